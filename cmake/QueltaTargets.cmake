@@ -1,0 +1,46 @@
+# Shared compile settings and helpers for the project's own targets.
+
+add_library(quelta_options INTERFACE)
+target_compile_options(quelta_options INTERFACE -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor)
+target_compile_definitions(quelta_options INTERFACE
+  QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING QT_NO_KEYWORDS
+  QT_NO_FOREACH QT_STRICT_ITERATORS)
+if(QUELTA_WERROR)
+  target_compile_options(quelta_options INTERFACE -Werror)
+endif()
+if(QUELTA_SANITIZE)
+  target_compile_options(quelta_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  target_link_options(quelta_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# quelta_add_library(<name> SOURCES ... [LIBS ...])
+# A static library of one area; its include root is src/ so includes read "core/time/date_time.h".
+function(quelta_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC quelta_options ${ARG_LIBS})
+endfunction()
+
+set(QUELTA_TEST_TIMEZONES "UTC" "Europe/Berlin" "America/Sao_Paulo" "Asia/Kolkata")
+
+# quelta_add_test(<name> SOURCES ... [LIBS ...] [TIMEZONES])
+# One Qt Test executable. With TIMEZONES it is registered once per zone of QUELTA_TEST_TIMEZONES,
+# because day arithmetic faults only show where clocks change.
+function(quelta_add_test name)
+  cmake_parse_arguments(ARG "TIMEZONES" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE quelta_options Qt6::Test ${ARG_LIBS})
+  set(env "QT_QPA_PLATFORM=offscreen" "QT_QUICK_CONTROLS_STYLE=Basic")
+  if(ARG_TIMEZONES)
+    foreach(zone IN LISTS QUELTA_TEST_TIMEZONES)
+      string(REPLACE "/" "_" slug "${zone}")
+      add_test(NAME ${name}[${slug}] COMMAND ${name})
+      set_tests_properties(${name}[${slug}] PROPERTIES ENVIRONMENT "${env};TZ=${zone}")
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+  endif()
+endfunction()

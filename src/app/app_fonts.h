@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace quelta {
+
+// Loads the bundled fonts and makes Inter the application font. Returns the family it set, or an
+// empty text when the fonts could not be loaded (the system font stays then).
+QString loadBundledFonts();
+
+}  // namespace quelta

@@ -1,0 +1,12 @@
+#include "core/time/clock.h"
+
+#include <chrono>
+
+namespace quelta {
+
+DateTime SystemClock::now() const {
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  return DateTime::fromMicrosecondsSinceEpoch(std::chrono::duration_cast<Microseconds>(since).count(), false);
+}
+
+}  // namespace quelta
