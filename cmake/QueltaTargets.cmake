@@ -44,3 +44,12 @@ function(quelta_add_test name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
   endif()
 endfunction()
+
+# quelta_add_bench(<name> SOURCES ... [LIBS ...])
+# A Google Benchmark program; scripts/bench.sh runs every one of them.
+function(quelta_add_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE quelta_options benchmark::benchmark ${ARG_LIBS})
+  set_property(GLOBAL APPEND PROPERTY QUELTA_BENCHES ${name})
+endfunction()
