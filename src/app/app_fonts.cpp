@@ -18,7 +18,8 @@ QString loadBundledFonts() {
       continue;
     }
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    if (family.isEmpty() && !families.isEmpty()) family = families.first();
+    if (family.isEmpty() && !families.isEmpty())
+      family = families.first();
   }
   if (!family.isEmpty()) {
     QFont font(family);

@@ -1,4 +1,132 @@
+#include "core/error/failure.h"
+#include "core/error/validators.h"
+#include "core/logging/logger.h"
+
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_GUILESS_MAIN(T)
+
+using namespace quelta;
+
+namespace {
+
+QStringList captured;
+
+void capture(QtMsgType, const QMessageLogContext&, const QString& message) {
+  captured.append(message);
+}
+
+// Collects every line the logger writes while it is alive.
+class LogCapture {
+ public:
+  LogCapture() {
+    captured.clear();
+    previous_ = qInstallMessageHandler(capture);
+  }
+  ~LogCapture() { qInstallMessageHandler(previous_); }
+  QStringList lines() const { return captured; }
+
+ private:
+  QtMessageHandler previous_;
+};
+
+}  // namespace
+
+class TestFoundation : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void loggerLines_data() {
+    QTest::addColumn<bool>("asError");
+    QTest::addColumn<std::optional<QString>>("error");
+    QTest::addColumn<std::optional<QString>>("trace");
+    QTest::addColumn<QStringList>("expected");
+    const QString warn = QStringLiteral("\u26A0\uFE0F [LanSync] LAN broadcast failed");
+    const QString err = QStringLiteral("\u274C [LanSync] LAN broadcast failed");
+    QTest::newRow("warning alone") << false << std::optional<QString>() << std::optional<QString>()
+                                   << QStringList{warn};
+    QTest::newRow("warning with error")
+        << false << std::optional<QString>(QStringLiteral("boom")) << std::optional<QString>()
+        << QStringList{warn, QStringLiteral("Error: boom")};
+    QTest::newRow("error with trace only")
+        << true << std::optional<QString>() << std::optional<QString>(QStringLiteral("#0 main"))
+        << QStringList{err, QStringLiteral("StackTrace: #0 main")};
+    QTest::newRow("error with both") << true << std::optional<QString>(QStringLiteral("x"))
+                                     << std::optional<QString>(QStringLiteral("t"))
+                                     << QStringList{err, QStringLiteral("Error: x"),
+                                                    QStringLiteral("StackTrace: t")};
+  }
+  void loggerLines() {
+    QFETCH(bool, asError);
+    QFETCH(std::optional<QString>, error);
+    QFETCH(std::optional<QString>, trace);
+    QFETCH(QStringList, expected);
+    const Logger logger(QStringLiteral("LanSync"));
+    LogCapture log;
+    if (asError) {
+      logger.error(QStringLiteral("LAN broadcast failed"), error, trace);
+    } else {
+      logger.warning(QStringLiteral("LAN broadcast failed"), error, trace);
+    }
+    QCOMPARE(log.lines(), expected);
+  }
+
+  void multiLineMessagesBecomeSeveralLines() {
+    LogCapture log;
+    Logger(QStringLiteral("Sync")).warning(QStringLiteral("first\nsecond"), QStringLiteral("a\nb"));
+    QCOMPARE(log.lines(), (QStringList{QStringLiteral("\u26A0\uFE0F [Sync] first"), QStringLiteral("second"),
+                                       QStringLiteral("Error: a"), QStringLiteral("b")}));
+  }
+
+  void failuresCompareByKindAndMessage() {
+    QVERIFY(DatabaseFailure(QStringLiteral("x")) != NotFoundFailure(QStringLiteral("x")));
+    QCOMPARE(ValidationFailure(QStringLiteral("x")), ValidationFailure(QStringLiteral("x")));
+    QVERIFY(CacheFailure(QStringLiteral("x")) != CacheFailure(QStringLiteral("y")));
+    QCOMPARE(qHash(ValidationFailure(QStringLiteral("x"))), qHash(ValidationFailure(QStringLiteral("x"))));
+    const Result<int> result = fail(NotFoundFailure(QStringLiteral("Activity not found")));
+    QVERIFY(!result);
+    QCOMPARE(result.error().kind, FailureKind::NotFound);
+  }
+
+  void validateTitle_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    const QString empty = QStringLiteral("Title cannot be empty");
+    const QString tooLong = QStringLiteral("Title must contain at most 2000 characters");
+    QTest::newRow("2000 units") << QString(2000, QLatin1Char('a')) << QString();
+    QTest::newRow("2001 units") << QString(2001, QLatin1Char('a')) << tooLong;
+    QTest::newRow("blanks only, long") << QString(3000, QLatin1Char(' ')) << empty;
+    QTest::newRow("empty") << QString() << empty;
+    QTest::newRow("byte-order mark only") << QStringLiteral("\uFEFF \u00A0\u2003\n") << empty;
+    QTest::newRow("1999 letters and two blanks")
+        << (QStringLiteral("  ") + QString(1999, QLatin1Char('a'))) << tooLong;
+    // A character outside the Basic Multilingual Plane counts two units.
+    QString astral;
+    for (int i = 0; i < 1000; ++i)
+      astral += QStringLiteral("\U0001F600");
+    QTest::newRow("1000 emoji") << astral << QString();
+    QTest::newRow("1000 emoji and a letter") << (astral + QLatin1Char('a')) << tooLong;
+  }
+  void validateTitle() {
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    QCOMPARE(Validators::validateTitle(title).value_or(QString()), message);
+  }
+
+  void validateDescription_data() {
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("empty") << 0 << true;
+    QTest::newRow("5000") << 5000 << true;
+    QTest::newRow("5001") << 5001 << false;
+  }
+  void validateDescription() {
+    QFETCH(int, length);
+    QFETCH(bool, valid);
+    const auto message = Validators::validateDescription(QString(length, QLatin1Char('d')));
+    QCOMPARE(!message.has_value(), valid);
+    if (message)
+      QCOMPARE(*message, QStringLiteral("Description must contain at most 5000 characters"));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestFoundation)
 #include "tst_foundation.moc"

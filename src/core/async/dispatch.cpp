@@ -35,12 +35,14 @@ class DispatchTarget final : public QObject {
 Dispatcher Dispatcher::current() {
   // One target per thread, living in that thread so posted events run there; freed when the thread ends.
   thread_local std::unique_ptr<DispatchTarget> target;
-  if (!target) target = std::make_unique<DispatchTarget>();
+  if (!target)
+    target = std::make_unique<DispatchTarget>();
   return Dispatcher(target.get());
 }
 
 void Dispatcher::post(std::function<void()> fn) const {
-  if (QObject* target = target_.data()) QCoreApplication::postEvent(target, new CallEvent(std::move(fn)));
+  if (QObject* target = target_.data())
+    QCoreApplication::postEvent(target, new CallEvent(std::move(fn)));
 }
 
 }  // namespace quelta

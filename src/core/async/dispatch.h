@@ -25,6 +25,8 @@ class Dispatcher {
 };
 
 // Runs `fn` later on the calling thread.
-inline void postToCurrentThread(std::function<void()> fn) { Dispatcher::current().post(std::move(fn)); }
+inline void postToCurrentThread(std::function<void()> fn) {
+  Dispatcher::current().post(std::move(fn));
+}
 
 }  // namespace quelta

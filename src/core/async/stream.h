@@ -42,7 +42,8 @@ class StreamSubscription {
   explicit StreamSubscription(std::shared_ptr<detail::SubscriptionCore> core) : core_(std::move(core)) {}
 
   QCoro::Task<void> cancel() {
-    if (!core_) return readyTask();
+    if (!core_)
+      return readyTask();
     return core_->cancel();
   }
   bool isActive() const { return core_ && core_->isActive(); }
@@ -81,7 +82,9 @@ template <typename T>
 class ListenerCore final : public SubscriptionCore, public std::enable_shared_from_this<ListenerCore<T>> {
  public:
   ListenerCore(std::shared_ptr<ControllerCore<T>> controller, StreamHandlers<T> handlers)
-      : controller_(std::move(controller)), handlers_(std::move(handlers)), dispatcher_(Dispatcher::current()) {}
+      : controller_(std::move(controller)),
+        handlers_(std::move(handlers)),
+        dispatcher_(Dispatcher::current()) {}
 
   void schedule(StreamEvent<T> event) {
     dispatcher_.post([self = this->shared_from_this(), event = std::move(event)] { self->deliver(event); });
@@ -91,26 +94,33 @@ class ListenerCore final : public SubscriptionCore, public std::enable_shared_fr
 
   QCoro::Task<void> cancel() override {
     auto self = this->shared_from_this();  // keeps this alive while the clean-up is awaited
-    if (finished_) co_return;
+    if (finished_)
+      co_return;
     finished_ = true;
-    if (auto controller = std::exchange(controller_, nullptr)) co_await controller->removeListener(this);
+    if (auto controller = std::exchange(controller_, nullptr))
+      co_await controller->removeListener(this);
   }
 
  private:
   friend class ControllerCore<T>;
 
   void deliver(const StreamEvent<T>& event) {
-    if (finished_) return;
+    if (finished_)
+      return;
     if (const T* value = std::get_if<T>(&event)) {
-      if (handlers_.onData) handlers_.onData(*value);
+      if (handlers_.onData)
+        handlers_.onData(*value);
     } else if (const StreamError* error = std::get_if<StreamError>(&event)) {
-      if (handlers_.onError) handlers_.onError(*error);
+      if (handlers_.onError)
+        handlers_.onError(*error);
     } else {
       finished_ = true;
       auto controller = std::exchange(controller_, nullptr);
-      if (handlers_.onDone) handlers_.onDone();
+      if (handlers_.onDone)
+        handlers_.onDone();
       // A finished single-listener stream runs its clean-up as a cancel would.
-      if (controller) controller->listenerDone();
+      if (controller)
+        controller->listenerDone();
     }
   }
 
@@ -134,7 +144,8 @@ class ControllerCore final : public StreamSource<T>, public std::enable_shared_f
 
   StreamSubscription listen(StreamHandlers<T> handlers) override {
     if (!broadcast_) {
-      if (listenedOnce_) throw std::logic_error("Stream has already been listened to");
+      if (listenedOnce_)
+        throw std::logic_error("Stream has already been listened to");
       listenedOnce_ = true;
     }
     auto listener = std::make_shared<ListenerCore<T>>(this->shared_from_this(), std::move(handlers));
@@ -143,42 +154,51 @@ class ControllerCore final : public StreamSource<T>, public std::enable_shared_f
       return StreamSubscription(listener);
     }
     listeners_.push_back(listener);
-    for (auto& event : pending_) listener->schedule(std::move(event));
+    for (auto& event : pending_)
+      listener->schedule(std::move(event));
     pending_.clear();
     if (closed_) {
       listeners_.clear();
       listener->schedule(DoneEvent{});
     }
-    if (listeners_.size() == 1 && onListen) onListen();
+    if (listeners_.size() == 1 && onListen)
+      onListen();
     return StreamSubscription(listener);
   }
 
   void add(StreamEvent<T> event) {
-    if (closed_) return;
+    if (closed_)
+      return;
     if (listeners_.empty()) {
       // A single-listener stream keeps its events for the listener to come; a broadcast drops them.
-      if (!broadcast_ && !listenedOnce_) pending_.push_back(std::move(event));
+      if (!broadcast_ && !listenedOnce_)
+        pending_.push_back(std::move(event));
       return;
     }
-    for (const auto& listener : listeners_) listener->schedule(event);
+    for (const auto& listener : listeners_)
+      listener->schedule(event);
   }
 
   void close() {
-    if (closed_) return;
+    if (closed_)
+      return;
     closed_ = true;
     // Listeners leave the list now, so no reference cycle outlives the close.
     auto listeners = std::exchange(listeners_, {});
-    for (const auto& listener : listeners) listener->schedule(DoneEvent{});
+    for (const auto& listener : listeners)
+      listener->schedule(DoneEvent{});
   }
 
   QCoro::Task<void> removeListener(ListenerCore<T>* listener) {
     auto self = this->shared_from_this();
     std::erase_if(listeners_, [listener](const auto& l) { return l.get() == listener; });
-    if (listeners_.empty() && onCancel) co_await onCancel();
+    if (listeners_.empty() && onCancel)
+      co_await onCancel();
   }
 
   void listenerDone() {
-    if (listeners_.empty() && onCancel) QCoro::Task<void> cleanUp = onCancel();
+    if (listeners_.empty() && onCancel)
+      QCoro::Task<void> cleanUp = onCancel();
   }
 
  private:
@@ -227,7 +247,8 @@ class StreamController {
   StreamController(StreamController&&) noexcept = default;
   StreamController& operator=(StreamController&& other) noexcept {
     if (this != &other) {
-      if (core_) core_->close();
+      if (core_)
+        core_->close();
       core_ = std::move(other.core_);
     }
     return *this;
@@ -235,10 +256,19 @@ class StreamController {
   StreamController(const StreamController&) = delete;
   StreamController& operator=(const StreamController&) = delete;
   ~StreamController() {
-    if (core_) core_->close();
+    if (core_)
+      core_->close();
   }
 
   Stream<T> stream() const { return Stream<T>(core_); }
+
+  // Gives up ownership: the stream stays open after this controller is gone (its listener keeps it
+  // alive), fed through handles taken with weak(). Operators build their output this way.
+  Stream<T> release() {
+    Stream<T> result(core_);
+    core_.reset();
+    return result;
+  }
 
   // Called when the first listener arrives.
   void setOnListen(std::function<void()> callback) { core_->onListen = std::move(callback); }
@@ -259,13 +289,16 @@ class StreamController {
     Weak() = default;
     explicit Weak(const std::shared_ptr<detail::ControllerCore<T>>& core) : core_(core) {}
     void add(T value) const {
-      if (auto c = core_.lock()) c->add(std::move(value));
+      if (auto c = core_.lock())
+        c->add(std::move(value));
     }
     void addError(StreamError error) const {
-      if (auto c = core_.lock()) c->add(std::move(error));
+      if (auto c = core_.lock())
+        c->add(std::move(error));
     }
     void close() const {
-      if (auto c = core_.lock()) c->close();
+      if (auto c = core_.lock())
+        c->close();
     }
 
    private:
@@ -297,7 +330,8 @@ Stream<T> streamOfValue(T value) {
 template <typename T, typename Range>
 Stream<T> streamOfValues(const Range& values) {
   auto core = std::make_shared<detail::ControllerCore<T>>(false);
-  for (const auto& value : values) core->add(T(value));
+  for (const auto& value : values)
+    core->add(T(value));
   core->close();
   return Stream<T>(core);
 }

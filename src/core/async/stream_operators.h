@@ -13,8 +13,10 @@ namespace detail {
 // lambda while the coroutine is still suspended.
 inline QCoro::Task<void> cancelInOrder(std::shared_ptr<StreamSubscription> first,
                                        std::shared_ptr<StreamSubscription> second) {
-  if (first) co_await first->cancel();
-  if (second) co_await second->cancel();
+  if (first)
+    co_await first->cancel();
+  if (second)
+    co_await second->cancel();
 }
 
 }  // namespace detail
@@ -31,13 +33,14 @@ Stream<T> startWith(Stream<T> source, Initial initial) {
     out.add(initial());
   });
   controller.setOnCancel([subscription] { return detail::cancelInOrder(subscription, nullptr); });
-  return controller.stream();
+  return controller.release();
 }
 
 // Follows the stream that `mapper` gives for the latest source value: a new source value cancels the
 // previous inner stream (without waiting) so nothing of it is forwarded afterwards. The output ends with
 // the source only when no inner stream was ever made.
-template <typename S, typename Mapper, typename T = typename std::invoke_result_t<Mapper, const S&>::value_type>
+template <typename S, typename Mapper,
+          typename T = typename std::invoke_result_t<Mapper, const S&>::value_type>
 Stream<T> switchMap(Stream<S> source, Mapper mapper) {
   struct State {
     std::shared_ptr<StreamSubscription> outer = std::make_shared<StreamSubscription>();
@@ -51,24 +54,28 @@ Stream<T> switchMap(Stream<S> source, Mapper mapper) {
     *state->outer = source.listen(
         [weakState, mapper, out](const S& value) {
           auto s = weakState.lock();
-          if (!s) return;
-          if (s->inner) QCoro::Task<void> dropped = s->inner->cancel();
+          if (!s)
+            return;
+          if (s->inner)
+            QCoro::Task<void> dropped = s->inner->cancel();
           s->inner = std::make_shared<StreamSubscription>(mapper(value).listen(
               [out](const T& v) { out.add(v); }, [out](const StreamError& e) { out.addError(e); }));
         },
         [out](const StreamError& e) { out.addError(e); },
         [weakState, out] {
           auto s = weakState.lock();
-          if (s && !s->inner) out.close();
+          if (s && !s->inner)
+            out.close();
         });
   });
   controller.setOnCancel([state] { return detail::cancelInOrder(state->inner, state->outer); });
-  return controller.stream();
+  return controller.release();
 }
 
 // Emits combiner(latest a, latest b) once both have given a value, then on every value of either.
 // Errors are forwarded and change nothing; the output ends when both inputs have ended.
-template <typename A, typename B, typename Combiner, typename R = std::invoke_result_t<Combiner, const A&, const B&>>
+template <typename A, typename B, typename Combiner,
+          typename R = std::invoke_result_t<Combiner, const A&, const B&>>
 Stream<R> combineLatest2(Stream<A> a, Stream<B> b, Combiner combiner) {
   struct State {
     std::shared_ptr<StreamSubscription> subA = std::make_shared<StreamSubscription>();
@@ -84,7 +91,8 @@ Stream<R> combineLatest2(Stream<A> a, Stream<B> b, Combiner combiner) {
   controller.setOnListen([a, b, combiner = std::move(combiner), state, out] {
     std::weak_ptr<State> weakState = state;
     auto emitIfReady = [combiner, out](State& s) {
-      if (s.latestA && s.latestB) out.add(combiner(*s.latestA, *s.latestB));
+      if (s.latestA && s.latestB)
+        out.add(combiner(*s.latestA, *s.latestB));
     };
     auto onError = [out](const StreamError& e) { out.addError(e); };
     *state->subA = a.listen(
@@ -97,9 +105,11 @@ Stream<R> combineLatest2(Stream<A> a, Stream<B> b, Combiner combiner) {
         onError,
         [weakState, out] {
           auto s = weakState.lock();
-          if (!s) return;
+          if (!s)
+            return;
           s->doneA = true;
-          if (s->doneB) out.close();
+          if (s->doneB)
+            out.close();
         });
     *state->subB = b.listen(
         [weakState, emitIfReady](const B& value) {
@@ -111,13 +121,15 @@ Stream<R> combineLatest2(Stream<A> a, Stream<B> b, Combiner combiner) {
         onError,
         [weakState, out] {
           auto s = weakState.lock();
-          if (!s) return;
+          if (!s)
+            return;
           s->doneB = true;
-          if (s->doneA) out.close();
+          if (s->doneA)
+            out.close();
         });
   });
   controller.setOnCancel([state] { return detail::cancelInOrder(state->subA, state->subB); });
-  return controller.stream();
+  return controller.release();
 }
 
 }  // namespace quelta

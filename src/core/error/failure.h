@@ -24,10 +24,18 @@ struct Failure {
   QString toString() const;
 };
 
-inline Failure DatabaseFailure(QString message) { return {FailureKind::Database, std::move(message)}; }
-inline Failure NotFoundFailure(QString message) { return {FailureKind::NotFound, std::move(message)}; }
-inline Failure CacheFailure(QString message) { return {FailureKind::Cache, std::move(message)}; }
-inline Failure ValidationFailure(QString message) { return {FailureKind::Validation, std::move(message)}; }
+inline Failure DatabaseFailure(QString message) {
+  return {FailureKind::Database, std::move(message)};
+}
+inline Failure NotFoundFailure(QString message) {
+  return {FailureKind::NotFound, std::move(message)};
+}
+inline Failure CacheFailure(QString message) {
+  return {FailureKind::Cache, std::move(message)};
+}
+inline Failure ValidationFailure(QString message) {
+  return {FailureKind::Validation, std::move(message)};
+}
 
 inline size_t qHash(const Failure& f, size_t seed = 0) noexcept {
   return qHashMulti(seed, static_cast<int>(f.kind), f.message);
@@ -38,6 +46,8 @@ template <typename T>
 using Result = std::expected<T, Failure>;
 
 // `return fail(NotFoundFailure(...));` from any function returning a Result.
-inline std::unexpected<Failure> fail(Failure failure) { return std::unexpected<Failure>(std::move(failure)); }
+inline std::unexpected<Failure> fail(Failure failure) {
+  return std::unexpected<Failure>(std::move(failure));
+}
 
 }  // namespace quelta

@@ -9,14 +9,17 @@ namespace {
 void print(const QString& text) {
   // A text with line breaks is written as several lines, each through the same queue in order.
   const QStringList lines = text.split(QLatin1Char('\n'));
-  for (const QString& line : lines) qInfo().noquote() << line;
+  for (const QString& line : lines)
+    qInfo().noquote() << line;
 }
 
-void write(const QString& sign, const QString& tag, const QString& message, const std::optional<QString>& error,
-           const std::optional<QString>& stackTrace) {
+void write(const QString& sign, const QString& tag, const QString& message,
+           const std::optional<QString>& error, const std::optional<QString>& stackTrace) {
   print(sign + QStringLiteral(" [") + tag + QStringLiteral("] ") + message);
-  if (error) print(QStringLiteral("Error: ") + *error);
-  if (stackTrace) print(QStringLiteral("StackTrace: ") + *stackTrace);
+  if (error)
+    print(QStringLiteral("Error: ") + *error);
+  if (stackTrace)
+    print(QStringLiteral("StackTrace: ") + *stackTrace);
 }
 
 }  // namespace
@@ -32,7 +35,8 @@ void Logger::error(const QString& message, const std::optional<QString>& error,
 }
 
 QString describeException(const std::exception_ptr& error) {
-  if (!error) return QStringLiteral("null");
+  if (!error)
+    return QStringLiteral("null");
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {

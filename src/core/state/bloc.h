@@ -14,7 +14,8 @@ class Bloc : public Cubit<State> {
   using Cubit<State>::Cubit;
 
   void add(Event event) {
-    if (this->isClosed()) return;
+    if (this->isClosed())
+      return;
     // The task runs on by itself; handlers check their guard after each await.
     QCoro::Task<void> running = onEvent(std::move(event));
   }

@@ -22,7 +22,8 @@ class Cubit {
 
   // Stops emitting; work still under way finds its guard ended and stops touching this holder.
   virtual void close() {
-    if (closed_) return;
+    if (closed_)
+      return;
     closed_ = true;
     lifetime_.end();
     controller_.close();
@@ -30,7 +31,8 @@ class Cubit {
 
  protected:
   void emit(State next) {
-    if (closed_ || next == state_) return;
+    if (closed_ || next == state_)
+      return;
     state_ = std::move(next);
     controller_.add(state_);
   }

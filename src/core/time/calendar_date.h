@@ -52,7 +52,9 @@ class CalendarDate {
   int weekday_ = 4;
 };
 
-inline size_t qHash(const CalendarDate& date, size_t seed = 0) noexcept { return qHash(date.value(), seed); }
+inline size_t qHash(const CalendarDate& date, size_t seed = 0) noexcept {
+  return qHash(date.value(), seed);
+}
 
 // The number of calendar days from `from` to `to` (negative when `to` is earlier), never 24-hour units.
 int daysBetween(const CalendarDate& from, const CalendarDate& to);

@@ -14,10 +14,13 @@ constexpr qint64 kMicrosPerDay = 86'400 * kMicrosPerSecond;
 
 constexpr qint64 floorDiv(qint64 a, qint64 b) {
   qint64 q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  if ((a % b != 0) && ((a < 0) != (b < 0)))
+    --q;
   return q;
 }
-constexpr qint64 floorMod(qint64 a, qint64 b) { return a - floorDiv(a, b) * b; }
+constexpr qint64 floorMod(qint64 a, qint64 b) {
+  return a - floorDiv(a, b) * b;
+}
 
 // Days since 1970-01-01 of a proleptic Gregorian date (month 1..12, any day).
 constexpr qint64 daysFromCivil(qint64 y, qint64 m, qint64 d) {
@@ -121,17 +124,22 @@ DateTime DateTime::local(int year, int month, int day, int hour, int minute, int
 
 DateTime DateTime::utc(int year, int month, int day, int hour, int minute, int second, int millisecond,
                        int microsecond) {
-  return DateTime(utcMicrosFromFields(year, month, day, hour, minute, second, millisecond, microsecond), true);
+  return DateTime(utcMicrosFromFields(year, month, day, hour, minute, second, millisecond, microsecond),
+                  true);
 }
 
-qint64 DateTime::millisecondsSinceEpoch() const { return floorDiv(micros_, kMicrosPerMilli); }
+qint64 DateTime::millisecondsSinceEpoch() const {
+  return floorDiv(micros_, kMicrosPerMilli);
+}
 
 DateFields DateTime::fields() const {
-  if (utc_) return utcFields(micros_);
+  if (utc_)
+    return utcFields(micros_);
   const qint64 seconds = floorDiv(micros_, kMicrosPerSecond);
   const qint64 fraction = micros_ - seconds * kMicrosPerSecond;
   std::tm tm{};
-  if (!localTm(seconds, tm)) return utcFields(micros_);
+  if (!localTm(seconds, tm))
+    return utcFields(micros_);
   DateFields f;
   f.year = tm.tm_year + 1900;
   f.month = tm.tm_mon + 1;
@@ -146,9 +154,11 @@ DateFields DateTime::fields() const {
 }
 
 Microseconds DateTime::timeZoneOffset() const {
-  if (utc_) return Microseconds(0);
+  if (utc_)
+    return Microseconds(0);
   std::tm tm{};
-  if (!localTm(floorDiv(micros_, kMicrosPerSecond), tm)) return Microseconds(0);
+  if (!localTm(floorDiv(micros_, kMicrosPerSecond), tm))
+    return Microseconds(0);
   return Microseconds(qint64(tm.tm_gmtoff) * kMicrosPerSecond);
 }
 
@@ -161,8 +171,10 @@ void putDigits(char16_t*& out, qint64 value, int width) {
     buffer[n++] = char16_t(u'0' + value % 10);
     value /= 10;
   } while (value > 0);
-  for (int i = n; i < width; ++i) *out++ = u'0';
-  while (n > 0) *out++ = buffer[--n];
+  for (int i = n; i < width; ++i)
+    *out++ = u'0';
+  while (n > 0)
+    *out++ = buffer[--n];
 }
 
 }  // namespace
@@ -173,7 +185,8 @@ QString DateTime::toIso8601String() const {
   char16_t* out = buffer;
   const qint64 absYear = f.year < 0 ? -qint64(f.year) : f.year;
   if (f.year >= -9999 && f.year <= 9999) {
-    if (f.year < 0) *out++ = u'-';
+    if (f.year < 0)
+      *out++ = u'-';
     putDigits(out, absYear, 4);
   } else {
     *out++ = f.year < 0 ? u'-' : u'+';
@@ -191,8 +204,10 @@ QString DateTime::toIso8601String() const {
   putDigits(out, f.second, 2);
   *out++ = u'.';
   putDigits(out, f.millisecond, 3);
-  if (f.microsecond != 0) putDigits(out, f.microsecond, 3);
-  if (utc_) *out++ = u'Z';
+  if (f.microsecond != 0)
+    putDigits(out, f.microsecond, 3);
+  if (utc_)
+    *out++ = u'Z';
   return QString(reinterpret_cast<const QChar*>(buffer), out - buffer);
 }
 
@@ -207,7 +222,8 @@ struct Cursor {
   char16_t peek() const { return atEnd() ? u'\0' : text[pos].unicode(); }
   bool isDigitAt(qsizetype i) const { return i < text.size() && text[i] >= u'0' && text[i] <= u'9'; }
   bool accept(char16_t c) {
-    if (peek() != c) return false;
+    if (peek() != c)
+      return false;
     ++pos;
     return true;
   }
@@ -215,14 +231,16 @@ struct Cursor {
   bool digits(int count, qint64& value) {
     value = 0;
     for (int i = 0; i < count; ++i) {
-      if (!isDigitAt(pos)) return false;
+      if (!isDigitAt(pos))
+        return false;
       value = value * 10 + (text[pos++].unicode() - u'0');
     }
     return true;
   }
   int runOfDigits() const {
     int n = 0;
-    while (isDigitAt(pos + n)) ++n;
+    while (isDigitAt(pos + n))
+      ++n;
     return n;
   }
 };
@@ -243,34 +261,46 @@ std::optional<DateTime> DateTime::tryParse(QStringView text) {
   const int run = c.runOfDigits();
   const bool compact = c.pos + run >= text.size() || text[c.pos + run] != u'-';
   const int yearDigits = compact ? run - 4 : run;
-  if (yearDigits < 4 || yearDigits > 6) return std::nullopt;
+  if (yearDigits < 4 || yearDigits > 6)
+    return std::nullopt;
   qint64 year = 0, month = 0, day = 0;
-  if (!c.digits(yearDigits, year)) return std::nullopt;
-  if (negativeYear) year = -year;
+  if (!c.digits(yearDigits, year))
+    return std::nullopt;
+  if (negativeYear)
+    year = -year;
   const bool dashed = c.accept(u'-');
-  if (!c.digits(2, month)) return std::nullopt;
-  if (dashed && !c.accept(u'-')) return std::nullopt;
-  if (!c.digits(2, day)) return std::nullopt;
+  if (!c.digits(2, month))
+    return std::nullopt;
+  if (dashed && !c.accept(u'-'))
+    return std::nullopt;
+  if (!c.digits(2, day))
+    return std::nullopt;
 
   qint64 hour = 0, minute = 0, second = 0, micro = 0;
   bool zoned = false;
   qint64 offsetMinutes = 0;
   if (!c.atEnd()) {
-    if (!c.accept(u'T') && !c.accept(u' ')) return std::nullopt;
-    if (!c.digits(2, hour)) return std::nullopt;
+    if (!c.accept(u'T') && !c.accept(u' '))
+      return std::nullopt;
+    if (!c.digits(2, hour))
+      return std::nullopt;
     const qsizetype beforeMinute = c.pos;
     c.accept(u':');
     if (c.isDigitAt(c.pos)) {
-      if (!c.digits(2, minute)) return std::nullopt;
+      if (!c.digits(2, minute))
+        return std::nullopt;
       c.accept(u':');
       if (c.isDigitAt(c.pos)) {
-        if (!c.digits(2, second)) return std::nullopt;
+        if (!c.digits(2, second))
+          return std::nullopt;
         if (c.accept(u'.') || c.accept(u',')) {
           const int fractionDigits = c.runOfDigits();
-          if (fractionDigits == 0) return std::nullopt;
+          if (fractionDigits == 0)
+            return std::nullopt;
           for (int i = 0; i < 6; ++i) {
             micro *= 10;
-            if (i < fractionDigits) micro += text[c.pos + i].unicode() - u'0';
+            if (i < fractionDigits)
+              micro += text[c.pos + i].unicode() - u'0';
           }
           c.pos += fractionDigits;
         }
@@ -287,10 +317,13 @@ std::optional<DateTime> DateTime::tryParse(QStringView text) {
         const bool negative = c.peek() == u'-';
         ++c.pos;
         qint64 oh = 0, om = 0;
-        if (!c.digits(2, oh)) return std::nullopt;
+        if (!c.digits(2, oh))
+          return std::nullopt;
         c.accept(u':');
-        if (c.isDigitAt(c.pos) && !c.digits(2, om)) return std::nullopt;
-        if (oh > 23 || om > 59) return std::nullopt;
+        if (c.isDigitAt(c.pos) && !c.digits(2, om))
+          return std::nullopt;
+        if (oh > 23 || om > 59)
+          return std::nullopt;
         offsetMinutes = (oh * 60 + om) * (negative ? -1 : 1);
         zoned = true;
       } else {
@@ -298,10 +331,13 @@ std::optional<DateTime> DateTime::tryParse(QStringView text) {
       }
     }
   }
-  if (!c.atEnd()) return std::nullopt;
+  if (!c.atEnd())
+    return std::nullopt;
 
-  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(int(year), int(month))) return std::nullopt;
-  if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(int(year), int(month)))
+    return std::nullopt;
+  if (hour > 23 || minute > 59 || second > 59)
+    return std::nullopt;
 
   const int ms = int(micro / 1000);
   const int us = int(micro % 1000);

@@ -80,7 +80,9 @@ class DateTime {
   bool isBefore(const DateTime& other) const { return micros_ < other.micros_; }
   bool isAfter(const DateTime& other) const { return micros_ > other.micros_; }
   bool isAtSameMomentAs(const DateTime& other) const { return micros_ == other.micros_; }
-  int compareTo(const DateTime& other) const { return micros_ < other.micros_ ? -1 : (micros_ > other.micros_); }
+  int compareTo(const DateTime& other) const {
+    return micros_ < other.micros_ ? -1 : (micros_ > other.micros_);
+  }
 
   // Four-digit year (six with a sign outside -9999..9999), milliseconds always, microseconds only when
   // not zero, "Z" for a UTC value.

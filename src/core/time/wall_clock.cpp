@@ -3,7 +3,8 @@
 namespace quelta {
 
 DateTime asWallClock(const DateTime& value) {
-  if (!value.isUtc()) return value;
+  if (!value.isUtc())
+    return value;
   const DateFields f = value.fields();
   return DateTime::local(f.year, f.month, f.day, f.hour, f.minute, f.second, f.millisecond, f.microsecond);
 }
@@ -45,7 +46,9 @@ int ordinalDay(const DateFields& f) {
   return int((day - start) / (86'400LL * 1'000'000LL)) + 1;
 }
 
-int weekOf(int ordinal, int weekday) { return (ordinal - weekday + 10) / 7; }
+int weekOf(int ordinal, int weekday) {
+  return (ordinal - weekday + 10) / 7;
+}
 
 }  // namespace
 
