@@ -35,8 +35,10 @@ struct Fixture {
       ours.append(DateTime::fromMillisecondsSinceEpoch(ms, utc));
       qt.append(QDateTime::fromMSecsSinceEpoch(ms, utc ? Qt::UTC : Qt::LocalTime));
     }
-    for (const auto& v : ours) oursText.append(v.toIso8601String());
-    for (const auto& v : qt) qtText.append(v.toString(Qt::ISODateWithMs));
+    for (const auto& v : ours)
+      oursText.append(v.toIso8601String());
+    for (const auto& v : qt)
+      qtText.append(v.toString(Qt::ISODateWithMs));
   }
 };
 
@@ -71,10 +73,12 @@ void BM_IsoWrite(benchmark::State& state) {
   runAgainstFloor(
       state,
       [&] {
-        for (const auto& v : f.ours) benchmark::DoNotOptimize(v.toIso8601String());
+        for (const auto& v : f.ours)
+          benchmark::DoNotOptimize(v.toIso8601String());
       },
       [&] {
-        for (const auto& v : f.qt) benchmark::DoNotOptimize(v.toString(Qt::ISODateWithMs));
+        for (const auto& v : f.qt)
+          benchmark::DoNotOptimize(v.toString(Qt::ISODateWithMs));
       });
 }
 
@@ -83,10 +87,12 @@ void BM_IsoParse(benchmark::State& state) {
   runAgainstFloor(
       state,
       [&] {
-        for (const auto& t : f.oursText) benchmark::DoNotOptimize(DateTime::tryParse(t));
+        for (const auto& t : f.oursText)
+          benchmark::DoNotOptimize(DateTime::tryParse(t));
       },
       [&] {
-        for (const auto& t : f.qtText) benchmark::DoNotOptimize(QDateTime::fromString(t, Qt::ISODateWithMs));
+        for (const auto& t : f.qtText)
+          benchmark::DoNotOptimize(QDateTime::fromString(t, Qt::ISODateWithMs));
       });
 }
 
