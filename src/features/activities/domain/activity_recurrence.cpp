@@ -1,0 +1,281 @@
+#include "features/activities/domain/activity_recurrence.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace quelta {
+namespace {
+
+constexpr bool inMask(quint32 mask, int bit) {
+  return bit >= 0 && bit < 32 && (mask >> bit) & 1u;
+}
+
+constexpr quint8 kWeekdayBits = 0b0011'1110;  // Monday to Friday
+constexpr quint8 kWeekendBits = 0b1100'0000;  // Saturday and Sunday
+
+// Steps the fields of a day forward by one without a conversion per step.
+void nextDay(CivilDay::Fields& f) {
+  if (f.day < daysInMonth(f.year, f.month)) {
+    ++f.day;
+  } else if (f.month < 12) {
+    ++f.month;
+    f.day = 1;
+  } else {
+    ++f.year;
+    f.month = 1;
+    f.day = 1;
+  }
+}
+
+}  // namespace
+
+RecurrenceRule::RecurrenceRule(const Activity& activity) {
+  if (activity.dueDate) {
+    due_ = CivilDay::of(*activity.dueDate);
+    dueFields_ = due_->fields();
+    dueWeekday_ = due_->weekday();
+  }
+  if (activity.repeatEndDate)
+    repeatEnd_ = CivilDay::of(*activity.repeatEndDate);
+  periodicity_ = activity.periodicity;
+  interval_ = std::max(activity.repeatInterval, 1);
+  limit_ = activity.repeatCount && *activity.repeatCount >= 1 ? *activity.repeatCount : 0;
+  monthlyPattern_ = activity.monthlyPattern.value_or(MonthlyPattern::dayOfMonth);
+  weekOfMonth_ = activity.weekOfMonth;
+
+  for (const int value : activity.repeatDays) {
+    if (value >= 1 && value <= 7)
+      weekdayMask_ |= quint8(1u << value);
+    if (value >= 1 && value <= 31)
+      monthDayMask_ |= 1u << value;
+  }
+  // Weekly without days repeats on the due date's weekday; monthly without days on its day of month.
+  // Custom without days has no occurrences, so its empty mask stays.
+  if (periodicity_ == ActivityPeriodicity::weekly && weekdayMask_ == 0)
+    weekdayMask_ = quint8(1u << dueWeekday_);
+  if (periodicity_ == ActivityPeriodicity::monthly && activity.repeatDays.isEmpty()) {
+    monthDayMask_ = 1u << dueFields_.day;
+  }
+  if (periodicity_ == ActivityPeriodicity::weekdays)
+    weekdayMask_ = kWeekdayBits;
+  if (periodicity_ == ActivityPeriodicity::weekends)
+    weekdayMask_ = kWeekendBits;
+}
+
+int RecurrenceRule::monthlyDayIn(int year, int month) const {
+  // The one day of the month that the week-of-month and last-day patterns give, or 0.
+  const int length = daysInMonth(year, month);
+  if (monthlyPattern_ == MonthlyPattern::lastDayOfMonth)
+    return length;
+  if (!weekOfMonth_)
+    return 0;
+  const int firstWeekday = CivilDay::fromFields(year, month, 1).weekday();
+  const int first = 1 + (dueWeekday_ - firstWeekday + 7) % 7;
+  if (*weekOfMonth_ == -1)
+    return first + 7 * ((length - first) / 7);
+  if (*weekOfMonth_ < 1 || *weekOfMonth_ > 5)
+    return 0;
+  const int day = first + 7 * (*weekOfMonth_ - 1);
+  return day <= length ? day : 0;
+}
+
+bool RecurrenceRule::matchesRule(CivilDay day, const CivilDay::Fields& f) const {
+  const qint64 d = day - *due_;
+  switch (periodicity_) {
+    case ActivityPeriodicity::none:
+      return d == 0;
+    case ActivityPeriodicity::daily:
+      return d % interval_ == 0;
+    case ActivityPeriodicity::weekdays:
+    case ActivityPeriodicity::weekends:
+      return d % interval_ == 0 && inMask(weekdayMask_, day.weekday());
+    case ActivityPeriodicity::weekly:
+      return d % (7 * interval_) <= 6 && inMask(weekdayMask_, day.weekday());
+    case ActivityPeriodicity::monthly: {
+      const qint64 months = qint64(f.year - dueFields_.year) * 12 + (f.month - dueFields_.month);
+      if (months % interval_ != 0)
+        return false;
+      if (monthlyPattern_ == MonthlyPattern::dayOfMonth)
+        return inMask(monthDayMask_, f.day);
+      if (monthlyPattern_ == MonthlyPattern::weekOfMonth && day.weekday() != dueWeekday_)
+        return false;
+      return f.day == monthlyDayIn(f.year, f.month);
+    }
+    case ActivityPeriodicity::yearly:
+      return (f.year - dueFields_.year) % interval_ == 0 && f.month == dueFields_.month &&
+             f.day == dueFields_.day;
+    case ActivityPeriodicity::custom: {
+      if (!inMask(weekdayMask_, day.weekday()))
+        return false;
+      const qint64 weeks = (day.monday() - due_->monday()) / 7;
+      return weeks % interval_ == 0;
+    }
+  }
+  return false;
+}
+
+int RecurrenceRule::countWeekdaysBetween(CivilDay from, CivilDay to, quint8 mask) const {
+  int count = 0;
+  for (CivilDay x = from; x <= to; x = x.addDays(1))
+    count += inMask(mask, x.weekday());
+  return count;
+}
+
+int RecurrenceRule::countInMonth(qint64 monthIndex, int lo, int hi) const {
+  const qint64 absoluteMonth = qint64(dueFields_.year) * 12 + (dueFields_.month - 1) + monthIndex;
+  const int year = int(CivilDay::floorDiv(absoluteMonth, 12));
+  const int month = int(CivilDay::floorMod(absoluteMonth, 12)) + 1;
+  hi = std::min(hi, daysInMonth(year, month));
+  lo = std::max(lo, 1);
+  if (lo > hi)
+    return 0;
+  if (monthlyPattern_ == MonthlyPattern::dayOfMonth) {
+    const quint32 window = (hi >= 31 ? ~0u : ((1u << (hi + 1)) - 1)) & ~((1u << lo) - 1);
+    return std::popcount(monthDayMask_ & window);
+  }
+  const int day = monthlyDayIn(year, month);
+  return day != 0 && day >= lo && day <= hi ? 1 : 0;
+}
+
+qint64 RecurrenceRule::countThrough(CivilDay day, qint64 cap) const {
+  // Counted in closed form per rule (or per month and year), never day by day from the due date, so the
+  // cost does not grow with the age of the series.
+  if (!due_ || day < *due_)
+    return 0;
+  const qint64 d = day - *due_;
+  const qint64 n = interval_;
+  switch (periodicity_) {
+    case ActivityPeriodicity::none:
+      return 1;
+    case ActivityPeriodicity::daily:
+      return d / n + 1;
+    case ActivityPeriodicity::weekdays:
+    case ActivityPeriodicity::weekends: {
+      // Days due + k·n for k = 0..d/n; their weekdays repeat every 7 values of k.
+      const qint64 terms = d / n + 1;
+      auto hitsIn = [&](qint64 count) {
+        qint64 hits = 0;
+        for (qint64 k = 0; k < count; ++k)
+          hits += inMask(weekdayMask_, due_->addDays(k * n).weekday());
+        return hits;
+      };
+      return (terms / 7) * hitsIn(7) + hitsIn(terms % 7);
+    }
+    case ActivityPeriodicity::weekly: {
+      // Every block of n weeks starts with seven days that hold each weekday once.
+      const qint64 block = 7 * n;
+      const qint64 fullBlocks = d / block;
+      const CivilDay blockStart = due_->addDays(fullBlocks * block);
+      const CivilDay blockEnd = std::min(day, blockStart.addDays(6));
+      return fullBlocks * std::popcount(weekdayMask_) +
+             countWeekdaysBetween(blockStart, blockEnd, weekdayMask_);
+    }
+    case ActivityPeriodicity::custom: {
+      const CivilDay firstMonday = due_->monday();
+      const qint64 weeks = (day.monday() - firstMonday) / 7;
+      if (weeks == 0)
+        return countWeekdaysBetween(*due_, day, weekdayMask_);
+      qint64 count = countWeekdaysBetween(*due_, firstMonday.addDays(6), weekdayMask_);
+      count += ((weeks - 1) / n) * std::popcount(weekdayMask_);
+      if (weeks % n == 0)
+        count += countWeekdaysBetween(day.monday(), day, weekdayMask_);
+      return count;
+    }
+    case ActivityPeriodicity::monthly: {
+      const CivilDay::Fields f = day.fields();
+      const qint64 months = qint64(f.year - dueFields_.year) * 12 + (f.month - dueFields_.month);
+      qint64 count = 0;
+      for (qint64 m = 0; m <= months && count <= cap; m += n) {
+        count += countInMonth(m, m == 0 ? dueFields_.day : 1, m == months ? f.day : 31);
+      }
+      return count;
+    }
+    case ActivityPeriodicity::yearly: {
+      const CivilDay::Fields f = day.fields();
+      const bool leapDay = dueFields_.month == 2 && dueFields_.day == 29;
+      qint64 count = 0;
+      for (qint64 y = 0; y <= qint64(f.year - dueFields_.year) && count <= cap; y += n) {
+        const int year = dueFields_.year + int(y);
+        if (leapDay && daysInMonth(year, 2) != 29)
+          continue;
+        if (CivilDay::fromFields(year, dueFields_.month, dueFields_.day) <= day)
+          ++count;
+      }
+      return count;
+    }
+  }
+  return 0;
+}
+
+bool RecurrenceRule::occursOn(CivilDay day) const {
+  if (!due_ || day < *due_)
+    return false;
+  if (repeatEnd_ && day > *repeatEnd_)
+    return false;
+  if (!matchesRule(day, day.fields()))
+    return false;
+  if (limit_ == 0 || periodicity_ == ActivityPeriodicity::none)
+    return true;
+  return countThrough(day, limit_) <= limit_;
+}
+
+void RecurrenceRule::forEachOccurrence(CivilDay from, CivilDay to,
+                                       const std::function<void(CivilDay)>& visit) const {
+  if (!due_)
+    return;
+  const CivilDay start = std::max(*due_, from);
+  const CivilDay end = repeatEnd_ ? std::min(to, *repeatEnd_) : to;
+  if (start > end)
+    return;
+  if (periodicity_ == ActivityPeriodicity::none) {
+    if (start == *due_)
+      visit(*due_);
+    return;
+  }
+  qint64 count = limit_ != 0 ? countThrough(start.addDays(-1), limit_) : 0;
+  if (limit_ != 0 && count >= limit_)
+    return;
+  CivilDay::Fields f = start.fields();
+  for (CivilDay x = start; x <= end; x = x.addDays(1), nextDay(f)) {
+    if (!matchesRule(x, f))
+      continue;
+    if (limit_ != 0 && ++count > limit_)
+      return;
+    visit(x);
+  }
+}
+
+namespace ActivityRecurrence {
+
+bool occursOnDay(const Activity& activity, const DateTime& day) {
+  return RecurrenceRule(activity).occursOn(CivilDay::of(day));
+}
+
+bool occursOnDay(const Activity& activity, const CalendarDate& day) {
+  return RecurrenceRule(activity).occursOn(CivilDay::of(day));
+}
+
+QList<CalendarDate> getOccurrencesInRange(const Activity& activity, const DateTime& from,
+                                          const DateTime& to) {
+  QList<CalendarDate> days;
+  if (!activity.dueDate)
+    return days;
+  const CivilDay first = CivilDay::of(from);
+  const CivilDay last = CivilDay::of(to);
+  const CivilDay due = CivilDay::of(*activity.dueDate);
+  if (due > last)
+    return days;
+  if (!activity.isRecurring()) {
+    // A one-off activity is listed on its due date whatever its repeat end says.
+    if (due >= first)
+      days.append(*activity.dueDate);
+    return days;
+  }
+  RecurrenceRule(activity).forEachOccurrence(first, last,
+                                             [&](CivilDay day) { days.append(day.toCalendarDate()); });
+  return days;
+}
+
+}  // namespace ActivityRecurrence
+
+}  // namespace quelta
