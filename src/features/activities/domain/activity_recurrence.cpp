@@ -51,7 +51,7 @@ RecurrenceRule::RecurrenceRule(const Activity& activity) {
   }
   // Weekly without days repeats on the due date's weekday; monthly without days on its day of month.
   // Custom without days has no occurrences, so its empty mask stays.
-  if (periodicity_ == ActivityPeriodicity::weekly && weekdayMask_ == 0)
+  if (periodicity_ == ActivityPeriodicity::weekly && activity.repeatDays.isEmpty())
     weekdayMask_ = quint8(1u << dueWeekday_);
   if (periodicity_ == ActivityPeriodicity::monthly && activity.repeatDays.isEmpty()) {
     monthDayMask_ = 1u << dueFields_.day;
