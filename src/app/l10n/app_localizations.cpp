@@ -55,7 +55,8 @@ std::expected<const AppLocalizations*, QString> lookupAppLocalizations(const QLo
     case QLocale::Russian:
       return &appLocalizationsRu();
     default:
-      return std::unexpected(u"AppLocalizations.delegate failed to load unsupported locale "_s + locale.name());
+      return std::unexpected(u"AppLocalizations.delegate failed to load unsupported locale "_s +
+                             locale.name());
   }
 }
 

@@ -1,8 +1,8 @@
 #include "app/l10n/plural_rules.h"
 
 #include <cmath>
-#include <optional>
 #include <limits>
+#include <optional>
 
 namespace quelta::PluralRules {
 
@@ -25,7 +25,9 @@ std::optional<qint64> wholeValue(double count) {
 
 }  // namespace
 
-PluralCategory english(qint64 count) { return count == 1 ? PluralCategory::one : PluralCategory::other; }
+PluralCategory english(qint64 count) {
+  return count == 1 ? PluralCategory::one : PluralCategory::other;
+}
 
 PluralCategory russian(qint64 count) {
   const quint64 n = magnitude(count);

@@ -1,0 +1,27 @@
+#include "features/knowledge_base/models/callout_block.h"
+
+#include "features/knowledge_base/models/json_read.h"
+
+namespace quelta {
+
+Json CalloutBlock::toJson() const {
+  Json object = Json::object();
+  object["type"] = "callout";
+  object["id"] = toStdString(id);
+  object["variant"] = toStdString(calloutVariantName(variant));
+  object["text"] = toStdString(text);
+  return object;
+}
+
+BlockPtr CalloutBlock::cloneWithFreshIds() const {
+  return std::make_shared<const CalloutBlock>(variant, text);
+}
+
+std::shared_ptr<const CalloutBlock> CalloutBlock::fromJson(const Json& object, const QString& id) {
+  const auto name = JsonRead::stringIfString(object, "variant");
+  const CalloutVariant variant =
+      name ? calloutVariantFromName(*name).value_or(CalloutVariant::info) : CalloutVariant::info;
+  return std::make_shared<const CalloutBlock>(variant, JsonRead::string(object, "text"), id);
+}
+
+}  // namespace quelta

@@ -1,0 +1,16 @@
+#include "features/knowledge_base/models/divider_block.h"
+
+namespace quelta {
+
+Json DividerBlock::toJson() const {
+  Json object = Json::object();
+  object["type"] = "divider";
+  object["id"] = toStdString(id);
+  return object;
+}
+
+BlockPtr DividerBlock::cloneWithFreshIds() const {
+  return std::make_shared<const DividerBlock>();
+}
+
+}  // namespace quelta

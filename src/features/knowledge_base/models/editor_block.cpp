@@ -1,0 +1,128 @@
+#include "features/knowledge_base/models/editor_block.h"
+
+#include "features/knowledge_base/models/callout_block.h"
+#include "features/knowledge_base/models/code_block.h"
+#include "features/knowledge_base/models/column_container_block.h"
+#include "features/knowledge_base/models/database_block.h"
+#include "features/knowledge_base/models/divider_block.h"
+#include "features/knowledge_base/models/image_block.h"
+#include "features/knowledge_base/models/json_read.h"
+#include "features/knowledge_base/models/page_ref_block.h"
+#include "features/knowledge_base/models/table_block.h"
+#include "features/knowledge_base/models/text_block.h"
+#include "features/knowledge_base/models/toggle_block.h"
+#include "features/knowledge_base/models/unknown_block.h"
+
+#include <QUuid>
+
+#include <array>
+#include <string_view>
+
+using namespace Qt::StringLiterals;
+
+namespace quelta {
+
+namespace {
+
+constexpr std::array<std::u16string_view, 8> kTextBlockTypeNames{u"paragraph", u"heading1",   u"heading2",
+                                                                 u"heading3",  u"bulletList", u"numberedList",
+                                                                 u"checkbox",  u"quote"};
+constexpr std::array<std::u16string_view, 4> kCalloutVariantNames{u"info", u"warning", u"success", u"error"};
+
+template <size_t N>
+QString nameAt(const std::array<std::u16string_view, N>& names, size_t index) {
+  return QString::fromUtf16(names[index].data(), static_cast<qsizetype>(names[index].size()));
+}
+
+template <typename E, size_t N>
+std::optional<E> valueNamed(const std::array<std::u16string_view, N>& names, QStringView name) {
+  for (size_t i = 0; i < N; ++i) {
+    if (name == QStringView(names[i])) {
+      return static_cast<E>(i);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+QString textBlockTypeName(TextBlockType type) {
+  return nameAt(kTextBlockTypeNames, static_cast<size_t>(type));
+}
+std::optional<TextBlockType> textBlockTypeFromName(QStringView name) {
+  return valueNamed<TextBlockType>(kTextBlockTypeNames, name);
+}
+QString calloutVariantName(CalloutVariant variant) {
+  return nameAt(kCalloutVariantNames, static_cast<size_t>(variant));
+}
+std::optional<CalloutVariant> calloutVariantFromName(QStringView name) {
+  return valueNamed<CalloutVariant>(kCalloutVariantNames, name);
+}
+
+QString freshId() {
+  return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+BlockPtr EditorBlock::fromJson(const Json& object) {
+  JsonRead::requireObject(object, "block");
+  const auto type = JsonRead::optString(object, "type");
+  const auto readId = JsonRead::optString(object, "id");
+  const QString id = readId ? *readId : freshId();
+  if (type) {
+    const QString& t = *type;
+    if (t == u"text") {
+      return TextBlock::fromJson(object, id);
+    }
+    if (t == u"callout") {
+      return CalloutBlock::fromJson(object, id);
+    }
+    if (t == u"code") {
+      return CodeBlock::fromJson(object, id);
+    }
+    if (t == u"table") {
+      return TableBlock::fromJson(object, id);
+    }
+    if (t == u"divider") {
+      return std::make_shared<const DividerBlock>(id);
+    }
+    if (t == u"image") {
+      return ImageBlock::fromJson(object, id);
+    }
+    if (t == u"database") {
+      return DatabaseBlock::fromJson(object, readId);
+    }
+    if (t == u"page_ref") {
+      return PageRefBlock::fromJson(object, id);
+    }
+    if (t == u"toggle") {
+      return ToggleBlock::fromJson(object, id);
+    }
+    if (t == u"column_container") {
+      return ColumnContainerBlock::fromJson(object, id);
+    }
+    // Kinds of earlier versions that no longer exist: the place stays, the content goes.
+    if (t == u"timeline" || t == u"gallery" || t == u"kanban") {
+      return std::make_shared<const TextBlock>(QString(), TextBlockType::paragraph, false, TextMarks{}, id);
+    }
+  }
+  return std::make_shared<const UnknownBlock>(object, id);
+}
+
+BlockList EditorBlock::listFromJson(const Json& array) {
+  BlockList blocks;
+  blocks.reserve(static_cast<qsizetype>(array.size()));
+  for (const Json& element : array) {
+    blocks.append(fromJson(element));
+  }
+  return blocks;
+}
+
+Json EditorBlock::listToJson(const BlockList& blocks) {
+  Json array = Json::array();
+  for (const BlockPtr& block : blocks) {
+    array.push_back(block->toJson());
+  }
+  return array;
+}
+
+}  // namespace quelta

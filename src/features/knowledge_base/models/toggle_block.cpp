@@ -1,0 +1,38 @@
+#include "features/knowledge_base/models/toggle_block.h"
+
+#include "features/knowledge_base/models/json_read.h"
+
+namespace quelta {
+
+std::shared_ptr<const ToggleBlock> ToggleBlock::empty() {
+  return std::make_shared<const ToggleBlock>(BlockList{}, false);
+}
+
+Json ToggleBlock::toJson() const {
+  Json object = Json::object();
+  object["type"] = "toggle";
+  object["id"] = toStdString(id);
+  object["title"] = toStdString(title);
+  object["expanded"] = expanded;
+  object["children"] = listToJson(children);
+  return object;
+}
+
+BlockPtr ToggleBlock::cloneWithFreshIds() const {
+  BlockList clones;
+  clones.reserve(children.size());
+  for (const BlockPtr& child : children) {
+    clones.append(child->cloneWithFreshIds());
+  }
+  return std::make_shared<const ToggleBlock>(std::move(clones), expanded, title);
+}
+
+std::shared_ptr<const ToggleBlock> ToggleBlock::fromJson(const Json& object, const QString& id) {
+  const QString title = JsonRead::string(object, "title");
+  const bool expanded = JsonRead::boolean(object, "expanded", true);
+  const Json* children = JsonRead::optArray(object, "children");
+  return std::make_shared<const ToggleBlock>(children ? listFromJson(*children) : BlockList{}, expanded,
+                                             title, id);
+}
+
+}  // namespace quelta
