@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <memory>
 
 namespace quelta {
 
@@ -62,10 +63,11 @@ inline ActivityException tombstone(const QString& id, const QString& seriesId, c
   return r;
 }
 
-// Ids "id-1", "id-2", ... in call order.
+// Ids "id-1", "id-2", ... in call order; copies (as std::function makes) share the count.
 struct CountingIds {
-  int next = 0;
-  QString operator()() { return QStringLiteral("id-%1").arg(++next); }
+  std::shared_ptr<int> count = std::make_shared<int>(0);
+  QString operator()() const { return QStringLiteral("id-%1").arg(++*count); }
+  int calls() const { return *count; }
 };
 
 }  // namespace fixtures
