@@ -10,6 +10,8 @@ Needs fontTools (Debian: python3-fonttools).
 """
 
 import re
+import shutil
+import subprocess
 import sys
 from pathlib import Path
 
@@ -98,6 +100,8 @@ def main():
         lines.append("")
     lines.append("}  // namespace quelta::icon_fonts")
     out.write_text("\n".join(lines) + "\n", encoding="utf-8")
+    if shutil.which("clang-format"):  # the repository's format check covers generated headers too
+        subprocess.run(["clang-format", "-i", str(out)], check=True)
     print(f"wrote {out}")
 
 
