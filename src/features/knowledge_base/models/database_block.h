@@ -39,16 +39,16 @@ class DatabaseBlock final : public EditorBlock {
   // The given fields replace the old ones and the id is kept; `clearDefaultTemplate` removes the default
   // template whatever else is given.
   struct Changes {
-    std::optional<QString> activeViewId;
+    std::optional<QString> activeViewId{};
     bool clearDefaultTemplate = false;
-    std::optional<QList<DbColumnPtr>> columns;
-    std::optional<QString> defaultTemplateId;
-    std::optional<DbPageOpenMode> pageOpenMode;
-    std::optional<QList<DbRowPtr>> rows;
-    std::optional<bool> showPropertiesInPage;
-    std::optional<QList<DatabaseTemplatePtr>> templates;
-    std::optional<QString> title;
-    std::optional<QList<DbViewPtr>> views;
+    std::optional<QList<DbColumnPtr>> columns{};
+    std::optional<QString> defaultTemplateId{};
+    std::optional<DbPageOpenMode> pageOpenMode{};
+    std::optional<QList<DbRowPtr>> rows{};
+    std::optional<bool> showPropertiesInPage{};
+    std::optional<QList<DatabaseTemplatePtr>> templates{};
+    std::optional<QString> title{};
+    std::optional<QList<DbViewPtr>> views{};
   };
   std::shared_ptr<const DatabaseBlock> copyWith(Changes changes) const;
 
