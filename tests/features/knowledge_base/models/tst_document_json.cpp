@@ -1,0 +1,291 @@
+#include "features/knowledge_base/models/block_serializer.h"
+#include "features/knowledge_base/models/column_container_block.h"
+#include "features/knowledge_base/models/image_block.h"
+#include "features/knowledge_base/models/table_block.h"
+#include "features/knowledge_base/models/text_block.h"
+#include "features/knowledge_base/models/toggle_block.h"
+#include "features/knowledge_base/models/unknown_block.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+using namespace quelta;
+
+namespace {
+
+QString readGolden(const QString& relative) {
+  QFile file(QStringLiteral(QUELTA_GOLDEN_DIR) + u'/' + relative);
+  if (!file.open(QIODevice::ReadOnly)) {
+    qFatal("missing golden file");
+  }
+  return QString::fromUtf8(file.readAll());
+}
+
+// Fresh ids are random; they are replaced by @1, @2, ... in order of first appearance.
+QString withIdPlaceholders(const QString& text) {
+  static const QRegularExpression uuid(
+      u"[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"_s);
+  QHash<QString, QString> names;
+  QString result;
+  qsizetype last = 0;
+  auto it = uuid.globalMatch(text);
+  while (it.hasNext()) {
+    const auto match = it.next();
+    result += text.mid(last, match.capturedStart() - last);
+    QString& name = names[match.captured()];
+    if (name.isEmpty()) {
+      name = u'@' + QString::number(names.size());
+    }
+    result += name;
+    last = match.capturedEnd();
+  }
+  return result + text.mid(last);
+}
+
+EditorDocument read(const QString& text) {
+  auto document = BlockSerializer::deserialize(text);
+  if (!document) {
+    qFatal("unexpected shape error");
+  }
+  return *document;
+}
+
+}  // namespace
+
+class TestDocumentJson : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void goldenRoundTrip_data() {
+    QTest::addColumn<QString>("file");
+    const QStringList files =
+        QDir(QStringLiteral(QUELTA_GOLDEN_DIR) + u"/roundtrip"_s).entryList({u"*.json"_s});
+    QVERIFY(files.size() >= 4);
+    for (const QString& file : files) {
+      QTest::newRow(file.toUtf8().constData()) << u"roundtrip/"_s + file;
+    }
+  }
+
+  void goldenRoundTrip() {
+    QFETCH(QString, file);
+    const QString stored = readGolden(file);
+    QCOMPARE(BlockSerializer::serialize(read(stored)), stored);
+  }
+
+  void goldenConversion_data() {
+    QTest::addColumn<QString>("name");
+    const QStringList files =
+        QDir(QStringLiteral(QUELTA_GOLDEN_DIR) + u"/convert"_s).entryList({u"*.in.txt"_s});
+    QVERIFY(files.size() >= 8);
+    for (const QString& file : files) {
+      const QString name = file.chopped(7);
+      QTest::newRow(name.toUtf8().constData()) << name;
+    }
+  }
+
+  void goldenConversion() {
+    QFETCH(QString, name);
+    const QString written = BlockSerializer::serialize(read(readGolden(u"convert/"_s + name + u".in.txt"_s)));
+    QCOMPARE(withIdPlaceholders(written), readGolden(u"convert/"_s + name + u".out.json"_s));
+    // What was converted once reads back as it was written.
+    QCOMPARE(BlockSerializer::serialize(read(written)), written);
+  }
+
+  void shapeErrors_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("blocks not an array") << u"{\"blocks\":5}"_s;
+    QTest::newRow("top level array") << u"[1,2]"_s;  // starts with "[": legacy, see below
+    QTest::newRow("blocks missing") << u"{\"version\":1}"_s;
+    QTest::newRow("block not an object") << u"{\"blocks\":[1]}"_s;
+    QTest::newRow("type not a string") << u"{\"blocks\":[{\"type\":5}]}"_s;
+    QTest::newRow("id not a string") << u"{\"blocks\":[{\"type\":\"text\",\"id\":1}]}"_s;
+    QTest::newRow("unknown kind with numeric id") << u"{\"blocks\":[{\"type\":\"later\",\"id\":1}]}"_s;
+    QTest::newRow("text not a string") << u"{\"blocks\":[{\"type\":\"text\",\"text\":1}]}"_s;
+    QTest::newRow("blockType not a string") << u"{\"blocks\":[{\"type\":\"text\",\"blockType\":1}]}"_s;
+    QTest::newRow("checked not a bool") << u"{\"blocks\":[{\"type\":\"text\",\"checked\":1}]}"_s;
+    QTest::newRow("mark without end") << u"{\"blocks\":[{\"type\":\"text\",\"marks\":[{\"start\":1}]}]}"_s;
+    QTest::newRow("mark href number")
+        << u"{\"blocks\":[{\"type\":\"text\",\"marks\":[{\"start\":0,\"end\":1,\"href\":2}]}]}"_s;
+    QTest::newRow("mode not a string") << u"{\"mode\":1,\"blocks\":[]}"_s;
+    QTest::newRow("showTitle not a bool") << u"{\"showTitle\":\"no\",\"blocks\":[]}"_s;
+    QTest::newRow("version not a number") << u"{\"version\":\"1\",\"blocks\":[]}"_s;
+    QTest::newRow("table without cells") << u"{\"blocks\":[{\"type\":\"table\"}]}"_s;
+    QTest::newRow("table row not an array") << u"{\"blocks\":[{\"type\":\"table\",\"cells\":[\"a\"]}]}"_s;
+    QTest::newRow("table width not a number")
+        << u"{\"blocks\":[{\"type\":\"table\",\"cells\":[[\"a\"]],\"columnWidths\":[\"x\"]}]}"_s;
+    QTest::newRow("toggle child not an object")
+        << u"{\"blocks\":[{\"type\":\"toggle\",\"children\":[\"x\"]}]}"_s;
+    QTest::newRow("column not an object")
+        << u"{\"blocks\":[{\"type\":\"column_container\",\"columns\":[1]}]}"_s;
+    QTest::newRow("column block not an object")
+        << u"{\"blocks\":[{\"type\":\"column_container\",\"columns\":[{\"blocks\":[null]}]}]}"_s;
+    QTest::newRow("image width a string") << u"{\"blocks\":[{\"type\":\"image\",\"width\":\"1\"}]}"_s;
+    QTest::newRow("page id a number") << u"{\"blocks\":[{\"type\":\"page_ref\",\"pageId\":7}]}"_s;
+    QTest::newRow("canvas offset not an array") << u"{\"blocks\":[],\"canvas\":{\"offset\":{\"x\":1}}}"_s;
+    QTest::newRow("canvas node not an object") << u"{\"blocks\":[],\"canvas\":{\"nodes\":[1]}}"_s;
+    QTest::newRow("block node without block")
+        << u"{\"blocks\":[],\"canvas\":{\"nodes\":[{\"kind\":\"block\"}]}}"_s;
+    QTest::newRow("node z a string")
+        << u"{\"blocks\":[],\"canvas\":{\"nodes\":[{\"kind\":\"ink\",\"z\":\"1\"}]}}"_s;
+    QTest::newRow("ink point a string")
+        << u"{\"blocks\":[],\"canvas\":{\"nodes\":[{\"kind\":\"ink\",\"points\":[1,\"2\"]}]}}"_s;
+    QTest::newRow("edge dashed a string")
+        << u"{\"blocks\":[],\"canvas\":{\"edges\":[{\"dashed\":\"yes\"}]}}"_s;
+    QTest::newRow("database title a number") << u"{\"blocks\":[{\"type\":\"database\",\"title\":3}]}"_s;
+    QTest::newRow("database rows an object") << u"{\"blocks\":[{\"type\":\"database\",\"rows\":{}}]}"_s;
+    QTest::newRow("database row values a list")
+        << u"{\"blocks\":[{\"type\":\"database\",\"rows\":[{\"values\":[]}]}]}"_s;
+    QTest::newRow("database view type a number")
+        << u"{\"blocks\":[{\"type\":\"database\",\"views\":[{\"type\":1}]}]}"_s;
+    QTest::newRow("legacy table payload not an object")
+        << u"text [[quelta_table:WzEsMl0=]] more"_s;  // Base64 of [1,2]
+  }
+
+  void shapeErrors() {
+    QFETCH(QString, text);
+    const auto document = BlockSerializer::deserialize(text);
+    if (text.startsWith(u'[') && !text.startsWith(u"[[")) {
+      // Only text that begins with "{" is taken for JSON; anything else is plain text of older versions.
+      QVERIFY(document.has_value());
+      QCOMPARE(blockAs<TextBlock>(document->blocks().first())->text, text);
+      return;
+    }
+    QVERIFY(!document.has_value());
+    QVERIFY(!document.error().message().isEmpty());
+  }
+
+  void legacyTextIsKeptWhole_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("leading spaces") << u"  word"_s;
+    QTest::newRow("broken json") << u"{\"blocks\": [ oops"_s;
+    QTest::newRow("json followed by text") << u"{\"blocks\":[]} and more"_s;
+    QTest::newRow("markdown") << u"# Title\n\n- item **bold**"_s;
+  }
+
+  void legacyTextIsKeptWhole() {
+    QFETCH(QString, text);
+    const EditorDocument document = read(text);
+    QCOMPARE(document.blocks().size(), 1);
+    QCOMPARE(blockAs<TextBlock>(document.blocks().first())->text, text);
+    QCOMPARE(document.version(), 1);
+    QCOMPARE(document.mode(), EditorMode::document);
+    QVERIFY(document.showTitle());
+    QVERIFY(!document.canvas());
+  }
+
+  void numberForms_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << 160.0 << u"160.0"_s;
+    QTest::newRow("half") << 0.5 << u"0.5"_s;
+    QTest::newRow("shortest") << 0.1 << u"0.1"_s;
+    QTest::newRow("sum") << 0.1 + 0.2 << u"0.30000000000000004"_s;
+    QTest::newRow("negative") << -212.25 << u"-212.25"_s;
+    QTest::newRow("negative zero") << -0.0 << u"-0.0"_s;
+    QTest::newRow("1e20") << 1e20 << u"100000000000000000000.0"_s;
+    QTest::newRow("1e21") << 1e21 << u"1e+21"_s;
+    QTest::newRow("1.5e300") << 1.5e300 << u"1.5e+300"_s;
+    QTest::newRow("1e-6") << 1e-6 << u"0.000001"_s;
+    QTest::newRow("1.5e-7") << 1.5e-7 << u"1.5e-7"_s;
+    QTest::newRow("smallest") << std::numeric_limits<double>::denorm_min() << u"5e-324"_s;
+    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << u"null"_s;
+  }
+
+  void numberForms() {
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(doubleText(value), text);
+  }
+
+  void nonFiniteValuesAreWrittenAsDefaults() {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    CanvasScene scene;
+    scene.zoom = inf;
+    scene.offset = QPointF(nan, 5.0);
+    scene.nodes.append(ShapeNode(ShapeKind::ellipse, nan, -inf, inf, nan, u"s"_s));
+    scene.nodes.append(InkNode({QPointF(nan, 1.0)}, 0, 0, 10, 10, u"i"_s, 0, std::nullopt, nan));
+    const BlockList blocks{
+        std::make_shared<const ImageBlock>(u"hash"_s, QString(), nan, u"img"_s),
+        std::make_shared<const TableBlock>(QList<QStringList>{{u"a"_s}}, QList<double>{inf}, false, false,
+                                           u"t"_s),
+        std::make_shared<const ColumnContainerBlock>(
+            ColumnList{std::make_shared<const LayoutColumn>(BlockList{}, -inf, u"c"_s)}, u"cc"_s)};
+    const QString text = BlockSerializer::serialize(EditorDocument(blocks, 1, EditorMode::canvas, scene));
+    QVERIFY(!text.contains(u"nan"_s, Qt::CaseInsensitive) && !text.contains(u"inf"_s, Qt::CaseInsensitive));
+    QVERIFY(!text.contains(u"null"_s));
+
+    const EditorDocument back = read(text);
+    QCOMPARE(blockAs<ImageBlock>(back.blocks()[0])->width, 1.0);
+    QCOMPARE(blockAs<TableBlock>(back.blocks()[1])->columnWidths, QList<double>{160.0});
+    QCOMPARE(blockAs<ColumnContainerBlock>(back.blocks()[2])->columns.first()->widthRatio, 1.0);
+    QCOMPARE(back.canvas()->zoom, 1.0);
+    QCOMPARE(back.canvas()->offset, QPointF(0.0, 5.0));
+    const auto& shape = std::get<ShapeNode>(back.canvas()->nodes[0]);
+    QCOMPARE(shape.rect(), QRectF(0.0, 0.0, 320.0, 120.0));
+    const auto& ink = std::get<InkNode>(back.canvas()->nodes[1]);
+    QCOMPARE(ink.strokeWidth, 3.0);
+    QCOMPARE(ink.points, QList<QPointF>{QPointF(0.0, 1.0)});
+  }
+
+  void writingOmitsDefaultMembers() {
+    const BlockList blocks{
+        std::make_shared<const TextBlock>(u"q"_s, TextBlockType::quote, true, TextMarks{}, u"q"_s),
+        std::make_shared<const ImageBlock>(u"hash"_s, u"aGk="_s, 1.0, u"i"_s),
+        std::make_shared<const ToggleBlock>(BlockList{}, false, QString(), u"g"_s)};
+    CanvasScene emptyScene;
+    emptyScene.zoom = 3.0;
+    const EditorDocument document(blocks, 1, EditorMode::document, emptyScene, true);
+    QCOMPARE(
+        BlockSerializer::serialize(document),
+        u"{\"version\":1,\"blocks\":[{\"type\":\"text\",\"id\":\"q\",\"text\":\"q\",\"blockType\":\"quote\"},"
+        "{\"type\":\"image\",\"id\":\"i\",\"attachmentId\":\"hash\",\"width\":1.0},"
+        "{\"type\":\"toggle\",\"id\":\"g\",\"title\":\"\",\"expanded\":false,\"children\":[]}]}"_s);
+    const EditorDocument back = read(BlockSerializer::serialize(document));
+    QVERIFY(blockAs<ImageBlock>(back.blocks()[1])->data.isEmpty());
+    QVERIFY(!blockAs<ToggleBlock>(back.blocks()[2])->expanded);
+  }
+
+  void unknownBlockWithoutIdGetsOneInMemoryOnly() {
+    const QString text = u"{\"version\":1,\"blocks\":[{\"type\":\"later\",\"b\":[1],\"a\":\"x\"}]}"_s;
+    const EditorDocument document = read(text);
+    const auto* unknown = blockAs<UnknownBlock>(document.blocks().first());
+    QVERIFY(unknown != nullptr);
+    QCOMPARE(unknown->id.size(), 36);
+    QCOMPARE(BlockSerializer::serialize(document), text);
+    // A clone is named by its new id; the original raw object is untouched.
+    const auto clone = blockPtrAs<UnknownBlock>(unknown->cloneWithFreshIds());
+    QCOMPARE(QString::fromStdString(clone->raw["id"].get<std::string>()), clone->id);
+    QVERIFY(clone->id != unknown->id);
+    QVERIFY(!unknown->raw.contains("id"));
+    QCOMPARE(QString::fromStdString(writeJson(clone->raw)),
+             u"{\"type\":\"later\",\"b\":[1],\"a\":\"x\",\"id\":\""_s + clone->id + u"\"}"_s);
+  }
+
+  void cloneEditorBody() {
+    QCOMPARE(*BlockSerializer::cloneEditorBody(u"   "_s), QString());
+    QCOMPARE(*BlockSerializer::cloneEditorBody(QString()), QString());
+    const QString page = readGolden(u"roundtrip/document_with_kept_canvas.json"_s);
+    const QString copy = *BlockSerializer::cloneEditorBody(page);
+    const EditorDocument original = read(page);
+    const EditorDocument cloned = read(copy);
+    QCOMPARE(cloned.blocks().size(), original.blocks().size());
+    for (int i = 0; i < cloned.blocks().size(); ++i) {
+      QVERIFY(cloned.blocks()[i]->id != original.blocks()[i]->id);
+    }
+    QCOMPARE(blockAs<TextBlock>(cloned.blocks()[0])->text, u"card"_s);
+    QCOMPARE(cloned.version(), 2);
+    // The canvas is kept as it was, with the ids of its nodes and of the blocks they hold.
+    QVERIFY(copy.endsWith(page.mid(page.indexOf(u"\"canvas\":"_s))));
+    QVERIFY(!BlockSerializer::cloneEditorBody(u"{\"blocks\":7}"_s).has_value());
+  }
+};
+
+QTEST_GUILESS_MAIN(TestDocumentJson)
+#include "tst_document_json.moc"
