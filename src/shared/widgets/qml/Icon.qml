@@ -1,0 +1,27 @@
+import QtQuick
+import Quelta.Theme
+
+// One glyph of the bundled icon fonts, by icon name.
+Text {
+    id: root
+
+    property string name
+    property int iconStyle: Icons.Regular
+    property real size: 24
+    // 0..1 for icons that can be drawn outlined or filled; below a half draws the outlined glyph.
+    property var fill: undefined
+
+    readonly property int drawnStyle: root.fill === undefined ? root.iconStyle
+                                      : (root.fill >= 0.5 ? Icons.Regular : Icons.Symbols)
+
+    text: Icons.glyph(root.name, root.drawnStyle)
+    font.family: Icons.family(root.drawnStyle)
+    font.pixelSize: root.size
+    width: root.size
+    height: root.size
+    horizontalAlignment: Text.AlignHCenter
+    verticalAlignment: Text.AlignVCenter
+    renderType: Text.QtRendering
+    Accessible.role: Accessible.Graphic
+    Accessible.name: root.name
+}

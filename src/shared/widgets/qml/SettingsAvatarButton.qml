@@ -1,0 +1,60 @@
+import QtQuick
+import Quelta.Theme
+import Quelta.Shared
+
+// The round settings button of the compact headers, with the count of pending workspace invitations.
+Item {
+    id: root
+
+    property color color: Theme.colors.accent
+    property var tapAction: null
+    property real size: 38
+    // Pending invitations of the workspaces state; the owner binds it.
+    property int inviteCount: 0
+
+    width: root.size
+    height: root.size
+
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        color: Theme.faded(root.color, Theme.Faint)
+    }
+
+    Icon {
+        anchors.centerIn: parent
+        name: "tune"
+        size: 20
+        color: root.color
+    }
+
+    Rectangle {
+        objectName: "inviteBadge"
+        visible: root.inviteCount > 0
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.topMargin: -2
+        anchors.rightMargin: -2
+        height: 16
+        width: Math.max(height, badgeText.implicitWidth + 8)
+        radius: height / 2
+        color: Theme.colors.error
+
+        StyledText {
+            id: badgeText
+            anchors.centerIn: parent
+            text: root.inviteCount
+            style: Theme.text.labelSmall
+            color: Theme.colors.white
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: {
+            if (root.tapAction)
+                root.tapAction()
+        }
+    }
+    Accessible.role: Accessible.Button
+}
