@@ -1,0 +1,57 @@
+#include "core/database/active_workspace.h"
+
+#include "core/async/stream_operators.h"
+#include "core/database/app_database.h"
+
+using namespace Qt::StringLiterals;
+
+namespace quelta {
+namespace {
+
+const QString kActiveWorkspaceKey = u"active_workspace_id"_s;
+
+}  // namespace
+
+ActiveWorkspace::ActiveWorkspace(AppDatabase& database)
+    : database_(database), state_(std::make_shared<State>()) {}
+
+ActiveWorkspace::~ActiveWorkspace() = default;
+
+QCoro::Task<Result<void>> ActiveWorkspace::load() {
+  const std::shared_ptr<State> state = state_;
+  AppDatabase& database = database_;
+  const Result<std::optional<QString>> stored = co_await database.getMeta(kActiveWorkspaceKey);
+  if (!stored)
+    co_return fail(stored.error());
+  state->currentId = stored->value_or(QString());
+  database.setCurrentWorkspaceId(state->currentId);
+  co_return Result<void>();
+}
+
+QCoro::Task<Result<void>> ActiveWorkspace::setActive(QString id) {
+  const std::shared_ptr<State> state = state_;
+  if (id == state->currentId)
+    co_return Result<void>();
+  state->currentId = id;
+  database_.setCurrentWorkspaceId(id);
+  const Result<void> stored = co_await database_.setMeta(kActiveWorkspaceKey, id);
+  if (!stored)
+    co_return stored;
+  state->changes.add(id);
+  co_return Result<void>();
+}
+
+Stream<QString> ActiveWorkspace::watchId() const {
+  std::weak_ptr<State> weak = state_;
+  return startWith(state_->changes.stream(), [weak] {
+    const auto state = weak.lock();
+    return state ? state->currentId : QString();
+  });
+}
+
+QCoro::Task<void> ActiveWorkspace::dispose() {
+  state_->changes.close();
+  co_return;
+}
+
+}  // namespace quelta

@@ -1,0 +1,360 @@
+#include "core/database/activities_dao.h"
+
+#include "core/database/app_database.h"
+#include "core/database/dao_support.h"
+
+using namespace Qt::StringLiterals;
+
+namespace quelta {
+namespace {
+
+const QString kActivity = u"activity"_s;
+const QString kActivityException = u"activity_exception"_s;
+
+template <typename Row, typename Model, typename Convert>
+QList<Model> toModels(const std::vector<Row>& rows, Convert convert) {
+  QList<Model> models;
+  models.reserve(qsizetype(rows.size()));
+  for (const Row& row : rows)
+    models.append(convert(row));
+  return models;
+}
+
+}  // namespace
+
+ActivityModel ActivitiesDao::toActivityModel(const ActivityRow& r) {
+  ActivityModel m;
+  m.id = r.id;
+  m.title = r.title;
+  m.description = r.description;
+  m.type = r.type;
+  m.status = r.status;
+  m.priority = r.priority;
+  m.periodicity = r.periodicity;
+  m.dueDate = r.dueDate;
+  m.dueTime = r.dueTime;
+  m.iconName = r.iconName;
+  m.createdAt = r.createdAt;
+  m.updatedAt = r.updatedAt;
+  m.endDate = r.endDate;
+  m.endTime = r.endTime;
+  m.knowledgeItemIds = r.knowledgeItemIds;
+  m.lastCompletedOn = r.lastCompletedOn;
+  m.sortOrder = r.sortOrder;
+  m.tagIds = r.tagIds;
+  m.repeatDays = r.repeatDays;
+  m.repeatEndDate = r.repeatEndDate;
+  m.repeatInterval = r.repeatInterval;
+  m.pinnedToTimeline = r.pinnedToTimeline;
+  m.showOnTimeline = r.showOnTimeline;
+  m.showInList = r.showInList;
+  m.showInCategories = r.showInCategories;
+  m.completedDates = r.completedDates;
+  m.isDeleted = r.isDeleted;
+  m.colorValue = r.colorValue;
+  m.notificationMinutesBefore = r.notificationMinutesBefore;
+  m.repeatCount = r.repeatCount;
+  m.monthlyPattern = r.monthlyPattern;
+  m.weekOfMonth = r.weekOfMonth;
+  m.version = r.version;
+  m.rootSeriesId = r.rootSeriesId;
+  m.originalDueDate = r.originalDueDate;
+  m.parentActivityId = r.parentActivityId;
+  m.relatedActivityIds = r.relatedActivityIds;
+  return m;
+}
+
+ActivityExceptionModel ActivitiesDao::toExceptionModel(const ActivityExceptionRow& r) {
+  ActivityExceptionModel m;
+  m.id = r.id;
+  m.seriesId = r.seriesId;
+  m.originalDate = r.originalDate;
+  m.overrideDueTime = r.overrideDueTime;
+  m.overrideEndTime = r.overrideEndTime;
+  m.overrideNotificationMinutesBefore = r.overrideNotificationMinutesBefore;
+  m.overrideTitle = r.overrideTitle;
+  m.overrideIconName = r.overrideIconName;
+  m.isDeleted = r.isDeleted;
+  m.createdAt = r.createdAt;
+  m.updatedAt = r.updatedAt;
+  m.overrideDescription = r.overrideDescription;
+  m.overrideType = r.overrideType;
+  m.overridePriority = r.overridePriority;
+  m.overrideStatus = r.overrideStatus;
+  m.overrideColorValue = r.overrideColorValue;
+  m.overrideTagIds = r.overrideTagIds;
+  m.overrideKnowledgeItemIds = r.overrideKnowledgeItemIds;
+  m.version = r.version;
+  return m;
+}
+
+ActivitiesCompanion ActivitiesDao::toActivityCompanion(const ActivityModel& m) {
+  ActivityRow r;
+  r.id = m.id;
+  r.title = m.title;
+  r.description = m.description;
+  r.type = m.type;
+  r.status = m.status;
+  r.priority = m.priority;
+  r.periodicity = m.periodicity;
+  r.dueDate = m.dueDate;
+  r.dueTime = m.dueTime;
+  r.endDate = m.endDate;
+  r.endTime = m.endTime;
+  r.iconName = m.iconName;
+  r.createdAt = m.createdAt;
+  r.updatedAt = m.updatedAt;
+  r.lastCompletedOn = m.lastCompletedOn;
+  r.sortOrder = m.sortOrder;
+  r.knowledgeItemIds = m.knowledgeItemIds;
+  r.tagIds = m.tagIds;
+  r.relatedActivityIds = m.relatedActivityIds;
+  r.repeatDays = m.repeatDays;
+  r.completedDates = m.completedDates;
+  r.repeatEndDate = m.repeatEndDate;
+  r.repeatInterval = m.repeatInterval;
+  r.repeatCount = m.repeatCount;
+  r.monthlyPattern = m.monthlyPattern;
+  r.weekOfMonth = m.weekOfMonth;
+  r.pinnedToTimeline = m.pinnedToTimeline;
+  r.showOnTimeline = m.showOnTimeline;
+  r.showInList = m.showInList;
+  r.showInCategories = m.showInCategories;
+  r.colorValue = m.colorValue;
+  r.notificationMinutesBefore = m.notificationMinutesBefore;
+  r.isDeleted = m.isDeleted;
+  r.version = m.version;
+  r.rootSeriesId = m.rootSeriesId;
+  r.originalDueDate = m.originalDueDate;
+  r.parentActivityId = m.parentActivityId;
+  return ActivitiesCompanion::allOf(r).unset(&ActivityRow::workspaceId);
+}
+
+ActivityExceptionsCompanion ActivitiesDao::toExceptionCompanion(const ActivityExceptionModel& m) {
+  ActivityExceptionRow r;
+  r.id = m.id;
+  r.seriesId = m.seriesId;
+  r.originalDate = m.originalDate;
+  r.overrideDueTime = m.overrideDueTime;
+  r.overrideEndTime = m.overrideEndTime;
+  r.overrideNotificationMinutesBefore = m.overrideNotificationMinutesBefore;
+  r.overrideTitle = m.overrideTitle;
+  r.overrideIconName = m.overrideIconName;
+  r.overrideDescription = m.overrideDescription;
+  r.overrideType = m.overrideType;
+  r.overridePriority = m.overridePriority;
+  r.overrideStatus = m.overrideStatus;
+  r.overrideColorValue = m.overrideColorValue;
+  r.overrideTagIds = m.overrideTagIds;
+  r.overrideKnowledgeItemIds = m.overrideKnowledgeItemIds;
+  r.isDeleted = m.isDeleted;
+  r.version = m.version;
+  r.createdAt = m.createdAt;
+  r.updatedAt = m.updatedAt;
+  return ActivityExceptionsCompanion::allOf(r).unset(&ActivityExceptionRow::workspaceId);
+}
+
+void ActivitiesDao::putActivity(DbContext& context, const ActivityModel& model) {
+  putStamped(context, toActivityCompanion(model), std::nullopt);
+  context.announce({kActivity, model.id, model.updatedAt});
+}
+
+void ActivitiesDao::putException(DbContext& context, const ActivityExceptionModel& model) {
+  putStamped(context, toExceptionCompanion(model), std::nullopt);
+  context.announce({kActivityException, model.id, model.updatedAt});
+}
+
+void ActivitiesDao::putAllActivities(DbContext& context, const QList<ActivityModel>& models,
+                                     const std::optional<QString>& workspaceId) {
+  if (models.isEmpty())
+    return;
+  context.transaction([&](DbContext& c) {
+    for (const ActivityModel& model : models) {
+      putStamped(c, toActivityCompanion(model), workspaceId);
+      c.announce({kActivity, model.id, model.updatedAt});
+    }
+  });
+}
+
+void ActivitiesDao::putAllExceptions(DbContext& context, const QList<ActivityExceptionModel>& models,
+                                     const std::optional<QString>& workspaceId) {
+  if (models.isEmpty())
+    return;
+  context.transaction([&](DbContext& c) {
+    for (const ActivityExceptionModel& model : models) {
+      putStamped(c, toExceptionCompanion(model), workspaceId);
+      c.announce({kActivityException, model.id, model.updatedAt});
+    }
+  });
+}
+
+std::optional<WorkspacePair<ActivityModel>> ActivitiesDao::getActivityWithWorkspace(DbContext& context,
+                                                                                    const QString& id) {
+  const auto rows =
+      ActivitiesTable::select(context.connection(), whereColumnIs<Activities>(&ActivityRow::id), {id});
+  if (rows.empty())
+    return std::nullopt;
+  return WorkspacePair<ActivityModel>{toActivityModel(rows.front()), rows.front().workspaceId};
+}
+
+std::optional<WorkspacePair<ActivityExceptionModel>> ActivitiesDao::getExceptionWithWorkspace(
+    DbContext& context, const QString& id) {
+  const auto rows = ActivityExceptionsTable::select(
+      context.connection(), whereColumnIs<ActivityExceptions>(&ActivityExceptionRow::id), {id});
+  if (rows.empty())
+    return std::nullopt;
+  return WorkspacePair<ActivityExceptionModel>{toExceptionModel(rows.front()), rows.front().workspaceId};
+}
+
+QList<ActivityModel> ActivitiesDao::getActivitiesInWorkspace(SqlConnection& connection,
+                                                             const QString& workspaceId) {
+  return toModels<ActivityRow, ActivityModel>(
+      ActivitiesTable::select(connection, whereColumnIs<Activities>(&ActivityRow::workspaceId),
+                              {workspaceId}),
+      &ActivitiesDao::toActivityModel);
+}
+
+QList<ActivityExceptionModel> ActivitiesDao::getExceptionsInWorkspace(SqlConnection& connection,
+                                                                      const QString& workspaceId) {
+  return toModels<ActivityExceptionRow, ActivityExceptionModel>(
+      ActivityExceptionsTable::select(
+          connection, whereColumnIs<ActivityExceptions>(&ActivityExceptionRow::workspaceId), {workspaceId}),
+      &ActivitiesDao::toExceptionModel);
+}
+
+QCoro::Task<Result<void>> ActivitiesDao::putActivity(ActivityModel model) {
+  co_return co_await database_.run([model](DbContext& context) { putActivity(context, model); });
+}
+
+QCoro::Task<Result<void>> ActivitiesDao::putException(ActivityExceptionModel model) {
+  co_return co_await database_.run([model](DbContext& context) { putException(context, model); });
+}
+
+QCoro::Task<Result<void>> ActivitiesDao::putAllActivities(QList<ActivityModel> models,
+                                                          std::optional<QString> workspaceId) {
+  co_return co_await database_.run(
+      [models, workspaceId](DbContext& context) { putAllActivities(context, models, workspaceId); });
+}
+
+QCoro::Task<Result<void>> ActivitiesDao::putAllExceptions(QList<ActivityExceptionModel> models,
+                                                          std::optional<QString> workspaceId) {
+  co_return co_await database_.run(
+      [models, workspaceId](DbContext& context) { putAllExceptions(context, models, workspaceId); });
+}
+
+QCoro::Task<Result<std::optional<ActivityModel>>> ActivitiesDao::getActivity(QString id) {
+  co_return co_await database_.run([id](DbContext& context) -> std::optional<ActivityModel> {
+    auto pair = getActivityWithWorkspace(context, id);
+    return pair ? std::optional<ActivityModel>(std::move(pair->model)) : std::nullopt;
+  });
+}
+
+QCoro::Task<Result<std::optional<WorkspacePair<ActivityModel>>>> ActivitiesDao::getActivityWithWorkspace(
+    QString id) {
+  co_return co_await database_.run(
+      [id](DbContext& context) { return getActivityWithWorkspace(context, id); });
+}
+
+QCoro::Task<Result<std::optional<ActivityExceptionModel>>> ActivitiesDao::getException(QString id) {
+  co_return co_await database_.run([id](DbContext& context) -> std::optional<ActivityExceptionModel> {
+    auto pair = getExceptionWithWorkspace(context, id);
+    return pair ? std::optional<ActivityExceptionModel>(std::move(pair->model)) : std::nullopt;
+  });
+}
+
+QCoro::Task<Result<std::optional<WorkspacePair<ActivityExceptionModel>>>>
+ActivitiesDao::getExceptionWithWorkspace(QString id) {
+  co_return co_await database_.run(
+      [id](DbContext& context) { return getExceptionWithWorkspace(context, id); });
+}
+
+QCoro::Task<Result<QList<ActivityModel>>> ActivitiesDao::getActivitiesInWorkspace(QString workspaceId) {
+  co_return co_await database_.run([workspaceId](DbContext& context) {
+    return getActivitiesInWorkspace(context.connection(), workspaceId);
+  });
+}
+
+QCoro::Task<Result<QList<ActivityExceptionModel>>> ActivitiesDao::getExceptionsInWorkspace(
+    QString workspaceId) {
+  co_return co_await database_.run([workspaceId](DbContext& context) {
+    return getExceptionsInWorkspace(context.connection(), workspaceId);
+  });
+}
+
+Stream<QList<ActivityModel>> ActivitiesDao::watchActivitiesInWorkspace(const QString& workspaceId) {
+  return database_.watch<QList<ActivityModel>>(
+      {ActivitiesTable::sqlName()},
+      [workspaceId](SqlConnection& connection) { return getActivitiesInWorkspace(connection, workspaceId); });
+}
+
+Stream<QList<ActivityExceptionModel>> ActivitiesDao::watchExceptionsInWorkspace(const QString& workspaceId) {
+  return database_.watch<QList<ActivityExceptionModel>>(
+      {ActivityExceptionsTable::sqlName()},
+      [workspaceId](SqlConnection& connection) { return getExceptionsInWorkspace(connection, workspaceId); });
+}
+
+QCoro::Task<Result<QList<ActivityExceptionModel>>> ActivitiesDao::getExceptionsWithStatusOverride(
+    qint64 status) {
+  co_return co_await database_.run([status](DbContext& context) {
+    const QString condition = whereColumnIs<ActivityExceptions>(&ActivityExceptionRow::overrideStatus) +
+                              u" AND "_s +
+                              whereColumnIs<ActivityExceptions>(&ActivityExceptionRow::isDeleted);
+    return toModels<ActivityExceptionRow, ActivityExceptionModel>(
+        ActivityExceptionsTable::select(context.connection(), condition, {status, qint64(0)}),
+        &ActivitiesDao::toExceptionModel);
+  });
+}
+
+QCoro::Task<Result<void>> ActivitiesDao::deleteExceptionInWorkspace(QString id, QString workspaceId) {
+  co_return co_await database_.run([id, workspaceId](DbContext& context) {
+    ActivityExceptionsTable::deleteWhere(
+        context.connection(),
+        whereColumnIs<ActivityExceptions>(&ActivityExceptionRow::id) + u" AND "_s +
+            whereColumnIs<ActivityExceptions>(&ActivityExceptionRow::workspaceId),
+        {id, workspaceId});
+  });
+}
+
+QCoro::Task<Result<WorkspaceGroups<ActivityModel>>> ActivitiesDao::getAllActivitiesByWorkspace() {
+  co_return co_await database_.run([](DbContext& context) {
+    WorkspaceGroups<ActivityModel> groups;
+    for (const ActivityRow& row : ActivitiesTable::select(context.connection()))
+      groups.append(row.workspaceId, toActivityModel(row));
+    return groups;
+  });
+}
+
+QCoro::Task<Result<WorkspaceGroups<ActivityExceptionModel>>> ActivitiesDao::getAllExceptionsByWorkspace() {
+  co_return co_await database_.run([](DbContext& context) {
+    WorkspaceGroups<ActivityExceptionModel> groups;
+    for (const ActivityExceptionRow& row : ActivityExceptionsTable::select(context.connection()))
+      groups.append(row.workspaceId, toExceptionModel(row));
+    return groups;
+  });
+}
+
+QCoro::Task<Result<QList<ActivityModel>>> ActivitiesDao::getAllActivities() {
+  co_return co_await database_.run([](DbContext& context) {
+    return toModels<ActivityRow, ActivityModel>(ActivitiesTable::select(context.connection()),
+                                                &ActivitiesDao::toActivityModel);
+  });
+}
+
+QCoro::Task<Result<QList<ActivityExceptionModel>>> ActivitiesDao::getAllExceptions() {
+  co_return co_await database_.run([](DbContext& context) {
+    return toModels<ActivityExceptionRow, ActivityExceptionModel>(
+        ActivityExceptionsTable::select(context.connection()), &ActivitiesDao::toExceptionModel);
+  });
+}
+
+QCoro::Task<Result<void>> ActivitiesDao::clearAllActivities() {
+  co_return co_await database_.run(
+      [](DbContext& context) { ActivitiesTable::deleteWhere(context.connection(), {}, {}); });
+}
+
+QCoro::Task<Result<void>> ActivitiesDao::clearAllExceptions() {
+  co_return co_await database_.run(
+      [](DbContext& context) { ActivityExceptionsTable::deleteWhere(context.connection(), {}, {}); });
+}
+
+}  // namespace quelta

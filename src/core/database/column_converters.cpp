@@ -1,0 +1,193 @@
+#include "core/database/column_converters.h"
+
+#include "core/database/sql_error.h"
+#include "core/time/wall_clock.h"
+
+#include <nlohmann/json.hpp>
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace quelta {
+namespace {
+
+[[noreturn]] void formatError(const QString& what, const QString& text) {
+  throw SqlError(SqlError::Kind::Format, what + u": "_s + text);
+}
+[[noreturn]] void typeError(const QString& what, const QString& text) {
+  throw SqlError(SqlError::Kind::Type, what + u": "_s + text);
+}
+
+DateTime parseDate(const QString& text) {
+  const std::optional<DateTime> parsed = DateTime::tryParse(text);
+  if (!parsed)
+    formatError(u"Invalid date format"_s, text);
+  return *parsed;
+}
+
+// The elements of a stored JSON array; none for the texts that need no parsing ("" and "[]").
+std::optional<nlohmann::json> parseArray(const QString& text) {
+  if (text.isEmpty() || text == u"[]"_s)
+    return std::nullopt;
+  nlohmann::json json;
+  try {
+    json = nlohmann::json::parse(text.toStdString());
+  } catch (const nlohmann::json::exception&) {
+    formatError(u"Invalid JSON list"_s, text);
+  }
+  if (!json.is_array())
+    typeError(u"Stored list is not a JSON array"_s, text);
+  return json;
+}
+
+}  // namespace
+
+QString jsonQuote(const QString& text) {
+  QString out;
+  out.reserve(text.size() + 2);
+  out += u'"';
+  const qsizetype size = text.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    const QChar c = text[i];
+    const char16_t u = c.unicode();
+    if (u == u'"') {
+      out += u"\\\""_s;
+    } else if (u == u'\\') {
+      out += u"\\\\"_s;
+    } else if (u < 0x20) {
+      switch (u) {
+        case u'\b':
+          out += u"\\b"_s;
+          break;
+        case u'\f':
+          out += u"\\f"_s;
+          break;
+        case u'\n':
+          out += u"\\n"_s;
+          break;
+        case u'\r':
+          out += u"\\r"_s;
+          break;
+        case u'\t':
+          out += u"\\t"_s;
+          break;
+        default:
+          out += u"\\u"_s + QString::number(u, 16).rightJustified(4, u'0');
+      }
+    } else if (c.isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate()) {
+      out += c;
+      out += text[++i];
+    } else if (c.isSurrogate()) {
+      out += u"\\u"_s + QString::number(u, 16).rightJustified(4, u'0');
+    } else {
+      out += c;
+    }
+  }
+  out += u'"';
+  return out;
+}
+
+QString IsoDateTimeConverter::toText(const DateTime& value) {
+  return value.toIso8601String();
+}
+
+DateTime IsoDateTimeConverter::fromText(const QString& text) {
+  return parseDate(text);
+}
+
+QString WallClockConverter::toText(const DateTime& value) {
+  return asWallClock(value).toIso8601String();
+}
+
+DateTime WallClockConverter::fromText(const QString& text) {
+  return asWallClock(parseDate(text));
+}
+
+QString CalendarDayConverter::toText(const CalendarDate& value) {
+  return value.toIso8601String();
+}
+
+CalendarDate CalendarDayConverter::fromText(const QString& text) {
+  return CalendarDate(parseDate(text));
+}
+
+QString CalendarDayListConverter::toText(const Value& value) {
+  QString out = u"["_s;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    if (i)
+      out += u',';
+    out += jsonQuote(value[i].toIso8601String());
+  }
+  return out + u']';
+}
+
+CalendarDayListConverter::Value CalendarDayListConverter::fromText(const QString& text) {
+  Value days;
+  const auto json = parseArray(text);
+  if (!json)
+    return days;
+  days.reserve(qsizetype(json->size()));
+  for (const auto& element : *json) {
+    if (!element.is_string())
+      typeError(u"Stored day list holds a value that is not text"_s, text);
+    const QString day = QString::fromStdString(element.get<std::string>());
+    const DateTime parsed = parseDate(day);
+    const DateFields fields = parsed.fields();
+    days.append(CalendarDate(fields.year, fields.month, fields.day));
+  }
+  return days;
+}
+
+QString StringListConverter::toText(const Value& value) {
+  QString out = u"["_s;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    if (i)
+      out += u',';
+    out += jsonQuote(value[i]);
+  }
+  return out + u']';
+}
+
+StringListConverter::Value StringListConverter::fromText(const QString& text) {
+  Value list;
+  const auto json = parseArray(text);
+  if (!json)
+    return list;
+  list.reserve(qsizetype(json->size()));
+  for (const auto& element : *json) {
+    if (!element.is_string())
+      typeError(u"Stored text list holds a value that is not text"_s, text);
+    list.append(QString::fromStdString(element.get<std::string>()));
+  }
+  return list;
+}
+
+QString IntListConverter::toText(const Value& value) {
+  QString out = u"["_s;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    if (i)
+      out += u',';
+    out += QString::number(value[i]);
+  }
+  return out + u']';
+}
+
+IntListConverter::Value IntListConverter::fromText(const QString& text) {
+  Value list;
+  const auto json = parseArray(text);
+  if (!json)
+    return list;
+  list.reserve(qsizetype(json->size()));
+  for (const auto& element : *json) {
+    if (!element.is_number_integer())
+      typeError(u"Stored integer list holds a value that is not an integer"_s, text);
+    const auto number = element.get<qint64>();
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+      typeError(u"Stored integer list holds a value out of range"_s, text);
+    list.append(int(number));
+  }
+  return list;
+}
+
+}  // namespace quelta

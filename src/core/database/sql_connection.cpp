@@ -1,0 +1,244 @@
+#include "core/database/sql_connection.h"
+
+#include "core/database/sql_error.h"
+
+#include <QDir>
+
+#include <sqlite3.h>
+
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace quelta {
+namespace {
+
+[[noreturn]] void throwEngine(sqlite3* db, int code, const QString& context = {}) {
+  QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+  if (!context.isEmpty())
+    message += u" ("_s + context + u')';
+  throw SqlError(SqlError::Kind::Engine, message, db ? sqlite3_extended_errcode(db) : code);
+}
+
+void useTemporaryDirectoryOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const QByteArray path = QDir::toNativeSeparators(QDir::tempPath()).toUtf8();
+    if (!path.isEmpty() && sqlite3_temp_directory == nullptr)
+      sqlite3_temp_directory = sqlite3_mprintf("%s", path.constData());
+  });
+}
+
+}  // namespace
+
+SqlStatement::~SqlStatement() {
+  sqlite3_finalize(stmt_);
+}
+
+void SqlStatement::bind(int index, const SqlValue& value) {
+  int rc = SQLITE_OK;
+  if (std::holds_alternative<std::monostate>(value)) {
+    rc = sqlite3_bind_null(stmt_, index);
+  } else if (const qint64* i = std::get_if<qint64>(&value)) {
+    rc = sqlite3_bind_int64(stmt_, index, *i);
+  } else if (const double* d = std::get_if<double>(&value)) {
+    rc = sqlite3_bind_double(stmt_, index, *d);
+  } else if (const QString* s = std::get_if<QString>(&value)) {
+    const QByteArray utf8 = s->toUtf8();
+    rc = sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+  } else if (const QByteArray* b = std::get_if<QByteArray>(&value)) {
+    rc = sqlite3_bind_blob(stmt_, index, b->constData(), int(b->size()), SQLITE_TRANSIENT);
+  }
+  if (rc != SQLITE_OK)
+    throwEngine(db_, rc);
+}
+
+void SqlStatement::bindAll(const SqlArgs& args) {
+  for (size_t i = 0; i < args.size(); ++i)
+    bind(int(i) + 1, args[i]);
+}
+
+bool SqlStatement::step() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW)
+    return true;
+  if (rc == SQLITE_DONE)
+    return false;
+  const QString sql = QString::fromUtf8(sqlite3_sql(stmt_));
+  sqlite3_reset(stmt_);
+  throwEngine(db_, rc, sql);
+}
+
+void SqlStatement::reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+int SqlStatement::columnCount() const {
+  return sqlite3_column_count(stmt_);
+}
+
+QString SqlStatement::columnName(int column) const {
+  return QString::fromUtf8(sqlite3_column_name(stmt_, column));
+}
+
+int SqlStatement::columnIndex(const QString& name) const {
+  const int count = columnCount();
+  for (int i = 0; i < count; ++i) {
+    if (columnName(i) == name)
+      return i;
+  }
+  return -1;
+}
+
+bool SqlStatement::isNull(int column) const {
+  return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+qint64 SqlStatement::int64(int column) const {
+  return sqlite3_column_int64(stmt_, column);
+}
+
+double SqlStatement::real(int column) const {
+  return sqlite3_column_double(stmt_, column);
+}
+
+QString SqlStatement::text(int column) const {
+  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  return QString::fromUtf8(data, sqlite3_column_bytes(stmt_, column));
+}
+
+QByteArray SqlStatement::blob(int column) const {
+  const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+  return QByteArray(data, sqlite3_column_bytes(stmt_, column));
+}
+
+SqlValue SqlStatement::value(int column) const {
+  switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER:
+      return int64(column);
+    case SQLITE_FLOAT:
+      return real(column);
+    case SQLITE_TEXT:
+      return text(column);
+    case SQLITE_BLOB:
+      return blob(column);
+    default:
+      return std::monostate{};
+  }
+}
+
+SqlConnection::Lease::~Lease() {
+  if (statement_ && !owned_) {
+    statement_->reset();
+    statement_->busy_ = false;
+  }
+}
+
+SqlConnection::SqlConnection(const QString& path) {
+  useTemporaryDirectoryOnce();
+  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    const QString message =
+        db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw SqlError(SqlError::Kind::Engine, message + u" ("_s + path + u')', rc);
+  }
+  sqlite3_extended_result_codes(db_, 1);
+}
+
+SqlConnection::~SqlConnection() {
+  cache_.clear();
+  sqlite3_close_v2(db_);
+}
+
+SqlConnection::Lease SqlConnection::prepare(const QString& sql) {
+  auto it = cache_.find(sql);
+  if (it != cache_.end() && !it->second->busy_) {
+    it->second->busy_ = true;
+    return Lease(it->second.get(), nullptr);
+  }
+  const QByteArray utf8 = sql.toUtf8();
+  sqlite3_stmt* stmt = nullptr;
+  const int rc =
+      sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+  if (rc != SQLITE_OK)
+    throwEngine(db_, rc, sql);
+  auto statement = std::make_unique<SqlStatement>(db_, stmt);
+  if (it == cache_.end()) {
+    statement->busy_ = true;
+    SqlStatement* raw = statement.get();
+    cache_.emplace(sql, std::move(statement));
+    return Lease(raw, nullptr);
+  }
+  SqlStatement* raw = statement.get();
+  return Lease(raw, std::move(statement));
+}
+
+void SqlConnection::execute(const QString& sql, const SqlArgs& args) {
+  Lease statement = prepare(sql);
+  statement->bindAll(args);
+  while (statement->step()) {
+  }
+}
+
+void SqlConnection::executeScript(const QString& sql) {
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error);
+  if (rc != SQLITE_OK) {
+    const QString message = QString::fromUtf8(error ? error : sqlite3_errstr(rc));
+    sqlite3_free(error);
+    throw SqlError(SqlError::Kind::Engine, message + u" ("_s + sql + u')', sqlite3_extended_errcode(db_));
+  }
+}
+
+qint64 SqlConnection::changes() const {
+  return sqlite3_changes64(db_);
+}
+
+void SqlConnection::begin() {
+  if (depth_ == 0)
+    execute(u"BEGIN"_s);
+  else
+    execute(u"SAVEPOINT s"_s + QString::number(depth_));
+  ++depth_;
+}
+
+void SqlConnection::commit() {
+  if (depth_ == 0)
+    return;
+  if (depth_ == 1)
+    execute(u"COMMIT"_s);
+  else
+    execute(u"RELEASE s"_s + QString::number(depth_ - 1));
+  --depth_;
+}
+
+void SqlConnection::rollback() {
+  if (depth_ == 0)
+    return;
+  --depth_;
+  if (depth_ == 0) {
+    // A failed statement may already have ended the transaction; rolling back then is a no-op.
+    if (!sqlite3_get_autocommit(db_))
+      execute(u"ROLLBACK"_s);
+  } else {
+    const QString name = u"s"_s + QString::number(depth_);
+    execute(u"ROLLBACK TO "_s + name);
+    execute(u"RELEASE "_s + name);
+  }
+}
+
+void SqlConnection::markUpdated(const QString& table) {
+  if (!updated_.contains(table))
+    updated_.append(table);
+}
+
+void SqlConnection::markUpdated(const QStringList& tables) {
+  for (const QString& table : tables)
+    markUpdated(table);
+}
+
+}  // namespace quelta

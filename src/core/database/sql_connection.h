@@ -1,0 +1,116 @@
+#pragma once
+
+#include "core/database/sql_value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <unordered_map>
+#include <utility>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace quelta {
+
+// One prepared statement. Reads of the current row go through typed accessors by result column index.
+class SqlStatement {
+ public:
+  SqlStatement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  ~SqlStatement();
+  SqlStatement(const SqlStatement&) = delete;
+  SqlStatement& operator=(const SqlStatement&) = delete;
+
+  void bind(int index, const SqlValue& value);  // index counts from 1
+  void bindAll(const SqlArgs& args);
+  // Runs to the next row: true when a row is ready, false when the statement has finished.
+  bool step();
+  void reset();
+
+  int columnCount() const;
+  QString columnName(int column) const;
+  // The index of the result column with this name, or -1.
+  int columnIndex(const QString& name) const;
+
+  bool isNull(int column) const;
+  qint64 int64(int column) const;
+  double real(int column) const;
+  QString text(int column) const;
+  QByteArray blob(int column) const;
+  SqlValue value(int column) const;
+
+ private:
+  friend class SqlConnection;
+  sqlite3* db_;
+  sqlite3_stmt* stmt_;
+  bool busy_ = false;
+};
+
+// The one SQLite connection of a database, used only on its worker thread. Every method throws SqlError.
+class SqlConnection {
+ public:
+  // Opens (and creates) the file. The first open of the process points SQLite's temporary files at the
+  // platform's temporary directory.
+  explicit SqlConnection(const QString& path);
+  ~SqlConnection();
+  SqlConnection(const SqlConnection&) = delete;
+  SqlConnection& operator=(const SqlConnection&) = delete;
+
+  // A prepared statement for `sql`, reset and unbound again when the lease ends. Statements are kept
+  // for reuse; a statement already in use (a query inside another's row loop) is prepared anew.
+  class Lease {
+   public:
+    Lease(SqlStatement* statement, std::unique_ptr<SqlStatement> owned)
+        : statement_(statement), owned_(std::move(owned)) {}
+    Lease(Lease&& other) noexcept
+        : statement_(std::exchange(other.statement_, nullptr)), owned_(std::move(other.owned_)) {}
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    ~Lease();
+    SqlStatement* operator->() const { return statement_; }
+    SqlStatement& operator*() const { return *statement_; }
+
+   private:
+    SqlStatement* statement_;
+    std::unique_ptr<SqlStatement> owned_;
+  };
+  Lease prepare(const QString& sql);
+
+  // Runs a statement that gives no rows (or whose rows are not needed).
+  void execute(const QString& sql, const SqlArgs& args = {});
+  // Runs several statements given as one text, without arguments.
+  void executeScript(const QString& sql);
+  // Runs a query and calls onRow(SqlStatement&) for each result row.
+  template <typename OnRow>
+  void query(const QString& sql, const SqlArgs& args, OnRow&& onRow) {
+    Lease statement = prepare(sql);
+    statement->bindAll(args);
+    while (statement->step())
+      onRow(*statement);
+  }
+
+  // Rows changed by the last INSERT, UPDATE or DELETE.
+  qint64 changes() const;
+
+  // Transactions nest: the outermost is BEGIN ... COMMIT, inner ones are savepoints.
+  void begin();
+  void commit();
+  void rollback();
+  int transactionDepth() const { return depth_; }
+
+  // The tables written since the last take, so watched queries over them can run again.
+  void markUpdated(const QString& table);
+  void markUpdated(const QStringList& tables);
+  QStringList takeUpdatedTables() { return std::exchange(updated_, {}); }
+
+  sqlite3* handle() const { return db_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::unordered_map<QString, std::unique_ptr<SqlStatement>> cache_;
+  QStringList updated_;
+  int depth_ = 0;
+};
+
+}  // namespace quelta

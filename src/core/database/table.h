@@ -1,0 +1,330 @@
+#pragma once
+
+#include "core/database/column.h"
+#include "core/database/sql_connection.h"
+#include "core/database/sql_error.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <bitset>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace quelta {
+
+// What the typed layer knows of one column at run time, derived from its declaration.
+struct ColumnInfo {
+  QString field;
+  QString sqlName;
+  SqlType type = SqlType::Text;
+  bool notNull = false;
+  SqlDefault defaultValue;
+  bool isBoolean = false;
+  bool isConverter = false;
+
+  bool requiredOnInsert() const { return notNull && !defaultValue.has(); }
+  // "\"is_deleted\" INTEGER NOT NULL DEFAULT 0 CHECK (\"is_deleted\" IN (0, 1))"
+  QString definition() const;
+};
+
+struct TableInfo {
+  QString sqlName;
+  std::vector<ColumnInfo> columns;
+  std::vector<int> primaryKey;  // column indexes
+
+  QString createTableStatement() const;
+  QString quotedColumnList() const;
+  int indexOfSqlName(QStringView sqlName) const;
+};
+
+// One failing field of a refused write.
+struct IntegrityFailure {
+  QString field;
+  QString reason;
+  bool operator==(const IntegrityFailure&) const = default;
+};
+
+// The stored values of one write, by column index, in column order.
+using ColumnValues = std::vector<std::pair<int, SqlValue>>;
+
+// Steps 2 and 3 of the pre-write check: only columns without a converter are examined.
+std::vector<IntegrityFailure> checkIntegrity(const TableInfo& table, const ColumnValues& values,
+                                             bool isInsert);
+// Throws SqlError(InvalidData) naming the written values and each failing field.
+void validateIntegrity(const TableInfo& table, const ColumnValues& values, bool isInsert);
+
+QString quoteIdentifier(QStringView name);
+
+// The typed operations of one declared table. A declaration is a struct with `Row`, `sqlName`, the
+// `columns` tuple and the `primaryKey` SQL names; everything else is derived from it.
+template <typename Decl>
+class Table {
+ public:
+  using Row = typename Decl::Row;
+  static constexpr size_t kColumnCount = std::tuple_size_v<std::decay_t<decltype(Decl::columns)>>;
+  static_assert(kColumnCount <= 64, "a column set is kept as a 64-bit mask");
+  using Mask = std::bitset<kColumnCount>;
+
+  static const TableInfo& info() {
+    static const TableInfo table = makeInfo();
+    return table;
+  }
+  static QString sqlName() { return info().sqlName; }
+  static QString createTableStatement() { return info().createTableStatement(); }
+
+  template <typename F>
+  static void forEachColumn(F&& f) {
+    forEachImpl(std::forward<F>(f), std::make_index_sequence<kColumnCount>{});
+  }
+
+  // The index of the column that stores `member`.
+  template <typename V>
+  static int indexOf(V Row::*member) {
+    int found = -1;
+    forEachColumn([&](int index, const auto& column) {
+      if constexpr (std::is_same_v<decltype(column.member), V Row::*>) {
+        if (column.member == member)
+          found = index;
+      }
+    });
+    return found;
+  }
+  template <typename V>
+  static QString quoted(V Row::*member) {
+    return quoteIdentifier(info().columns[size_t(indexOf(member))].sqlName);
+  }
+
+  // "SELECT \"id\", ... FROM \"table\"", the columns in declaration order.
+  static QString selectStatement() {
+    static const QString sql = QStringLiteral("SELECT ") + info().quotedColumnList() +
+                               QStringLiteral(" FROM ") + quoteIdentifier(info().sqlName);
+    return sql;
+  }
+
+  // Where each declared column sits in a result row, looked up by name (prefix + "." + SQL name under a
+  // table prefix). A missing column fails the read.
+  static std::vector<int> resultIndexes(const SqlStatement& statement, const QString& prefix = {}) {
+    std::vector<int> indexes;
+    indexes.reserve(kColumnCount);
+    const QString lead = prefix.isEmpty() ? QString() : prefix + QLatin1Char('.');
+    for (const ColumnInfo& column : info().columns) {
+      const int index = statement.columnIndex(lead + column.sqlName);
+      if (index < 0)
+        throw SqlError(SqlError::Kind::Format,
+                       QStringLiteral("Result row has no column ") + lead + column.sqlName);
+      indexes.push_back(index);
+    }
+    return indexes;
+  }
+
+  static Row readRow(const SqlStatement& statement, const std::vector<int>& indexes) {
+    Row row;
+    forEachColumn(
+        [&](int index, const auto& column) { column.read(row, statement, indexes[size_t(index)]); });
+    return row;
+  }
+
+  // Every row that a statement gives, read by column name.
+  static std::vector<Row> query(SqlConnection& connection, const QString& sql, const SqlArgs& args = {}) {
+    std::vector<Row> rows;
+    std::vector<int> indexes;
+    connection.query(sql, args, [&](const SqlStatement& statement) {
+      if (indexes.empty())
+        indexes = resultIndexes(statement);
+      rows.push_back(readRow(statement, indexes));
+    });
+    return rows;
+  }
+  // The rows matching `condition` (built from declared column names only; values bound).
+  static std::vector<Row> select(SqlConnection& connection, const QString& condition = {},
+                                 const SqlArgs& args = {}) {
+    return query(
+        connection,
+        condition.isEmpty() ? selectStatement() : selectStatement() + QStringLiteral(" WHERE ") + condition,
+        args);
+  }
+
+  // Column writer of a row record: every field that is not none, so an insert gives the rest their
+  // defaults or NULL.
+  static ColumnValues rowValues(const Row& row) {
+    ColumnValues values;
+    forEachColumn([&](int index, const auto& column) {
+      SqlValue value = column.write(row);
+      if (!isNull(value))
+        values.emplace_back(index, std::move(value));
+    });
+    return values;
+  }
+
+  // Writes one row: an insert of `values` that, when the primary key exists, updates the columns of
+  // `updateMask` from the proposed row (the "excluded" alias) instead. Both sets pass the integrity check
+  // first. Without an update mask a clash with the key fails.
+  static void insert(SqlConnection& connection, const ColumnValues& values,
+                     const std::optional<Mask>& updateMask) {
+    validateIntegrity(info(), values, true);
+    Mask insertMask;
+    for (const auto& [index, value] : values)
+      insertMask.set(size_t(index));
+    if (updateMask) {
+      ColumnValues updateValues;
+      for (const auto& entry : values) {
+        if (updateMask->test(size_t(entry.first)))
+          updateValues.push_back(entry);
+      }
+      validateIntegrity(info(), updateValues, false);
+    }
+    auto statement = connection.prepare(insertStatement(insertMask, updateMask));
+    int position = 1;
+    for (const auto& entry : values)
+      statement->bind(position++, entry.second);
+    while (statement->step()) {
+    }
+    connection.markUpdated(info().sqlName);
+  }
+
+  static void deleteWhere(SqlConnection& connection, const QString& condition, const SqlArgs& args) {
+    QString sql = QStringLiteral("DELETE FROM ") + quoteIdentifier(info().sqlName);
+    if (!condition.isEmpty())
+      sql += QStringLiteral(" WHERE ") + condition;
+    connection.execute(sql, args);
+    connection.markUpdated(info().sqlName);
+  }
+
+ private:
+  template <typename F, size_t... I>
+  static void forEachImpl(F&& f, std::index_sequence<I...>) {
+    (f(int(I), std::get<I>(Decl::columns)), ...);
+  }
+
+  static TableInfo makeInfo() {
+    TableInfo table;
+    table.sqlName = QString::fromLatin1(Decl::sqlName.data(), qsizetype(Decl::sqlName.size()));
+    forEachColumn([&](int, const auto& column) {
+      using C = std::decay_t<decltype(column)>;
+      ColumnInfo c;
+      c.field = QString::fromLatin1(column.field.data(), qsizetype(column.field.size()));
+      c.sqlName = QString::fromLatin1(column.sqlName.data(), qsizetype(column.sqlName.size()));
+      c.type = C::Codec::type;
+      c.notNull = C::notNull;
+      c.defaultValue = column.defaultValue;
+      c.isBoolean = C::Codec::isBoolean;
+      c.isConverter = C::Codec::isConverter;
+      table.columns.push_back(c);
+    });
+    for (const auto& key : Decl::primaryKey)
+      table.primaryKey.push_back(
+          table.indexOfSqlName(QString::fromLatin1(key.data(), qsizetype(key.size()))));
+    return table;
+  }
+
+  static QString insertStatement(const Mask& insertMask, const std::optional<Mask>& updateMask) {
+    static std::mutex mutex;
+    static std::map<std::tuple<quint64, bool, quint64>, QString> cache;
+    const auto key = std::make_tuple(quint64(insertMask.to_ullong()), updateMask.has_value(),
+                                     quint64(updateMask ? updateMask->to_ullong() : 0));
+    std::lock_guard lock(mutex);
+    if (auto it = cache.find(key); it != cache.end())
+      return it->second;
+    const TableInfo& table = info();
+    QStringList names;
+    QStringList placeholders;
+    for (size_t i = 0; i < kColumnCount; ++i) {
+      if (insertMask.test(i)) {
+        names << quoteIdentifier(table.columns[i].sqlName);
+        placeholders << QStringLiteral("?");
+      }
+    }
+    QString sql = QStringLiteral("INSERT INTO ") + quoteIdentifier(table.sqlName) + QStringLiteral(" (") +
+                  names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                  placeholders.join(QStringLiteral(", ")) + QLatin1Char(')');
+    if (updateMask) {
+      QStringList keys;
+      for (int k : table.primaryKey)
+        keys << quoteIdentifier(table.columns[size_t(k)].sqlName);
+      QStringList sets;
+      for (size_t i = 0; i < kColumnCount; ++i) {
+        if (updateMask->test(i) && insertMask.test(i)) {
+          const QString name = quoteIdentifier(table.columns[i].sqlName);
+          sets << name + QStringLiteral(" = \"excluded\".") + name;
+        }
+      }
+      sql += QStringLiteral(" ON CONFLICT (") + keys.join(QStringLiteral(", ")) + QStringLiteral(") DO ");
+      sql += sets.isEmpty() ? QStringLiteral("NOTHING")
+                            : QStringLiteral("UPDATE SET ") + sets.join(QStringLiteral(", "));
+    }
+    cache.emplace(key, sql);
+    return sql;
+  }
+};
+
+// The values of one write: one present-or-absent value per column. A present none of a nullable column
+// writes NULL; an absent value gives the column its default on insert and leaves it alone on update.
+template <typename Decl>
+class Companion {
+ public:
+  using Row = typename Decl::Row;
+  using TableT = Table<Decl>;
+  using Mask = typename TableT::Mask;
+
+  Companion() = default;
+  // Every column present with the row's value.
+  static Companion allOf(const Row& row) {
+    Companion c;
+    c.values_ = row;
+    c.present_.set();
+    return c;
+  }
+
+  template <typename V, typename U>
+  Companion& set(V Row::*member, U&& value) {
+    values_.*member = std::forward<U>(value);
+    present_.set(size_t(TableT::indexOf(member)));
+    return *this;
+  }
+  template <typename V>
+  Companion& unset(V Row::*member) {
+    present_.reset(size_t(TableT::indexOf(member)));
+    return *this;
+  }
+  template <typename V>
+  bool isPresent(V Row::*member) const {
+    return present_.test(size_t(TableT::indexOf(member)));
+  }
+
+  // The workspace copy: only workspace_id replaced by the given optional value.
+  Companion withWorkspaceId(const std::optional<QString>& workspaceId) const requires requires(Row r) {
+    r.workspaceId;
+  }
+  {
+    Companion copy = *this;
+    if (workspaceId)
+      copy.set(&Row::workspaceId, *workspaceId);
+    else
+      copy.unset(&Row::workspaceId);
+    return copy;
+  }
+
+  const Mask& presentMask() const { return present_; }
+  const Row& values() const { return values_; }
+
+  // Column writer: exactly the present values, each in its stored form.
+  ColumnValues columnValues() const {
+    ColumnValues result;
+    result.reserve(TableT::kColumnCount);
+    TableT::forEachColumn([&](int index, const auto& column) {
+      if (present_.test(size_t(index)))
+        result.emplace_back(index, column.write(values_));
+    });
+    return result;
+  }
+
+ private:
+  Row values_{};
+  Mask present_;
+};
+
+}  // namespace quelta
