@@ -20,7 +20,7 @@ WindowSizeClass sizeClassFor(double width) {
   return WindowSizeClass::wide;
 }
 
-QString toString(WindowSizeClass sizeClass) {
+QString sizeClassText(WindowSizeClass sizeClass) {
   switch (sizeClass) {
     case WindowSizeClass::compact:
       return u"WindowSizeClass.compact"_s;

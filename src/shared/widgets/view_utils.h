@@ -19,7 +19,7 @@ enum class WindowSizeClass { compact, medium, expanded, wide };
 // Below 600 logical pixels compact, below 840 medium, below 1024 expanded, else wide.
 WindowSizeClass sizeClassFor(double width);
 // "WindowSizeClass." and the value's name.
-QString toString(WindowSizeClass sizeClass);
+QString sizeClassText(WindowSizeClass sizeClass);
 inline bool isDesktopOverlay(WindowSizeClass sizeClass) {
   return sizeClass == WindowSizeClass::wide;
 }
