@@ -20,7 +20,8 @@ ActiveWorkspace::~ActiveWorkspace() = default;
 QCoro::Task<Result<void>> ActiveWorkspace::load() {
   const std::shared_ptr<State> state = state_;
   AppDatabase& database = database_;
-  const Result<std::optional<QString>> stored = co_await database.getMeta(kActiveWorkspaceKey);
+  auto read = database.getMeta(kActiveWorkspaceKey);
+  const Result<std::optional<QString>> stored = co_await read;
   if (!stored)
     co_return fail(stored.error());
   state->currentId = stored->value_or(QString());
@@ -34,7 +35,8 @@ QCoro::Task<Result<void>> ActiveWorkspace::setActive(QString id) {
     co_return Result<void>();
   state->currentId = id;
   database_.setCurrentWorkspaceId(id);
-  const Result<void> stored = co_await database_.setMeta(kActiveWorkspaceKey, id);
+  auto write = database_.setMeta(kActiveWorkspaceKey, id);
+  const Result<void> stored = co_await write;
   if (!stored)
     co_return stored;
   state->changes.add(id);

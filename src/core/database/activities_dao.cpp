@@ -223,27 +223,27 @@ QList<ActivityExceptionModel> ActivitiesDao::getExceptionsInWorkspace(SqlConnect
 }
 
 QCoro::Task<Result<void>> ActivitiesDao::putActivity(ActivityModel model) {
-  co_return co_await database_.run([model](DbContext& context) { putActivity(context, model); });
+  return database_.run([model](DbContext& context) { putActivity(context, model); });
 }
 
 QCoro::Task<Result<void>> ActivitiesDao::putException(ActivityExceptionModel model) {
-  co_return co_await database_.run([model](DbContext& context) { putException(context, model); });
+  return database_.run([model](DbContext& context) { putException(context, model); });
 }
 
 QCoro::Task<Result<void>> ActivitiesDao::putAllActivities(QList<ActivityModel> models,
                                                           std::optional<QString> workspaceId) {
-  co_return co_await database_.run(
+  return database_.run(
       [models, workspaceId](DbContext& context) { putAllActivities(context, models, workspaceId); });
 }
 
 QCoro::Task<Result<void>> ActivitiesDao::putAllExceptions(QList<ActivityExceptionModel> models,
                                                           std::optional<QString> workspaceId) {
-  co_return co_await database_.run(
+  return database_.run(
       [models, workspaceId](DbContext& context) { putAllExceptions(context, models, workspaceId); });
 }
 
 QCoro::Task<Result<std::optional<ActivityModel>>> ActivitiesDao::getActivity(QString id) {
-  co_return co_await database_.run([id](DbContext& context) -> std::optional<ActivityModel> {
+  return database_.run([id](DbContext& context) -> std::optional<ActivityModel> {
     auto pair = getActivityWithWorkspace(context, id);
     return pair ? std::optional<ActivityModel>(std::move(pair->model)) : std::nullopt;
   });
@@ -251,12 +251,11 @@ QCoro::Task<Result<std::optional<ActivityModel>>> ActivitiesDao::getActivity(QSt
 
 QCoro::Task<Result<std::optional<WorkspacePair<ActivityModel>>>> ActivitiesDao::getActivityWithWorkspace(
     QString id) {
-  co_return co_await database_.run(
-      [id](DbContext& context) { return getActivityWithWorkspace(context, id); });
+  return database_.run([id](DbContext& context) { return getActivityWithWorkspace(context, id); });
 }
 
 QCoro::Task<Result<std::optional<ActivityExceptionModel>>> ActivitiesDao::getException(QString id) {
-  co_return co_await database_.run([id](DbContext& context) -> std::optional<ActivityExceptionModel> {
+  return database_.run([id](DbContext& context) -> std::optional<ActivityExceptionModel> {
     auto pair = getExceptionWithWorkspace(context, id);
     return pair ? std::optional<ActivityExceptionModel>(std::move(pair->model)) : std::nullopt;
   });
@@ -264,19 +263,18 @@ QCoro::Task<Result<std::optional<ActivityExceptionModel>>> ActivitiesDao::getExc
 
 QCoro::Task<Result<std::optional<WorkspacePair<ActivityExceptionModel>>>>
 ActivitiesDao::getExceptionWithWorkspace(QString id) {
-  co_return co_await database_.run(
-      [id](DbContext& context) { return getExceptionWithWorkspace(context, id); });
+  return database_.run([id](DbContext& context) { return getExceptionWithWorkspace(context, id); });
 }
 
 QCoro::Task<Result<QList<ActivityModel>>> ActivitiesDao::getActivitiesInWorkspace(QString workspaceId) {
-  co_return co_await database_.run([workspaceId](DbContext& context) {
+  return database_.run([workspaceId](DbContext& context) {
     return getActivitiesInWorkspace(context.connection(), workspaceId);
   });
 }
 
 QCoro::Task<Result<QList<ActivityExceptionModel>>> ActivitiesDao::getExceptionsInWorkspace(
     QString workspaceId) {
-  co_return co_await database_.run([workspaceId](DbContext& context) {
+  return database_.run([workspaceId](DbContext& context) {
     return getExceptionsInWorkspace(context.connection(), workspaceId);
   });
 }
@@ -295,7 +293,7 @@ Stream<QList<ActivityExceptionModel>> ActivitiesDao::watchExceptionsInWorkspace(
 
 QCoro::Task<Result<QList<ActivityExceptionModel>>> ActivitiesDao::getExceptionsWithStatusOverride(
     qint64 status) {
-  co_return co_await database_.run([status](DbContext& context) {
+  return database_.run([status](DbContext& context) {
     const QString condition = whereColumnIs<ActivityExceptions>(&ActivityExceptionRow::overrideStatus) +
                               u" AND "_s +
                               whereColumnIs<ActivityExceptions>(&ActivityExceptionRow::isDeleted);
@@ -306,7 +304,7 @@ QCoro::Task<Result<QList<ActivityExceptionModel>>> ActivitiesDao::getExceptionsW
 }
 
 QCoro::Task<Result<void>> ActivitiesDao::deleteExceptionInWorkspace(QString id, QString workspaceId) {
-  co_return co_await database_.run([id, workspaceId](DbContext& context) {
+  return database_.run([id, workspaceId](DbContext& context) {
     ActivityExceptionsTable::deleteWhere(
         context.connection(),
         whereColumnIs<ActivityExceptions>(&ActivityExceptionRow::id) + u" AND "_s +
@@ -316,7 +314,7 @@ QCoro::Task<Result<void>> ActivitiesDao::deleteExceptionInWorkspace(QString id, 
 }
 
 QCoro::Task<Result<WorkspaceGroups<ActivityModel>>> ActivitiesDao::getAllActivitiesByWorkspace() {
-  co_return co_await database_.run([](DbContext& context) {
+  return database_.run([](DbContext& context) {
     WorkspaceGroups<ActivityModel> groups;
     for (const ActivityRow& row : ActivitiesTable::select(context.connection()))
       groups.append(row.workspaceId, toActivityModel(row));
@@ -325,7 +323,7 @@ QCoro::Task<Result<WorkspaceGroups<ActivityModel>>> ActivitiesDao::getAllActivit
 }
 
 QCoro::Task<Result<WorkspaceGroups<ActivityExceptionModel>>> ActivitiesDao::getAllExceptionsByWorkspace() {
-  co_return co_await database_.run([](DbContext& context) {
+  return database_.run([](DbContext& context) {
     WorkspaceGroups<ActivityExceptionModel> groups;
     for (const ActivityExceptionRow& row : ActivityExceptionsTable::select(context.connection()))
       groups.append(row.workspaceId, toExceptionModel(row));
@@ -334,26 +332,26 @@ QCoro::Task<Result<WorkspaceGroups<ActivityExceptionModel>>> ActivitiesDao::getA
 }
 
 QCoro::Task<Result<QList<ActivityModel>>> ActivitiesDao::getAllActivities() {
-  co_return co_await database_.run([](DbContext& context) {
+  return database_.run([](DbContext& context) {
     return toModels<ActivityRow, ActivityModel>(ActivitiesTable::select(context.connection()),
                                                 &ActivitiesDao::toActivityModel);
   });
 }
 
 QCoro::Task<Result<QList<ActivityExceptionModel>>> ActivitiesDao::getAllExceptions() {
-  co_return co_await database_.run([](DbContext& context) {
+  return database_.run([](DbContext& context) {
     return toModels<ActivityExceptionRow, ActivityExceptionModel>(
         ActivityExceptionsTable::select(context.connection()), &ActivitiesDao::toExceptionModel);
   });
 }
 
 QCoro::Task<Result<void>> ActivitiesDao::clearAllActivities() {
-  co_return co_await database_.run(
+  return database_.run(
       [](DbContext& context) { ActivitiesTable::deleteWhere(context.connection(), {}, {}); });
 }
 
 QCoro::Task<Result<void>> ActivitiesDao::clearAllExceptions() {
-  co_return co_await database_.run(
+  return database_.run(
       [](DbContext& context) { ActivityExceptionsTable::deleteWhere(context.connection(), {}, {}); });
 }
 

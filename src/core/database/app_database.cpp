@@ -90,7 +90,7 @@ KnowledgeDao& AppDatabase::knowledgeDao() {
 }
 
 QCoro::Task<Result<std::optional<QString>>> AppDatabase::getMeta(QString key) {
-  co_return co_await run([key](DbContext& context) -> std::optional<QString> {
+  return run([key](DbContext& context) -> std::optional<QString> {
     const auto rows =
         AppMetaTable::select(context.connection(), AppMetaTable::quoted(&AppMetaRow::key) + u" = ?"_s, {key});
     if (rows.empty())
@@ -100,7 +100,7 @@ QCoro::Task<Result<std::optional<QString>>> AppDatabase::getMeta(QString key) {
 }
 
 QCoro::Task<Result<void>> AppDatabase::setMeta(QString key, QString value) {
-  co_return co_await run([key, value](DbContext& context) {
+  return run([key, value](DbContext& context) {
     AppMetaTable::Mask update;
     update.set(size_t(AppMetaTable::indexOf(&AppMetaRow::value)));
     AppMetaTable::insert(context.connection(), AppMetaCompanion::insert(key, value).columnValues(), update);
@@ -108,14 +108,14 @@ QCoro::Task<Result<void>> AppDatabase::setMeta(QString key, QString value) {
 }
 
 QCoro::Task<Result<void>> AppDatabase::deleteMeta(QString key) {
-  co_return co_await run([key](DbContext& context) {
+  return run([key](DbContext& context) {
     AppMetaTable::deleteWhere(context.connection(), AppMetaTable::quoted(&AppMetaRow::key) + u" = ?"_s,
                               {key});
   });
 }
 
 QCoro::Task<Result<void>> AppDatabase::deleteMetaWithPrefix() {
-  co_return co_await run([](DbContext& context) {
+  return run([](DbContext& context) {
     // An exact, case-sensitive prefix: LIKE would treat "_" as a wildcard and ignore the case of letters.
     const QString key = AppMetaTable::quoted(&AppMetaRow::key);
     AppMetaTable::deleteWhere(context.connection(), u"substr("_s + key + u", 1, length(?1)) = ?1"_s,
@@ -124,7 +124,7 @@ QCoro::Task<Result<void>> AppDatabase::deleteMetaWithPrefix() {
 }
 
 QCoro::Task<Result<bool>> AppDatabase::hasNoUserData() {
-  co_return co_await run([](DbContext& context) {
+  return run([](DbContext& context) {
     QStringList counts;
     for (const QString& table : userDataTables())
       counts << u"(SELECT COUNT(*) FROM "_s + quoteIdentifier(table) + u')';
@@ -156,15 +156,15 @@ void AppDatabase::purgeWorkspaceRows(DbContext& context, const QString& workspac
 }
 
 QCoro::Task<Result<void>> AppDatabase::moveWorkspaceRows(QString from, QString to) {
-  co_return co_await run([from, to](DbContext& context) { moveWorkspaceRows(context, from, to); });
+  return run([from, to](DbContext& context) { moveWorkspaceRows(context, from, to); });
 }
 
 QCoro::Task<Result<void>> AppDatabase::assignOrphanRowsToWorkspace(QString workspaceId) {
-  co_return co_await moveWorkspaceRows(QString(), workspaceId);
+  return moveWorkspaceRows(QString(), workspaceId);
 }
 
 QCoro::Task<Result<void>> AppDatabase::purgeWorkspaceRows(QString workspaceId) {
-  co_return co_await run([workspaceId](DbContext& context) { purgeWorkspaceRows(context, workspaceId); });
+  return run([workspaceId](DbContext& context) { purgeWorkspaceRows(context, workspaceId); });
 }
 
 void AppDatabase::notifyWorkspaceScopedTablesChanged() {

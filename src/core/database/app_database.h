@@ -98,7 +98,8 @@ class AppDatabase : public SqlDatabase {
   QCoro::Task<Result<V>> runJob(F fn, bool asTransaction) {
     // Both outlive this object if it goes while the job runs.
     const std::shared_ptr<DbWriteNotifier> notifier = writeNotifier_;
-    JobOutput<V> output = co_await SqlDatabase::run(
+    // The call is a named local: GCC 12 destroys temporaries of a co_await expression twice.
+    auto call = SqlDatabase::run(
         [fn = std::move(fn), asTransaction, workspaceId = currentWorkspaceId_](SqlConnection& connection) {
           DbContext context(connection, workspaceId);
           JobOutput<V> out{Result<V>(), {}};
@@ -113,6 +114,7 @@ class AppDatabase : public SqlDatabase {
           out.events = context.takeEvents();
           return out;
         });
+    JobOutput<V> output = co_await call;
     for (DbWriteEvent& event : output.events)
       notifier->notify(std::move(event));
     co_return std::move(output.result);

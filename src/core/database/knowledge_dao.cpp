@@ -97,17 +97,16 @@ QList<KnowledgeItemModel> KnowledgeDao::getInWorkspace(SqlConnection& connection
 }
 
 QCoro::Task<Result<void>> KnowledgeDao::put(KnowledgeItemModel model) {
-  co_return co_await database_.run([model](DbContext& context) { put(context, model); });
+  return database_.run([model](DbContext& context) { put(context, model); });
 }
 
 QCoro::Task<Result<void>> KnowledgeDao::putAll(QList<KnowledgeItemModel> models,
                                                std::optional<QString> workspaceId) {
-  co_return co_await database_.run(
-      [models, workspaceId](DbContext& context) { putAll(context, models, workspaceId); });
+  return database_.run([models, workspaceId](DbContext& context) { putAll(context, models, workspaceId); });
 }
 
 QCoro::Task<Result<std::optional<KnowledgeItemModel>>> KnowledgeDao::getById(QString id) {
-  co_return co_await database_.run([id](DbContext& context) -> std::optional<KnowledgeItemModel> {
+  return database_.run([id](DbContext& context) -> std::optional<KnowledgeItemModel> {
     auto pair = getByIdWithWorkspace(context, id);
     return pair ? std::optional<KnowledgeItemModel>(std::move(pair->model)) : std::nullopt;
   });
@@ -115,11 +114,11 @@ QCoro::Task<Result<std::optional<KnowledgeItemModel>>> KnowledgeDao::getById(QSt
 
 QCoro::Task<Result<std::optional<WorkspacePair<KnowledgeItemModel>>>> KnowledgeDao::getByIdWithWorkspace(
     QString id) {
-  co_return co_await database_.run([id](DbContext& context) { return getByIdWithWorkspace(context, id); });
+  return database_.run([id](DbContext& context) { return getByIdWithWorkspace(context, id); });
 }
 
 QCoro::Task<Result<QList<KnowledgeItemModel>>> KnowledgeDao::getInWorkspace(QString workspaceId) {
-  co_return co_await database_.run(
+  return database_.run(
       [workspaceId](DbContext& context) { return getInWorkspace(context.connection(), workspaceId); });
 }
 
@@ -130,7 +129,7 @@ Stream<QList<KnowledgeItemModel>> KnowledgeDao::watchInWorkspace(const QString& 
 }
 
 QCoro::Task<Result<WorkspaceGroups<KnowledgeItemModel>>> KnowledgeDao::getAllByWorkspace() {
-  co_return co_await database_.run([](DbContext& context) {
+  return database_.run([](DbContext& context) {
     WorkspaceGroups<KnowledgeItemModel> groups;
     for (const KnowledgeItemRow& row : KnowledgeItemsTable::select(context.connection()))
       groups.append(row.workspaceId, toModel(row));
@@ -139,12 +138,12 @@ QCoro::Task<Result<WorkspaceGroups<KnowledgeItemModel>>> KnowledgeDao::getAllByW
 }
 
 QCoro::Task<Result<QList<KnowledgeItemModel>>> KnowledgeDao::getAll() {
-  co_return co_await database_.run(
+  return database_.run(
       [](DbContext& context) { return toModels(KnowledgeItemsTable::select(context.connection())); });
 }
 
 QCoro::Task<Result<void>> KnowledgeDao::clearAll() {
-  co_return co_await database_.run(
+  return database_.run(
       [](DbContext& context) { KnowledgeItemsTable::deleteWhere(context.connection(), {}, {}); });
 }
 

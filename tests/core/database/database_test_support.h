@@ -1,0 +1,106 @@
+#pragma once
+
+#include "core/async/stream.h"
+#include "core/database/app_database.h"
+#include "core/database/sql_value.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QCoroTask>
+
+#include <exception>
+#include <memory>
+
+namespace quelta::testing {
+
+// Runs every event already posted, and those they post, so asynchronous delivery has happened.
+inline void flush() {
+  for (int i = 0; i < 20; ++i)
+    QCoreApplication::sendPostedEvents();
+}
+
+template <typename T>
+T await(QCoro::Task<T>&& task) {
+  return QCoro::waitFor(std::move(task));
+}
+
+// A database in a fresh temporary directory.
+struct TempDatabase {
+  QTemporaryDir dir;
+  std::unique_ptr<AppDatabase> db;
+
+  TempDatabase() : db(std::make_unique<AppDatabase>(QStringLiteral("test"), dir.path())) {}
+
+  // Waits until everything sent to the worker before has run and its deliveries have arrived.
+  void barrier() {
+    QCoro::waitFor(db->run([](DbContext&) {}));
+    flush();
+  }
+
+  // Every row of a raw query, each as its column values.
+  QList<QList<SqlValue>> rows(const QString& sql, const SqlArgs& args = {}) {
+    auto result = QCoro::waitFor(db->run([sql, args](DbContext& context) {
+      QList<QList<SqlValue>> out;
+      context.connection().query(sql, args, [&](const SqlStatement& s) {
+        QList<SqlValue> row;
+        for (int i = 0; i < s.columnCount(); ++i)
+          row.append(s.value(i));
+        out.append(row);
+      });
+      return out;
+    }));
+    if (!result)
+      qFatal("query failed: %s", qPrintable(result.error().message));
+    return *result;
+  }
+  SqlValue value(const QString& sql, const SqlArgs& args = {}) {
+    const auto all = rows(sql, args);
+    return all.isEmpty() || all.front().isEmpty() ? SqlValue{} : all.front().front();
+  }
+  Result<void> exec(const QString& sql, const SqlArgs& args = {}) {
+    return QCoro::waitFor(
+        db->run([sql, args](DbContext& context) { context.connection().execute(sql, args); }));
+  }
+};
+
+template <typename T>
+struct Recorder {
+  QList<T> values;
+  QStringList errors;
+  bool done = false;
+  StreamSubscription subscription;
+
+  void listen(const Stream<T>& stream) {
+    subscription = stream.listen([this](const T& v) { values.append(v); },
+                                 [this](const StreamError& e) {
+                                   try {
+                                     std::rethrow_exception(e);
+                                   } catch (const std::exception& ex) {
+                                     errors.append(QString::fromUtf8(ex.what()));
+                                   }
+                                 },
+                                 [this] { done = true; });
+  }
+  void cancel() { QCoro::waitFor(subscription.cancel()); }
+};
+
+}  // namespace quelta::testing
+
+// Lets QCOMPARE print stored values.
+namespace quelta {
+inline char* toString(const SqlValue& value) {
+  if (std::holds_alternative<std::monostate>(value))
+    return qstrdup("NULL");
+  if (const qint64* i = std::get_if<qint64>(&value))
+    return qstrdup(QByteArray::number(*i).constData());
+  if (const double* d = std::get_if<double>(&value))
+    return qstrdup(QByteArray::number(*d).constData());
+  if (const QString* s = std::get_if<QString>(&value))
+    return qstrdup(('\'' + s->toUtf8() + '\'').constData());
+  return qstrdup("<blob>");
+}
+}  // namespace quelta

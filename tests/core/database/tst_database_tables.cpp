@@ -1,0 +1,440 @@
+#include "database_test_support.h"
+
+#include "core/database/activities_dao.h"
+#include "core/database/activities_table.h"
+#include "core/database/activity_exceptions_table.h"
+#include "core/database/app_meta_table.h"
+#include "core/database/column_converters.h"
+#include "core/database/knowledge_dao.h"
+#include "core/database/knowledge_items_table.h"
+#include "core/database/sql_error.h"
+#include "core/time/wall_clock.h"
+
+#include <QTest>
+
+using namespace quelta;
+using namespace quelta::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString bool_(const char* name, int def) {
+  const QString n = QString::fromLatin1(name);
+  return u"\""_s + n + u"\" INTEGER NOT NULL DEFAULT "_s + QString::number(def) + u" CHECK (\""_s + n +
+         u"\" IN (0, 1))"_s;
+}
+
+ActivityModel fullActivity() {
+  ActivityModel m;
+  m.id = u"a1"_s;
+  m.title = u"Run \"fast\""_s;
+  m.description = u"line\nbreak"_s;
+  m.type = 2;
+  m.status = 1;
+  m.priority = 3;
+  m.periodicity = 4;
+  m.dueDate = CalendarDate(2024, 3, 5);
+  m.dueTime = DateTime::local(2024, 3, 5, 9, 30);
+  m.iconName = u"check_circle"_s;
+  m.createdAt = DateTime::utc(2024, 1, 2, 3, 4, 5, 6, 7);
+  m.updatedAt = DateTime::local(2024, 2, 3, 4, 5, 6, 7);
+  m.endDate = CalendarDate(2024, 3, 6);
+  m.endTime = DateTime::local(2024, 3, 6, 10, 15);
+  m.knowledgeItemIds = {u"k1"_s, u"k\\2"_s};
+  m.lastCompletedOn = CalendarDate(2024, 3, 4);
+  m.sortOrder = 7;
+  m.tagIds = {u"t1"_s, u"жёлтый"_s};
+  m.repeatDays = {1, 3, 5};
+  m.repeatEndDate = CalendarDate(2024, 12, 31);
+  m.repeatInterval = 2;
+  m.pinnedToTimeline = true;
+  m.showOnTimeline = false;
+  m.showInList = false;
+  m.showInCategories = false;
+  m.completedDates = {CalendarDate(2024, 3, 4), CalendarDate(2024, 3, 11)};
+  m.isDeleted = true;
+  m.colorValue = 0xFF34C759;
+  m.notificationMinutesBefore = 15;
+  m.repeatCount = 10;
+  m.monthlyPattern = 1;
+  m.weekOfMonth = -1;
+  m.version = 3;
+  m.rootSeriesId = u"root"_s;
+  m.originalDueDate = CalendarDate(2024, 3, 1);
+  m.parentActivityId = u"parent"_s;
+  m.relatedActivityIds = {u"r1"_s};
+  return m;
+}
+
+ActivityExceptionModel fullException() {
+  ActivityExceptionModel m;
+  m.id = u"e1"_s;
+  m.seriesId = u"a1"_s;
+  m.originalDate = DateTime::local(2024, 3, 5);
+  m.overrideDueTime = DateTime::local(2024, 3, 5, 8, 0);
+  m.overrideEndTime = DateTime::local(2024, 3, 5, 9, 0);
+  m.overrideNotificationMinutesBefore = 5;
+  m.overrideTitle = u"t"_s;
+  m.overrideIconName = u"i"_s;
+  m.isDeleted = true;
+  m.createdAt = DateTime::utc(2024, 1, 1);
+  m.updatedAt = DateTime::utc(2024, 1, 2);
+  m.overrideDescription = u"d"_s;
+  m.overrideType = 0;
+  m.overridePriority = 3;
+  m.overrideStatus = 2;
+  m.overrideColorValue = 42;
+  m.overrideTagIds = QStringList{u"t"_s};
+  m.overrideKnowledgeItemIds = QStringList{};
+  m.version = 9;
+  return m;
+}
+
+KnowledgeItemModel fullPage() {
+  KnowledgeItemModel m;
+  m.id = u"p1"_s;
+  m.title = u"Page"_s;
+  m.content = uR"({"version":2,"blocks":[]})"_s;
+  m.tags = {u"legacy"_s};
+  m.categoryId = u"c"_s;
+  m.createdAt = DateTime::utc(2024, 1, 1);
+  m.updatedAt = DateTime::utc(2024, 1, 2);
+  m.iconName = u"book"_s;
+  m.colorValue = 0xFF00FF00;
+  m.sortOrder = 4;
+  m.tagIds = {u"t1"_s};
+  m.isFavorite = true;
+  m.isFullWidth = true;
+  m.hideFromGraph = true;
+  m.isDeleted = true;
+  m.version = 2;
+  m.parentId = u"root"_s;
+  return m;
+}
+
+SqlError::Kind errorKind(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const SqlError& e) {
+    return e.kind();
+  }
+  return SqlError::Kind::Closed;  // "no error" for these tests
+}
+
+}  // namespace
+
+class TestDatabaseTables : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void createTableStatements_data() {
+    QTest::addColumn<QString>("actual");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("app_meta")
+        << AppMetaTable::createTableStatement()
+        << uR"(CREATE TABLE IF NOT EXISTS "app_meta" ("key" TEXT NOT NULL, "value" TEXT NOT NULL, PRIMARY KEY ("key"));)"_s;
+    QTest::newRow("knowledge_items")
+        << KnowledgeItemsTable::createTableStatement()
+        << uR"(CREATE TABLE IF NOT EXISTS "knowledge_items" ("id" TEXT NOT NULL, "workspace_id" TEXT NOT NULL DEFAULT '', "title" TEXT NOT NULL, "content" TEXT NOT NULL, "tags" TEXT NOT NULL DEFAULT '[]', "tag_ids" TEXT NOT NULL DEFAULT '[]', "category_id" TEXT NULL, "icon_name" TEXT NULL, "color_value" INTEGER NULL, "parent_id" TEXT NULL, "created_at" TEXT NOT NULL, "updated_at" TEXT NULL, "sort_order" INTEGER NULL, )"_s +
+               bool_("is_favorite", 0) + u", "_s + bool_("is_full_width", 0) + u", "_s +
+               bool_("hide_from_graph", 0) + u", "_s + bool_("is_deleted", 0) +
+               uR"(, "version" INTEGER NULL, PRIMARY KEY ("id"));)"_s;
+    QTest::newRow("activity_exceptions")
+        << ActivityExceptionsTable::createTableStatement()
+        << uR"(CREATE TABLE IF NOT EXISTS "activity_exceptions" ("id" TEXT NOT NULL, "workspace_id" TEXT NOT NULL DEFAULT '', "series_id" TEXT NOT NULL, "original_date" TEXT NOT NULL, "override_due_time" TEXT NULL, "override_end_time" TEXT NULL, "override_notification_minutes_before" INTEGER NULL, "override_title" TEXT NULL, "override_icon_name" TEXT NULL, "override_description" TEXT NULL, "override_type" INTEGER NULL, "override_priority" INTEGER NULL, "override_status" INTEGER NULL, "override_color_value" INTEGER NULL, "override_tag_ids" TEXT NULL, "override_knowledge_item_ids" TEXT NULL, )"_s +
+               bool_("is_deleted", 0) +
+               uR"(, "version" INTEGER NULL, "created_at" TEXT NOT NULL, "updated_at" TEXT NOT NULL, PRIMARY KEY ("id"));)"_s;
+    QTest::newRow("activities")
+        << ActivitiesTable::createTableStatement()
+        << uR"(CREATE TABLE IF NOT EXISTS "activities" ("id" TEXT NOT NULL, "workspace_id" TEXT NOT NULL DEFAULT '', "title" TEXT NOT NULL, "description" TEXT NOT NULL, "type" INTEGER NOT NULL, "status" INTEGER NOT NULL, "priority" INTEGER NOT NULL, "periodicity" INTEGER NOT NULL, "due_date" TEXT NULL, "due_time" TEXT NULL, "end_date" TEXT NULL, "end_time" TEXT NULL, "icon_name" TEXT NULL, "created_at" TEXT NOT NULL, "updated_at" TEXT NULL, "last_completed_on" TEXT NULL, "sort_order" INTEGER NULL, "knowledge_item_ids" TEXT NOT NULL DEFAULT '[]', "tag_ids" TEXT NOT NULL DEFAULT '[]', "related_activity_ids" TEXT NOT NULL DEFAULT '[]', "repeat_days" TEXT NOT NULL DEFAULT '[]', "completed_dates" TEXT NOT NULL DEFAULT '[]', "repeat_end_date" TEXT NULL, "repeat_interval" INTEGER NOT NULL DEFAULT 1, "repeat_count" INTEGER NULL, "monthly_pattern" INTEGER NULL, "week_of_month" INTEGER NULL, )"_s +
+               bool_("pinned_to_timeline", 0) + u", "_s + bool_("show_on_timeline", 1) + u", "_s +
+               bool_("show_in_list", 1) + u", "_s + bool_("show_in_categories", 1) +
+               uR"(, "color_value" INTEGER NULL, "notification_minutes_before" INTEGER NULL, )"_s +
+               bool_("is_deleted", 0) +
+               uR"(, "version" INTEGER NULL, "root_series_id" TEXT NULL, "original_due_date" TEXT NULL, "parent_activity_id" TEXT NULL, PRIMARY KEY ("id"));)"_s;
+  }
+  void createTableStatements() {
+    QFETCH(QString, actual);
+    QFETCH(QString, expected);
+    QCOMPARE(actual, expected);
+  }
+
+  void newFileHasTablesInOrderVersionAndPragmas() {
+    TempDatabase t;
+    QCOMPARE(t.rows(u"SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"_s),
+             (QList<QList<SqlValue>>{
+                 {u"activities"_s}, {u"activity_exceptions"_s}, {u"knowledge_items"_s}, {u"app_meta"_s}}));
+    QCOMPARE(t.value(u"PRAGMA user_version"_s), SqlValue(qint64(20)));
+    QCOMPARE(t.value(u"PRAGMA journal_mode"_s), SqlValue(u"wal"_s));
+    QCOMPARE(t.value(u"PRAGMA busy_timeout"_s), SqlValue(qint64(5000)));
+    QCOMPARE(t.value(u"PRAGMA synchronous"_s), SqlValue(qint64(1)));
+    QVERIFY(QFile::exists(t.dir.filePath(u"test.sqlite"_s)));
+  }
+
+  void minimalInsertsTakeTheDefaults() {
+    TempDatabase t;
+    QVERIFY(t.exec(
+        uR"(INSERT INTO activities (id, title, description, type, status, priority, periodicity, created_at)
+                       VALUES ('a', 't', '', 7, 0, 0, 0, '2024-01-01T00:00:00.000Z'))"_s));
+    QCOMPARE(t.rows(uR"(SELECT workspace_id, knowledge_item_ids, tag_ids, related_activity_ids, repeat_days,
+                       completed_dates, repeat_interval, pinned_to_timeline, show_on_timeline, show_in_list,
+                       show_in_categories, is_deleted, due_date, updated_at, sort_order, version FROM activities)"_s)
+                 .front(),
+             (QList<SqlValue>{u""_s,
+                              u"[]"_s,
+                              u"[]"_s,
+                              u"[]"_s,
+                              u"[]"_s,
+                              u"[]"_s,
+                              qint64(1),
+                              qint64(0),
+                              qint64(1),
+                              qint64(1),
+                              qint64(1),
+                              qint64(0),
+                              {},
+                              {},
+                              {},
+                              {}}));
+    // An out-of-range position stays as stored in the row.
+    const auto read = await(t.db->activitiesDao().getActivity(u"a"_s));
+    QVERIFY(read && *read);
+    QCOMPARE((*read)->type, 7);
+    QCOMPARE((*read)->completedDates, QList<CalendarDate>{});
+
+    QVERIFY(
+        t.exec(uR"(INSERT INTO activity_exceptions (id, series_id, original_date, created_at, updated_at)
+                       VALUES ('e', 'a', '2024-03-05T00:00:00.000', '2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z'))"_s));
+    QCOMPARE(t.rows(uR"(SELECT workspace_id, is_deleted, override_tag_ids, override_status, version
+                       FROM activity_exceptions)"_s)
+                 .front(),
+             (QList<SqlValue>{u""_s, qint64(0), {}, {}, {}}));
+
+    QVERIFY(
+        t.exec(uR"(INSERT INTO knowledge_items (id, title, content, created_at)
+                       VALUES ('k', 't', 'c', '2024-01-01T00:00:00.000Z'))"_s));
+    QCOMPARE(
+        t.rows(
+             uR"(SELECT workspace_id, tags, tag_ids, is_favorite, is_full_width, hide_from_graph, is_deleted,
+                       parent_id, color_value FROM knowledge_items)"_s)
+            .front(),
+        (QList<SqlValue>{u""_s, u"[]"_s, u"[]"_s, qint64(0), qint64(0), qint64(0), qint64(0), {}, {}}));
+  }
+
+  void booleanColumnsRefuseOtherValues_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("activities.show_in_list")
+        << uR"(INSERT INTO activities (id, title, description, type, status, priority, periodicity, created_at, show_in_list)
+               VALUES ('a', 't', '', 0, 0, 0, 0, 'x', 2))"_s;
+    QTest::newRow("activity_exceptions.is_deleted")
+        << uR"(INSERT INTO activity_exceptions (id, series_id, original_date, created_at, updated_at, is_deleted)
+               VALUES ('e', 's', 'x', 'x', 'x', -1))"_s;
+    QTest::newRow("knowledge_items.hide_from_graph")
+        << uR"(INSERT INTO knowledge_items (id, title, content, created_at, hide_from_graph) VALUES ('k', 't', 'c', 'x', 2))"_s;
+  }
+  void booleanColumnsRefuseOtherValues() {
+    QFETCH(QString, sql);
+    TempDatabase t;
+    const Result<void> result = t.exec(sql);
+    QVERIFY(!result);
+    QVERIFY2(result.error().message.contains(u"CHECK constraint failed"_s),
+             qPrintable(result.error().message));
+  }
+
+  void integrityCheckRefusesBeforeTheStatementRuns() {
+    TempDatabase t;
+    // No title: refused by the check, naming the field, and nothing is written.
+    ActivityRow row;
+    row.id = u"a"_s;
+    row.description = u"d"_s;
+    auto missingTitle = ActivitiesCompanion::allOf(row).unset(&ActivityRow::title);
+    auto result = await(t.db->run([missingTitle](DbContext& c) {
+      ActivitiesTable::insert(c.connection(), missingTitle.columnValues(), std::nullopt);
+    }));
+    QVERIFY(!result);
+    QVERIFY2(result.error().message.contains(u"title: is required on insert"_s),
+             qPrintable(result.error().message));
+    QCOMPARE(t.value(u"SELECT COUNT(*) FROM activities"_s), SqlValue(qint64(0)));
+
+    // A required column with a converter is left to the engine's NOT NULL constraint.
+    auto missingCreatedAt = ActivitiesCompanion::allOf(row).unset(&ActivityRow::createdAt);
+    result = await(t.db->run([missingCreatedAt](DbContext& c) {
+      ActivitiesTable::insert(c.connection(), missingCreatedAt.columnValues(), std::nullopt);
+    }));
+    QVERIFY(!result);
+    QVERIFY2(result.error().message.contains(u"NOT NULL constraint failed: activities.created_at"_s),
+             qPrintable(result.error().message));
+
+    // Pure check: an update may leave required columns absent; an empty companion writes nothing.
+    const TableInfo& info = ActivitiesTable::info();
+    QVERIFY(ActivitiesCompanion().columnValues().empty());
+    ActivitiesCompanion titleOnly;
+    titleOnly.set(&ActivityRow::title, u"x"_s);
+    QVERIFY(checkIntegrity(info, titleOnly.columnValues(), false).empty());
+    const auto failures = checkIntegrity(info, titleOnly.columnValues(), true);
+    QStringList fields;
+    for (const auto& f : failures)
+      fields << f.field;
+    QCOMPARE(fields, (QStringList{u"id"_s, u"description"_s, u"type"_s, u"status"_s, u"priority"_s,
+                                  u"periodicity"_s}));
+    // A present NULL in a NOT NULL column without a converter is refused too.
+    QCOMPARE(checkIntegrity(info, {{0, SqlValue{}}}, false),
+             (std::vector<IntegrityFailure>{{u"id"_s, u"must not be null"_s}}));
+  }
+
+  void rowValuesLeaveNoneOutSoInsertsTakeDefaults() {
+    ActivityRow row;
+    row.id = u"a"_s;
+    const ColumnValues values = ActivitiesTable::rowValues(row);
+    QVERIFY(std::none_of(values.begin(), values.end(), [](const auto& v) { return isNull(v.second); }));
+    QCOMPARE(int(values.size()), 38 - 18);  // the 18 nullable columns are none
+  }
+
+  void everyColumnRoundTrips() {
+    TempDatabase t;
+    ActivitiesDao& activities = t.db->activitiesDao();
+    const ActivityModel a = fullActivity();
+    QVERIFY(await(activities.putActivity(a)));
+    QCOMPARE(await(activities.getActivity(a.id)).value(), std::optional<ActivityModel>(a));
+    const ActivityExceptionModel e = fullException();
+    QVERIFY(await(activities.putException(e)));
+    QCOMPARE(await(activities.getException(e.id)).value(), std::optional<ActivityExceptionModel>(e));
+    const KnowledgeItemModel p = fullPage();
+    QVERIFY(await(t.db->knowledgeDao().put(p)));
+    QCOMPARE(await(t.db->knowledgeDao().getById(p.id)).value(), std::optional<KnowledgeItemModel>(p));
+
+    // Stored forms: lists as compact JSON, days as local midnight, wall clock without a zone.
+    QCOMPARE(
+        t.rows(
+             u"SELECT tag_ids, repeat_days, completed_dates, due_date, due_time, created_at FROM activities"_s)
+            .front(),
+        (QList<SqlValue>{uR"(["t1","жёлтый"])"_s, u"[1,3,5]"_s,
+                         uR"(["2024-03-04T00:00:00.000","2024-03-11T00:00:00.000"])"_s,
+                         u"2024-03-05T00:00:00.000"_s, u"2024-03-05T09:30:00.000"_s,
+                         u"2024-01-02T03:04:05.006007Z"_s}));
+
+    // A model whose optional fields are none clears the stored columns.
+    ActivityModel cleared = a;
+    cleared.dueDate.reset();
+    cleared.iconName.reset();
+    cleared.sortOrder.reset();
+    cleared.monthlyPattern.reset();
+    cleared.updatedAt.reset();
+    cleared.tagIds.clear();
+    QVERIFY(await(activities.putActivity(cleared)));
+    QCOMPARE(await(activities.getActivity(a.id)).value(), std::optional<ActivityModel>(cleared));
+    QCOMPARE(
+        t.rows(u"SELECT due_date, icon_name, sort_order, monthly_pattern, tag_ids FROM activities"_s).front(),
+        (QList<SqlValue>{{}, {}, {}, {}, u"[]"_s}));
+  }
+
+  void overrideListNullIsNoOverrideButEmptyIsOne() {
+    TempDatabase t;
+    ActivityExceptionModel e = fullException();
+    e.overrideTagIds.reset();
+    e.overrideKnowledgeItemIds = QStringList{};
+    QVERIFY(await(t.db->activitiesDao().putException(e)));
+    QCOMPARE(
+        t.rows(u"SELECT override_tag_ids, override_knowledge_item_ids FROM activity_exceptions"_s).front(),
+        (QList<SqlValue>{{}, u"[]"_s}));
+    QVERIFY(t.exec(u"UPDATE activity_exceptions SET override_tag_ids = ''"_s));
+    const auto read = await(t.db->activitiesDao().getException(e.id)).value();
+    QCOMPARE(read->overrideTagIds, std::optional<QStringList>(QStringList{}));
+    QCOMPARE(read->overrideKnowledgeItemIds, std::optional<QStringList>(QStringList{}));
+  }
+
+  void unreadableStoredTextFailsTheWholeRead_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("list null") << u"tag_ids"_s << u"null"_s << u"not a JSON array"_s;
+    QTest::newRow("list object") << u"tag_ids"_s << u"{}"_s << u"not a JSON array"_s;
+    QTest::newRow("list cut off") << u"tag_ids"_s << u"[1,"_s << u"Invalid JSON list"_s;
+    QTest::newRow("text list of numbers") << u"tag_ids"_s << u"[1]"_s << u"not text"_s;
+    QTest::newRow("int list of text") << u"repeat_days"_s << uR"(["1"])"_s << u"not an integer"_s;
+    QTest::newRow("int list of decimals") << u"repeat_days"_s << u"[1.5]"_s << u"not an integer"_s;
+    QTest::newRow("day list of garbage")
+        << u"completed_dates"_s << uR"(["soon"])"_s << u"Invalid date format"_s;
+    QTest::newRow("date") << u"created_at"_s << u"yesterday"_s << u"Invalid date format"_s;
+  }
+  void unreadableStoredTextFailsTheWholeRead() {
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
+    TempDatabase t;
+    ActivityModel good = fullActivity();
+    QVERIFY(await(t.db->activitiesDao().putActivity(good)));
+    good.id = u"bad"_s;
+    QVERIFY(await(t.db->activitiesDao().putActivity(good)));
+    QVERIFY(t.exec(u"UPDATE activities SET "_s + column + u" = ? WHERE id = 'bad'"_s, {stored}));
+    const auto result = await(t.db->activitiesDao().getAllActivities());
+    QVERIFY(!result);
+    QCOMPARE(result.error().kind, FailureKind::Database);
+    QVERIFY2(result.error().message.contains(message), qPrintable(result.error().message));
+  }
+
+  void emptyListTextsReadAsEmptyLists() {
+    TempDatabase t;
+    QVERIFY(await(t.db->activitiesDao().putActivity(fullActivity())));
+    QVERIFY(t.exec(
+        u"UPDATE activities SET tag_ids = '', repeat_days = '', completed_dates = '', knowledge_item_ids = '[]'"_s));
+    const auto read = await(t.db->activitiesDao().getActivity(u"a1"_s)).value();
+    QVERIFY(read->tagIds.isEmpty() && read->repeatDays.isEmpty() && read->completedDates.isEmpty() &&
+            read->knowledgeItemIds.isEmpty());
+    QVERIFY(await(t.db->knowledgeDao().put(fullPage())));
+    QVERIFY(t.exec(u"UPDATE knowledge_items SET tags = '', tag_ids = ''"_s));
+    const auto page = await(t.db->knowledgeDao().getById(u"p1"_s)).value();
+    QVERIFY(page->tags.isEmpty() && page->tagIds.isEmpty());
+  }
+
+  void convertersReadZonedTextsAsLocalDays() {
+    // A day stored as midnight UTC is the local midnight of that same date.
+    QCOMPARE(CalendarDayConverter::fromText(u"2024-03-05T00:00:00.000Z"_s), CalendarDate(2024, 3, 5));
+    QCOMPARE(CalendarDayListConverter::fromText(uR"(["2024-03-05T00:00:00.000Z","2024-03-06"])"_s),
+             (QList<CalendarDate>{CalendarDate(2024, 3, 5), CalendarDate(2024, 3, 6)}));
+    // A wall-clock value named in UTC keeps its clock reading as a local value, both ways.
+    QCOMPARE(WallClockConverter::toText(DateTime::utc(2024, 3, 5, 9, 30)), u"2024-03-05T09:30:00.000"_s);
+    QCOMPARE(WallClockConverter::fromText(u"2024-03-05T09:30:00.000Z"_s), DateTime::local(2024, 3, 5, 9, 30));
+    // The ISO converter keeps the zone flag.
+    QCOMPARE(IsoDateTimeConverter::fromText(u"2024-03-05T09:30:00.000Z"_s), DateTime::utc(2024, 3, 5, 9, 30));
+    QCOMPARE(IsoDateTimeConverter::fromText(u"2024-03-05T09:30:00.000"_s),
+             DateTime::local(2024, 3, 5, 9, 30));
+  }
+
+  void textListsEscapeOnlyWhatJsonNeeds() {
+    const QStringList texts{u"a\"b"_s, u"c\\d"_s, u"e\nf\u0001"_s, u"жёлтый/😀"_s, u""_s};
+    const QString stored = StringListConverter::toText(texts);
+    QCOMPARE(stored, uR"(["a\"b","c\\d","e\nf\u0001","жёлтый/😀",""])"_s);
+    QCOMPARE(StringListConverter::fromText(stored), texts);
+    QCOMPARE(StringListConverter::toText({}), u"[]"_s);
+  }
+
+  void rowReaderFindsColumnsUnderATablePrefix() {
+    TempDatabase t;
+    QVERIFY(await(t.db->knowledgeDao().put(fullPage())));
+    QStringList select;
+    for (const ColumnInfo& c : KnowledgeItemsTable::info().columns)
+      select << u"k."_s + c.sqlName + u" AS \"k."_s + c.sqlName + u'"';
+    const auto rows = await(t.db->run([select](DbContext& c) {
+      std::vector<KnowledgeItemRow> out;
+      c.connection().query(
+          u"SELECT 1 AS id, "_s + select.join(u", "_s) + u" FROM knowledge_items k"_s, {},
+          [&](const SqlStatement& s) {
+            out.push_back(KnowledgeItemsTable::readRow(s, KnowledgeItemsTable::resultIndexes(s, u"k"_s)));
+          });
+      return out;
+    }));
+    QVERIFY(rows);
+    QCOMPARE(rows->size(), size_t(1));
+    QCOMPARE(KnowledgeDao::toModel(rows->front()), fullPage());
+  }
+
+  void sqlErrorKindsAreDistinct() {
+    QCOMPARE(errorKind([] { StringListConverter::fromText(u"{}"_s); }), SqlError::Kind::Type);
+    QCOMPARE(errorKind([] { StringListConverter::fromText(u"[1,"_s); }), SqlError::Kind::Format);
+    QCOMPARE(errorKind([] { IntListConverter::fromText(u"[4294967296]"_s); }), SqlError::Kind::Type);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseTables)
+#include "tst_database_tables.moc"
