@@ -29,16 +29,16 @@ void HairlineBox::assign(T& field, const T& value) {
 void HairlineBox::setColor(const QColor& value) {
   assign(color_, value);
 }
-void HairlineBox::setTop(bool value) {
+void HairlineBox::setTopEdge(bool value) {
   assign(sides_.top, value);
 }
-void HairlineBox::setLeft(bool value) {
+void HairlineBox::setLeftEdge(bool value) {
   assign(sides_.left, value);
 }
-void HairlineBox::setRight(bool value) {
+void HairlineBox::setRightEdge(bool value) {
   assign(sides_.right, value);
 }
-void HairlineBox::setBottom(bool value) {
+void HairlineBox::setBottomEdge(bool value) {
   assign(sides_.bottom, value);
 }
 void HairlineBox::setSnap(bool value) {

@@ -9,15 +9,16 @@
 namespace quelta {
 
 // Draws one-device-pixel lines on the chosen sides of its own box, over whatever sits beneath it.
-// Place it over the content it edges (anchors.fill).
+// Place it over the content it edges (anchors.fill). The sides are named topEdge and so on because an
+// item's own top, left, right and bottom are its anchor lines.
 class HairlineBox : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
-  Q_PROPERTY(bool top READ top WRITE setTop NOTIFY changed)
-  Q_PROPERTY(bool left READ left WRITE setLeft NOTIFY changed)
-  Q_PROPERTY(bool right READ right WRITE setRight NOTIFY changed)
-  Q_PROPERTY(bool bottom READ bottom WRITE setBottom NOTIFY changed)
+  Q_PROPERTY(bool topEdge READ topEdge WRITE setTopEdge NOTIFY changed)
+  Q_PROPERTY(bool leftEdge READ leftEdge WRITE setLeftEdge NOTIFY changed)
+  Q_PROPERTY(bool rightEdge READ rightEdge WRITE setRightEdge NOTIFY changed)
+  Q_PROPERTY(bool bottomEdge READ bottomEdge WRITE setBottomEdge NOTIFY changed)
   Q_PROPERTY(bool snap READ snap WRITE setSnap NOTIFY changed)
   Q_PROPERTY(bool dotted READ dotted WRITE setDotted NOTIFY changed)
   // The effective pixel ratio; 0 takes the window's device pixel ratio.
@@ -30,19 +31,19 @@ class HairlineBox : public QQuickPaintedItem {
   void paint(QPainter* painter) override;
 
   QColor color() const { return color_; }
-  bool top() const { return sides_.top; }
-  bool left() const { return sides_.left; }
-  bool right() const { return sides_.right; }
-  bool bottom() const { return sides_.bottom; }
+  bool topEdge() const { return sides_.top; }
+  bool leftEdge() const { return sides_.left; }
+  bool rightEdge() const { return sides_.right; }
+  bool bottomEdge() const { return sides_.bottom; }
   bool snap() const { return snap_; }
   bool dotted() const { return dotted_; }
   double dpr() const { return dpr_; }
   int paintCount() const { return paintCount_; }
   void setColor(const QColor& value);
-  void setTop(bool value);
-  void setLeft(bool value);
-  void setRight(bool value);
-  void setBottom(bool value);
+  void setTopEdge(bool value);
+  void setLeftEdge(bool value);
+  void setRightEdge(bool value);
+  void setBottomEdge(bool value);
   void setSnap(bool value);
   void setDotted(bool value);
   void setDpr(double value);

@@ -16,7 +16,7 @@ Item {
 
     HairlineBox {
         anchors.fill: parent
-        bottom: true
+        bottomEdge: true
         snap: root.snap
         dotted: root.dotted
         dpr: ViewUtils.effectiveDpr(Screen.devicePixelRatio)

@@ -3,38 +3,27 @@ import QtQuick
 import Quelta.Theme
 import Quelta.Shared
 
-// Short toasts and the undo toast, placed into the window of the item given.
+// Short toasts and the undo toast, placed into the window of the item given. The plates are made from
+// their files by URL: naming their types here would make this singleton and its own module depend on
+// each other.
 QtObject {
     id: utils
 
-    property Component toastComponent: Component {
-        NotificationPlate {
-            id: plate
-            property string iconName
-            property string message
-            onDismissed: plate.destroy()
-            ToastContent {
-                color: plate.accentColor
-                iconName: plate.iconName
-                message: plate.message
-            }
-        }
-    }
-
-    property Component undoComponent: Component {
-        UndoOverlay {
-            id: undo
-            onDismissed: undo.destroy()
-        }
-    }
-
-    function showToast(context, color, iconName, message, duration) {
+    function place(file, context, properties) {
         const overlay = ViewUtils.overlayFor(context)
         if (!overlay)
             return null
-        return toastComponent.createObject(overlay, {
-            accentColor: color, iconName: iconName, message: message, duration: duration
-        })
+        const component = Qt.createComponent(Qt.resolvedUrl(file))
+        if (component.status !== Component.Ready) {
+            console.warn(component.errorString())
+            return null
+        }
+        return component.createObject(overlay, properties)
+    }
+
+    function showToast(context, color, iconName, message, duration) {
+        return place("Toast.qml", context,
+                     { accentColor: color, iconName: iconName, message: message, duration: duration })
     }
 
     function showError(context, message) {
@@ -50,13 +39,11 @@ QtObject {
                          ViewUtils.infoToastDuration)
     }
 
-    // The caller has already applied its change; undoAction reverts it.
+    // The caller has already applied its change; undoAction reverts it. The plate removes itself when gone.
     function showUndoSnackbar(context, title, undoAction, color) {
-        const overlay = ViewUtils.overlayFor(context)
-        if (!overlay)
-            return null
-        return undoComponent.createObject(overlay, {
-            title: title, undoAction: undoAction, accentColor: color
-        })
+        const plate = place("UndoOverlay.qml", context, { title: title, undoAction: undoAction, accentColor: color })
+        if (plate)
+            plate.dismissed.connect(plate.destroy)
+        return plate
     }
 }

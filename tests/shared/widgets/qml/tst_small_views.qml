@@ -1,0 +1,107 @@
+import QtQuick
+import QtTest
+import Quelta.Theme
+import Quelta.Shared
+
+Item {
+    id: scene
+    width: 400
+    height: 300
+
+    Component { id: noneCircle; NoneCircle {} }
+    Component { id: avatar; SettingsAvatarButton {} }
+    Component { id: circleButton; CircleIconButton { iconName: "more_horiz" } }
+    Component { id: emptyState; EmptyState { iconName: "inbox"; title: "Nothing here"; label: "Add" } }
+    Component { id: hint; PulsingHintIcon { iconName: "swipe"; color: "gray"; showFor: 150; fadeDuration: 10 } }
+    Component { id: divider; HairlineDivider { width: 100; height: 10 } }
+    Component { id: box; HairlineBox { width: 100; height: 10; bottomEdge: true; color: "black" } }
+    Component {
+        id: editors
+        Column {
+            Item { Rectangle { width: 4; height: 4 } }
+            TextInput { objectName: "first"; text: "a" }
+            TextEdit { objectName: "second"; text: "b" }
+        }
+    }
+
+    TestCase {
+        name: "SmallViews"
+        when: windowShown
+
+        function test_noneCircleBorders() {
+            const circle = createTemporaryObject(noneCircle, scene)
+            const ring = findChild(circle, "noneCircleRing")
+            compare(ring.border.width, 1)
+            compare(ring.border.color, Theme.colors.border)
+            circle.selected = true
+            compare(ring.border.width, 2)
+            compare(ring.border.color, Theme.colors.textPrimary)
+        }
+
+        function test_avatarBadgeOnlyWithInvitations() {
+            const button = createTemporaryObject(avatar, scene)
+            const badge = findChild(button, "inviteBadge")
+            verify(!badge.visible)
+            button.inviteCount = 3
+            verify(badge.visible)
+            const corner = badge.mapToItem(button, badge.width, 0)
+            compare(corner.x, button.width + 2)
+            compare(corner.y, -2)
+        }
+
+        function test_circleButtonReportsMenuAnchor() {
+            let anchor = null
+            const button = createTemporaryObject(circleButton, scene,
+                                                 { x: 100, y: 50, size: 36, menuAnchorAction: p => anchor = p })
+            mouseClick(button)
+            compare(anchor, Qt.point(136, 94))
+        }
+
+        function test_emptyStateButtonActs() {
+            let presses = 0
+            const view = createTemporaryObject(emptyState, scene, { pressAction: () => presses++ })
+            mouseClick(findChild(view, "emptyStateButton"))
+            compare(presses, 1)
+        }
+
+        function test_hintFadesOnceAndPulsesAgainWhenShown() {
+            const icon = createTemporaryObject(hint, scene)
+            verify(icon.pulsing)
+            tryCompare(icon, "faded", true, 1000)
+            verify(!icon.pulsing)
+            icon.visible = false
+            icon.visible = true
+            verify(!icon.faded)
+            verify(icon.pulsing)
+        }
+
+        function test_dividerDefaultColour() {
+            const solid = createTemporaryObject(divider, scene)
+            const line = solid.children[0]
+            compare(line.color.a.toFixed(2), "0.39")
+            solid.dotted = true
+            compare(line.color.a.toFixed(2), "0.52")
+        }
+
+        function test_snappedBoxRepaintsWhenMovedUnsnappedDoesNot() {
+            const unsnapped = createTemporaryObject(box, scene)
+            waitForRendering(unsnapped)
+            const before = unsnapped.paintCount
+            unsnapped.x = 10.5
+            waitForRendering(scene)
+            compare(unsnapped.paintCount, before)
+
+            const snapped = createTemporaryObject(box, scene, { snap: true, y: 100 })
+            waitForRendering(snapped)
+            const count = snapped.paintCount
+            snapped.x = 10.5
+            tryVerify(() => snapped.paintCount > count)
+        }
+
+        function test_findsTheFirstEditableText() {
+            const tree = createTemporaryObject(editors, scene)
+            compare(ViewUtils.findRenderEditable(tree).objectName, "first")
+            compare(ViewUtils.findRenderEditable(tree.children[0]), null)
+        }
+    }
+}
