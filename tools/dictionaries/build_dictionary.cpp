@@ -98,10 +98,15 @@ int main(int argc, char** argv) {
       line.remove(0, 1);
     }
     line = line.section(u'/', 0, 0).trimmed();
-    QStringList pieces{line};
-    if (!split.isEmpty()) {
-      pieces = line.split(QRegularExpression(u"["_s + QRegularExpression::escape(split) + u"]"_s),
-                          Qt::SkipEmptyParts);
+    QStringList pieces;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= line.size(); ++i) {
+      if (i == line.size() || split.contains(line.at(i))) {
+        if (i > start) {
+          pieces.append(line.mid(start, i - start));
+        }
+        start = i + 1;
+      }
     }
     for (const QString& piece : pieces) {
       if (!wordShape.match(piece).hasMatch()) {

@@ -9,9 +9,11 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +31,15 @@ const QRegularExpression& wordPattern() {
 
 bool isJoiner(QChar c) {
   return c == u'\'' || c == u'-' || c == QChar(0x2011) || c == QChar(0x2019);
+}
+
+// QChar::toLower leaves alone the letters whose lower case is longer than one character (İ becomes
+// "i̇"), so those are compared as strings.
+bool changesInLowerCase(QChar c) {
+  if (c.toLower() != c) {
+    return true;
+  }
+  return c.unicode() > 0x7F && QString(c).toLower() != QString(c);
 }
 
 // Which script's dictionaries judge the word, or none when it is not to be judged at all: one-letter
@@ -59,7 +70,7 @@ std::optional<SpellScript> scriptOf(const QString& word) {
     return std::nullopt;
   }
   for (qsizetype i = 1; i < word.size(); ++i) {
-    if (word.at(i).toLower() != word.at(i)) {
+    if (changesInLowerCase(word.at(i))) {
       return std::nullopt;
     }
   }
@@ -165,6 +176,12 @@ QCoro::Task<void> SpellDictionary::loadMissing() {
 QCoro::Task<void> SpellDictionary::publish(QList<SpellLanguage> languages) {
   const LifetimeGuard guard = lifetime_.guard();
   const QString root = assetRoot_;
+  // Never finish inside the call, even when the reads are quick: callers rely on seeing the load
+  // running (and may change the enabled set) before anything is published.
+  co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+  if (!guard) {
+    co_return;
+  }
   std::map<SpellLanguage, BloomFilter> fresh;
   for (const SpellLanguage language : languages) {
     const QString path = root + spellLanguageCode(language) + u".bloom"_s;

@@ -117,6 +117,7 @@ class TestSpellDictionary : public QObject {
     QTest::newRow("capitals") << u"NASA and BBC saw Xq"_s << QStringList{u"Xq"_s};
     QTest::newRow("digits") << u"abc123 x9z 1st"_s << QStringList{};
     QTest::newRow("inner capital") << u"iPhone McDonald"_s << QStringList{};
+    QTest::newRow("inner capital lower-cased to two characters") << u"hİs"_s << QStringList{};
     QTest::newRow("mixed scripts") << u"hоuse"_s << QStringList{};  // Cyrillic о
     QTest::newRow("joined parts") << u"mother-in-law mother‑in‑lav"_s << QStringList{u"mother‑in‑lav"_s};
     QTest::newRow("contractions") << u"don't don’t we're x-ray a-b"_s << QStringList{};
