@@ -1,9 +1,16 @@
 #include "app/app_fonts.h"
 
+#include "app/theme/icons.h"
 #include "core/logging/logger.h"
 
+#include <QtQml/qqmlextensionplugin.h>
 #include <QFontDatabase>
 #include <QGuiApplication>
+
+// Every executable that shows the app's views loads the fonts first, so the kit's static QML modules are
+// imported here once for all of them.
+Q_IMPORT_QML_PLUGIN(Quelta_ThemePlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_SharedPlugin)
 
 namespace quelta {
 
@@ -21,6 +28,7 @@ QString loadBundledFonts() {
     if (family.isEmpty() && !families.isEmpty())
       family = families.first();
   }
+  loadIconFonts();
   if (!family.isEmpty()) {
     QFont font(family);
     font.setPixelSize(14);

@@ -1,10 +1,14 @@
 #include "app/app_fonts.h"
+#include "app/theme/theme_controller.h"
+#include "app/theme/theme_cubit.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QUrl>
+
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Quelta_AppPlugin)
 
@@ -14,6 +18,12 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setOrganizationName(QStringLiteral("Quelta"));
   QQuickStyle::setStyle(QStringLiteral("Basic"));
   quelta::loadBundledFonts();
+
+  // The theme choice lives in memory until the settings record stores it.
+  auto themeCubit =
+      std::make_shared<quelta::ThemeCubit>(std::make_shared<quelta::InMemoryThemeSettingsSource>());
+  quelta::ThemeController theme(themeCubit);
+  quelta::ThemeController::setInstance(&theme);
 
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Quelta.Theme
 
 ApplicationWindow {
     id: window
@@ -10,4 +11,6 @@ ApplicationWindow {
     minimumHeight: 480
     visible: true
     title: "Quelta"
+    color: Theme.colors.background
+    font.family: Theme.fontFamily
 }
