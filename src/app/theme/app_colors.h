@@ -168,9 +168,9 @@ struct AppColors {
 
   // None when nothing is to be done; the success colour once everything is done.
   std::optional<QColor> completionColor(int done, int total) const;
-  QColor tintedPlate(const QColor& c) const;
-  QColor softFill(const QColor& c) const;
-  QColor accentChip(const QColor& c) const;
+  Q_INVOKABLE QColor tintedPlate(const QColor& c) const;
+  Q_INVOKABLE QColor softFill(const QColor& c) const;
+  Q_INVOKABLE QColor accentChip(const QColor& c) const;
   std::optional<TileEdge> tileEdge() const;
 };
 

@@ -188,6 +188,18 @@ TextStyle AppTypography::titleLarge(const AppTheme& theme, bool compact) {
   return s;
 }
 
+TextStyle AppTheme::pageTitle(bool compact) const {
+  return AppTypography::pageTitle(*this, compact);
+}
+
+TextStyle AppTheme::titleLarge(bool compact) const {
+  return AppTypography::titleLarge(*this, compact);
+}
+
+BoxShadow AppTheme::overlayShadow() const {
+  return AppShadows::overlayThemed(colors.overlayShadow).constFirst();
+}
+
 QList<BoxShadow> AppShadows::overlayThemed(const QColor& c) {
   return {BoxShadow{c, {0, 8}, 20, 0}};
 }

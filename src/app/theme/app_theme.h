@@ -12,6 +12,22 @@
 
 namespace quelta {
 
+struct BoxShadow {
+  Q_GADGET
+  QML_VALUE_TYPE(boxShadow)
+  Q_PROPERTY(QColor color MEMBER color)
+  Q_PROPERTY(QPointF offset MEMBER offset)
+  Q_PROPERTY(double blur MEMBER blur)
+  Q_PROPERTY(double spread MEMBER spread)
+
+ public:
+  QColor color;
+  QPointF offset;
+  double blur = 0;
+  double spread = 0;
+  bool operator==(const BoxShadow&) const = default;
+};
+
 // One text style. A height of 0 keeps the font's own line height.
 struct TextStyle {
   Q_GADGET
@@ -143,6 +159,11 @@ struct AppTheme {
   ComponentStyle appBar, card, filledButton, textButton, outlinedButton, input, divider, switchControl,
       checkbox, radio, dialog, bottomSheet, popupMenu, snackBar;
   bool operator==(const AppTheme&) const = default;
+
+  // Reached through the theme value, so QML bindings that call them follow theme changes.
+  Q_INVOKABLE quelta::TextStyle pageTitle(bool compact) const;
+  Q_INVOKABLE quelta::TextStyle titleLarge(bool compact) const;
+  Q_INVOKABLE quelta::BoxShadow overlayShadow() const;
 };
 
 namespace AppThemeBuilder {
@@ -158,22 +179,6 @@ namespace AppTypography {
 TextStyle pageTitle(const AppTheme& theme, bool compact);
 TextStyle titleLarge(const AppTheme& theme, bool compact);
 }  // namespace AppTypography
-
-struct BoxShadow {
-  Q_GADGET
-  QML_VALUE_TYPE(boxShadow)
-  Q_PROPERTY(QColor color MEMBER color)
-  Q_PROPERTY(QPointF offset MEMBER offset)
-  Q_PROPERTY(double blur MEMBER blur)
-  Q_PROPERTY(double spread MEMBER spread)
-
- public:
-  QColor color;
-  QPointF offset;
-  double blur = 0;
-  double spread = 0;
-  bool operator==(const BoxShadow&) const = default;
-};
 
 namespace AppShadows {
 QList<BoxShadow> overlayThemed(const QColor& c);

@@ -124,34 +124,6 @@ QColor ThemeController::withAlpha(const QColor& color, double opacity) const {
   return quelta::withAlpha(color, opacity);
 }
 
-QColor ThemeController::completionColor(int done, int total) const {
-  return theme_->colors.completionColor(done, total).value_or(QColor(Qt::transparent));
-}
-
-QColor ThemeController::tintedPlate(const QColor& color) const {
-  return theme_->colors.tintedPlate(color);
-}
-
-QColor ThemeController::softFill(const QColor& color) const {
-  return theme_->colors.softFill(color);
-}
-
-QColor ThemeController::accentChip(const QColor& color) const {
-  return theme_->colors.accentChip(color);
-}
-
-TextStyle ThemeController::pageTitle(bool compact) const {
-  return AppTypography::pageTitle(*theme_, compact);
-}
-
-TextStyle ThemeController::titleLarge(bool compact) const {
-  return AppTypography::titleLarge(*theme_, compact);
-}
-
-BoxShadow ThemeController::overlayShadow() const {
-  return AppShadows::overlayThemed(theme_->colors.overlayShadow).constFirst();
-}
-
 BoxShadow ThemeController::selectionGlow(const QColor& color) const {
   return AppShadows::selectionGlow(color).constFirst();
 }

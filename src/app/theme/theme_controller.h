@@ -70,14 +70,6 @@ class ThemeController : public QObject {
   Q_INVOKABLE QColor faded(const QColor& color, quelta::ThemeController::Fade level) const;
   Q_INVOKABLE double fadeOpacity(quelta::ThemeController::Fade level) const;
   Q_INVOKABLE QColor withAlpha(const QColor& color, double opacity) const;
-  // Transparent when nothing is to be done.
-  Q_INVOKABLE QColor completionColor(int done, int total) const;
-  Q_INVOKABLE QColor tintedPlate(const QColor& color) const;
-  Q_INVOKABLE QColor softFill(const QColor& color) const;
-  Q_INVOKABLE QColor accentChip(const QColor& color) const;
-  Q_INVOKABLE quelta::TextStyle pageTitle(bool compact) const;
-  Q_INVOKABLE quelta::TextStyle titleLarge(bool compact) const;
-  Q_INVOKABLE quelta::BoxShadow overlayShadow() const;
   Q_INVOKABLE quelta::BoxShadow selectionGlow(const QColor& color) const;
 
  Q_SIGNALS:

@@ -70,7 +70,7 @@ Item {
     }
 
     BoxShadow {
-        readonly property var shadow: Theme.overlayShadow()
+        readonly property var shadow: Theme.theme.overlayShadow()
         anchors.fill: parent
         radius: root.geometry.radius
         color: shadow.color

@@ -1,0 +1,102 @@
+#include "app/app_fonts.h"
+#include "app/theme/theme_controller.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QRawFont>
+#include <QTest>
+
+using namespace quelta;
+using namespace Qt::StringLiterals;
+
+// Renders every kit component in the light and black themes into the build folder, so a person can
+// look at them, and checks what a picture can show without one.
+class TestWidgetGallery : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase();
+  void iconFontsDrawTheirNamedGlyphs();
+  void rendersInTheme_data();
+  void rendersInTheme();
+  void cleanupTestCase();
+
+ private:
+  std::unique_ptr<ThemeController> theme_;
+  std::unique_ptr<QQuickView> view_;
+};
+
+void TestWidgetGallery::initTestCase() {
+  QQuickStyle::setStyle(u"Basic"_s);
+  QCOMPARE(loadBundledFonts(), u"Inter"_s);
+  theme_ = std::make_unique<ThemeController>(
+      std::make_shared<ThemeCubit>(std::make_shared<InMemoryThemeSettingsSource>()));
+  theme_->setSystemDark(false);
+  ThemeController::setInstance(theme_.get());
+  view_ = std::make_unique<QQuickView>();
+  view_->engine()->addImportPath(u"qrc:/qt/qml"_s);
+  view_->setSource(QUrl::fromLocalFile(QStringLiteral(GALLERY_QML)));
+  QVERIFY2(view_->status() == QQuickView::Ready, qPrintable(view_->errors().value(0).toString()));
+  view_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+}
+
+void TestWidgetGallery::iconFontsDrawTheirNamedGlyphs() {
+  for (const QString& family : {u"Material Icons"_s, u"Material Icons Round"_s, u"Material Icons Outlined"_s,
+                                u"Material Symbols Outlined"_s}) {
+    QVERIFY2(QFontDatabase::hasFamily(family), qPrintable(family));
+    const QRawFont raw = QRawFont::fromFont(QFont(family));
+    QCOMPARE(raw.familyName(), family);
+    // check_circle in the fonts' own numbering, not the catalogue's stored id
+    QVERIFY(raw.supportsCharacter(QChar(0xE86C)));
+  }
+}
+
+void TestWidgetGallery::rendersInTheme_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<ThemeController::Mode>("mode");
+  QTest::addColumn<QColor>("background");
+  QTest::newRow("light") << u"light"_s << ThemeController::Mode::Light << QColor(Qt::white);
+  QTest::newRow("black") << u"black"_s << ThemeController::Mode::Dark << QColor(Qt::black);
+}
+
+void TestWidgetGallery::rendersInTheme() {
+  QFETCH(QString, name);
+  QFETCH(ThemeController::Mode, mode);
+  QFETCH(QColor, background);
+  theme_->setDarkVariant(ThemeController::Variant::Black);
+  theme_->setTheme(mode);
+  QTest::qWait(700);  // the plates slide in over 400 ms
+
+  const QImage image = view_->grabWindow();
+  QVERIFY(!image.isNull());
+  const QString dir = QStringLiteral(SCREENSHOT_DIR);
+  QDir().mkpath(dir);
+  QVERIFY(image.save(dir + u"/widgets-"_s + name + u".png"_s));
+  QCOMPARE(image.pixelColor(image.width() - 2, 2), background);
+
+  // The check glyph leaves pixels of the success colour inside its box.
+  auto* icon = view_->rootObject()->findChild<QQuickItem*>(u"checkIcon"_s);
+  QVERIFY(icon);
+  const QRectF box = icon->mapRectToScene(QRectF(0, 0, icon->width(), icon->height()));
+  const QColor success = theme_->colors().success;
+  int inked = 0;
+  for (int y = int(box.top()); y < int(box.bottom()); ++y)
+    for (int x = int(box.left()); x < int(box.right()); ++x)
+      if (image.pixelColor(x, y) == success)
+        ++inked;
+  QVERIFY2(inked > 50, qPrintable(QString::number(inked)));
+}
+
+void TestWidgetGallery::cleanupTestCase() {
+  view_.reset();
+  ThemeController::setInstance(nullptr);
+  theme_.reset();
+}
+
+QTEST_MAIN(TestWidgetGallery)
+#include "tst_widget_gallery.moc"
