@@ -85,6 +85,10 @@ QColor resolveTagColorOr(std::optional<qint64> colorValue, const QColor& fallbac
   return QColor::fromRgba(static_cast<QRgb>(static_cast<quint32>(*colorValue)));
 }
 
+QColor resolveTagColor(std::optional<qint64> colorValue, const AppColors& colors) {
+  return resolveTagColorOr(colorValue, colors.tagAccent);
+}
+
 std::optional<QByteArray> readFileBytes(const QString& path, qint64 limit) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
+
 #include <QByteArray>
 #include <QColor>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include "app/theme/app_colors.h"
 
 #include <chrono>
 #include <optional>
@@ -89,6 +91,8 @@ QString formatSegmentedDigits(const QString& text, const QList<int>& segments, c
 
 // The colour of a tag's stored 32-bit ARGB value, or the fallback when it has none.
 QColor resolveTagColorOr(std::optional<qint64> colorValue, const QColor& fallback);
+// The same with the colour set's default tag colour as the fallback.
+QColor resolveTagColor(std::optional<qint64> colorValue, const AppColors& colors);
 
 inline constexpr qint64 kMaxReadFileBytes = 26'214'400;  // 25 MiB
 // The file's bytes when it is at most kMaxReadFileBytes long; none when longer or unreadable.

@@ -1,5 +1,6 @@
 #include "shared/widgets/hairline.h"
 #include "shared/widgets/pressed_feedback.h"
+#include "shared/widgets/segmented_digits_formatter.h"
 #include "shared/widgets/view_utils.h"
 
 #include <QFile>
@@ -269,6 +270,10 @@ void TestWidgetRules::segmentedDigits() {
   QFETCH(QString, separator);
   QFETCH(QString, formatted);
   QCOMPARE(formatSegmentedDigits(typed, segments, separator), formatted);
+  SegmentedDigitsFormatter formatter;
+  formatter.setSegments(segments);
+  formatter.setSeparator(separator);
+  QCOMPARE(formatter.formatEditUpdate(u"99.99"_s, typed), formatted);
 }
 
 void TestWidgetRules::tagColours() {
@@ -276,6 +281,7 @@ void TestWidgetRules::tagColours() {
   QCOMPARE(resolveTagColorOr(std::nullopt, fallback), fallback);
   QCOMPARE(resolveTagColorOr(0x80FF0000, fallback).rgba(), 0x80FF0000u);  // alpha kept
   QCOMPARE(resolveTagColorOr(0, fallback).rgba(), 0u);
+  QCOMPARE(resolveTagColor(std::nullopt, AppColors::darkGray()).rgba(), 0xFF1AD648u);
 }
 
 void TestWidgetRules::readFileBytesStopsAtTheLimit() {

@@ -98,6 +98,19 @@ Item {
             tryVerify(() => snapped.paintCount > count)
         }
 
+        function test_themeValueRoutinesFollowTheTheme() {
+            compare(Theme.theme.pageTitle(true).size, 34)
+            compare(Theme.theme.pageTitle(false).size, 38)
+            compare(Theme.colors.softFill("#ff0000"), Qt.rgba(1, 199 / 255, 199 / 255, 1))
+            const title = Qt.createQmlObject('import Quelta.Theme; import Quelta.Shared; StyledText { style: Theme.theme.pageTitle(false) }', scene)
+            compare(title.color, Theme.colors.textPrimary)
+            Theme.setTheme(Theme.Dark)
+            compare(Theme.colors.background, "#000000")
+            compare(title.color, Theme.colors.textPrimary, "a binding through the theme value follows the change")
+            Theme.setTheme(Theme.Light)
+            title.destroy()
+        }
+
         function test_findsTheFirstEditableText() {
             const tree = createTemporaryObject(editors, scene)
             compare(ViewUtils.findRenderEditable(tree).objectName, "first")
