@@ -1,3 +1,4 @@
+#include "app/l10n/app_locales.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/plural_rules.h"
 
@@ -77,6 +78,25 @@ class TestAppLocalizations : public QObject {
     QCOMPARE(supported.size(), 2);
     QCOMPARE(supported[0].language(), QLocale::English);
     QCOMPARE(supported[1].language(), QLocale::Russian);
+  }
+
+  void languageChoice_data() {
+    QTest::addColumn<QString>("settingsLanguage");
+    QTest::addColumn<QStringList>("system");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("ru-RU") << u"ru-RU"_s << QStringList{u"de-DE"_s} << u"ru_RU"_s;
+    QTest::newRow("ru") << u"ru"_s << QStringList{} << u"ru_RU"_s;
+    QTest::newRow("en-GB") << u"en-GB"_s << QStringList{u"ru-RU"_s} << u"en_US"_s;
+    QTest::newRow("system, Russian second")
+        << u"system"_s << QStringList{u"de-DE"_s, u"ru-RU"_s} << u"ru_RU"_s;
+    QTest::newRow("German system") << u"de"_s << QStringList{u"de-DE"_s, u"fr-FR"_s} << u"en_US"_s;
+  }
+
+  void languageChoice() {
+    QFETCH(QString, settingsLanguage);
+    QFETCH(QStringList, system);
+    QFETCH(QString, expected);
+    QCOMPARE(AppLocales::resolve(AppLocales::fromLanguageCode(settingsLanguage), system).name(), expected);
   }
 
   void inlineChoice() {
