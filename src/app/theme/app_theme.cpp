@@ -72,6 +72,7 @@ AppTheme AppThemeBuilder::buildTheme(const QColor& secondary, bool dark, const A
   theme.appBar = box(c.background, 0);
   theme.appBar.foreground = c.textPrimary;
   theme.appBar.text = style(c.textPrimary, 16, 600, -0.3);
+  theme.appBar.iconSize = 20;
 
   theme.card = box(c.surface, 20);
   theme.card.shadowColor = dark ? kTransparent : c.shadow;
@@ -112,6 +113,11 @@ AppTheme AppThemeBuilder::buildTheme(const QColor& secondary, bool dark, const A
   theme.input.edgeWidth = 1;
   theme.input.paddingH = 16;
   theme.input.paddingV = 12;
+  theme.input.focusEdge = kPrimary;
+  theme.input.focusEdgeWidth = 2;
+  theme.input.errorEdge = kError;
+  theme.input.errorEdgeWidth = 1;
+  theme.input.focusedErrorEdgeWidth = 2;
 
   theme.divider = box(c.border, 0);
   theme.divider.edgeWidth = 1;
@@ -134,7 +140,7 @@ AppTheme AppThemeBuilder::buildTheme(const QColor& secondary, bool dark, const A
   theme.dialog.shadowColor = c.shadow;
   theme.dialog.edge = c.border;
   theme.dialog.edgeWidth = dark ? 1 : 0;
-  theme.dialog.text = style(c.textPrimary, 18, 700, -0.3);
+  theme.dialog.text = style(c.textPrimary, 18, 700, -0.3);  // the title; content is bodyMedium at height 1.5
 
   theme.bottomSheet = box(c.surface, 20);
   theme.bottomSheet.elevation = dark ? 0 : 8;

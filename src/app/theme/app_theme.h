@@ -113,6 +113,12 @@ struct ComponentStyle {
   Q_PROPERTY(double elevation MEMBER elevation)
   Q_PROPERTY(QColor shadowColor MEMBER shadowColor)
   Q_PROPERTY(quelta::TextStyle text MEMBER text)
+  Q_PROPERTY(double iconSize MEMBER iconSize)
+  Q_PROPERTY(QColor focusEdge MEMBER focusEdge)
+  Q_PROPERTY(double focusEdgeWidth MEMBER focusEdgeWidth)
+  Q_PROPERTY(QColor errorEdge MEMBER errorEdge)
+  Q_PROPERTY(double errorEdgeWidth MEMBER errorEdgeWidth)
+  Q_PROPERTY(double focusedErrorEdgeWidth MEMBER focusedErrorEdgeWidth)
 
  public:
   QColor background, foreground, disabledBackground, disabledForeground, edge;
@@ -123,6 +129,12 @@ struct ComponentStyle {
   double elevation = 0;
   QColor shadowColor;
   TextStyle text;
+  double iconSize = 0;
+  QColor focusEdge;
+  double focusEdgeWidth = 0;
+  QColor errorEdge;
+  double errorEdgeWidth = 0;
+  double focusedErrorEdgeWidth = 0;
   bool operator==(const ComponentStyle&) const = default;
 };
 

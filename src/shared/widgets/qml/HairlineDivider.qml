@@ -19,7 +19,8 @@ Item {
         bottomEdge: true
         snap: root.snap
         dotted: root.dotted
-        dpr: ViewUtils.effectiveDpr(Screen.devicePixelRatio)
+        // Reading uiScale here makes the binding re-run when the user's scale changes.
+        dpr: ViewUtils.uiScale > 0 ? ViewUtils.effectiveDpr(Screen.devicePixelRatio) : Screen.devicePixelRatio
         color: root.color !== undefined ? root.color
                : Theme.withAlpha(Theme.colors.border, root.dotted ? 0.52 : 0.39)
     }

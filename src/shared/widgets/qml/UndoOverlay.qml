@@ -62,6 +62,7 @@ NotificationPlate {
             spacing: 4
 
             StyledText {
+                objectName: "completedLabel"
                 text: plate.russian ? "Завершено" : "Completed"
                 style: Theme.text.labelMedium
                 color: plate.accentColor
@@ -107,6 +108,7 @@ NotificationPlate {
                     color: "white"
                 }
                 StyledText {
+                    objectName: "undoLabel"
                     anchors.verticalCenter: parent.verticalCenter
                     text: plate.russian ? "ОТМЕНИТЬ" : "UNDO"
                     style: Theme.text.bodySmall

@@ -109,6 +109,16 @@ Item {
             tryVerify(() => !contains(overlay.children, plate), 2000)
         }
 
+        function test_undoSpeaksRussianInARussianInterface() {
+            const previous = Qt.uiLanguage
+            Qt.uiLanguage = "ru_RU"
+            const undo = createTemporaryObject(undoComponent, scene)
+            verify(findChild(undo, "completedLabel").text === "Завершено")
+            verify(findChild(undo, "undoLabel").text === "ОТМЕНИТЬ")
+            Qt.uiLanguage = previous
+            verify(findChild(undo, "undoLabel").text === "UNDO")
+        }
+
         function test_undoTitleIsCutAfterTwoLines() {
             const undo = createTemporaryObject(undoComponent, scene,
                                                { title: "A very long activity title ".repeat(20) })
