@@ -114,7 +114,13 @@ class AppDatabase : public SqlDatabase {
           out.events = context.takeEvents();
           return out;
         });
-    JobOutput<V> output = co_await call;
+    // A database that cannot be opened, or has been closed, fails the job before fn runs.
+    JobOutput<V> output{Result<V>(), {}};
+    try {
+      output = co_await call;
+    } catch (const std::exception& error) {
+      output.result = fail(DatabaseFailure(QString::fromUtf8(error.what())));
+    }
     for (DbWriteEvent& event : output.events)
       notifier->notify(std::move(event));
     co_return std::move(output.result);

@@ -35,8 +35,10 @@ struct TempDatabase {
 
   TempDatabase() : db(std::make_unique<AppDatabase>(QStringLiteral("test"), dir.path())) {}
 
-  // Waits until everything sent to the worker before has run and its deliveries have arrived.
+  // Waits until everything sent to the worker before has run and its deliveries have arrived. Twice:
+  // re-runs of watched queries queue behind the jobs already waiting when their write finished.
   void barrier() {
+    QCoro::waitFor(db->run([](DbContext&) {}));
     QCoro::waitFor(db->run([](DbContext&) {}));
     flush();
   }
@@ -86,6 +88,11 @@ struct Recorder {
                                  [this] { done = true; });
   }
   void cancel() { QCoro::waitFor(subscription.cancel()); }
+  // A failed check returns early: nothing may be delivered into a recorder that is gone.
+  ~Recorder() {
+    if (subscription.isActive())
+      cancel();
+  }
 };
 
 }  // namespace quelta::testing
