@@ -108,26 +108,37 @@ bool ActivityStatsIndex::isDeletedOccurrence(const QString& seriesId, const Date
 
 DayStats ActivityStatsIndex::computeDay(CivilDay day) const {
   const int key = day.key();
-  DayStats stats{day.toCalendarDate(), {}, {}};
+  // The day's entries are found first and copied once, into lists of their final size: activities are
+  // large records and a growing list would copy them again on every step.
+  std::vector<std::pair<const Activity*, bool>> found;
+  qsizetype completedCount = 0;
   for (const DaySpan& span : data_->spans) {
     const Activity& activity = span.activity;
     if (!span.startKey || key < *span.startKey || (span.endKey && key > *span.endKey))
       continue;
+    bool done = false;
     if (!activity.isRecurring()) {
       // The keys are the due date and the end day, so within them the activity spans the day.
-      stats.planned.append(activity);
-      if (activity.status == ActivityStatus::completed)
-        stats.completed.append(activity);
-      continue;
+      done = activity.status == ActivityStatus::completed;
+    } else {
+      if (span.repeatedId || activity.status == ActivityStatus::completed)
+        continue;
+      if (!span.rule.occursOn(day) || data_->exceptions.isOccurrenceDeletedByKey(span.seriesId, key))
+        continue;
+      // Occurrence status overrides are not consulted: an occurrence is done only through its completed day.
+      done = isCompletedOnKey(activity.id, key);
     }
-    // Occurrence status overrides are not consulted: an occurrence is done only through its completed day.
-    if (span.repeatedId || activity.status == ActivityStatus::completed)
-      continue;
-    if (!span.rule.occursOn(day) || data_->exceptions.isOccurrenceDeletedByKey(span.seriesId, key))
-      continue;
-    stats.planned.append(activity);
-    if (isCompletedOnKey(activity.id, key))
-      stats.completed.append(activity);
+    found.emplace_back(&activity, done);
+    completedCount += done;
+  }
+
+  DayStats stats{day.toCalendarDate(), {}, {}};
+  stats.planned.reserve(qsizetype(found.size()));
+  stats.completed.reserve(completedCount);
+  for (const auto& [activity, done] : found) {
+    stats.planned.append(*activity);
+    if (done)
+      stats.completed.append(*activity);
   }
   return stats;
 }
