@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // A soft shadow under a rounded box, drawn as a few widening translucent layers: the renderer of every

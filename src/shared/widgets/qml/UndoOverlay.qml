@@ -12,7 +12,7 @@ NotificationPlate {
     readonly property bool compact: ViewUtils.isCompact(parent ? parent.width : 0)
     readonly property real ringSize: plate.compact ? 40 : 36
     readonly property real gap: plate.compact ? 16 : 12
-    property real elapsed: 0
+    property real elapsed
     readonly property countdown countdown: ViewUtils.undoCountdown(plate.elapsed, plate.duration)
 
     accentColor: Theme.colors.taskAccent
