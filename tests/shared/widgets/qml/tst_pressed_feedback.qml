@@ -25,6 +25,11 @@ Item {
 
         function test_quickTapStaysHighlightedForTheMinimum() {
             const row = createTemporaryObject(rowComponent, scene)
+            compare(row.minPressed, 110)
+            compare(row.tapDelay, 40)
+            // A longer minimum keeps a slow test machine from overrunning it; the 110 ms rule itself is
+            // checked against a manual clock in tst_widget_rules.
+            row.minPressed = 400
             mousePress(row, 10, 10)
             verify(row.pressed)
             compare(row.downAt, Qt.point(10, 10))
@@ -32,10 +37,9 @@ Item {
             mouseRelease(row, 10, 10)
             verify(row.pressed, "still highlighted right after a 20 ms press")
             compare(row.taps, 0, "the action waits for the tap delay")
-            wait(40)
-            verify(row.pressed, "still highlighted well inside the 110 ms")
-            tryCompare(row, "pressed", false, 500)
-            compare(row.taps, 1)
+            tryCompare(row, "taps", 1, 300)
+            verify(row.pressed, "still highlighted after the action, inside the minimum")
+            tryCompare(row, "pressed", false, 1000)
         }
 
         function test_longPressHidesAtRelease() {
