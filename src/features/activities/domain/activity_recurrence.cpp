@@ -121,6 +121,24 @@ int RecurrenceRule::countWeekdaysBetween(CivilDay from, CivilDay to, quint8 mask
   return count;
 }
 
+std::optional<int> RecurrenceRule::occurrencesPerMonth() const {
+  switch (monthlyPattern_) {
+    case MonthlyPattern::dayOfMonth:
+      // Days 1 to 28 are in every month.
+      if (monthDayMask_ >> 29 != 0)
+        return std::nullopt;
+      return std::popcount(monthDayMask_);
+    case MonthlyPattern::lastDayOfMonth:
+      return 1;
+    case MonthlyPattern::weekOfMonth:
+      // Every month has at least four of each weekday, but not always a fifth.
+      if (weekOfMonth_ == 5)
+        return std::nullopt;
+      return weekOfMonth_ && *weekOfMonth_ >= -1 && *weekOfMonth_ <= 4 && *weekOfMonth_ != 0 ? 1 : 0;
+  }
+  return std::nullopt;
+}
+
 int RecurrenceRule::countInMonth(qint64 monthIndex, int lo, int hi) const {
   const qint64 absoluteMonth = qint64(dueFields_.year) * 12 + (dueFields_.month - 1) + monthIndex;
   const int year = int(CivilDay::floorDiv(absoluteMonth, 12));
@@ -184,21 +202,33 @@ qint64 RecurrenceRule::countThrough(CivilDay day, qint64 cap) const {
     case ActivityPeriodicity::monthly: {
       const CivilDay::Fields f = day.fields();
       const qint64 months = qint64(f.year - dueFields_.year) * 12 + (f.month - dueFields_.month);
-      qint64 count = 0;
-      for (qint64 m = 0; m <= months && count <= cap; m += n) {
-        count += countInMonth(m, m == 0 ? dueFields_.day : 1, m == months ? f.day : 31);
+      const qint64 lastCounted = months - months % n;
+      qint64 count = countInMonth(0, dueFields_.day, months == 0 ? f.day : 31);
+      if (lastCounted == 0)
+        return count;
+      if (const std::optional<int> each = occurrencesPerMonth()) {
+        // Every month between the first and the last counted one holds the same number.
+        count += (lastCounted / n - 1) * *each;
+      } else {
+        // Days 29 to 31 and fifth weekdays come and go with the month; those months are looked at one by
+        // one, which stops as soon as the count is passed.
+        for (qint64 m = n; m < lastCounted && count <= cap; m += n)
+          count += countInMonth(m, 1, 31);
       }
-      return count;
+      return count + countInMonth(lastCounted, 1, lastCounted == months ? f.day : 31);
     }
     case ActivityPeriodicity::yearly: {
       const CivilDay::Fields f = day.fields();
+      const qint64 years = f.year - dueFields_.year;
+      const bool afterThisYears =
+          f.month > dueFields_.month || (f.month == dueFields_.month && f.day >= dueFields_.day);
       const bool leapDay = dueFields_.month == 2 && dueFields_.day == 29;
+      if (!leapDay)
+        return years / n + 1 - (years % n == 0 && !afterThisYears ? 1 : 0);
       qint64 count = 0;
-      for (qint64 y = 0; y <= qint64(f.year - dueFields_.year) && count <= cap; y += n) {
+      for (qint64 y = 0; y <= years && count <= cap; y += n) {
         const int year = dueFields_.year + int(y);
-        if (leapDay && daysInMonth(year, 2) != 29)
-          continue;
-        if (CivilDay::fromFields(year, dueFields_.month, dueFields_.day) <= day)
+        if (daysInMonth(year, 2) == 29 && (y < years || afterThisYears))
           ++count;
       }
       return count;

@@ -32,6 +32,8 @@ class RecurrenceRule {
   qint64 countThrough(CivilDay day, qint64 cap) const;
   // The rule days within month `monthIndex` (months since the due date's month) between days lo and hi.
   int countInMonth(qint64 monthIndex, int lo, int hi) const;
+  // The occurrences of a month that is counted whole, when every month has the same number.
+  std::optional<int> occurrencesPerMonth() const;
   int monthlyDayIn(int year, int month) const;
   int countWeekdaysBetween(CivilDay from, CivilDay to, quint8 mask) const;
 
