@@ -62,18 +62,18 @@ struct ActivityModel {
 
   // The named values of copyWith; a value left as none keeps the field (this copy cannot clear one).
   struct Changes {
-    std::optional<QList<CalendarDate>> completedDates;
-    std::optional<bool> isDeleted;
-    std::optional<CalendarDate> lastCompletedOn;
-    std::optional<qint64> monthlyPattern;
-    std::optional<CalendarDate> originalDueDate;
-    std::optional<qint64> periodicity;
-    std::optional<qint64> repeatCount;
-    std::optional<QString> rootSeriesId;
-    std::optional<qint64> sortOrder;
-    std::optional<DateTime> updatedAt;
-    std::optional<qint64> version;
-    std::optional<qint64> weekOfMonth;
+    std::optional<QList<CalendarDate>> completedDates = std::nullopt;
+    std::optional<bool> isDeleted = std::nullopt;
+    std::optional<CalendarDate> lastCompletedOn = std::nullopt;
+    std::optional<qint64> monthlyPattern = std::nullopt;
+    std::optional<CalendarDate> originalDueDate = std::nullopt;
+    std::optional<qint64> periodicity = std::nullopt;
+    std::optional<qint64> repeatCount = std::nullopt;
+    std::optional<QString> rootSeriesId = std::nullopt;
+    std::optional<qint64> sortOrder = std::nullopt;
+    std::optional<DateTime> updatedAt = std::nullopt;
+    std::optional<qint64> version = std::nullopt;
+    std::optional<qint64> weekOfMonth = std::nullopt;
   };
   ActivityModel copyWith(const Changes& changes) const;
 };

@@ -40,21 +40,21 @@ struct KnowledgeItemModel {
   // categoryId and createdAt are always kept, and parentId, sortOrder, updatedAt and version cannot be
   // cleared through it.
   struct Changes {
-    std::optional<QString> title;
-    std::optional<QString> content;
-    std::optional<QStringList> tagIds;
-    std::optional<QString> iconName;
+    std::optional<QString> title = std::nullopt;
+    std::optional<QString> content = std::nullopt;
+    std::optional<QStringList> tagIds = std::nullopt;
+    std::optional<QString> iconName = std::nullopt;
     bool resetIconName = false;
-    std::optional<qint64> colorValue;
+    std::optional<qint64> colorValue = std::nullopt;
     bool resetColorValue = false;
-    std::optional<bool> isFavorite;
-    std::optional<bool> isFullWidth;
-    std::optional<bool> hideFromGraph;
-    std::optional<qint64> sortOrder;
-    std::optional<DateTime> updatedAt;
-    std::optional<bool> isDeleted;
-    std::optional<qint64> version;
-    std::optional<QString> parentId;
+    std::optional<bool> isFavorite = std::nullopt;
+    std::optional<bool> isFullWidth = std::nullopt;
+    std::optional<bool> hideFromGraph = std::nullopt;
+    std::optional<qint64> sortOrder = std::nullopt;
+    std::optional<DateTime> updatedAt = std::nullopt;
+    std::optional<bool> isDeleted = std::nullopt;
+    std::optional<qint64> version = std::nullopt;
+    std::optional<QString> parentId = std::nullopt;
   };
   KnowledgeItemModel copyWith(const Changes& changes) const;
 };
