@@ -1,5 +1,7 @@
 #include "features/knowledge_base/models/json_text.h"
 
+#include <QStringEncoder>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -89,6 +91,16 @@ void appendPlainText(std::string& out, const Json& value) {
 }
 
 }  // namespace
+
+std::string toStdString(QStringView text) {
+  // Straight into the string, without the intermediate byte array of QString::toStdString.
+  QStringEncoder encoder(QStringEncoder::Utf8);
+  std::string out;
+  out.resize(static_cast<size_t>(encoder.requiredSpace(text.size())));
+  char* end = encoder.appendToBuffer(out.data(), text);
+  out.resize(static_cast<size_t>(end - out.data()));
+  return out;
+}
 
 double finiteOr(double value, double fallback) {
   return std::isfinite(value) ? value : fallback;

@@ -36,6 +36,9 @@ class TableBlock final : public EditorBlock {
   bool hasHeaderRow = false;
   bool hasHeaderColumn = false;
 
+  // A copy with the same id, cells, widths and flags.
+  std::shared_ptr<const TableBlock> copy() const { return std::make_shared<const TableBlock>(*this); }
+
   // The number of cells in the first row; 0 without rows.
   qsizetype columnCount() const { return cells.isEmpty() ? 0 : cells.first().size(); }
   // The text of a cell; "" for a position outside the table or beyond the end of a short row.
