@@ -179,6 +179,25 @@ class TestDocumentJson : public QObject {
     QVERIFY(!document.canvas());
   }
 
+  void tableWidthsFollowTheFirstRow_data() {
+    QTest::addColumn<QString>("widths");
+    QTest::addColumn<QList<double>>("expected");
+    QTest::newRow("too few") << u",\"columnWidths\":[100,200]"_s << QList<double>{100.0, 200.0, 160.0};
+    QTest::newRow("too many") << u",\"columnWidths\":[100,200,300,400]"_s
+                              << QList<double>{100.0, 200.0, 300.0};
+    QTest::newRow("missing") << QString() << QList<double>{160.0, 160.0, 160.0};
+  }
+
+  void tableWidthsFollowTheFirstRow() {
+    QFETCH(QString, widths);
+    QFETCH(QList<double>, expected);
+    const EditorDocument document = read(
+        u"{\"blocks\":[{\"type\":\"table\",\"cells\":[[\"a\",\"b\",\"c\"],[\"d\"]]"_s + widths + u"}]}"_s);
+    const auto* table = blockAs<TableBlock>(document.blocks().first());
+    QCOMPARE(table->columnWidths, expected);
+    QCOMPARE(table->cells[1], QStringList{u"d"_s});  // rows are kept as stored
+  }
+
   void numberForms_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
