@@ -217,15 +217,21 @@ void BM_OccurrencesInRangeAgainstLibical(benchmark::State& state) {
   state.counters["ratio"] = floorSeconds > 0 ? oursSeconds / floorSeconds : 0;
 }
 
-// One question about the last week of a counted weekly series, by the series' age in years: the answer
-// costs the same however old the series is.
+// One question about the last week of a counted series, by the series' age in years (first argument) and
+// its rule (second: 0 weekly on two days, 1 monthly on a day of the month): the answer costs the same however
+// old the series is.
 void BM_OccursOnDayByAgeOfCountedSeries(benchmark::State& state) {
   const int years = int(state.range(0));
   Activity a;
   a.id = u"w"_s;
-  a.periodicity = ActivityPeriodicity::weekly;
-  a.repeatDays = {1, 4};
-  a.dueDate = CalendarDate(2025 - years, 1, 6);
+  if (state.range(1) == 0) {
+    a.periodicity = ActivityPeriodicity::weekly;
+    a.repeatDays = {1, 4};
+  } else {
+    a.periodicity = ActivityPeriodicity::monthly;
+    a.repeatDays = {29};
+  }
+  a.dueDate = CalendarDate(2025 - years, 1, 29);
   a.repeatCount = 1'000'000;
   const CalendarDate day(2025, 12, 29);
   for (auto _ : state)
@@ -300,7 +306,9 @@ void BM_DayStats370(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_OccurrencesInRangeAgainstLibical)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_OccursOnDayByAgeOfCountedSeries)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_OccursOnDayByAgeOfCountedSeries)
+    ->ArgsProduct({{1, 10, 40}, {0, 1}})
+    ->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_Streaks)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DayStats370)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -121,6 +121,42 @@ int RecurrenceRule::countWeekdaysBetween(CivilDay from, CivilDay to, quint8 mask
   return count;
 }
 
+qint64 RecurrenceRule::countLongMonthDays(qint64 firstIndex, qint64 lastIndex) const {
+  // With an interval that divides 12, the counted months fall on the same months of every year, so each
+  // day of the month is counted per month of the year over a run of years; only February's 29th needs the
+  // leap years, which have a closed count too.
+  if (lastIndex < firstIndex)
+    return 0;
+  const qint64 dueMonth = qint64(dueFields_.year) * 12 + (dueFields_.month - 1);
+  const qint64 first = dueMonth + firstIndex;
+  const qint64 last = dueMonth + lastIndex;
+  auto leapYearsThrough = [](qint64 y) {
+    return CivilDay::floorDiv(y, 4) - CivilDay::floorDiv(y, 100) + CivilDay::floorDiv(y, 400);
+  };
+  qint64 count = 0;
+  for (int monthOfYear = 0; monthOfYear < 12; ++monthOfYear) {
+    if (CivilDay::floorMod(monthOfYear - first, interval_) != 0)
+      continue;
+    // The years whose month (monthOfYear + 1) lies between the first and the last counted month.
+    const qint64 fromYear = CivilDay::floorDiv(first - monthOfYear + 11, 12);
+    const qint64 toYear = CivilDay::floorDiv(last - monthOfYear, 12);
+    if (toYear < fromYear)
+      continue;
+    const qint64 years = toYear - fromYear + 1;
+    const qint64 leapYears = leapYearsThrough(toYear) - leapYearsThrough(fromYear - 1);
+    for (int dayOfMonth = 1; dayOfMonth <= 31; ++dayOfMonth) {
+      if (!inMask(monthDayMask_, dayOfMonth))
+        continue;
+      if (monthOfYear == 1) {
+        count += dayOfMonth <= 28 ? years : dayOfMonth == 29 ? leapYears : 0;
+      } else {
+        count += dayOfMonth <= daysInMonth(2001, monthOfYear + 1) ? years : 0;
+      }
+    }
+  }
+  return count;
+}
+
 std::optional<int> RecurrenceRule::occurrencesPerMonth() const {
   switch (monthlyPattern_) {
     case MonthlyPattern::dayOfMonth:
@@ -209,9 +245,11 @@ qint64 RecurrenceRule::countThrough(CivilDay day, qint64 cap) const {
       if (const std::optional<int> each = occurrencesPerMonth()) {
         // Every month between the first and the last counted one holds the same number.
         count += (lastCounted / n - 1) * *each;
+      } else if (monthlyPattern_ == MonthlyPattern::dayOfMonth && 12 % n == 0) {
+        count += countLongMonthDays(n, lastCounted - n);
       } else {
-        // Days 29 to 31 and fifth weekdays come and go with the month; those months are looked at one by
-        // one, which stops as soon as the count is passed.
+        // Fifth weekdays, and days 29 to 31 every fifth or seventh month and so on, have no short count:
+        // those months are looked at one by one, which stops as soon as the count is passed.
         for (qint64 m = n; m < lastCounted && count <= cap; m += n)
           count += countInMonth(m, 1, 31);
       }

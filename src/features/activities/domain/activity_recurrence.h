@@ -34,6 +34,9 @@ class RecurrenceRule {
   int countInMonth(qint64 monthIndex, int lo, int hi) const;
   // The occurrences of a month that is counted whole, when every month has the same number.
   std::optional<int> occurrencesPerMonth() const;
+  // The day-of-month occurrences of months firstIndex to lastIndex (every counted month whole), for an
+  // interval that divides 12.
+  qint64 countLongMonthDays(qint64 firstIndex, qint64 lastIndex) const;
   int monthlyDayIn(int year, int month) const;
   int countWeekdaysBetween(CivilDay from, CivilDay to, quint8 mask) const;
 

@@ -256,16 +256,13 @@ class TestActivityRecurrence : public QObject {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     const QList<CalendarDate> dues = {day(2026, 1, 31),  day(2024, 2, 29), day(2025, 12, 29), day(2026, 3, 1),
                                       day(2026, 10, 25), day(2023, 8, 30), day(2018, 10, 28)};
-    const QList<QList<int>> dayLists = {{},        {1},          {3, 6},     {1, 2, 3, 4, 5, 6, 7},
-                                        {7, 7, 9}, {29, 30, 31}, {0, 15, 31}};
+    const QList<QList<int>> dayLists = {
+        {}, {1}, {3, 6}, {1, 2, 3, 4, 5, 6, 7}, {7, 7, 9}, {29, 30, 31}, {0, 15, 31}, {29}, {30}};
     constexpr int kDays = 900;
-    for (int sample = 0; sample < 240; ++sample) {
+    for (int sample = 0; sample < 400; ++sample) {
       Activity a = series(u"a"_s, ActivityPeriodicity(pick(1, 7)), dues[pick(0, int(dues.size()) - 1)]);
       a.repeatInterval = pick(-1, 4);
       a.repeatDays = dayLists[pick(0, int(dayLists.size()) - 1)];
-      const int count = pick(-1, 12);
-      if (count >= 0)
-        a.repeatCount = count == 12 ? 60 : count;
       if (pick(0, 4) == 0)
         a.repeatEndDate = a.dueDate->addDays(pick(0, kDays));
       a.monthlyPattern = std::optional<MonthlyPattern>(MonthlyPattern(pick(0, 2)));
@@ -274,6 +271,15 @@ class TestActivityRecurrence : public QObject {
       const int weekOfMonth = pick(-2, 6);
       if (weekOfMonth != -2)
         a.weekOfMonth = weekOfMonth;
+      // A repeat count that runs out inside the window, where a miscount shows.
+      const QList<bool> unlimited = ReferenceRules(a).occurrences(kDays);
+      const int total = int(unlimited.count(true));
+      const int count = pick(-2, 8);
+      if (count < 0) {
+        a.repeatCount = count + 1;  // 0 and -1: no limit
+      } else if (count > 0 && total > 0) {
+        a.repeatCount = pick(1, total);
+      }
 
       const QList<bool> expected = ReferenceRules(a).occurrences(kDays);
       QList<CalendarDate> expectedDays;
