@@ -94,6 +94,9 @@ BlockPtr tableFromPayload(QStringView payload) {
   if (value.is_discarded()) {
     return nullptr;
   }
+  if (exceedsJsonNesting(std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())))) {
+    throw ShapeError(u"a legacy table is nested too deeply"_s);
+  }
   if (!value.is_object()) {
     throw ShapeError(u"a legacy table is not an object"_s);
   }
@@ -214,9 +217,13 @@ std::expected<EditorDocument, ShapeError> deserialize(QStringView text) {
     return fromLegacyText(text.toString());
   }
   const QByteArray utf8 = text.mid(start).toUtf8();
+  // The parser keeps its own stack, so any depth parses; the readers and writers of blocks recurse.
   const Json value = Json::parse(utf8.cbegin(), utf8.cend(), nullptr, false);
   if (value.is_discarded()) {
     return fromLegacyText(text.toString());
+  }
+  if (exceedsJsonNesting(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())))) {
+    return std::unexpected(ShapeError(u"the document is nested too deeply"_s));
   }
   try {
     return documentFromJson(value);

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 namespace quelta {
 
@@ -16,6 +17,14 @@ class ShapeError : public std::runtime_error {
   explicit ShapeError(const QString& message) : std::runtime_error(message.toStdString()) {}
   QString message() const { return QString::fromStdString(what()); }
 };
+
+// Pages arrive from other devices, and every reader and writer of blocks descends recursively; a text
+// nested deeper than this many arrays and objects is refused before it is parsed, so that it cannot exhaust
+// the stack. Real pages stay far below it.
+inline constexpr int kMaxJsonNesting = 512;
+
+// Whether the JSON text nests arrays and objects deeper than `limit` (brackets inside strings ignored).
+bool exceedsJsonNesting(std::string_view utf8, int limit = kMaxJsonNesting);
 
 // Typed reads of one member of a JSON object. An absent member and a null one both give none; a member of
 // another JSON type raises ShapeError naming the member.

@@ -72,7 +72,8 @@ QString getContentPreview(const QString& content) {
   }
   const QByteArray utf8 = QStringView(content).mid(start).toUtf8();
   const Json value = Json::parse(utf8.cbegin(), utf8.cend(), nullptr, false);
-  if (value.is_discarded() || !value.is_object()) {
+  if (value.is_discarded() || !value.is_object() ||
+      exceedsJsonNesting(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())))) {
     return stripMarkdown(content);
   }
   const auto blocks = value.find("blocks");

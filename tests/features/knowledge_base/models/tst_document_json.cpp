@@ -160,6 +160,27 @@ class TestDocumentJson : public QObject {
     QVERIFY(!document.error().message().isEmpty());
   }
 
+  void nestingIsBounded() {
+    const auto nested = [](int depth) {
+      QString text = u"{\"version\":1,\"blocks\":["_s;
+      for (int i = 0; i < depth; ++i) {
+        text += u"{\"type\":\"toggle\",\"id\":\"t\",\"title\":\"\",\"expanded\":true,\"children\":["_s;
+      }
+      for (int i = 0; i < depth; ++i) {
+        text += u"]}"_s;
+      }
+      return text + u"]}"_s;
+    };
+    // Pages as deep as real ones read and write back.
+    const QString deep = nested(250);
+    QCOMPARE(BlockSerializer::serialize(read(deep)), deep);
+    // A page from elsewhere nested deeper than any editor makes is refused instead of exhausting the stack.
+    QVERIFY(!BlockSerializer::deserialize(nested(2000)).has_value());
+    QVERIFY(!BlockSerializer::deserialize(u"{\"blocks\":[{\"type\":\"later\",\"x\":"_s + QString(2000, u'[') +
+                                          QString(2000, u']') + u"}]}"_s)
+                 .has_value());
+  }
+
   void legacyTextIsKeptWhole_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("leading spaces") << u"  word"_s;
