@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/settings/settings.h"
+
 #include <QHashFunctions>
 #include <QString>
 
@@ -8,9 +10,6 @@
 namespace quelta {
 
 enum class AppThemeMode { system, light, dark };
-// Kept by the settings record; declared here until the settings record owns them.
-enum class DarkVariant { gray, black };
-enum class KnowledgeEditorBackground { gray, matchTheme };
 
 // The stored name of a mode ("system", "light", "dark").
 QString toSettingsString(AppThemeMode mode);
