@@ -118,6 +118,14 @@ class TestActivityDateRange : public QObject {
     QCOMPARE(ActivityDateRange::elapsedFraction(a, day(2026, 5, 4), now), expected);
   }
 
+  void elapsedFractionOfASpanShorterThanASecond() {
+    Activity a =
+        timed(day(2026, 5, 4), at(2026, 5, 4, 10), at(2026, 5, 4, 10).add(std::chrono::milliseconds(500)));
+    const auto fraction = ActivityDateRange::elapsedFraction(
+        a, day(2026, 5, 4), at(2026, 5, 4, 10).add(std::chrono::milliseconds(200)));
+    QCOMPARE(fraction, std::optional(0.0));
+  }
+
   void childrenMap() {
     const auto map =
         buildChildrenMap({child(u"a"_s, std::nullopt), child(u"b"_s, u"a"_s), child(u"c"_s, u""_s),
