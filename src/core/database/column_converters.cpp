@@ -182,6 +182,8 @@ IntListConverter::Value IntListConverter::fromText(const QString& text) {
   for (const auto& element : *json) {
     if (!element.is_number_integer())
       typeError(u"Stored integer list holds a value that is not an integer"_s, text);
+    if (element.is_number_unsigned() && element.get<quint64>() > quint64(std::numeric_limits<int>::max()))
+      typeError(u"Stored integer list holds a value out of range"_s, text);
     const auto number = element.get<qint64>();
     if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
       typeError(u"Stored integer list holds a value out of range"_s, text);

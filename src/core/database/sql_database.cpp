@@ -91,8 +91,9 @@ void SqlWorker::addWatcher(std::shared_ptr<SqlWatcher> watcher) {
   try {
     watcher->run(connection());
   } catch (...) {
-    // run() reports query errors itself; only a failed open lands here.
+    // run() reports query errors itself; only a failed open lands here. The next write tries again.
     watcher->dirty = true;
+    watcher->fail(std::current_exception());
   }
 }
 

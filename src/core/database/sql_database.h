@@ -39,6 +39,8 @@ namespace detail {
 struct SqlWatcher {
   QStringList tables;
   std::function<void(SqlConnection&)> run;
+  // Delivers an error that kept the query from running at all (a file that cannot be opened).
+  std::function<void(std::exception_ptr)> fail;
   std::atomic<bool> cancelled{false};
   bool dirty = false;
 };
@@ -202,6 +204,13 @@ class SqlDatabase {
             out.addError(error);
           else
             out.add(*value);
+        });
+      };
+      watcher->fail = [self, caller, out](std::exception_ptr error) {
+        caller.post([self, out, error] {
+          auto w = self.lock();
+          if (w && !w->cancelled)
+            out.addError(error);
         });
       };
       if (auto worker = weakWorker.lock())

@@ -7,6 +7,7 @@
 #include "core/database/sql_connection.h"
 
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quelta;
@@ -253,6 +254,20 @@ class TestDatabaseDaos : public QObject {
     const auto closed = await(t.db->activitiesDao().getAllActivities());
     QVERIFY(!closed);
     QVERIFY(closed.error().message.contains(u"closed"_s));
+  }
+
+  void aFileThatCannotBeOpenedFailsEveryCall() {
+    QTemporaryDir dir;
+    AppDatabase db(u"test"_s, dir.filePath(u"missing/folder"_s));
+    const auto read = await(db.getMeta(u"k"_s));
+    QVERIFY(!read);
+    QCOMPARE(read.error().kind, FailureKind::Database);
+    Recorder<QList<ActivityModel>> watched;
+    watched.listen(db.activitiesDao().watchActivitiesInWorkspace(u""_s));
+    QCoro::waitFor(db.run([](DbContext&) {}));
+    flush();
+    QCOMPARE(watched.errors.size(), 1);
+    QVERIFY(watched.values.isEmpty());
   }
 
   void watchedQueriesFollowWritesToTheirTableOnly() {

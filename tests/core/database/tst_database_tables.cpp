@@ -433,6 +433,8 @@ class TestDatabaseTables : public QObject {
     QCOMPARE(errorKind([] { StringListConverter::fromText(u"{}"_s); }), SqlError::Kind::Type);
     QCOMPARE(errorKind([] { StringListConverter::fromText(u"[1,"_s); }), SqlError::Kind::Format);
     QCOMPARE(errorKind([] { IntListConverter::fromText(u"[4294967296]"_s); }), SqlError::Kind::Type);
+    QCOMPARE(errorKind([] { IntListConverter::fromText(u"[18446744073709551615]"_s); }),
+             SqlError::Kind::Type);
   }
 };
 
