@@ -1,9 +1,10 @@
 // Occurrence expansion, streaks and day statistics of the activities domain.
 //
 // Expansion runs beside libical's recurrence iterator expanding the same rules over the same year in the
-// same run; the counter "ratio" is our time over libical's (below 1 is faster than the floor). The weekly
-// and custom rules map to weeks that start on Monday there, so the occurrence counts of the two engines
-// are close but not identical; both are reported.
+// same run; the counter "ratio" is our time over libical's (below 1 is faster than the floor), and
+// "rules_only_ms" the part of our time spent on the rules rather than on building the CalendarDate values.
+// The weekly and custom rules map to weeks that start on Monday there, so the occurrence counts of the two
+// engines are close but not identical; both are reported.
 #include "features/activities/domain/activity_recurrence.h"
 #include "features/activities/domain/activity_stats_index.h"
 
@@ -172,6 +173,17 @@ qint64 expandOurs() {
   return count;
 }
 
+// The same expansion without turning the days into CalendarDate values, which each cost a conversion to
+// local time: what the rules themselves cost.
+qint64 expandRulesOnly() {
+  const CivilDay from = CivilDay::of(kFrom);
+  const CivilDay to = CivilDay::of(kTo);
+  qint64 count = 0;
+  for (const Rule& r : rules())
+    RecurrenceRule(r.activity).forEachOccurrence(from, to, [&](CivilDay) { ++count; });
+  return count;
+}
+
 qint64 expandIcal() {
   const icaltimetype from = icalDate(kFrom);
   const icaltimetype to = icalDate(kTo);
@@ -198,6 +210,7 @@ void BM_OccurrencesInRangeAgainstLibical(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   double oursSeconds = 0;
   double floorSeconds = 0;
+  double rulesOnlySeconds = 0;
   qint64 ours = 0;
   qint64 ical = 0;
   for (auto _ : state) {
@@ -206,6 +219,8 @@ void BM_OccurrencesInRangeAgainstLibical(benchmark::State& state) {
     const auto t1 = Clock::now();
     ical = expandIcal();
     const auto t2 = Clock::now();
+    benchmark::DoNotOptimize(expandRulesOnly());
+    rulesOnlySeconds += std::chrono::duration<double>(Clock::now() - t2).count();
     const double o = std::chrono::duration<double>(t1 - t0).count();
     oursSeconds += o;
     floorSeconds += std::chrono::duration<double>(t2 - t1).count();
@@ -214,6 +229,7 @@ void BM_OccurrencesInRangeAgainstLibical(benchmark::State& state) {
   state.counters["occurrences"] = double(ours);
   state.counters["libical_occurrences"] = double(ical);
   state.counters["libical_ms"] = floorSeconds * 1e3 / double(state.iterations());
+  state.counters["rules_only_ms"] = rulesOnlySeconds * 1e3 / double(state.iterations());
   state.counters["ratio"] = floorSeconds > 0 ? oursSeconds / floorSeconds : 0;
 }
 
