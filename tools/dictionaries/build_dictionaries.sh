@@ -24,23 +24,32 @@ cmake -S "$root/tools/dictionaries" -B "$work/tool" -G Ninja >/dev/null
 ninja -C "$work/tool" >/dev/null
 tool="$work/tool/build_dictionary"
 
-# code  hunspell name  Debian package  cut at
+# unmunch reads bytes, so each dictionary is expanded in a single-byte encoding that holds its letters
+# (see recode.py); "-" keeps UTF-8, for the English list (ASCII) and the French one (two-letter flags,
+# which unmunch cannot read in any encoding; its forms are still usable once the flags are cut off).
+# code  hunspell name  Debian package  encoding  cut at
 languages=(
-  "ru ru_RU hunspell-ru -"
-  "en en_US hunspell-en-us -"
-  "es es_ES hunspell-es -"
-  "de de_DE hunspell-de-de -"
-  "fr fr hunspell-fr-classical '"
-  "it it_IT hunspell-it '"
-  "pt pt_PT hunspell-pt-pt '-"
+  "ru ru_RU hunspell-ru KOI8-R -"
+  "en en_US hunspell-en-us - -"
+  "es es_ES hunspell-es ISO-8859-15 -"
+  "de de_DE hunspell-de-de ISO-8859-15 -"
+  "fr fr hunspell-fr-classical - '"
+  "it it_IT hunspell-it ISO-8859-15 '"
+  "pt pt_PT hunspell-pt-pt ISO-8859-15 '-"
 )
 
 for entry in "${languages[@]}"; do
-  read -r code name package cut <<<"$entry"
+  read -r code name package encoding cut <<<"$entry"
   [ -f "$hunspell/$name.dic" ] || { echo "$hunspell/$name.dic is missing: apt-get install $package" >&2; exit 1; }
   args=(--out "$out/$code.bloom" --rate 0.01)
   [ "$cut" != "-" ] && args+=(--split "$cut")
-  unmunch "$hunspell/$name.dic" "$hunspell/$name.aff" 2>/dev/null | "$tool" "${args[@]}"
+  if [ "$encoding" = "-" ]; then
+    unmunch "$hunspell/$name.dic" "$hunspell/$name.aff" 2>/dev/null | "$tool" "${args[@]}"
+  else
+    python3 "$root/tools/dictionaries/recode.py" "$encoding" < "$hunspell/$name.aff" > "$work/$code.aff"
+    python3 "$root/tools/dictionaries/recode.py" "$encoding" < "$hunspell/$name.dic" > "$work/$code.dic"
+    unmunch "$work/$code.dic" "$work/$code.aff" 2>/dev/null | iconv -f "$encoding" -t UTF-8 | "$tool" "${args[@]}"
+  fi
 done
 
 bash "$root/tools/dictionaries/write_licenses.sh" > "$out/LICENSES.txt"

@@ -3,10 +3,10 @@
 //
 //   build_dictionary --out en.bloom [--rate 0.01] [--split "'"] < words.txt
 //
-// Everything after a "/" on a line is dropped: unmunch leaves the flags of affixes it cannot apply
-// there. With --split, words are cut at those characters and only the pieces are stored; the checker
-// accepts a joined word whose pieces are all known, so this keeps elided and clitic forms ("dell'anno")
-// from multiplying the list.
+// Everything after a "/" or white space on a line is dropped: flags that unmunch could not apply, and
+// morphological fields. With --split, words are cut at those characters and only the pieces are stored; the
+// checker accepts a joined word whose pieces are all known, so this keeps elided and clitic forms
+// ("dell'anno") from multiplying the list.
 
 #include "shared/proofreading/bloom_filter.h"
 #include "shared/proofreading/bloom_filter_writer.h"
@@ -97,7 +97,14 @@ int main(int argc, char** argv) {
     if (line.startsWith(QChar(0xFEFF))) {
       line.remove(0, 1);
     }
-    line = line.section(u'/', 0, 0).trimmed();
+    // A line is the word, then "/" and its flags, then white space and morphological fields.
+    line = line.trimmed();
+    for (qsizetype i = 0; i < line.size(); ++i) {
+      if (line.at(i) == u'/' || line.at(i).isSpace()) {
+        line.truncate(i);
+        break;
+      }
+    }
     QStringList pieces;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= line.size(); ++i) {

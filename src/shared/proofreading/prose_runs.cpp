@@ -36,15 +36,19 @@ QString protectedPattern() {
 
 QString protectedAbbreviationPattern() {
   const QString ws = u"["_s + QString::fromUtf16(whiteSpaceClass) + u"]"_s;
-  const QString notAfterLetter = u"(?<![a-zA-Zа-яёА-ЯЁ])"_s;
-  return notAfterLetter + u"т\\."_s + ws + u"?[депк]\\."_s        //
-         + u"|"_s + notAfterLetter + u"и\\."_s + ws + u"?о\\."_s  //
-         + u"|"_s + notAfterLetter +
-         u"(?:др|см|рис|табл|стр|гл|ул|пр|обл|руб|коп|мин|сек|напр|проф|акад)\\."_s         //
-         + u"|"_s + notAfterLetter + u"(?:тыс|млн|млрд|шт|экз|корп|каб)\\."_s               //
-         + u"|"_s + notAfterLetter + u"[гвч]\\."_s                                          //
-         + u"|"_s + notAfterLetter + u"(?:e\\.g|i\\.e|etc|vs|no|fig|approx|dept|est)\\."_s  //
-         + u"|"_s + notAfterLetter + u"[ap]\\."_s + ws + u"?m\\."_s;
+  // Every alternative is "not after a letter" followed by the abbreviation; the look-behind is written once
+  // in front of the group, which matches the same places and tries it once per position instead of once
+  // per alternative.
+  const QStringList abbreviations = {
+      u"т\\."_s + ws + u"?[депк]\\."_s,
+      u"и\\."_s + ws + u"?о\\."_s,
+      u"(?:др|см|рис|табл|стр|гл|ул|пр|обл|руб|коп|мин|сек|напр|проф|акад)\\."_s,
+      u"(?:тыс|млн|млрд|шт|экз|корп|каб)\\."_s,
+      u"[гвч]\\."_s,
+      u"(?:e\\.g|i\\.e|etc|vs|no|fig|approx|dept|est)\\."_s,
+      u"[ap]\\."_s + ws + u"?m\\."_s,
+  };
+  return u"(?<![a-zA-Zа-яёА-ЯЁ])(?:"_s + abbreviations.join(u'|') + u")"_s;
 }
 
 struct Patterns {

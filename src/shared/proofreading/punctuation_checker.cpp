@@ -46,7 +46,9 @@ QString lowercaseAfterSentenceEndPattern() {
         alternativesOfSpaces(u"\\d[ \\t][a-zA-Zа-яёА-ЯЁ]{"_s + QString::number(letters) + u"}[.!?]"_s));
   }
   const QString afterSentenceEnd = alternativesOfSpaces(u"[.!?]"_s);
-  return u"(?<!"_s + afterNumber + u")(?<!"_s + afterUnit.join(u'|') + u")(?<="_s + afterSentenceEnd +
+  // The three assertions hold at the same place, so their order does not change the matches; the positive
+  // one goes first because it rules out almost every position at once.
+  return u"(?<="_s + afterSentenceEnd + u")(?<!"_s + afterNumber + u")(?<!"_s + afterUnit.join(u'|') +
          u")\\p{Ll}"_s;
 }
 

@@ -42,13 +42,32 @@ bool changesInLowerCase(QChar c) {
   return c.unicode() > 0x7F && QString(c).toLower() != QString(c);
 }
 
+// Whether the word equals its upper case and differs from its lower case. Letters of ASCII and of the
+// Cyrillic block map one to one, so such words are checked letter by letter without building strings.
+bool isAllCapitals(const QString& word) {
+  const bool simple = std::ranges::all_of(word, [](QChar c) {
+    const char16_t u = c.unicode();
+    return u < 0x80 || (u >= 0x0400 && u <= 0x04FF);
+  });
+  if (!simple) {
+    return word == word.toUpper() && word != word.toLower();
+  }
+  bool changesInUpper = false;
+  bool changesInLower = false;
+  for (const QChar c : word) {
+    changesInUpper = changesInUpper || c.toUpper() != c;
+    changesInLower = changesInLower || c.toLower() != c;
+  }
+  return !changesInUpper && changesInLower;
+}
+
 // Which script's dictionaries judge the word, or none when it is not to be judged at all: one-letter
 // words, words in capitals, words with digits or inner capitals, and words mixing scripts.
 std::optional<SpellScript> scriptOf(const QString& word) {
   if (word.size() < 2) {
     return std::nullopt;
   }
-  if (word == word.toUpper() && word != word.toLower()) {
+  if (isAllCapitals(word)) {
     return std::nullopt;
   }
   int latin = 0;
@@ -230,12 +249,13 @@ QList<TextRange> SpellDictionary::unknownWords(const QString& text, const ProseR
   QList<Word> latin;
   QList<Word> cyrillic;
   forEachMatch(wordPattern(), subject, [&](const QRegularExpressionMatch& m) {
-    Word word{{static_cast<int>(m.capturedStart()), static_cast<int>(m.capturedEnd())}, m.captured(0)};
+    Word word{{static_cast<int>(m.capturedStart()), static_cast<int>(m.capturedEnd())}, m.captured(0), {}};
     const std::optional<SpellScript> script = scriptOf(word.text);
     if (!script || nonProse.overlapsAny(word.range)) {
       return;
     }
-    if (!customWords_.isEmpty() && customWords_.contains(normalizeForSpelling(word.text))) {
+    word.normalized = normalizeForSpelling(word.text);
+    if (customWords_.contains(word.normalized)) {
       return;
     }
     (*script == SpellScript::latin ? latin : cyrillic).append(std::move(word));
@@ -266,7 +286,7 @@ QList<TextRange> SpellDictionary::markUnknown(SpellScript script, const QList<Wo
     for (qsizetype c = 0; c < candidates.size(); ++c) {
       qsizetype count = 0;
       for (const Word& word : words) {
-        const bool k = knows(word.text, candidates[c]);
+        const bool k = knows(word, candidates[c]);
         known[c].append(k);
         count += k ? 1 : 0;
       }
@@ -293,7 +313,7 @@ QList<TextRange> SpellDictionary::markUnknown(SpellScript script, const QList<Wo
     if (*language == SpellLanguage::en && hasAccents(word.text)) {
       continue;
     }
-    if (!knows(word.text, *language)) {
+    if (!knows(word, *language)) {
       unknown.append(word.range);
     }
   }
@@ -317,32 +337,32 @@ std::optional<SpellLanguage> SpellDictionary::fallbackFor(SpellScript script) co
   return std::nullopt;
 }
 
-bool SpellDictionary::knows(const QString& word, SpellLanguage language) const {
-  if (knowsExact(word, language)) {
+bool SpellDictionary::knows(const Word& word, SpellLanguage language) const {
+  if (knowsExact(word.normalized, language)) {
     return true;
   }
   // A compound or a contraction is known when each of its parts is; one-letter parts and the endings of
   // "we're", "I've", "we'll" and "1st" say nothing.
   static const QStringList ignoredParts = {u"re"_s, u"ve"_s, u"ll"_s, u"st"_s};
+  const QString& text = word.text;
   qsizetype start = 0;
-  for (qsizetype i = 0; i <= word.size(); ++i) {
-    if (i < word.size() && !isJoiner(word.at(i))) {
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !isJoiner(text.at(i))) {
       continue;
     }
-    const QString part = word.mid(start, i - start);
+    const QString part = text.mid(start, i - start);
     start = i + 1;
     if (part.size() < 2 || ignoredParts.contains(part)) {
       continue;
     }
-    if (!knowsExact(part, language)) {
+    if (!knowsExact(normalizeForSpelling(part), language)) {
       return false;
     }
   }
   return true;
 }
 
-bool SpellDictionary::knowsExact(const QString& word, SpellLanguage language) const {
-  const QString normalized = normalizeForSpelling(word);
+bool SpellDictionary::knowsExact(const QString& normalized, SpellLanguage language) const {
   if (normalized.size() < 2) {
     return true;
   }

@@ -62,6 +62,7 @@ class SpellDictionary : public QObject {
   struct Word {
     TextRange range;
     QString text;
+    QString normalized;  // as looked up
   };
 
   QCoro::Task<void> loadMissing();
@@ -70,8 +71,8 @@ class SpellDictionary : public QObject {
 
   QList<TextRange> markUnknown(SpellScript script, const QList<Word>& words) const;
   std::optional<SpellLanguage> fallbackFor(SpellScript script) const;
-  bool knows(const QString& word, SpellLanguage language) const;
-  bool knowsExact(const QString& word, SpellLanguage language) const;
+  bool knows(const Word& word, SpellLanguage language) const;
+  bool knowsExact(const QString& normalized, SpellLanguage language) const;
 
   QString assetRoot_;
   std::map<SpellLanguage, BloomFilter> dictionaries_;
