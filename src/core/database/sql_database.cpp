@@ -15,9 +15,15 @@ SqlWorker::~SqlWorker() {
 void SqlWorker::post(Job job) {
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(job));
+    if (!stopped_) {
+      queue_.push_back(std::move(job));
+      wake_.notify_one();
+      return;
+    }
   }
-  wake_.notify_one();
+  // The thread has ended (the database is gone): the job runs here and fails as closed, so its caller
+  // resumes instead of waiting for ever.
+  job(*this);
 }
 
 void SqlWorker::stop() {
@@ -42,6 +48,8 @@ void SqlWorker::loop() {
         // Stopping with nothing left: the connection ends on the thread that used it.
         watchers_.clear();
         connection_.reset();
+        closed_ = true;
+        stopped_ = true;
         return;
       }
       job = std::move(queue_.front());

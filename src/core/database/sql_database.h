@@ -78,6 +78,7 @@ class SqlWorker {
   std::condition_variable wake_;
   std::deque<Job> queue_;
   bool stopping_ = false;
+  bool stopped_ = false;
   std::thread thread_;
 
   // Worker-thread state.

@@ -62,6 +62,15 @@ QStringList eventTexts(const QList<DbWriteEvent>& events) {
   return out;
 }
 
+QCoro::Task<bool> awaitClosed(detail::SqlCall<int>& call) {
+  try {
+    co_await call;
+  } catch (const SqlError& error) {
+    co_return error.kind() == SqlError::Kind::Closed;
+  }
+  co_return false;
+}
+
 }  // namespace
 
 class TestDatabaseDaos : public QObject {
@@ -254,6 +263,14 @@ class TestDatabaseDaos : public QObject {
     const auto closed = await(t.db->activitiesDao().getAllActivities());
     QVERIFY(!closed);
     QVERIFY(closed.error().message.contains(u"closed"_s));
+  }
+
+  void aCallAwaitedAfterTheDatabaseIsGoneFailsInsteadOfWaiting() {
+    QTemporaryDir dir;
+    auto db = std::make_unique<AppDatabase>(u"test"_s, dir.path());
+    auto call = db->SqlDatabase::run([](SqlConnection&) { return 1; });
+    db.reset();
+    QCOMPARE(QCoro::waitFor(awaitClosed(call)), true);
   }
 
   void aFileThatCannotBeOpenedFailsEveryCall() {
