@@ -44,13 +44,14 @@ bool changesInLowerCase(QChar c) {
 
 // Whether the word equals its upper case and differs from its lower case. Letters of ASCII and of the
 // Cyrillic block map one to one, so such words are checked letter by letter without building strings.
-bool isAllCapitals(const QString& word) {
+bool isAllCapitals(QStringView word) {
   const bool simple = std::ranges::all_of(word, [](QChar c) {
     const char16_t u = c.unicode();
     return u < 0x80 || (u >= 0x0400 && u <= 0x04FF);
   });
   if (!simple) {
-    return word == word.toUpper() && word != word.toLower();
+    const QString copy = word.toString();
+    return copy == copy.toUpper() && copy != copy.toLower();
   }
   bool changesInUpper = false;
   bool changesInLower = false;
@@ -63,7 +64,7 @@ bool isAllCapitals(const QString& word) {
 
 // Which script's dictionaries judge the word, or none when it is not to be judged at all: one-letter
 // words, words in capitals, words with digits or inner capitals, and words mixing scripts.
-std::optional<SpellScript> scriptOf(const QString& word) {
+std::optional<SpellScript> scriptOf(QStringView word) {
   if (word.size() < 2) {
     return std::nullopt;
   }
@@ -100,7 +101,7 @@ std::optional<SpellScript> scriptOf(const QString& word) {
 }
 
 // Letters that English spelling never has; English cannot judge such a word in a short text.
-bool hasAccents(const QString& word) {
+bool hasAccents(QStringView word) {
   return std::ranges::any_of(word, [](QChar c) {
     const char16_t u = c.unicode();
     return !(u <= 0x7F || (u >= 0x0400 && u <= 0x04FF) || u == 0x2011 || u == 0x2019);
@@ -248,13 +249,16 @@ QList<TextRange> SpellDictionary::unknownWords(const QString& text, const ProseR
   const RangeIndex nonProse(proseRuns.text == text ? proseRuns.nonProse : nonProseRuns(text));
   QList<Word> latin;
   QList<Word> cyrillic;
+  latin.reserve(subject.size() / 4);
+  cyrillic.reserve(subject.size() / 4);
   forEachMatch(wordPattern(), subject, [&](const QRegularExpressionMatch& m) {
-    Word word{{static_cast<int>(m.capturedStart()), static_cast<int>(m.capturedEnd())}, m.captured(0), {}};
+    Word word{
+        {static_cast<int>(m.capturedStart()), static_cast<int>(m.capturedEnd())}, m.capturedView(0), {}};
     const std::optional<SpellScript> script = scriptOf(word.text);
     if (!script || nonProse.overlapsAny(word.range)) {
       return;
     }
-    word.normalized = normalizeForSpelling(word.text);
+    word.normalized = normalizeForSpelling(word.text.toString());
     if (customWords_.contains(word.normalized)) {
       return;
     }
@@ -344,18 +348,18 @@ bool SpellDictionary::knows(const Word& word, SpellLanguage language) const {
   // A compound or a contraction is known when each of its parts is; one-letter parts and the endings of
   // "we're", "I've", "we'll" and "1st" say nothing.
   static const QStringList ignoredParts = {u"re"_s, u"ve"_s, u"ll"_s, u"st"_s};
-  const QString& text = word.text;
+  const QStringView text = word.text;
   qsizetype start = 0;
   for (qsizetype i = 0; i <= text.size(); ++i) {
     if (i < text.size() && !isJoiner(text.at(i))) {
       continue;
     }
-    const QString part = text.mid(start, i - start);
+    const QStringView part = text.sliced(start, i - start);
     start = i + 1;
     if (part.size() < 2 || ignoredParts.contains(part)) {
       continue;
     }
-    if (!knowsExact(normalizeForSpelling(part), language)) {
+    if (!knowsExact(normalizeForSpelling(part.toString()), language)) {
       return false;
     }
   }

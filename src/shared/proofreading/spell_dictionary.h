@@ -61,7 +61,7 @@ class SpellDictionary : public QObject {
  private:
   struct Word {
     TextRange range;
-    QString text;
+    QStringView text;    // into the text being checked
     QString normalized;  // as looked up
   };
 
