@@ -18,6 +18,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
+# The app pins the local zone at start (see pinLocalTimeZone); benchmarks measure the same way.
+export TZ="${TZ:-:/etc/localtime}"
+
 build="$root/build-bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUELTA_BUILD_TESTS=OFF -DQUELTA_BUILD_BENCH=ON >/dev/null
 cmake --build "$build"

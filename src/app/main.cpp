@@ -1,6 +1,7 @@
 #include "app/app_fonts.h"
 #include "app/theme/theme_controller.h"
 #include "app/theme/theme_cubit.h"
+#include "core/time/local_zone.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 Q_IMPORT_QML_PLUGIN(Quelta_AppPlugin)
 
 int main(int argc, char* argv[]) {
+  quelta::pinLocalTimeZone();
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("Quelta"));
   QGuiApplication::setOrganizationName(QStringLiteral("Quelta"));
