@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <mutex>
 
 using namespace Qt::StringLiterals;
@@ -199,9 +200,10 @@ qint64 SqlConnection::changes() const {
 }
 
 void SqlConnection::begin() {
-  if (depth_ == 0)
+  if (depth_ == 0) {
     execute(u"BEGIN"_s);
-  else
+    updatedBeforeTransaction_ = updated_.size();
+  } else
     execute(u"SAVEPOINT s"_s + QString::number(depth_));
   ++depth_;
 }
@@ -221,6 +223,8 @@ void SqlConnection::rollback() {
     return;
   --depth_;
   if (depth_ == 0) {
+    // Nothing the transaction wrote remains, so no watched query needs to run again for it.
+    updated_.resize(std::min(updated_.size(), updatedBeforeTransaction_));
     // A failed statement may already have ended the transaction; rolling back then is a no-op.
     if (!sqlite3_get_autocommit(db_))
       execute(u"ROLLBACK"_s);

@@ -110,6 +110,7 @@ class SqlConnection {
   sqlite3* db_ = nullptr;
   std::unordered_map<QString, std::unique_ptr<SqlStatement>> cache_;
   QStringList updated_;
+  qsizetype updatedBeforeTransaction_ = 0;
   int depth_ = 0;
 };
 

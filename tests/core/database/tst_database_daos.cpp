@@ -310,6 +310,14 @@ class TestDatabaseDaos : public QObject {
     t.barrier();
     QCOMPARE(watched.values.size(), 2);
 
+    // A rolled-back write runs nothing again.
+    QVERIFY(!await(t.db->transaction([](DbContext& c) {
+      ActivitiesDao::putActivity(c, activity(u"undone"_s));
+      throw std::runtime_error("abandoned");
+    })));
+    t.barrier();
+    QCOMPARE(watched.values.size(), 2);
+
     // Raw statements are not seen until the database is told.
     QVERIFY(t.exec(u"DELETE FROM activities WHERE id = 'a1'"_s));
     t.barrier();
