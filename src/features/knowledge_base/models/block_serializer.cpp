@@ -165,14 +165,42 @@ Json documentToJson(const EditorDocument& document) {
 }
 
 std::string serializeUtf8(const EditorDocument& document) {
-  return writeJson(documentToJson(document));
+  // The same text as writeJson(documentToJson(document)), written block by block so that a large page
+  // never exists twice in memory as a whole JSON tree.
+  std::string out = "{\"version\":" + std::to_string(document.version());
+  if (document.mode() == EditorMode::canvas) {
+    out += ",\"mode\":\"canvas\"";
+  }
+  if (!document.showTitle()) {
+    out += ",\"showTitle\":false";
+  }
+  out += ",\"blocks\":[";
+  bool first = true;
+  for (const BlockPtr& block : document.blocks()) {
+    if (!first) {
+      out += ',';
+    }
+    first = false;
+    appendJson(out, block->toJson());
+  }
+  out += ']';
+  if (document.canvas() && !document.canvas()->isEmpty()) {
+    out += ",\"canvas\":";
+    appendJson(out, document.canvas()->toJson());
+  }
+  out += '}';
+  return out;
 }
 
 QString serialize(const EditorDocument& document) {
   return toQString(serializeUtf8(document));
 }
 
-EditorDocument documentFromJson(const Json& value) {
+namespace {
+
+// With `owned` (the same value, ours to change) every block object is released as soon as it is read,
+// so that a large page does not stay in memory twice.
+EditorDocument readDocument(const Json& value, Json* owned) {
   if (!value.is_object()) {
     throw ShapeError(u"the document is not an object"_s);
   }
@@ -183,7 +211,15 @@ EditorDocument documentFromJson(const Json& value) {
   if (blocksArray == nullptr) {
     throw ShapeError(u"the document lacks \"blocks\""_s);
   }
-  BlockList blocks = EditorBlock::listFromJson(*blocksArray);
+  Json* ownedBlocks = owned != nullptr ? &owned->at("blocks") : nullptr;
+  BlockList blocks;
+  blocks.reserve(static_cast<qsizetype>(blocksArray->size()));
+  for (size_t i = 0; i < blocksArray->size(); ++i) {
+    blocks.append(EditorBlock::fromJson((*blocksArray)[i]));
+    if (ownedBlocks != nullptr) {
+      (*ownedBlocks)[i] = nullptr;
+    }
+  }
   if (blocks.isEmpty()) {
     blocks.append(emptyParagraph());
   }
@@ -195,6 +231,12 @@ EditorDocument documentFromJson(const Json& value) {
   return EditorDocument(std::move(blocks), version,
                         mode == u"canvas" ? EditorMode::canvas : EditorMode::document, std::move(canvas),
                         showTitle);
+}
+
+}  // namespace
+
+EditorDocument documentFromJson(const Json& value) {
+  return readDocument(value, nullptr);
 }
 
 std::expected<EditorDocument, ShapeError> fromLegacyText(const QString& text) {
@@ -218,7 +260,7 @@ std::expected<EditorDocument, ShapeError> deserialize(QStringView text) {
   }
   const QByteArray utf8 = text.mid(start).toUtf8();
   // The parser keeps its own stack, so any depth parses; the readers and writers of blocks recurse.
-  const Json value = Json::parse(utf8.cbegin(), utf8.cend(), nullptr, false);
+  Json value = Json::parse(utf8.cbegin(), utf8.cend(), nullptr, false);
   if (value.is_discarded()) {
     return fromLegacyText(text.toString());
   }
@@ -226,7 +268,7 @@ std::expected<EditorDocument, ShapeError> deserialize(QStringView text) {
     return std::unexpected(ShapeError(u"the document is nested too deeply"_s));
   }
   try {
-    return documentFromJson(value);
+    return readDocument(value, &value);
   } catch (const ShapeError& error) {
     return std::unexpected(error);
   }

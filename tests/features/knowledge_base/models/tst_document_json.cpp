@@ -75,7 +75,9 @@ class TestDocumentJson : public QObject {
   void goldenRoundTrip() {
     QFETCH(QString, file);
     const QString stored = readGolden(file);
-    QCOMPARE(BlockSerializer::serialize(read(stored)), stored);
+    const EditorDocument document = read(stored);
+    QCOMPARE(BlockSerializer::serialize(document), stored);
+    QCOMPARE(QString::fromStdString(writeJson(BlockSerializer::documentToJson(document))), stored);
   }
 
   void goldenConversion_data() {
