@@ -154,6 +154,14 @@ DbView DbView::fromJson(const Json& object) {
                 JsonRead::boolean(object, "showCardPreview", true), idOrNull(optId(object)));
 }
 
+std::shared_ptr<const DbRow> DbRow::copyWith(std::optional<QString> newTitle,
+                                             std::optional<QString> newPageId,
+                                             std::optional<DbValues> newValues) const {
+  return std::make_shared<const DbRow>(newTitle ? std::move(*newTitle) : cachedTitle,
+                                       newPageId ? std::move(newPageId) : pageId,
+                                       newValues ? std::move(*newValues) : values, id);
+}
+
 std::shared_ptr<const DbRow> DbRow::withValue(const QString& columnId,
                                               const std::optional<DbValue>& value) const {
   auto copy = std::make_shared<DbRow>(*this);

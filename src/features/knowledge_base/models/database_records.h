@@ -106,6 +106,10 @@ struct DbRow {
   QString cachedTitle;
   DbValues values;
 
+  // Given fields replace the old ones; the id is kept, and a page id can be set but not cleared this way.
+  std::shared_ptr<const DbRow> copyWith(std::optional<QString> newTitle,
+                                        std::optional<QString> newPageId = std::nullopt,
+                                        std::optional<DbValues> newValues = std::nullopt) const;
   // A copy with a new values map: none or an empty list removes the key, anything else is stored.
   std::shared_ptr<const DbRow> withValue(const QString& columnId, const std::optional<DbValue>& value) const;
   // The value under a column id, or nullptr.

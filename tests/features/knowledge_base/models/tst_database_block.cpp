@@ -111,6 +111,10 @@ class TestDatabaseBlock : public QObject {
     QVERIFY(*row.withValue(u"done"_s, Json(false))->valueOf(u"done"_s) == Json(false));
     QVERIFY(!row.withValue(u"x"_s, std::nullopt)->valueOf(u"x"_s));
     QCOMPARE(row.withValue(u"x"_s, str("2"))->id, u"r"_s);
+    const auto paged = row.copyWith(std::nullopt, u"page"_s);
+    QCOMPARE(paged->pageId, std::optional<QString>(u"page"_s));
+    QCOMPARE(paged->copyWith(u"new"_s)->pageId, std::optional<QString>(u"page"_s));
+    QCOMPARE(paged->copyWith(u"new"_s)->cachedTitle, u"new"_s);
   }
 
   void emptyDatabases() {
