@@ -86,15 +86,21 @@ bool isAsciiLetter(char32_t c) {
   return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
-struct LetterCensus {
-  bool cyrillicDominant = false;
-  bool hasAccentedLatin = false;  // a letter outside ASCII and the Cyrillic block
-};
-
-LetterCensus censusOf(const QString& text) {
+// Counted by code point: more letters of the Cyrillic block than ASCII letters.
+bool isCyrillicDominant(const QString& text) {
   qsizetype latin = 0;
   qsizetype cyrillic = 0;
-  bool accented = false;
+  for (const QChar c : text) {  // both kinds lie in the BMP, so surrogates never count
+    const char16_t u = c.unicode();
+    latin += isAsciiLetter(u) ? 1 : 0;
+    cyrillic += isCyrillic(u) ? 1 : 0;
+  }
+  return cyrillic > latin;
+}
+
+// A letter outside ASCII and the Cyrillic block: the rules are made for English and Russian typography
+// and would misjudge such a text.
+bool hasAccentedLatin(const QString& text) {
   const qsizetype n = text.size();
   for (qsizetype i = 0; i < n; ++i) {
     char32_t c = text.at(i).unicode();
@@ -102,15 +108,11 @@ LetterCensus censusOf(const QString& text) {
       c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
       ++i;
     }
-    if (isAsciiLetter(c)) {
-      ++latin;
-    } else if (isCyrillic(c)) {
-      ++cyrillic;
-    } else if (c > 0x7F && QChar::isLetter(c)) {
-      accented = true;
+    if (c > 0x7F && !isCyrillic(c) && QChar::isLetter(c)) {
+      return true;
     }
   }
-  return {cyrillic > latin, accented};
+  return false;
 }
 
 }  // namespace
@@ -119,8 +121,8 @@ QList<PunctuationIssue> checkPunctuation(const QString& text, const ProseRuns& p
   if (text.size() < 2) {
     return {};
   }
-  const LetterCensus census = censusOf(text);
-  if (!census.cyrillicDominant && census.hasAccentedLatin) {
+  const bool cyrillicDominant = isCyrillicDominant(text);
+  if (!cyrillicDominant && hasAccentedLatin(text)) {
     return {};
   }
   const QString subject = wellFormedUtf16(text);
@@ -128,7 +130,7 @@ QList<PunctuationIssue> checkPunctuation(const QString& text, const ProseRuns& p
   RangeIndex found;
   QList<PunctuationIssue> issues;
   for (const Rule& rule : rules()) {
-    if (rule.cyrillicOnly && !census.cyrillicDominant) {
+    if (rule.cyrillicOnly && !cyrillicDominant) {
       continue;
     }
     forEachMatch(rule.pattern, subject, [&](const QRegularExpressionMatch& m) {

@@ -108,14 +108,6 @@ bool hasAccents(QStringView word) {
   });
 }
 
-std::optional<BloomFilter> readDictionary(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    return std::nullopt;
-  }
-  return BloomFilter::decode(file.readAll());
-}
-
 }  // namespace
 
 QString SpellDictionary::bundledAssetRoot() {
@@ -205,7 +197,7 @@ QCoro::Task<void> SpellDictionary::publish(QList<SpellLanguage> languages) {
   std::map<SpellLanguage, BloomFilter> fresh;
   for (const SpellLanguage language : languages) {
     const QString path = root + spellLanguageCode(language) + u".bloom"_s;
-    std::optional<BloomFilter> filter = co_await QtConcurrent::run(readDictionary, path);
+    std::optional<BloomFilter> filter = co_await QtConcurrent::run(&SpellDictionary::load, path);
     if (!guard) {
       co_return;
     }
@@ -223,6 +215,14 @@ QCoro::Task<void> SpellDictionary::publish(QList<SpellLanguage> languages) {
   }
   ++revision_;
   Q_EMIT changed();
+}
+
+std::optional<BloomFilter> SpellDictionary::load(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return std::nullopt;
+  }
+  return BloomFilter::decode(file.readAll());
 }
 
 QSet<QString> SpellDictionary::loadCustom() const {

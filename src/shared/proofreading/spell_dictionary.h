@@ -67,6 +67,8 @@ class SpellDictionary : public QObject {
 
   QCoro::Task<void> loadMissing();
   QCoro::Task<void> publish(QList<SpellLanguage> languages);
+  // Runs on a worker thread: a missing, unreadable or invalid file gives none.
+  static std::optional<BloomFilter> load(const QString& path);
   QSet<QString> loadCustom() const;
 
   QList<TextRange> markUnknown(SpellScript script, const QList<Word>& words) const;
