@@ -5,6 +5,7 @@
 #include "core/database/activities_dao.h"
 #include "core/database/knowledge_dao.h"
 #include "core/database/sql_connection.h"
+#include "core/database/sql_error.h"
 
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -241,6 +242,26 @@ class TestDatabaseDaos : public QObject {
       ActivitiesDao::putActivity(c, activity(u"bad"_s));
     }));
     QVERIFY(!thrown);
+    // A batch inside a transaction is a savepoint: the outer rollback takes it back too.
+    const auto nested = await(t.db->transaction([](DbContext& c) {
+      ActivitiesDao::putAllActivities(c, {activity(u"n1"_s), activity(u"n2"_s)}, std::nullopt);
+      ActivitiesDao::putActivity(c, activity(u"bad"_s));
+    }));
+    QVERIFY(!nested);
+    // A failed inner batch is taken back alone, its announcements with it, when the caller goes on.
+    const auto partial = await(t.db->transaction([](DbContext& c) {
+      try {
+        ActivitiesDao::putAllActivities(c, {activity(u"i1"_s), activity(u"bad"_s)}, std::nullopt);
+      } catch (const SqlError&) {
+      }
+      ActivitiesDao::putActivity(c, activity(u"kept"_s));
+    }));
+    QVERIFY(partial);
+    t.barrier();
+    QCOMPARE(eventTexts(events), QStringList{u"activity:kept"_s});
+    QCOMPARE(ids(await(dao.getAllActivities()).value()), QStringList{u"kept"_s});
+    QVERIFY(await(dao.clearAllActivities()));
+    events.clear();
     // A failing single put announces nothing either.
     QVERIFY(!await(dao.putActivity(activity(u"bad"_s))));
     t.barrier();
