@@ -345,8 +345,8 @@ bool SpellDictionary::knows(const Word& word, SpellLanguage language) const {
   if (knowsExact(word.normalized, language)) {
     return true;
   }
-  // A compound or a contraction is known when each of its parts is; one-letter parts and the endings of
-  // "we're", "I've", "we'll" and "1st" say nothing.
+  // A compound or a contraction is known when each of its parts is; one-letter parts and the contraction
+  // endings "re", "ve", "ll" and "st" say nothing.
   static const QStringList ignoredParts = {u"re"_s, u"ve"_s, u"ll"_s, u"st"_s};
   const QStringView text = word.text;
   qsizetype start = 0;
