@@ -4,7 +4,8 @@
 #
 # Needs (Debian 12):
 #   apt-get install hunspell-tools hunspell-ru hunspell-en-us hunspell-es hunspell-de-de \
-#     hunspell-fr-classical hunspell-it hunspell-pt-pt
+#     hunspell-fr-classical hunspell-it hunspell-pt-pt python3
+# (not hunspell-de-de-frami: it replaces hunspell-de-de's de_DE files), and the project's Qt and CMake.
 #
 # Every word form is expanded with unmunch, normalised as the checker looks words up, and stored in a
 # Bloom filter sized for about 1 % false positives. French and Italian words are stored cut at
