@@ -7,6 +7,7 @@
 #include "core/database/activities_dao.h"
 #include "core/database/activities_table.h"
 #include "core/database/app_database.h"
+#include "core/time/local_zone.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -226,6 +227,7 @@ BENCHMARK(BM_PutToWatchEmission)->UseManualTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_BatchPut)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
+  pinLocalTimeZone();  // as the app does: local-time construction then keeps the zone it read
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
