@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <random>
+
 using namespace Qt::StringLiterals;
 using namespace quelta;
 
@@ -194,6 +196,73 @@ class TestPunctuation : public QObject {
     QFETCH(QString, text);
     QFETCH(QStringList, ranges);
     QCOMPARE(describe(nonProseRuns(text)), ranges);
+  }
+
+  // The sentence-end rule, spelled out by hand: a lower-case letter after one to four spaces or tabs
+  // that follow ".", "!" or "?", unless a digit, or a digit, a space or tab and one to three letters,
+  // comes right before that mark. Random texts of the characters that matter must agree with it.
+  void lowercaseAfterSentenceEndMatchesItsDefinition() {
+    const QString alphabet = u"aBяЖё5 \t.!?kx"_s;
+    const auto isSpace = [](QChar c) { return c == u' ' || c == u'\t'; };
+    const auto isMark = [](QChar c) { return c == u'.' || c == u'!' || c == u'?'; };
+    const auto isUnitLetter = [](QChar c) {
+      const char16_t u = c.unicode();
+      return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= 0x0430 && u <= 0x044F) ||
+             (u >= 0x0410 && u <= 0x042F) || u == 0x0451 || u == 0x0401;
+    };
+    const auto expected = [&](const QString& text) {
+      QList<int> starts;
+      for (int p = 0; p < text.size(); ++p) {
+        if (text.at(p).category() != QChar::Letter_Lowercase) {
+          continue;
+        }
+        int spaces = 0;
+        while (p - spaces - 1 >= 0 && isSpace(text.at(p - spaces - 1))) {
+          ++spaces;
+        }
+        const int mark = p - spaces - 1;
+        if (spaces < 1 || spaces > 4 || mark < 0 || !isMark(text.at(mark))) {
+          continue;
+        }
+        const auto isDigitAt = [&](int i) { return i >= 0 && text.at(i).isDigit(); };
+        bool afterUnit = false;
+        for (int letters = 1; letters <= 3 && !afterUnit; ++letters) {
+          bool allLetters = mark - letters >= 0;
+          for (int i = mark - letters; allLetters && i < mark; ++i) {
+            allLetters = isUnitLetter(text.at(i));
+          }
+          const int gap = mark - letters - 1;
+          afterUnit = allLetters && gap >= 0 && isSpace(text.at(gap)) && isDigitAt(gap - 1);
+        }
+        if (!isDigitAt(mark - 1) && !afterUnit) {
+          starts.append(p);
+        }
+      }
+      return starts;
+    };
+
+    std::mt19937 random(12345);
+    int compared = 0;
+    for (int round = 0; round < 20000; ++round) {
+      QString text;
+      const int length = 2 + static_cast<int>(random() % 14);
+      for (int i = 0; i < length; ++i) {
+        text.append(alphabet.at(static_cast<qsizetype>(random() % alphabet.size())));
+      }
+      const ProseRuns runs = proseRunsOf(text);
+      if (!runs.nonProse.isEmpty()) {
+        continue;  // widened matches near protected ranges are covered by the table above
+      }
+      QList<int> found;
+      for (const PunctuationIssue& issue : checkPunctuation(text, runs)) {
+        if (issue.kind == PunctuationIssueKind::lowercaseAfterSentenceEnd) {
+          found.append(issue.start);
+        }
+      }
+      QVERIFY2(found == expected(text), qPrintable(text));
+      ++compared;
+    }
+    QVERIFY(compared > 5000);
   }
 
   void proseRunsCarryTheirText() {
