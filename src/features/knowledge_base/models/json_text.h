@@ -30,14 +30,9 @@ QString plainTextOfJson(const Json& value);
 
 // Never a null string: a null id stands for "none given" in the records' constructors.
 inline QString toQString(const std::string& text) {
-  if (text.empty()) {
-    return QString(QLatin1Char(' ')).left(0);
-  }
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
-inline std::string toStdString(const QString& text) {
-  return text.toUtf8().toStdString();
-}
+std::string toStdString(QStringView text);
 
 // `value` when finite, else `fallback`: a stored document must always read back, so a width or coordinate
 // that went wrong in a computation is written as its default instead.
