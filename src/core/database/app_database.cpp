@@ -6,6 +6,8 @@
 #include "core/database/app_meta_table.h"
 #include "core/database/knowledge_dao.h"
 #include "core/database/knowledge_items_table.h"
+#include "core/database/settings_dao.h"
+#include "core/database/settings_table.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -22,7 +24,8 @@ const QString kSyncCursorPrefix = u"sync_cursor:"_s;
 // settings, sync_queue, app_meta, workspaces, attachments.
 QStringList createStatements() {
   return {ActivitiesTable::createTableStatement(), ActivityExceptionsTable::createTableStatement(),
-          KnowledgeItemsTable::createTableStatement(), AppMetaTable::createTableStatement()};
+          KnowledgeItemsTable::createTableStatement(), SettingsTableTable::createTableStatement(),
+          AppMetaTable::createTableStatement()};
 }
 
 OpenStrategy openStrategy() {
@@ -68,7 +71,7 @@ AppDatabase::~AppDatabase() = default;
 
 QStringList AppDatabase::allSchemaEntities() {
   return {ActivitiesTable::sqlName(), ActivityExceptionsTable::sqlName(), KnowledgeItemsTable::sqlName(),
-          AppMetaTable::sqlName()};
+          SettingsTableTable::sqlName(), AppMetaTable::sqlName()};
 }
 
 QStringList AppDatabase::workspaceScopedTables() {
@@ -87,6 +90,12 @@ KnowledgeDao& AppDatabase::knowledgeDao() {
   if (!knowledgeDao_)
     knowledgeDao_ = std::make_unique<KnowledgeDao>(*this);
   return *knowledgeDao_;
+}
+
+SettingsDao& AppDatabase::settingsDao() {
+  if (!settingsDao_)
+    settingsDao_ = std::make_unique<SettingsDao>(*this);
+  return *settingsDao_;
 }
 
 QCoro::Task<Result<std::optional<QString>>> AppDatabase::getMeta(QString key) {

@@ -16,6 +16,7 @@ namespace quelta {
 
 class ActivitiesDao;
 class KnowledgeDao;
+class SettingsDao;
 
 // The application support directory, created with its missing parents; every database file lies there.
 QString resolveDatabaseDirectory();
@@ -44,6 +45,7 @@ class AppDatabase : public SqlDatabase {
   DbWriteNotifier& writeNotifier() const { return *writeNotifier_; }
   ActivitiesDao& activitiesDao();
   KnowledgeDao& knowledgeDao();
+  SettingsDao& settingsDao();
 
   // Runs fn(DbContext&) on the worker, each statement on its own. fn may return a value, a Result or
   // nothing; a thrown error becomes a DatabaseFailure with its text. Writes that completed are announced
@@ -144,6 +146,7 @@ class AppDatabase : public SqlDatabase {
   std::shared_ptr<DbWriteNotifier> writeNotifier_;
   std::unique_ptr<ActivitiesDao> activitiesDao_;
   std::unique_ptr<KnowledgeDao> knowledgeDao_;
+  std::unique_ptr<SettingsDao> settingsDao_;
 };
 
 }  // namespace quelta

@@ -22,7 +22,7 @@ struct IsOptional<std::optional<T>> : std::true_type {};
 
 // A column's default, written into the table's definition as an SQL literal.
 struct SqlDefault {
-  enum class Kind { None, Text, Integer };
+  enum class Kind { None, Text, Integer, Real };
   Kind kind = Kind::None;
   std::string_view text;
   qint64 integer = 0;
@@ -34,6 +34,10 @@ constexpr SqlDefault defaultText(std::string_view text) {
 }
 constexpr SqlDefault defaultInteger(qint64 value) {
   return {SqlDefault::Kind::Integer, {}, value};
+}
+// A real default, written as its decimal literal ("1.0").
+constexpr SqlDefault defaultReal(std::string_view decimal) {
+  return {SqlDefault::Kind::Real, decimal, 0};
 }
 constexpr SqlDefault defaultBool(bool value) {
   return {SqlDefault::Kind::Integer, {}, value ? 1 : 0};

@@ -23,6 +23,8 @@ QString literal(const SqlDefault& value) {
   if (value.kind == SqlDefault::Kind::Integer)
     return QString::number(value.integer);
   QString text = QString::fromUtf8(value.text.data(), qsizetype(value.text.size()));
+  if (value.kind == SqlDefault::Kind::Real)
+    return text;
   text.replace(u'\'', u"''"_s);
   return u'\'' + text + u'\'';
 }
