@@ -8,6 +8,8 @@
 #include "core/database/knowledge_items_table.h"
 #include "core/database/settings_dao.h"
 #include "core/database/settings_table.h"
+#include "core/database/tags_dao.h"
+#include "core/database/tags_table.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -23,9 +25,9 @@ const QString kSyncCursorPrefix = u"sync_cursor:"_s;
 // order as they are declared: activities, activity_exceptions, activity_templates, tags, knowledge_items,
 // settings, sync_queue, app_meta, workspaces, attachments.
 QStringList createStatements() {
-  return {ActivitiesTable::createTableStatement(), ActivityExceptionsTable::createTableStatement(),
-          KnowledgeItemsTable::createTableStatement(), SettingsTableTable::createTableStatement(),
-          AppMetaTable::createTableStatement()};
+  return {ActivitiesTable::createTableStatement(),    ActivityExceptionsTable::createTableStatement(),
+          TagsTable::createTableStatement(),          KnowledgeItemsTable::createTableStatement(),
+          SettingsTableTable::createTableStatement(), AppMetaTable::createTableStatement()};
 }
 
 OpenStrategy openStrategy() {
@@ -50,7 +52,7 @@ OpenStrategy openStrategy() {
 
 // The tables whose rows count as user data.
 QStringList userDataTables() {
-  return {ActivitiesTable::sqlName(), KnowledgeItemsTable::sqlName()};
+  return {ActivitiesTable::sqlName(), KnowledgeItemsTable::sqlName(), TagsTable::sqlName()};
 }
 
 }  // namespace
@@ -70,14 +72,15 @@ AppDatabase::AppDatabase(const QString& name, const QString& directory)
 AppDatabase::~AppDatabase() = default;
 
 QStringList AppDatabase::allSchemaEntities() {
-  return {ActivitiesTable::sqlName(), ActivityExceptionsTable::sqlName(), KnowledgeItemsTable::sqlName(),
-          SettingsTableTable::sqlName(), AppMetaTable::sqlName()};
+  return {ActivitiesTable::sqlName(),     ActivityExceptionsTable::sqlName(), TagsTable::sqlName(),
+          KnowledgeItemsTable::sqlName(), SettingsTableTable::sqlName(),      AppMetaTable::sqlName()};
 }
 
 QStringList AppDatabase::workspaceScopedTables() {
   // In the fixed order activities, tags, knowledge_items, activity_exceptions, activity_templates,
   // attachments; the tables not declared yet join in their places.
-  return {ActivitiesTable::sqlName(), KnowledgeItemsTable::sqlName(), ActivityExceptionsTable::sqlName()};
+  return {ActivitiesTable::sqlName(), TagsTable::sqlName(), KnowledgeItemsTable::sqlName(),
+          ActivityExceptionsTable::sqlName()};
 }
 
 ActivitiesDao& AppDatabase::activitiesDao() {
@@ -90,6 +93,12 @@ KnowledgeDao& AppDatabase::knowledgeDao() {
   if (!knowledgeDao_)
     knowledgeDao_ = std::make_unique<KnowledgeDao>(*this);
   return *knowledgeDao_;
+}
+
+TagsDao& AppDatabase::tagsDao() {
+  if (!tagsDao_)
+    tagsDao_ = std::make_unique<TagsDao>(*this);
+  return *tagsDao_;
 }
 
 SettingsDao& AppDatabase::settingsDao() {

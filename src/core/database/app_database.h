@@ -17,6 +17,7 @@ namespace quelta {
 class ActivitiesDao;
 class KnowledgeDao;
 class SettingsDao;
+class TagsDao;
 
 // The application support directory, created with its missing parents; every database file lies there.
 QString resolveDatabaseDirectory();
@@ -46,6 +47,7 @@ class AppDatabase : public SqlDatabase {
   ActivitiesDao& activitiesDao();
   KnowledgeDao& knowledgeDao();
   SettingsDao& settingsDao();
+  TagsDao& tagsDao();
 
   // Runs fn(DbContext&) on the worker, each statement on its own. fn may return a value, a Result or
   // nothing; a thrown error becomes a DatabaseFailure with its text. Writes that completed are announced
@@ -147,6 +149,7 @@ class AppDatabase : public SqlDatabase {
   std::unique_ptr<ActivitiesDao> activitiesDao_;
   std::unique_ptr<KnowledgeDao> knowledgeDao_;
   std::unique_ptr<SettingsDao> settingsDao_;
+  std::unique_ptr<TagsDao> tagsDao_;
 };
 
 }  // namespace quelta
