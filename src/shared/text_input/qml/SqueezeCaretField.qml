@@ -1,0 +1,225 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Quelta.Theme
+import Quelta.TextInput
+
+// The shell of every text input: the field (a TextEdit without a caret of its own), the hint while the
+// text is empty, the caller's layers, the proofreading underlines and the squeezing caret. The field
+// shows its controller's value; keys that need a rule go to the controller before the field acts.
+Item {
+    id: root
+
+    property TextEditingController controller: ownController
+    property textStyle style: Theme.text.bodyLarge
+    property color caretColor: Theme.colors.textPrimary
+    property real caretHeight: 16
+    // 1 makes a single-line field that scrolls sideways; 0 lets the text take as many lines as it needs.
+    property int maxLines: 0
+    property int textAlign: TextEdit.AlignLeft
+    property real padding: 0
+    property real leftPadding: root.padding
+    property real topPadding: root.padding
+    property real rightPadding: root.padding
+    property real bottomPadding: root.padding
+    property string hint
+    property color hintColor: Theme.faded(root.style.color, Theme.Soft)
+    property bool proofread: false
+    property bool readOnly: false
+    property color matchColor: Theme.faded(Theme.colors.info, Theme.Tint)
+    property color activeMatchColor: Theme.faded(Theme.colors.info, Theme.Half)
+    property int squeezePeriod: 600
+    property int holdInterval: 500
+    property int proofreadDebounce: 150
+    default property alias layers: layerHost.data
+
+    readonly property TextEdit field: edit
+    readonly property ProofreadUnderlines underlines: underlineLayer
+    readonly property AnimatedSqueezeCaret caret: caretLayer
+    readonly property string hoveredLink: hover.hovered ? root.linkAtPoint(hover.point.position) : ""
+
+    // Enter in a single-line field.
+    signal accepted()
+
+    implicitWidth: 240
+    implicitHeight: edit.implicitHeight
+
+    function linkAtPoint(point: point): string {
+        return binding.linkAt(edit.positionAt(point.x, point.y));
+    }
+
+    function report() {
+        binding.fieldEdited(edit.text, edit.selectionStart, edit.selectionEnd, edit.cursorPosition,
+                            edit.inputMethodComposing);
+    }
+
+    function ensureCaretVisible() {
+        const r = edit.cursorRectangle;
+        if (r.x < viewport.contentX)
+            viewport.contentX = r.x;
+        else if (r.x + 2 > viewport.contentX + viewport.width)
+            viewport.contentX = r.x + 2 - viewport.width;
+        if (r.y < viewport.contentY)
+            viewport.contentY = r.y;
+        else if (r.y + r.height > viewport.contentY + viewport.height)
+            viewport.contentY = r.y + r.height - viewport.height;
+    }
+
+    function handleKey(event) {
+        if (edit.inputMethodComposing)
+            return;
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            // Every Enter is a plain line break (Qt would insert U+2028 for Shift+Enter).
+            event.accepted = true;
+            if (root.readOnly)
+                return;
+            if (root.maxLines === 1)
+                root.accepted();
+            else
+                binding.insertText("\n");
+        } else if (event.key === Qt.Key_Backspace && !root.readOnly && edit.selectionStart === edit.selectionEnd
+                   && edit.cursorPosition === 0) {
+            event.accepted = binding.backspaceAtStart();
+        } else if (event.matches(StandardKey.Paste)) {
+            event.accepted = true;
+            if (!root.readOnly)
+                binding.paste();
+        } else if (event.matches(StandardKey.Copy)) {
+            event.accepted = true;
+            binding.copy();
+        } else if (event.matches(StandardKey.Cut)) {
+            event.accepted = true;
+            if (root.readOnly)
+                binding.copy();
+            else
+                binding.cut();
+        }
+    }
+
+    TextEditingController {
+        id: ownController
+    }
+
+    Flickable {
+        id: viewport
+        anchors.fill: parent
+        clip: true
+        interactive: false
+        contentWidth: edit.width
+        contentHeight: edit.height
+        onContentXChanged: underlineLayer.relayout()
+        onContentYChanged: underlineLayer.relayout()
+
+        TextEdit {
+            id: edit
+            objectName: "field"
+            width: root.maxLines === 1 ? Math.max(viewport.width, edit.implicitWidth) : viewport.width
+            height: Math.max(viewport.height, edit.implicitHeight)
+            leftPadding: root.leftPadding
+            topPadding: root.topPadding
+            rightPadding: root.rightPadding
+            bottomPadding: root.bottomPadding
+            textFormat: TextEdit.PlainText
+            wrapMode: root.maxLines === 1 ? TextEdit.NoWrap : TextEdit.Wrap
+            horizontalAlignment: root.textAlign
+            verticalAlignment: root.maxLines === 1 ? TextEdit.AlignVCenter : TextEdit.AlignTop
+            readOnly: root.readOnly
+            selectByMouse: true
+            persistentSelection: false
+            color: root.style.color
+            selectionColor: Theme.withAlpha(Theme.colors.accent, 0.3)
+            selectedTextColor: root.style.color
+            font.family: root.style.family
+            font.pixelSize: root.style.size
+            font.weight: root.style.weight
+            font.letterSpacing: root.style.letterSpacing
+            // The squeezing caret is drawn by its own layer.
+            cursorDelegate: Item {}
+
+            Keys.onPressed: event => root.handleKey(event)
+            onTextChanged: root.report()
+            onCursorPositionChanged: root.report()
+            onSelectionStartChanged: root.report()
+            onSelectionEndChanged: root.report()
+            onInputMethodComposingChanged: root.report()
+            onCursorRectangleChanged: root.ensureCaretVisible()
+
+            HoverHandler {
+                id: hover
+                cursorShape: root.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.IBeamCursor
+            }
+            TapHandler {
+                onTapped: eventPoint => binding.openLinkAt(edit.positionAt(eventPoint.position.x,
+                                                                           eventPoint.position.y))
+            }
+        }
+    }
+
+    Text {
+        anchors.fill: parent
+        anchors.leftMargin: root.leftPadding
+        anchors.topMargin: root.topPadding
+        anchors.rightMargin: root.rightPadding
+        anchors.bottomMargin: root.bottomPadding
+        visible: root.hint.length > 0 && edit.length === 0 && edit.preeditText.length === 0
+        text: root.hint
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        horizontalAlignment: Text.AlignLeft
+        verticalAlignment: root.maxLines === 1 ? Text.AlignVCenter : Text.AlignTop
+        color: root.hintColor
+        font: edit.font
+    }
+
+    Item {
+        id: layerHost
+        anchors.fill: parent
+    }
+
+    ProofreadUnderlines {
+        id: underlineLayer
+        anchors.fill: parent
+        visible: root.proofread
+        field: edit
+        document: root.proofread ? edit.textDocument : null
+        text: root.proofread ? edit.text : ""
+        caret: edit.activeFocus ? edit.cursorPosition : -1
+        contentOrigin: Qt.point(edit.leftPadding, edit.topPadding)
+        color: Theme.colors.error
+        debounceInterval: root.proofreadDebounce
+    }
+
+    AnimatedSqueezeCaret {
+        id: caretLayer
+        anchors.fill: parent
+        anchors.leftMargin: root.leftPadding
+        anchors.topMargin: root.topPadding
+        anchors.rightMargin: root.rightPadding
+        anchors.bottomMargin: root.bottomPadding
+        field: edit
+        color: root.caretColor
+        caretHeight: root.caretHeight
+        squeezePeriod: root.squeezePeriod
+        holdInterval: root.holdInterval
+        scroll: Qt.point(viewport.contentX, viewport.contentY)
+    }
+
+    TextFieldBinding {
+        id: binding
+        controller: root.controller
+        document: edit.textDocument
+        matchColor: root.matchColor
+        activeMatchColor: root.activeMatchColor
+        onApplyEdit: (removeStart, removeEnd, insert, base, extent) => {
+            if (removeEnd > removeStart)
+                edit.remove(removeStart, removeEnd);
+            if (insert.length > 0)
+                edit.insert(removeStart, insert);
+            if (base === extent)
+                edit.cursorPosition = extent;
+            else
+                edit.select(base, extent);
+        }
+    }
+
+    Component.onCompleted: binding.fieldReady(edit.text)
+}

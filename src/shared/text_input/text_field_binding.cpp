@@ -1,0 +1,222 @@
+#include "shared/text_input/text_field_binding.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickTextDocument>
+#include <QTextBlock>
+
+#include <algorithm>
+
+namespace quelta {
+
+bool FormatRunHighlighter::setRuns(QList<FormatRun> runs, QColor matchColor, QColor activeMatchColor) {
+  if (runs == runs_ && matchColor == matchColor_ && activeMatchColor == activeMatchColor_) {
+    return false;
+  }
+  runs_ = std::move(runs);
+  matchColor_ = matchColor;
+  activeMatchColor_ = activeMatchColor;
+  return true;
+}
+
+void FormatRunHighlighter::highlightBlock(const QString& text) {
+  const int blockStart = currentBlock().position();
+  const int blockEnd = blockStart + int(text.size());
+  for (const FormatRun& run : runs_) {
+    const int start = std::max(run.start, blockStart);
+    const int end = std::min(run.end, blockEnd);
+    if (start >= end) {
+      continue;
+    }
+    QTextCharFormat format = run.format;
+    if (run.highlight != FormatRun::Highlight::none) {
+      // The find background replaces a code mark's.
+      format.setBackground(run.highlight == FormatRun::Highlight::activeMatch ? activeMatchColor_
+                                                                              : matchColor_);
+    }
+    setFormat(start - blockStart, end - start, format);
+  }
+}
+
+TextFieldBinding::TextFieldBinding(QObject* parent)
+    : QObject(parent), highlighter_(new FormatRunHighlighter(this)) {}
+
+void TextFieldBinding::setController(TextEditingController* controller) {
+  if (controller == controller_) {
+    return;
+  }
+  disconnect(controllerConnection_);
+  controller_ = controller;
+  if (controller_) {
+    controllerConnection_ =
+        connect(controller_, &TextEditingController::changed, this, &TextFieldBinding::onControllerChanged);
+  }
+  Q_EMIT controllerChanged();
+  onControllerChanged();
+}
+
+void TextFieldBinding::setDocument(QQuickTextDocument* document) {
+  if (document == document_) {
+    return;
+  }
+  document_ = document;
+  highlighter_->setDocument(document_ ? document_->textDocument() : nullptr);
+  Q_EMIT documentChanged();
+  refreshFormats();
+}
+
+void TextFieldBinding::setMatchColor(const QColor& color) {
+  if (color == matchColor_) {
+    return;
+  }
+  matchColor_ = color;
+  Q_EMIT colorsChanged();
+  refreshFormats();
+}
+
+void TextFieldBinding::setActiveMatchColor(const QColor& color) {
+  if (color == activeMatchColor_) {
+    return;
+  }
+  activeMatchColor_ = color;
+  Q_EMIT colorsChanged();
+  refreshFormats();
+}
+
+void TextFieldBinding::fieldEdited(const QString& text, int selectionStart, int selectionEnd,
+                                   int cursorPosition, bool composing) {
+  // Changes the view reports while it applies the controller's edit are that edit.
+  if (applying_ || !controller_ || !ready_) {
+    return;
+  }
+  composing_ = composing;
+  if (composing) {
+    return;
+  }
+  const int base = cursorPosition == selectionStart ? selectionEnd : selectionStart;
+  const TextEditingValue edited{text, base, cursorPosition, -1, -1};
+  if (edited == fieldState_) {
+    return;
+  }
+  fieldState_ = edited;
+  controller_->editFromField(edited);
+  // A controller that kept its value as it was has not told us; the field must still show it.
+  syncField();
+}
+
+void TextFieldBinding::insertText(const QString& text) {
+  if (!controller_ || composing_) {
+    return;
+  }
+  TextEditingValue next = controller_->fieldValue();
+  const int length = int(next.text.size());
+  const int start = next.selectionValid() ? std::clamp(next.selectionStart(), 0, length) : length;
+  const int end = next.selectionValid() ? std::clamp(next.selectionEnd(), 0, length) : length;
+  next.text.replace(start, end - start, text);
+  next.selectionBase = next.selectionExtent = start + int(text.size());
+  next.composingStart = next.composingEnd = -1;
+  controller_->editFromField(next);
+  syncField();
+}
+
+void TextFieldBinding::paste() {
+  const QString text = QGuiApplication::clipboard()->text();
+  if (!text.isEmpty()) {
+    insertText(text);
+  }
+}
+
+void TextFieldBinding::copy() {
+  if (!controller_) {
+    return;
+  }
+  const TextEditingValue field = controller_->fieldValue();
+  if (field.selectionValid() && !field.selectionCollapsed()) {
+    QGuiApplication::clipboard()->setText(
+        field.text.mid(field.selectionStart(), field.selectionEnd() - field.selectionStart()));
+  }
+}
+
+void TextFieldBinding::cut() {
+  if (!controller_) {
+    return;
+  }
+  const TextEditingValue field = controller_->fieldValue();
+  if (field.selectionValid() && !field.selectionCollapsed()) {
+    copy();
+    insertText(QString());
+  }
+}
+
+bool TextFieldBinding::backspaceAtStart() {
+  if (!controller_ || composing_) {
+    return false;
+  }
+  const bool handled = controller_->backspaceAtStart();
+  syncField();
+  return handled;
+}
+
+QString TextFieldBinding::linkAt(int position) const {
+  return controller_ ? controller_->linkAt(position).value_or(QString()) : QString();
+}
+
+bool TextFieldBinding::openLinkAt(int position) {
+  const QString href = linkAt(position);
+  if (href.isEmpty()) {
+    return false;
+  }
+  controller_->openLink(href);
+  return true;
+}
+
+void TextFieldBinding::fieldReady(const QString& text) {
+  fieldState_ = {text, int(text.size()), int(text.size()), -1, -1};
+  ready_ = true;
+  syncField();
+}
+
+void TextFieldBinding::syncField() {
+  if (!controller_ || !ready_ || applying_ || composing_) {
+    return;
+  }
+  const TextEditingValue target = controller_->fieldValue();
+  if (target.text == fieldState_.text && target.selectionBase == fieldState_.selectionBase &&
+      target.selectionExtent == fieldState_.selectionExtent) {
+    return;
+  }
+  // Only the changed stretch is replaced, so the rest of the field (and its layout) stays.
+  const QString& old = fieldState_.text;
+  const int shorter = int(std::min(old.size(), target.text.size()));
+  int prefix = 0;
+  while (prefix < shorter && old[prefix] == target.text[prefix]) {
+    ++prefix;
+  }
+  int suffix = 0;
+  while (suffix < shorter - prefix &&
+         old[old.size() - 1 - suffix] == target.text[target.text.size() - 1 - suffix]) {
+    ++suffix;
+  }
+  const int length = int(target.text.size());
+  const int base = target.selectionValid() ? std::clamp(target.selectionBase, 0, length) : length;
+  const int extent = target.selectionValid() ? std::clamp(target.selectionExtent, 0, length) : length;
+  applying_ = true;
+  Q_EMIT applyEdit(prefix, int(old.size()) - suffix, target.text.mid(prefix, length - suffix - prefix), base,
+                   extent);
+  applying_ = false;
+  fieldState_ = {target.text, base, extent, -1, -1};
+}
+
+void TextFieldBinding::onControllerChanged() {
+  syncField();
+  refreshFormats();
+}
+
+void TextFieldBinding::refreshFormats() {
+  const QList<FormatRun> runs = controller_ ? controller_->formatRuns() : QList<FormatRun>{};
+  if (highlighter_->setRuns(runs, matchColor_, activeMatchColor_) && highlighter_->document()) {
+    highlighter_->rehighlight();
+  }
+}
+
+}  // namespace quelta
