@@ -3,6 +3,8 @@
 #include "core/database/activities_dao.h"
 #include "core/database/activities_table.h"
 #include "core/database/activity_exceptions_table.h"
+#include "core/database/activity_templates_dao.h"
+#include "core/database/activity_templates_table.h"
 #include "core/database/app_meta_table.h"
 #include "core/database/knowledge_dao.h"
 #include "core/database/knowledge_items_table.h"
@@ -25,9 +27,13 @@ const QString kSyncCursorPrefix = u"sync_cursor:"_s;
 // order as they are declared: activities, activity_exceptions, activity_templates, tags, knowledge_items,
 // settings, sync_queue, app_meta, workspaces, attachments.
 QStringList createStatements() {
-  return {ActivitiesTable::createTableStatement(),    ActivityExceptionsTable::createTableStatement(),
-          TagsTable::createTableStatement(),          KnowledgeItemsTable::createTableStatement(),
-          SettingsTableTable::createTableStatement(), AppMetaTable::createTableStatement()};
+  return {ActivitiesTable::createTableStatement(),
+          ActivityExceptionsTable::createTableStatement(),
+          ActivityTemplatesTable::createTableStatement(),
+          TagsTable::createTableStatement(),
+          KnowledgeItemsTable::createTableStatement(),
+          SettingsTableTable::createTableStatement(),
+          AppMetaTable::createTableStatement()};
 }
 
 OpenStrategy openStrategy() {
@@ -72,21 +78,28 @@ AppDatabase::AppDatabase(const QString& name, const QString& directory)
 AppDatabase::~AppDatabase() = default;
 
 QStringList AppDatabase::allSchemaEntities() {
-  return {ActivitiesTable::sqlName(),     ActivityExceptionsTable::sqlName(), TagsTable::sqlName(),
-          KnowledgeItemsTable::sqlName(), SettingsTableTable::sqlName(),      AppMetaTable::sqlName()};
+  return {ActivitiesTable::sqlName(), ActivityExceptionsTable::sqlName(), ActivityTemplatesTable::sqlName(),
+          TagsTable::sqlName(),       KnowledgeItemsTable::sqlName(),     SettingsTableTable::sqlName(),
+          AppMetaTable::sqlName()};
 }
 
 QStringList AppDatabase::workspaceScopedTables() {
   // In the fixed order activities, tags, knowledge_items, activity_exceptions, activity_templates,
   // attachments; the tables not declared yet join in their places.
   return {ActivitiesTable::sqlName(), TagsTable::sqlName(), KnowledgeItemsTable::sqlName(),
-          ActivityExceptionsTable::sqlName()};
+          ActivityExceptionsTable::sqlName(), ActivityTemplatesTable::sqlName()};
 }
 
 ActivitiesDao& AppDatabase::activitiesDao() {
   if (!activitiesDao_)
     activitiesDao_ = std::make_unique<ActivitiesDao>(*this);
   return *activitiesDao_;
+}
+
+ActivityTemplatesDao& AppDatabase::activityTemplatesDao() {
+  if (!activityTemplatesDao_)
+    activityTemplatesDao_ = std::make_unique<ActivityTemplatesDao>(*this);
+  return *activityTemplatesDao_;
 }
 
 KnowledgeDao& AppDatabase::knowledgeDao() {

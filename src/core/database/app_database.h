@@ -15,6 +15,7 @@
 namespace quelta {
 
 class ActivitiesDao;
+class ActivityTemplatesDao;
 class KnowledgeDao;
 class SettingsDao;
 class TagsDao;
@@ -45,6 +46,7 @@ class AppDatabase : public SqlDatabase {
 
   DbWriteNotifier& writeNotifier() const { return *writeNotifier_; }
   ActivitiesDao& activitiesDao();
+  ActivityTemplatesDao& activityTemplatesDao();
   KnowledgeDao& knowledgeDao();
   SettingsDao& settingsDao();
   TagsDao& tagsDao();
@@ -147,6 +149,7 @@ class AppDatabase : public SqlDatabase {
   QString currentWorkspaceId_;
   std::shared_ptr<DbWriteNotifier> writeNotifier_;
   std::unique_ptr<ActivitiesDao> activitiesDao_;
+  std::unique_ptr<ActivityTemplatesDao> activityTemplatesDao_;
   std::unique_ptr<KnowledgeDao> knowledgeDao_;
   std::unique_ptr<SettingsDao> settingsDao_;
   std::unique_ptr<TagsDao> tagsDao_;

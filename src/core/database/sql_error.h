@@ -15,6 +15,7 @@ class SqlError : public std::runtime_error {
     InvalidData,  // a write refused by the table's integrity check before any SQL ran
     Format,       // a stored text that is not what its column's converter reads
     Type,         // a stored JSON value of the wrong kind for its column
+    Range,        // a stored enum position outside its enum
     Closed,       // the database has been closed
   };
 
