@@ -1,0 +1,303 @@
+#include "features/activities/data/activities_repository_impl.h"
+
+#include "core/database/active_workspace.h"
+#include "core/database/activities_dao.h"
+#include "core/database/app_database.h"
+#include "core/services/mapped_stream.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace quelta {
+namespace {
+
+enum class Access { owned, missing, foreign };
+
+// Runs on the worker: the stored row of `id` when it lies in the active workspace.
+Access ownedActivity(DbContext& context, const QString& id, const QString& active,
+                     std::optional<ActivityModel>* stored = nullptr) {
+  const auto pair = ActivitiesDao::getActivityWithWorkspace(context, id);
+  if (!pair)
+    return Access::missing;
+  if (pair->workspaceId != active)
+    return Access::foreign;
+  if (stored)
+    *stored = pair->model;
+  return Access::owned;
+}
+
+Access putActivityUpdate(DbContext& context, const Activity& incoming, const QString& active,
+                         const DateTime& now) {
+  std::optional<ActivityModel> stored;
+  const Access access = ownedActivity(context, incoming.id, active, &stored);
+  if (access != Access::owned)
+    return access;
+  Activity record = incoming;
+  record.updatedAt = ActivitiesRepositoryImpl::editTime(now, stored->updatedAt);
+  if (stored->version)
+    record.version = stored->version;
+  // An update never deletes or restores an activity.
+  record.isDeleted = stored->isDeleted;
+  ActivitiesDao::putActivity(context, ActivityModel::fromEntity(record));
+  return Access::owned;
+}
+
+// Every save raises the stored version by one, whatever version the caller's record holds.
+Access putException(DbContext& context, const ActivityException& incoming, const QString& active,
+                    const DateTime& now) {
+  const auto stored = ActivitiesDao::getExceptionWithWorkspace(context, incoming.id);
+  if (stored && stored->workspaceId != active)
+    return Access::foreign;
+  ActivityException record = incoming;
+  record.updatedAt = now;
+  record.version = (stored && stored->model.version ? *stored->model.version : 0) + 1;
+  ActivitiesDao::putException(context, ActivityExceptionModel::fromEntity(record));
+  return Access::owned;
+}
+
+QList<ActivityException> toExceptions(const QList<ActivityExceptionModel>& models) {
+  QList<ActivityException> out;
+  out.reserve(models.size());
+  for (const ActivityExceptionModel& model : models)
+    out.append(model.toEntity());
+  return out;
+}
+
+}  // namespace
+
+ActivitiesRepositoryImpl::ActivitiesRepositoryImpl(AppDatabase& database, ActiveWorkspace& workspace,
+                                                   std::shared_ptr<const Clock> clock)
+    : database_(database), workspace_(workspace), clock_(std::move(clock)) {}
+
+bool ActivitiesRepositoryImpl::compareActivities(const Activity& a, const Activity& b) {
+  if (a.sortOrder && b.sortOrder)
+    return *a.sortOrder < *b.sortOrder;
+  if (a.sortOrder || b.sortOrder)
+    return !a.sortOrder;
+  return a.createdAt > b.createdAt;
+}
+
+QList<Activity> ActivitiesRepositoryImpl::mapActivities(const QList<ActivityModel>& models) {
+  QList<Activity> out;
+  out.reserve(models.size());
+  for (const ActivityModel& model : models) {
+    if (!model.isDeleted)
+      out.append(model.toEntity());
+  }
+  std::stable_sort(out.begin(), out.end(), compareActivities);
+  return out;
+}
+
+DateTime ActivitiesRepositoryImpl::editTime(const DateTime& now, const std::optional<DateTime>& stored) {
+  if (stored && !stored->isBefore(now))
+    return DateTime::fromMicrosecondsSinceEpoch(stored->microsecondsSinceEpoch() + 1, now.isUtc());
+  return now;
+}
+
+void ActivitiesRepositoryImpl::logRejectedActivity(const QString& id) const {
+  logger_.warning(u"Rejected cross-workspace activity access for "_s + id);
+}
+
+void ActivitiesRepositoryImpl::logRejectedException(const QString& id) const {
+  logger_.warning(u"Rejected cross-workspace activity exception write for "_s + id);
+}
+
+QCoro::Task<Result<QList<Activity>>> ActivitiesRepositoryImpl::getActivities() {
+  auto call = database_.activitiesDao().getActivitiesInWorkspace(workspace_.currentId());
+  const Result<QList<ActivityModel>> rows = co_await call;
+  if (!rows)
+    co_return fail(DatabaseFailure(u"Failed to load activities"_s));
+  co_return mapActivities(*rows);
+}
+
+QCoro::Task<Result<QList<ActivityException>>> ActivitiesRepositoryImpl::getExceptions() {
+  auto call = database_.activitiesDao().getExceptionsInWorkspace(workspace_.currentId());
+  const Result<QList<ActivityExceptionModel>> rows = co_await call;
+  if (!rows)
+    co_return fail(DatabaseFailure(u"Failed to load exceptions"_s));
+  co_return toExceptions(*rows);
+}
+
+Stream<QList<Activity>> ActivitiesRepositoryImpl::watchActivities() {
+  ActivitiesDao* dao = &database_.activitiesDao();
+  return switchMap(workspace_.watchId(), [dao](const QString& id) {
+    return mapStream(dao->watchActivitiesInWorkspace(id), &ActivitiesRepositoryImpl::mapActivities);
+  });
+}
+
+Stream<QList<ActivityException>> ActivitiesRepositoryImpl::watchExceptions() {
+  ActivitiesDao* dao = &database_.activitiesDao();
+  return switchMap(workspace_.watchId(), [dao](const QString& id) {
+    return mapStream(dao->watchExceptionsInWorkspace(id), &toExceptions);
+  });
+}
+
+QCoro::Task<Result<Activity>> ActivitiesRepositoryImpl::getActivityById(QString id) {
+  const QString active = workspace_.currentId();
+  auto call = database_.activitiesDao().getActivityWithWorkspace(id);
+  const auto pair = co_await call;
+  if (!pair)
+    co_return fail(DatabaseFailure(u"Failed to load activity"_s));
+  if (*pair && (*pair)->workspaceId != active)
+    logRejectedActivity(id);
+  if (!*pair || (*pair)->workspaceId != active || (*pair)->model.isDeleted)
+    co_return fail(NotFoundFailure(u"Activity not found"_s));
+  co_return (*pair)->model.toEntity();
+}
+
+QCoro::Task<Result<void>> ActivitiesRepositoryImpl::addActivity(Activity activity) {
+  const QString active = workspace_.currentId();
+  const QString id = activity.id;
+  activity.updatedAt = clock_->now();
+  // An id that already names a row of another workspace would overwrite (and restore) that row.
+  auto job = [activity = std::move(activity), active](DbContext& context) {
+    const auto pair = ActivitiesDao::getActivityWithWorkspace(context, activity.id);
+    if (pair && pair->workspaceId != active)
+      return Access::foreign;
+    ActivitiesDao::putActivity(context, ActivityModel::fromEntity(activity));
+    return Access::owned;
+  };
+  auto call = database_.run(std::move(job));
+  const Result<Access> access = co_await call;
+  if (!access)
+    co_return fail(DatabaseFailure(u"Failed to add activity"_s));
+  if (*access == Access::foreign) {
+    logRejectedActivity(id);
+    co_return fail(NotFoundFailure(u"Activity not found"_s));
+  }
+  co_return Result<void>();
+}
+
+QCoro::Task<Result<void>> ActivitiesRepositoryImpl::updateActivity(Activity activity) {
+  const QString active = workspace_.currentId();
+  const QString id = activity.id;
+  auto job = [activity = std::move(activity), active, now = clock_->now()](DbContext& context) {
+    return putActivityUpdate(context, activity, active, now);
+  };
+  auto call = database_.run(std::move(job));
+  const Result<Access> access = co_await call;
+  if (!access)
+    co_return fail(DatabaseFailure(u"Failed to update activity"_s));
+  if (*access == Access::foreign)
+    logRejectedActivity(id);
+  if (*access != Access::owned)
+    co_return fail(NotFoundFailure(u"Activity not found"_s));
+  co_return Result<void>();
+}
+
+QCoro::Task<Result<void>> ActivitiesRepositoryImpl::updateActivityWithException(Activity activity,
+                                                                                ActivityException exception) {
+  const QString active = workspace_.currentId();
+  const QString activityId = activity.id;
+  const QString exceptionId = exception.id;
+  auto job = [activity = std::move(activity), exception = std::move(exception), active,
+              now = clock_->now()](DbContext& context) -> Result<Access> {
+    const Access access = putActivityUpdate(context, activity, active, now);
+    if (access != Access::owned)
+      return access;
+    // A failed Result rolls the activity row back with it.
+    if (putException(context, exception, active, now) == Access::foreign)
+      return fail(NotFoundFailure(u"Activity exception not found"_s));
+    return Access::owned;
+  };
+  auto call = database_.transaction(std::move(job));
+  const Result<Access> access = co_await call;
+  if (!access) {
+    if (access.error().kind == FailureKind::NotFound) {
+      logRejectedException(exceptionId);
+      co_return fail(access.error());
+    }
+    co_return fail(DatabaseFailure(u"Failed to update activity with its exception"_s));
+  }
+  if (*access == Access::foreign)
+    logRejectedActivity(activityId);
+  if (*access != Access::owned)
+    co_return fail(NotFoundFailure(u"Activity not found"_s));
+  co_return Result<void>();
+}
+
+QCoro::Task<Result<void>> ActivitiesRepositoryImpl::deleteActivity(QString id) {
+  const QString active = workspace_.currentId();
+  auto job = [id, active, now = clock_->now()](DbContext& context) {
+    std::optional<ActivityModel> stored;
+    const Access access = ownedActivity(context, id, active, &stored);
+    if (access == Access::owned) {
+      ActivityModel deleted = *stored;
+      deleted.isDeleted = true;
+      deleted.updatedAt = now;
+      ActivitiesDao::putActivity(context, deleted);
+    }
+    return access;
+  };
+  auto call = database_.run(std::move(job));
+  const Result<Access> access = co_await call;
+  if (!access)
+    co_return fail(DatabaseFailure(u"Failed to delete activity"_s));
+  if (*access == Access::foreign)
+    logRejectedActivity(id);
+  if (*access != Access::owned)
+    co_return fail(NotFoundFailure(u"Activity not found"_s));
+  co_return Result<void>();
+}
+
+QCoro::Task<Result<void>> ActivitiesRepositoryImpl::reorderActivities(QList<Activity> activities) {
+  const QString active = workspace_.currentId();
+  QStringList undated;
+  for (const Activity& activity : activities) {
+    if (!activity.dueDate)
+      undated.append(activity.id);
+  }
+  auto job = [undated, active, now = clock_->now()](DbContext& context) {
+    QList<ActivityModel> copies;
+    QStringList rejected;
+    for (qsizetype i = 0; i < undated.size(); ++i) {
+      std::optional<ActivityModel> stored;
+      const Access access = ownedActivity(context, undated[i], active, &stored);
+      if (access == Access::foreign)
+        rejected.append(undated[i]);
+      if (access != Access::owned)
+        continue;  // still uses up its position
+      ActivityModel copy = *stored;
+      copy.sortOrder = i;
+      copy.updatedAt = now;
+      copies.append(copy);
+    }
+    ActivitiesDao::putAllActivities(context, copies, std::nullopt);
+    return rejected;
+  };
+  auto call = database_.run(std::move(job));
+  const Result<QStringList> rejected = co_await call;
+  if (!rejected)
+    co_return fail(DatabaseFailure(u"Failed to reorder activities"_s));
+  for (const QString& id : *rejected)
+    logRejectedActivity(id);
+  co_return Result<void>();
+}
+
+QCoro::Task<Result<void>> ActivitiesRepositoryImpl::saveException(ActivityException exception) {
+  const QString active = workspace_.currentId();
+  const QString id = exception.id;
+  auto job = [exception = std::move(exception), active, now = clock_->now()](DbContext& context) {
+    return putException(context, exception, active, now);
+  };
+  auto call = database_.run(std::move(job));
+  const Result<Access> access = co_await call;
+  if (!access)
+    co_return fail(DatabaseFailure(u"Failed to save exception"_s));
+  if (*access == Access::foreign) {
+    logRejectedException(id);
+    co_return fail(NotFoundFailure(u"Activity exception not found"_s));
+  }
+  co_return Result<void>();
+}
+
+QCoro::Task<Result<void>> ActivitiesRepositoryImpl::deleteException(QString id) {
+  auto call = database_.activitiesDao().deleteExceptionInWorkspace(id, workspace_.currentId());
+  const Result<void> deleted = co_await call;
+  if (!deleted)
+    co_return fail(DatabaseFailure(u"Failed to delete exception"_s));
+  co_return Result<void>();
+}
+
+}  // namespace quelta
