@@ -1,7 +1,10 @@
 # Shared compile settings and helpers for the project's own targets.
 
 add_library(quelta_options INTERFACE)
-target_compile_options(quelta_options INTERFACE -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor)
+target_compile_options(quelta_options INTERFACE -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor
+  # GCC 12 reports std::optional and std::variant members of Qt types as maybe-uninitialized at -O2
+  # (false positives that change with inlining); the sanitizer build is the check that matters.
+  -Wno-maybe-uninitialized)
 target_compile_definitions(quelta_options INTERFACE
   QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING QT_NO_KEYWORDS
   QT_NO_FOREACH QT_STRICT_ITERATORS)
