@@ -1,6 +1,7 @@
 #include "core/async/stream.h"
 #include "core/state/bloc.h"
 #include "core/state/cubit.h"
+#include "support/stream_recorder.h"
 
 #include <QCoreApplication>
 #include <QTest>

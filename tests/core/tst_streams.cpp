@@ -1,6 +1,7 @@
 #include "core/async/memo.h"
 #include "core/async/stream.h"
 #include "core/async/stream_operators.h"
+#include "support/stream_recorder.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -10,34 +11,10 @@
 
 using namespace quelta;
 
+using test::flush;
+using test::Recorder;
+
 namespace {
-
-// Runs every event already posted, and those they post, so asynchronous delivery has happened.
-void flush() {
-  for (int i = 0; i < 20; ++i)
-    QCoreApplication::sendPostedEvents();
-}
-
-template <typename T>
-struct Recorder {
-  QList<T> values;
-  QStringList errors;
-  bool done = false;
-  StreamSubscription subscription;
-
-  void listen(const Stream<T>& stream) {
-    subscription = stream.listen([this](const T& v) { values.append(v); },
-                                 [this](const StreamError& e) {
-                                   try {
-                                     std::rethrow_exception(e);
-                                   } catch (const std::exception& ex) {
-                                     errors.append(QString::fromUtf8(ex.what()));
-                                   }
-                                 },
-                                 [this] { done = true; });
-  }
-  void cancel() { QCoro::waitFor(subscription.cancel()); }
-};
 
 QCoro::Task<void> waitMs(int ms) {
   QTimer timer;
