@@ -95,38 +95,29 @@ Stream<R> combineLatest2(Stream<A> a, Stream<B> b, Combiner combiner) {
         out.add(combiner(*s.latestA, *s.latestB));
     };
     auto onError = [out](const StreamError& e) { out.addError(e); };
-    *state->subA = a.listen(
-        [weakState, emitIfReady](const A& value) {
-          if (auto s = weakState.lock()) {
-            s->latestA = value;
-            emitIfReady(*s);
-          }
-        },
-        onError,
-        [weakState, out] {
-          auto s = weakState.lock();
-          if (!s)
-            return;
-          s->doneA = true;
-          if (s->doneB)
-            out.close();
-        });
-    *state->subB = b.listen(
-        [weakState, emitIfReady](const B& value) {
-          if (auto s = weakState.lock()) {
-            s->latestB = value;
-            emitIfReady(*s);
-          }
-        },
-        onError,
-        [weakState, out] {
-          auto s = weakState.lock();
-          if (!s)
-            return;
-          s->doneB = true;
-          if (s->doneA)
-            out.close();
-        });
+    // Both sides follow one rule; they differ only in the latest value and done flag they own.
+    auto listenSide = [weakState, emitIfReady, onError, out](const auto& stream, auto latest,
+                                                             bool State::*done, bool State::*otherDone) {
+      using V = typename std::decay_t<decltype(stream)>::value_type;
+      return stream.listen(
+          [weakState, emitIfReady, latest](const V& value) {
+            if (auto s = weakState.lock()) {
+              (*s).*latest = value;
+              emitIfReady(*s);
+            }
+          },
+          onError,
+          [weakState, out, done, otherDone] {
+            auto s = weakState.lock();
+            if (!s)
+              return;
+            (*s).*done = true;
+            if ((*s).*otherDone)
+              out.close();
+          });
+    };
+    *state->subA = listenSide(a, &State::latestA, &State::doneA, &State::doneB);
+    *state->subB = listenSide(b, &State::latestB, &State::doneB, &State::doneA);
   });
   controller.setOnCancel([state] { return detail::cancelInOrder(state->subA, state->subB); });
   return controller.release();
