@@ -6,12 +6,18 @@
 #include "core/database/activity_templates_dao.h"
 #include "core/database/activity_templates_table.h"
 #include "core/database/app_meta_table.h"
+#include "core/database/attachments_dao.h"
+#include "core/database/attachments_table.h"
 #include "core/database/knowledge_dao.h"
 #include "core/database/knowledge_items_table.h"
 #include "core/database/settings_dao.h"
 #include "core/database/settings_table.h"
+#include "core/database/sync_queue_dao.h"
+#include "core/database/sync_queue_table.h"
 #include "core/database/tags_dao.h"
 #include "core/database/tags_table.h"
+#include "core/database/workspaces_dao.h"
+#include "core/database/workspaces_table.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -23,30 +29,17 @@ namespace {
 
 const QString kSyncCursorPrefix = u"sync_cursor:"_s;
 
-// The creation statements in creation order. The tables of the other records take their places in this
-// order as they are declared: activities, activity_exceptions, activity_templates, tags, knowledge_items,
-// settings, sync_queue, app_meta, workspaces, attachments.
-QStringList createStatements() {
-  return {ActivitiesTable::createTableStatement(),
-          ActivityExceptionsTable::createTableStatement(),
-          ActivityTemplatesTable::createTableStatement(),
-          TagsTable::createTableStatement(),
-          KnowledgeItemsTable::createTableStatement(),
-          SettingsTableTable::createTableStatement(),
-          AppMetaTable::createTableStatement()};
-}
-
 OpenStrategy openStrategy() {
   OpenStrategy strategy;
   strategy.schemaVersion = AppDatabase::kSchemaVersion;
   strategy.onCreate = [](SqlConnection& connection) {
-    for (const QString& statement : createStatements())
-      connection.execute(statement);
+    for (const TableInfo* table : AppDatabase::schemaTables())
+      connection.execute(table->createTableStatement());
   };
-  strategy.onUpgrade = [](SqlConnection& connection, int, int) {
-    // Until the stepwise upgrade exists, an older file gains the tables it lacks.
-    for (const QString& statement : createStatements())
-      connection.execute(statement);
+  strategy.onUpgrade = [](SqlConnection& connection, int from, int) {
+    for (const TableInfo* table : AppDatabase::schemaTables())
+      connection.execute(table->createTableStatement());
+    (void)from;
   };
   strategy.beforeOpen = [](SqlConnection& connection) {
     connection.execute(u"PRAGMA journal_mode = WAL"_s);
@@ -77,17 +70,27 @@ AppDatabase::AppDatabase(const QString& name, const QString& directory)
 
 AppDatabase::~AppDatabase() = default;
 
+const std::vector<const TableInfo*>& AppDatabase::schemaTables() {
+  static const std::vector<const TableInfo*> tables = {
+      &ActivitiesTable::info(),        &ActivityExceptionsTable::info(),
+      &ActivityTemplatesTable::info(), &TagsTable::info(),
+      &KnowledgeItemsTable::info(),    &SettingsTableTable::info(),
+      &SyncQueueTable::info(),         &AppMetaTable::info(),
+      &WorkspacesTable::info(),        &AttachmentsTable::info()};
+  return tables;
+}
+
 QStringList AppDatabase::allSchemaEntities() {
-  return {ActivitiesTable::sqlName(), ActivityExceptionsTable::sqlName(), ActivityTemplatesTable::sqlName(),
-          TagsTable::sqlName(),       KnowledgeItemsTable::sqlName(),     SettingsTableTable::sqlName(),
-          AppMetaTable::sqlName()};
+  QStringList names;
+  for (const TableInfo* table : schemaTables())
+    names << table->sqlName;
+  return names;
 }
 
 QStringList AppDatabase::workspaceScopedTables() {
-  // In the fixed order activities, tags, knowledge_items, activity_exceptions, activity_templates,
-  // attachments; the tables not declared yet join in their places.
-  return {ActivitiesTable::sqlName(), TagsTable::sqlName(), KnowledgeItemsTable::sqlName(),
-          ActivityExceptionsTable::sqlName(), ActivityTemplatesTable::sqlName()};
+  return {ActivitiesTable::sqlName(),        TagsTable::sqlName(),
+          KnowledgeItemsTable::sqlName(),    ActivityExceptionsTable::sqlName(),
+          ActivityTemplatesTable::sqlName(), AttachmentsTable::sqlName()};
 }
 
 ActivitiesDao& AppDatabase::activitiesDao() {
@@ -112,6 +115,24 @@ TagsDao& AppDatabase::tagsDao() {
   if (!tagsDao_)
     tagsDao_ = std::make_unique<TagsDao>(*this);
   return *tagsDao_;
+}
+
+SyncQueueDao& AppDatabase::syncQueueDao() {
+  if (!syncQueueDao_)
+    syncQueueDao_ = std::make_unique<SyncQueueDao>(*this);
+  return *syncQueueDao_;
+}
+
+WorkspacesDao& AppDatabase::workspacesDao() {
+  if (!workspacesDao_)
+    workspacesDao_ = std::make_unique<WorkspacesDao>(*this);
+  return *workspacesDao_;
+}
+
+AttachmentsDao& AppDatabase::attachmentsDao() {
+  if (!attachmentsDao_)
+    attachmentsDao_ = std::make_unique<AttachmentsDao>(*this);
+  return *attachmentsDao_;
 }
 
 SettingsDao& AppDatabase::settingsDao() {
@@ -177,6 +198,8 @@ void AppDatabase::moveWorkspaceRows(DbContext& context, const QString& from, con
         u"UPDATE OR IGNORE "_s + quoteIdentifier(table) + u" SET workspace_id = ? WHERE workspace_id = ?"_s,
         {to, from});
   }
+  // An attachment whose hash the target already holds could not move; the target's copy stays.
+  context.connection().execute(u"DELETE FROM \"attachments\" WHERE workspace_id = ?"_s, {from});
 }
 
 void AppDatabase::purgeWorkspaceRows(DbContext& context, const QString& workspaceId) {

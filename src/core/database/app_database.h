@@ -16,6 +16,10 @@ namespace quelta {
 
 class ActivitiesDao;
 class ActivityTemplatesDao;
+class AttachmentsDao;
+class SyncQueueDao;
+class WorkspacesDao;
+struct TableInfo;
 class KnowledgeDao;
 class SettingsDao;
 class TagsDao;
@@ -37,6 +41,8 @@ class AppDatabase : public SqlDatabase {
 
   // The table names in creation order.
   static QStringList allSchemaEntities();
+  // The ten table definitions in creation order.
+  static const std::vector<const TableInfo*>& schemaTables();
   // The workspace-scoped tables, in the order every whole-workspace operation handles them.
   static QStringList workspaceScopedTables();
 
@@ -50,6 +56,9 @@ class AppDatabase : public SqlDatabase {
   KnowledgeDao& knowledgeDao();
   SettingsDao& settingsDao();
   TagsDao& tagsDao();
+  SyncQueueDao& syncQueueDao();
+  WorkspacesDao& workspacesDao();
+  AttachmentsDao& attachmentsDao();
 
   // Runs fn(DbContext&) on the worker, each statement on its own. fn may return a value, a Result or
   // nothing; a thrown error becomes a DatabaseFailure with its text. Writes that completed are announced
@@ -153,6 +162,9 @@ class AppDatabase : public SqlDatabase {
   std::unique_ptr<KnowledgeDao> knowledgeDao_;
   std::unique_ptr<SettingsDao> settingsDao_;
   std::unique_ptr<TagsDao> tagsDao_;
+  std::unique_ptr<SyncQueueDao> syncQueueDao_;
+  std::unique_ptr<WorkspacesDao> workspacesDao_;
+  std::unique_ptr<AttachmentsDao> attachmentsDao_;
 };
 
 }  // namespace quelta
