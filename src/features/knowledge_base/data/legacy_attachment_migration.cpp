@@ -1,0 +1,85 @@
+#include "features/knowledge_base/data/legacy_attachment_migration.h"
+
+#include "core/attachments/image_ingest.h"
+#include "core/error/validators.h"
+#include "core/logging/logger.h"
+#include "features/knowledge_base/models/block_serializer.h"
+#include "features/knowledge_base/models/column_container_block.h"
+#include "features/knowledge_base/models/image_block.h"
+#include "features/knowledge_base/models/toggle_block.h"
+
+using namespace Qt::StringLiterals;
+
+namespace quelta::LegacyAttachmentMigration {
+namespace {
+
+const Logger& logger() {
+  static const Logger instance(u"LegacyAttachmentMigration"_s);
+  return instance;
+}
+
+QCoro::Task<std::optional<QString>> storeInline(QString data, AttachmentWriter* store) {
+  const auto decoded =
+      QByteArray::fromBase64Encoding(data.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded)
+    co_return std::nullopt;  // not Base64: left as it is, silently
+  try {
+    QCoro::Task<QString> put = store->put(*decoded);
+    co_return co_await put;
+  } catch (const ImageIngestException& error) {
+    logger().warning(u"Left an inline image unconverted: "_s + imageIngestFailureName(error.failure()));
+  } catch (const std::exception& error) {
+    logger().warning(u"Left an inline image unconverted: "_s + QString::fromUtf8(error.what()));
+  } catch (...) {
+    logger().warning(u"Left an inline image unconverted: unknown error"_s);
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<BlockList> migrateBlocks(BlockList blocks, AttachmentWriter* store, int* converted) {
+  BlockList out;
+  out.reserve(blocks.size());
+  for (const BlockPtr& block : blocks) {
+    if (const ImageBlock* image = blockAs<ImageBlock>(block); image && image->isLegacyInline()) {
+      const std::optional<QString> hash = co_await storeInline(image->data, store);
+      if (hash) {
+        out.append(image->migratedTo(*hash));
+        ++*converted;
+      } else {
+        out.append(block);
+      }
+    } else if (const ToggleBlock* toggle = blockAs<ToggleBlock>(block)) {
+      BlockList children = co_await migrateBlocks(toggle->children, store, converted);
+      out.append(std::make_shared<const ToggleBlock>(std::move(children), toggle->expanded, toggle->title,
+                                                     toggle->id));
+    } else if (const ColumnContainerBlock* container = blockAs<ColumnContainerBlock>(block)) {
+      ColumnList columns;
+      for (const ColumnPtr& column : container->columns) {
+        BlockList inner = co_await migrateBlocks(column->blocks, store, converted);
+        columns.append(
+            std::make_shared<const LayoutColumn>(std::move(inner), column->widthRatio, column->id));
+      }
+      out.append(std::make_shared<const ColumnContainerBlock>(std::move(columns), container->id));
+    } else {
+      out.append(block);
+    }
+  }
+  co_return out;
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<QString>> run(QString content, AttachmentWriter& store) {
+  if (trimmedText(content).isEmpty() || !content.contains(u"\"data\""_s))
+    co_return std::nullopt;
+  const auto document = BlockSerializer::deserialize(content);
+  if (!document)
+    co_return std::nullopt;
+  int converted = 0;
+  BlockList blocks = co_await migrateBlocks(document->blocks(), &store, &converted);
+  if (converted == 0)
+    co_return std::nullopt;
+  co_return BlockSerializer::serialize(document->withBlocks(std::move(blocks)));
+}
+
+}  // namespace quelta::LegacyAttachmentMigration
