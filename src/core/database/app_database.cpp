@@ -10,6 +10,7 @@
 #include "core/database/attachments_table.h"
 #include "core/database/knowledge_dao.h"
 #include "core/database/knowledge_items_table.h"
+#include "core/database/schema_migration.h"
 #include "core/database/settings_dao.h"
 #include "core/database/settings_table.h"
 #include "core/database/sync_queue_dao.h"
@@ -29,26 +30,6 @@ namespace {
 
 const QString kSyncCursorPrefix = u"sync_cursor:"_s;
 
-OpenStrategy openStrategy() {
-  OpenStrategy strategy;
-  strategy.schemaVersion = AppDatabase::kSchemaVersion;
-  strategy.onCreate = [](SqlConnection& connection) {
-    for (const TableInfo* table : AppDatabase::schemaTables())
-      connection.execute(table->createTableStatement());
-  };
-  strategy.onUpgrade = [](SqlConnection& connection, int from, int) {
-    for (const TableInfo* table : AppDatabase::schemaTables())
-      connection.execute(table->createTableStatement());
-    (void)from;
-  };
-  strategy.beforeOpen = [](SqlConnection& connection) {
-    connection.execute(u"PRAGMA journal_mode = WAL"_s);
-    connection.execute(u"PRAGMA busy_timeout = 5000"_s);
-    connection.execute(u"PRAGMA synchronous = NORMAL"_s);
-  };
-  return strategy;
-}
-
 // The tables whose rows count as user data.
 QStringList userDataTables() {
   return {ActivitiesTable::sqlName(), KnowledgeItemsTable::sqlName(), TagsTable::sqlName()};
@@ -65,7 +46,7 @@ QString resolveDatabaseDirectory() {
 AppDatabase::AppDatabase(const QString& name) : AppDatabase(name, resolveDatabaseDirectory()) {}
 
 AppDatabase::AppDatabase(const QString& name, const QString& directory)
-    : SqlDatabase(QDir(directory).filePath(name + u".sqlite"_s), openStrategy()),
+    : SqlDatabase(QDir(directory).filePath(name + u".sqlite"_s), buildSchemaMigration()),
       writeNotifier_(std::make_shared<DbWriteNotifier>()) {}
 
 AppDatabase::~AppDatabase() = default;
