@@ -1,0 +1,274 @@
+#include "core/database/active_workspace.h"
+#include "core/database/activities_dao.h"
+#include "core/database/database_test_support.h"
+#include "features/activities/data/activities_repository_impl.h"
+#include "log_capture.h"
+
+#include <QTest>
+
+using namespace quelta;
+using namespace quelta::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Activity activity(const QString& id, std::optional<qint64> sortOrder = std::nullopt,
+                  DateTime createdAt = DateTime::local(2024, 1, 1)) {
+  Activity a;
+  a.id = id;
+  a.title = u"Title "_s + id;
+  a.createdAt = createdAt;
+  a.sortOrder = sortOrder;
+  return a;
+}
+
+ActivityException exceptionRow(const QString& id, std::optional<qint64> version = std::nullopt) {
+  ActivityException e;
+  e.id = id;
+  e.seriesId = u"series"_s;
+  e.originalDate = DateTime::local(2024, 3, 5);
+  e.overrideTitle = u"Moved"_s;
+  e.createdAt = DateTime::local(2024, 1, 1);
+  e.updatedAt = DateTime::local(2024, 1, 1);
+  e.version = version;
+  return e;
+}
+
+QStringList ids(const QList<Activity>& activities) {
+  QStringList out;
+  for (const Activity& a : activities)
+    out << a.id;
+  return out;
+}
+
+// A database with workspace "w" active and an "other" workspace holding rows of its own.
+struct Fixture {
+  TempDatabase t;
+  ActiveWorkspace workspace{*t.db};
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(DateTime::local(2024, 6, 1, 12));
+  ActivitiesRepositoryImpl repository{*t.db, workspace, clock};
+  ActivitiesDao& dao = t.db->activitiesDao();
+
+  Fixture() { activate(u"w"_s); }
+  void activate(const QString& id) { QVERIFY(await(workspace.setActive(id))); }
+  // Writes a row straight into `workspaceId`, then returns to the previous workspace.
+  void putIn(const QString& workspaceId, const ActivityModel& model) {
+    const QString back = workspace.currentId();
+    activate(workspaceId);
+    QVERIFY(await(dao.putActivity(model)));
+    activate(back);
+  }
+  void putExceptionIn(const QString& workspaceId, const ActivityExceptionModel& model) {
+    const QString back = workspace.currentId();
+    activate(workspaceId);
+    QVERIFY(await(dao.putException(model)));
+    activate(back);
+  }
+  ActivityModel stored(const QString& id) { return *(*await(dao.getActivity(id))); }
+  std::optional<ActivityExceptionModel> storedException(const QString& id) {
+    return *await(dao.getException(id));
+  }
+};
+
+}  // namespace
+
+class TestActivitiesRepository : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void listsLiveActivitiesInDisplayOrder() {
+    Fixture f;
+    const DateTime yesterday = DateTime::local(2024, 5, 31);
+    const DateTime today = DateTime::local(2024, 6, 1);
+    for (const Activity& a :
+         {activity(u"pos2"_s, 2), activity(u"old"_s, std::nullopt, yesterday), activity(u"pos0"_s, 0),
+          activity(u"new"_s, std::nullopt, today), activity(u"pos1"_s, 1)})
+      QVERIFY(await(f.repository.addActivity(a)));
+    Activity gone = activity(u"gone"_s);
+    QVERIFY(await(f.repository.addActivity(gone)));
+    QVERIFY(await(f.repository.deleteActivity(u"gone"_s)));
+    f.putIn(u"other"_s, ActivityModel::fromEntity(activity(u"foreign"_s)));
+
+    const QStringList expected{u"new"_s, u"old"_s, u"pos0"_s, u"pos1"_s, u"pos2"_s};
+    QCOMPARE(ids(*await(f.repository.getActivities())), expected);
+
+    Recorder<QList<Activity>> watched;
+    watched.listen(f.repository.watchActivities());
+    f.t.barrier();
+    QVERIFY(!watched.values.isEmpty());
+    QCOMPARE(ids(watched.values.last()), expected);
+  }
+
+  void rowsOfAnotherWorkspaceAreMissingAndLogged() {
+    Fixture f;
+    ActivityModel foreign = ActivityModel::fromEntity(activity(u"x"_s));
+    foreign.updatedAt = DateTime::local(2024, 1, 2);
+    f.putIn(u"other"_s, foreign);
+    LogCapture log;
+    const Failure notFound = NotFoundFailure(u"Activity not found"_s);
+
+    QCOMPARE(await(f.repository.getActivityById(u"x"_s)).error(), notFound);
+    Activity edited = activity(u"x"_s);
+    edited.title = u"changed"_s;
+    QCOMPARE(await(f.repository.updateActivity(edited)).error(), notFound);
+    QCOMPARE(await(f.repository.deleteActivity(u"x"_s)).error(), notFound);
+    // An add under a foreign id would overwrite and restore that workspace's row.
+    QCOMPARE(await(f.repository.addActivity(edited)).error(), notFound);
+    QCOMPARE(log.count(u"[ActivitiesRepository] Rejected cross-workspace activity access for x"_s), 4);
+    QCOMPARE(f.stored(u"x"_s), foreign);
+    QCOMPARE(f.t.value(u"SELECT workspace_id FROM activities WHERE id = 'x'"_s), SqlValue(u"other"_s));
+  }
+
+  void softDeletedActivity() {
+    Fixture f;
+    QVERIFY(await(f.repository.addActivity(activity(u"a"_s))));
+    QVERIFY(await(f.repository.deleteActivity(u"a"_s)));
+    QCOMPARE(await(f.repository.getActivityById(u"a"_s)).error(), NotFoundFailure(u"Activity not found"_s));
+    Activity edited = activity(u"a"_s);
+    edited.title = u"still here"_s;
+    QVERIFY(await(f.repository.updateActivity(edited)));
+    QCOMPARE(f.stored(u"a"_s).title, u"still here"_s);
+    QVERIFY(f.stored(u"a"_s).isDeleted);
+    // Deleting again succeeds and stamps the time again.
+    f.clock->advance(std::chrono::seconds(5));
+    QVERIFY(await(f.repository.deleteActivity(u"a"_s)));
+    QCOMPARE(f.stored(u"a"_s).updatedAt, f.clock->now());
+    QCOMPARE(await(f.repository.deleteActivity(u"none"_s)).error(), NotFoundFailure(u"Activity not found"_s));
+  }
+
+  void updateKeepsVersionAndAlwaysWritesAfterTheStoredTime_data() {
+    QTest::addColumn<qint64>("storedOffsetSeconds");
+    QTest::newRow("stored in the past") << qint64(-60);
+    QTest::newRow("stored at the same instant") << qint64(0);
+    QTest::newRow("stored by a clock running ahead") << qint64(3600);
+  }
+  void updateKeepsVersionAndAlwaysWritesAfterTheStoredTime() {
+    QFETCH(qint64, storedOffsetSeconds);
+    Fixture f;
+    ActivityModel row = ActivityModel::fromEntity(activity(u"a"_s));
+    const DateTime storedTime = f.clock->now().add(std::chrono::seconds(storedOffsetSeconds));
+    row.updatedAt = storedTime;
+    row.version = 7;
+    QVERIFY(await(f.dao.putActivity(row)));
+
+    Activity edited = activity(u"a"_s);
+    edited.title = u"edited"_s;
+    edited.updatedAt = f.clock->now();
+    edited.version = 2;
+    QVERIFY(await(f.repository.updateActivityWithException(edited, exceptionRow(u"e"_s))));
+    const ActivityModel stored = f.stored(u"a"_s);
+    QCOMPARE(stored.title, u"edited"_s);
+    QCOMPARE(stored.version, std::optional<qint64>(7));
+    QVERIFY(stored.updatedAt->isAfter(storedTime));
+    const DateTime expected = storedOffsetSeconds < 0 ? f.clock->now() : storedTime.add(Microseconds(1));
+    QCOMPARE(stored.updatedAt->microsecondsSinceEpoch(), expected.microsecondsSinceEpoch());
+    QVERIFY(f.storedException(u"e"_s).has_value());
+  }
+
+  void exceptionSavesCountVersions() {
+    Fixture f;
+    QVERIFY(await(f.repository.saveException(exceptionRow(u"e"_s, 41))));
+    QCOMPARE(f.storedException(u"e"_s)->version, std::optional<qint64>(1));
+    QCOMPARE(f.storedException(u"e"_s)->updatedAt, f.clock->now());
+    QVERIFY(await(f.repository.saveException(exceptionRow(u"e"_s, 99))));
+    QCOMPARE(f.storedException(u"e"_s)->version, std::optional<qint64>(2));
+    QCOMPARE(await(f.repository.getExceptions())->size(), 1);
+  }
+
+  void foreignExceptionRollsBackTheActivity() {
+    Fixture f;
+    QVERIFY(await(f.repository.addActivity(activity(u"a"_s))));
+    const ActivityModel before = f.stored(u"a"_s);
+    const ActivityExceptionModel foreign = ActivityExceptionModel::fromEntity(exceptionRow(u"e"_s, 3));
+    f.putExceptionIn(u"other"_s, foreign);
+    LogCapture log;
+    const Failure notFound = NotFoundFailure(u"Activity exception not found"_s);
+
+    QCOMPARE(await(f.repository.saveException(exceptionRow(u"e"_s))).error(), notFound);
+    Activity edited = activity(u"a"_s);
+    edited.title = u"edited"_s;
+    QCOMPARE(await(f.repository.updateActivityWithException(edited, exceptionRow(u"e"_s))).error(), notFound);
+    QCOMPARE(f.stored(u"a"_s), before);
+    QCOMPARE(*f.storedException(u"e"_s), foreign);
+    QCOMPARE(log.count(u"Rejected cross-workspace activity exception write for e"_s), 2);
+
+    // Deleting it from this workspace finds nothing and succeeds.
+    QVERIFY(await(f.repository.deleteException(u"e"_s)));
+    QVERIFY(f.storedException(u"e"_s).has_value());
+    QVERIFY(await(f.repository.saveException(exceptionRow(u"mine"_s))));
+    QVERIFY(await(f.repository.deleteException(u"mine"_s)));
+    QVERIFY(!f.storedException(u"mine"_s).has_value());
+  }
+
+  void missingActivityWritesNoException() {
+    Fixture f;
+    QCOMPARE(
+        await(f.repository.updateActivityWithException(activity(u"none"_s), exceptionRow(u"e"_s))).error(),
+        NotFoundFailure(u"Activity not found"_s));
+    QVERIFY(!f.storedException(u"e"_s).has_value());
+  }
+
+  void reorderPositionsUndatedActivitiesOnly() {
+    Fixture f;
+    Activity dated = activity(u"B"_s, 9);
+    dated.dueDate = CalendarDate(2024, 6, 3);
+    for (const Activity& a : {activity(u"A"_s), dated, activity(u"C"_s), activity(u"D"_s)})
+      QVERIFY(await(f.repository.addActivity(a)));
+    f.putIn(u"other"_s, ActivityModel::fromEntity(activity(u"X"_s)));
+    Activity staleCopy = activity(u"A"_s);
+    staleCopy.title = u"not used"_s;
+    QVERIFY(await(f.repository.reorderActivities({staleCopy, dated, activity(u"X"_s), activity(u"C"_s)})));
+    QCOMPARE(f.stored(u"A"_s).sortOrder, std::optional<qint64>(0));
+    QCOMPARE(f.stored(u"A"_s).title, u"Title A"_s);
+    QCOMPARE(f.stored(u"C"_s).sortOrder, std::optional<qint64>(2));  // X used up position 1
+    QCOMPARE(f.stored(u"B"_s).sortOrder, std::optional<qint64>(9));
+    QCOMPARE(f.stored(u"D"_s).sortOrder, std::optional<qint64>());
+    QCOMPARE(f.stored(u"X"_s).sortOrder, std::optional<qint64>());
+  }
+
+  void watchFollowsTheActiveWorkspace() {
+    Fixture f;
+    QVERIFY(await(f.repository.addActivity(activity(u"mine"_s))));
+    f.putIn(u"other"_s, ActivityModel::fromEntity(activity(u"theirs"_s)));
+    Recorder<QList<Activity>> activities;
+    Recorder<QList<ActivityException>> exceptions;
+    activities.listen(f.repository.watchActivities());
+    exceptions.listen(f.repository.watchExceptions());
+    f.t.barrier();
+    QCOMPARE(ids(activities.values.last()), QStringList{u"mine"_s});
+    f.activate(u"other"_s);
+    f.t.barrier();
+    QCOMPARE(ids(activities.values.last()), QStringList{u"theirs"_s});
+    QVERIFY(exceptions.values.last().isEmpty());
+    QVERIFY(await(f.repository.saveException(exceptionRow(u"e"_s))));
+    f.t.barrier();
+    QCOMPARE(exceptions.values.last().size(), 1);
+  }
+
+  void storageErrorsBecomeFixedFailures() {
+    Fixture f;
+    QVERIFY(f.t.exec(u"DROP TABLE activities"_s));
+    QVERIFY(f.t.exec(u"DROP TABLE activity_exceptions"_s));
+    QCOMPARE(await(f.repository.getActivities()).error(), DatabaseFailure(u"Failed to load activities"_s));
+    QCOMPARE(await(f.repository.getExceptions()).error(), DatabaseFailure(u"Failed to load exceptions"_s));
+    QCOMPARE(await(f.repository.getActivityById(u"a"_s)).error(),
+             DatabaseFailure(u"Failed to load activity"_s));
+    QCOMPARE(await(f.repository.addActivity(activity(u"a"_s))).error(),
+             DatabaseFailure(u"Failed to add activity"_s));
+    QCOMPARE(await(f.repository.updateActivity(activity(u"a"_s))).error(),
+             DatabaseFailure(u"Failed to update activity"_s));
+    QCOMPARE(await(f.repository.updateActivityWithException(activity(u"a"_s), exceptionRow(u"e"_s))).error(),
+             DatabaseFailure(u"Failed to update activity with its exception"_s));
+    QCOMPARE(await(f.repository.deleteActivity(u"a"_s)).error(),
+             DatabaseFailure(u"Failed to delete activity"_s));
+    QCOMPARE(await(f.repository.reorderActivities({activity(u"a"_s)})).error(),
+             DatabaseFailure(u"Failed to reorder activities"_s));
+    QCOMPARE(await(f.repository.saveException(exceptionRow(u"e"_s))).error(),
+             DatabaseFailure(u"Failed to save exception"_s));
+    QCOMPARE(await(f.repository.deleteException(u"e"_s)).error(),
+             DatabaseFailure(u"Failed to delete exception"_s));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestActivitiesRepository)
+#include "tst_activities_repository.moc"
