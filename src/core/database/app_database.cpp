@@ -202,6 +202,48 @@ QCoro::Task<Result<void>> AppDatabase::purgeWorkspaceRows(QString workspaceId) {
   return run([workspaceId](DbContext& context) { purgeWorkspaceRows(context, workspaceId); });
 }
 
+QCoro::Task<Result<void>> AppDatabase::mergeGuestData(QString path) {
+  return run([path](DbContext& context) {
+    SqlConnection& connection = context.connection();
+    connection.execute(u"ATTACH DATABASE ? AS guest"_s, {path});
+    try {
+      context.transaction([](DbContext& c) {
+        SqlConnection& db = c.connection();
+        auto personalId = [&db](const QString& sql) {
+          std::optional<QString> id;
+          db.query(sql, {}, [&](const SqlStatement& row) { id = row.text(0); });
+          return id;
+        };
+        const auto guestId = personalId(u"SELECT id FROM guest.workspaces WHERE is_personal = 1 LIMIT 1"_s);
+        const auto accountId = personalId(u"SELECT id FROM workspaces WHERE is_personal = 1 LIMIT 1"_s);
+        const QStringList tables = {
+            u"activities"_s,         u"tags"_s,        u"knowledge_items"_s, u"activity_exceptions"_s,
+            u"activity_templates"_s, u"attachments"_s, u"workspaces"_s,      u"sync_queue"_s};
+        for (const QString& table : tables) {
+          QStringList columns;
+          db.query(u"SELECT name FROM pragma_table_info(?)"_s, {table},
+                   [&](const SqlStatement& row) { columns << quoteIdentifier(row.text(0)); });
+          const QString list = columns.join(u", "_s);
+          db.execute(u"INSERT OR IGNORE INTO "_s + quoteIdentifier(table) + u" ("_s + list + u") SELECT "_s +
+                     list + u" FROM guest."_s + quoteIdentifier(table));
+        }
+        db.markUpdated(tables);
+        if (guestId && accountId && *guestId != *accountId) {
+          moveWorkspaceRows(c, *guestId, *accountId);
+          db.execute(u"DELETE FROM workspaces WHERE id = ?"_s, {*guestId});
+        }
+      });
+    } catch (...) {
+      try {
+        connection.execute(u"DETACH DATABASE guest"_s);
+      } catch (...) {  // NOLINT(bugprone-empty-catch): the merge's own error is the one to report
+      }
+      throw;
+    }
+    connection.execute(u"DETACH DATABASE guest"_s);
+  });
+}
+
 void AppDatabase::notifyWorkspaceScopedTablesChanged() {
   notifyUpdates(workspaceScopedTables());
 }

@@ -90,6 +90,11 @@ class AppDatabase : public SqlDatabase {
   QCoro::Task<Result<void>> purgeWorkspaceRows(QString workspaceId);
   void notifyWorkspaceScopedTablesChanged();
 
+  // Copies the rows of the guest database at `path` into this one in one transaction: the account's rows
+  // win on a clash of keys, and the guest's personal workspace is folded into the account's. Nothing is
+  // announced. The guest database is detached again whether the copy succeeded or not.
+  QCoro::Task<Result<void>> mergeGuestData(QString path);
+
   // Worker-side forms, for use inside run or transaction.
   static void moveWorkspaceRows(DbContext& context, const QString& from, const QString& to);
   static void purgeWorkspaceRows(DbContext& context, const QString& workspaceId);
