@@ -39,9 +39,12 @@ void FormatRunHighlighter::highlightBlock(const QString& text) {
 }
 
 TextFieldBinding::TextFieldBinding(QObject* parent)
-    : QObject(parent), highlighter_(new FormatRunHighlighter(this)) {}
+    : QObject(parent), highlighter_(new FormatRunHighlighter(this)) {
+  setController(nullptr);
+}
 
-void TextFieldBinding::setController(TextEditingController* controller) {
+void TextFieldBinding::setController(TextEditingController* given) {
+  TextEditingController* controller = given ? given : &ownController_;
   if (controller == controller_) {
     return;
   }

@@ -48,6 +48,7 @@ class TextFieldBinding : public QObject {
  public:
   explicit TextFieldBinding(QObject* parent = nullptr);
 
+  // Without a controller of the caller's the field has a plain one of its own.
   TextEditingController* controller() const { return controller_; }
   void setController(TextEditingController* controller);
   QQuickTextDocument* document() const { return document_; }
@@ -85,6 +86,7 @@ class TextFieldBinding : public QObject {
   void onControllerChanged();
   void refreshFormats();
 
+  TextEditingController ownController_;
   QPointer<TextEditingController> controller_;
   QPointer<QQuickTextDocument> document_;
   FormatRunHighlighter* highlighter_;

@@ -9,7 +9,8 @@ import Quelta.TextInput
 Item {
     id: root
 
-    property TextEditingController controller: ownController
+    // None gives the field a plain controller of its own.
+    property TextEditingController controller: null
     property textStyle style: Theme.text.bodyLarge
     property color caretColor: Theme.colors.textPrimary
     property real caretHeight: 16
@@ -33,6 +34,7 @@ Item {
     default property alias layers: layerHost.data
 
     readonly property TextEdit field: edit
+    readonly property TextEditingController activeController: binding.controller
     readonly property ProofreadUnderlines underlines: underlineLayer
     readonly property AnimatedSqueezeCaret caret: caretLayer
     readonly property string hoveredLink: hover.hovered ? root.linkAtPoint(hover.point.position) : ""
@@ -52,16 +54,17 @@ Item {
                             edit.inputMethodComposing);
     }
 
+    // Keeps the caret inside the padded box, scrolling sideways in a single-line field.
     function ensureCaretVisible() {
         const r = edit.cursorRectangle;
-        if (r.x < viewport.contentX)
-            viewport.contentX = r.x;
-        else if (r.x + 2 > viewport.contentX + viewport.width)
-            viewport.contentX = r.x + 2 - viewport.width;
-        if (r.y < viewport.contentY)
-            viewport.contentY = r.y;
-        else if (r.y + r.height > viewport.contentY + viewport.height)
-            viewport.contentY = r.y + r.height - viewport.height;
+        if (r.x - root.leftPadding < viewport.contentX)
+            viewport.contentX = Math.max(r.x - root.leftPadding, 0);
+        else if (r.x + 2 + root.rightPadding > viewport.contentX + viewport.width)
+            viewport.contentX = r.x + 2 + root.rightPadding - viewport.width;
+        if (r.y - root.topPadding < viewport.contentY)
+            viewport.contentY = Math.max(r.y - root.topPadding, 0);
+        else if (r.y + r.height + root.bottomPadding > viewport.contentY + viewport.height)
+            viewport.contentY = r.y + r.height + root.bottomPadding - viewport.height;
     }
 
     function handleKey(event) {
@@ -93,10 +96,6 @@ Item {
             else
                 binding.cut();
         }
-    }
-
-    TextEditingController {
-        id: ownController
     }
 
     Flickable {
@@ -155,6 +154,7 @@ Item {
     }
 
     Text {
+        objectName: "hint"
         anchors.fill: parent
         anchors.leftMargin: root.leftPadding
         anchors.topMargin: root.topPadding

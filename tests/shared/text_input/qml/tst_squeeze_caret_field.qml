@@ -1,0 +1,136 @@
+import QtQuick
+import QtTest
+import Quelta.Theme
+import Quelta.TextInput
+
+TestCase {
+    id: testCase
+    name: "SqueezeCaretField"
+    width: 400
+    height: 300
+    visible: true
+    when: windowShown
+
+    Component {
+        id: multiLine
+        SqueezeCaretField {
+            width: 300
+            hint: "Write here"
+            caretHeight: 14
+            holdInterval: 60
+            squeezePeriod: 80
+        }
+    }
+
+    Component {
+        id: singleLine
+        SqueezeCaretField {
+            width: 80
+            maxLines: 1
+            padding: 4
+            caretHeight: 10
+            holdInterval: 60
+            squeezePeriod: 80
+        }
+    }
+
+    function focused(component) {
+        const shell = createTemporaryObject(component, testCase);
+        shell.field.forceActiveFocus();
+        tryCompare(shell.field, "activeFocus", true);
+        return shell;
+    }
+
+    function bar(shell) {
+        return findChild(shell.caret, "caretBar");
+    }
+
+    function test_hintShowsOnlyWhileEmpty() {
+        const shell = createTemporaryObject(multiLine, testCase);
+        const hint = findChild(shell, "hint");
+        verify(hint.visible);
+        compare(hint.color, Theme.faded(Theme.text.bodyLarge.color, Theme.Soft));
+        // A tap on the hint reaches the field.
+        mouseClick(shell, 20, 8);
+        tryCompare(shell.field, "activeFocus", true);
+        keyClick("a");
+        verify(!hint.visible);
+        keyClick(Qt.Key_Backspace);
+        verify(hint.visible);
+    }
+
+    function test_caretOnlyWithFocusAndNoRange() {
+        const shell = createTemporaryObject(multiLine, testCase);
+        verify(!bar(shell).visible);
+        shell.field.forceActiveFocus();
+        keyClick("a");
+        keyClick("b");
+        verify(bar(shell).visible);
+        compare(bar(shell).width, 2);
+        shell.field.selectAll();
+        verify(!bar(shell).visible);
+        shell.field.cursorPosition = 1;
+        verify(bar(shell).visible);
+        shell.field.focus = false;
+        verify(!bar(shell).visible);
+    }
+
+    function test_caretHoldsWhileTypingThenSqueezes() {
+        const shell = focused(multiLine);
+        for (let i = 0; i < 4; ++i) {
+            keyClick("x");
+            compare(shell.caret.squeeze, 0);
+            verify(shell.caret.holding);
+            compare(bar(shell).height, 14);
+            wait(20);
+        }
+        tryVerify(() => !shell.caret.holding);
+        tryVerify(() => shell.caret.squeeze > 0.2);
+        tryVerify(() => bar(shell).height < 14);
+        // A caret move holds it at full height again.
+        shell.field.cursorPosition = 0;
+        compare(shell.caret.squeeze, 0);
+        verify(shell.caret.holding);
+    }
+
+    function test_multiLineCaretSitsOnItsLine() {
+        const shell = focused(multiLine);
+        keyClick("a");
+        const first = shell.caret.caretTopLeft.y;
+        keyClick(Qt.Key_Return);
+        keyClick("b");
+        compare(shell.field.text, "a\nb");
+        const rect = shell.field.cursorRectangle;
+        verify(shell.caret.caretTopLeft.y > first);
+        fuzzyCompare(shell.caret.caretTopLeft.y + 7, rect.y + rect.height / 2, 0.5);
+    }
+
+    function test_singleLineScrollsSidewaysAndAccepts() {
+        const shell = focused(singleLine);
+        let accepted = 0;
+        shell.accepted.connect(() => ++accepted);
+        for (let i = 0; i < 30; ++i)
+            keyClick("w");
+        keyClick(Qt.Key_Return);
+        compare(accepted, 1);
+        compare(shell.field.text.indexOf("\n"), -1);
+        const x = shell.caret.caretTopLeft.x;
+        verify(x >= 0 && x <= shell.caret.width, "caret at " + x);
+        // Centred vertically whatever the line height.
+        fuzzyCompare(shell.caret.caretTopLeft.y + 5, shell.caret.height / 2, 1);
+        keyClick(Qt.Key_Home);
+        compare(shell.caret.caretTopLeft.x, 0);
+    }
+
+    function test_plainFieldKeepsWhatItIsGiven() {
+        const shell = focused(multiLine);
+        keyClick("a");
+        keyClick(Qt.Key_Left);
+        // Without a block controller a backspace at the start does nothing, and no rule rewrites text.
+        keyClick(Qt.Key_Backspace);
+        compare(shell.activeController.text, "a");
+        keyClick(Qt.Key_Return);
+        keyClick(Qt.Key_Return);
+        compare(shell.activeController.text, "\n\na");
+    }
+}
