@@ -1,15 +1,18 @@
 #include "app/app_fonts.h"
+#include "app/database_bootstrap.h"
 #include "app/theme/theme_controller.h"
 #include "app/theme/theme_cubit.h"
 #include "core/time/local_zone.h"
 
 #include <QtQml/qqmlextensionplugin.h>
+#include <QCoroTask>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(Quelta_AppPlugin)
 
@@ -20,6 +23,13 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setOrganizationName(QStringLiteral("Quelta"));
   QQuickStyle::setStyle(QStringLiteral("Basic"));
   quelta::loadBundledFonts();
+
+  // Without an account yet, the start opens the guest database. The fold runs in the background; it is
+  // declared first so it outlives the database it waits on.
+  std::optional<QCoro::Task<void>> completionFold;
+  std::unique_ptr<quelta::AppDatabase> database =
+      QCoro::waitFor(quelta::openStartDatabase(quelta::DatabaseLocations::standard()));
+  completionFold.emplace(quelta::runCompletionFoldStep(*database));
 
   // The theme choice lives in memory until the settings record stores it.
   auto themeCubit =
