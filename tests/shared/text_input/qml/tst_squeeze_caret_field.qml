@@ -133,4 +133,23 @@ TestCase {
         keyClick(Qt.Key_Return);
         compare(shell.activeController.text, "\n\na");
     }
+
+    function test_underlinesFollowSidewaysScrolling() {
+        const shell = focused(singleLine);
+        shell.proofread = true;
+        shell.proofreadDebounce = 1;
+        const layer = shell.underlines;
+        shell.field.insert(0, "tomorow and a plan for the whole of the week");
+        shell.field.cursorPosition = shell.field.length;
+        tryVerify(() => layer.segments.length === 1, 5000);
+        // Scrolled to the end: the misspelt first word lies left of the box.
+        verify(layer.segments[0].x < 0, "at " + layer.segments[0].x);
+        // Back to the start, and past the word so that it is not the one being typed.
+        keyClick(Qt.Key_Home);
+        for (let i = 0; i < 8; ++i)
+            keyClick(Qt.Key_Right);
+        tryVerify(() => layer.segments.length === 1 && layer.segments[0].x >= 0);
+        compare(Math.round(layer.segments[0].x), Math.round(shell.field.positionToRectangle(0).x
+                                                            - (shell.caret.scroll.x)));
+    }
 }

@@ -161,6 +161,8 @@ TestCase {
         const r = edit.positionToRectangle(5);
         mouseClick(edit, r.x + 1, r.y + r.height / 2);
         compare(EditorProbe.openedLinks, ["https://example.com"]);
+        mouseMove(edit, r.x + 1, r.y + r.height / 2);
+        tryCompare(host.field, "hoveredLink", "https://example.com");
         const outside = edit.positionToRectangle(10);
         mouseClick(edit, outside.x + 1, outside.y + outside.height / 2);
         compare(EditorProbe.openedLinks.length, 1);
