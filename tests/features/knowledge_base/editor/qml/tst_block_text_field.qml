@@ -166,6 +166,12 @@ TestCase {
         const outside = edit.positionToRectangle(10);
         mouseClick(edit, outside.x + 1, outside.y + outside.height / 2);
         compare(EditorProbe.openedLinks.length, 1);
+        // A read-only field opens its links too, and takes no typing.
+        host.field.readOnly = true;
+        mouseClick(edit, r.x + 1, r.y + r.height / 2);
+        compare(EditorProbe.openedLinks.length, 2);
+        keyClick("x");
+        compare(host.controller.logicalText, "see docs now");
     }
 
     function test_underlinesFollowTheText() {
