@@ -14,16 +14,25 @@ using namespace Qt::StringLiterals;
 namespace quelta {
 namespace {
 
-// The values of `source` passed through `fn`, with its errors and its end.
+// The values of `source` passed through `fn`, each only when it differs from the one before, with the
+// errors and the end of `source`. The table's query runs again on every write to the table, whatever the
+// workspace; a write elsewhere gives the same list, which is not passed on.
 template <typename T, typename S, typename F>
-Stream<T> mapped(Stream<S> source, F fn) {
+Stream<T> distinctMapped(Stream<S> source, F fn) {
   StreamController<T> controller;
   auto subscription = std::make_shared<StreamSubscription>();
   const auto out = controller.weak();
   controller.setOnListen([source, fn, subscription, out] {
-    *subscription =
-        source.listen([out, fn](const S& value) { out.add(fn(value)); },
-                      [out](const StreamError& error) { out.addError(error); }, [out] { out.close(); });
+    auto last = std::make_shared<std::optional<T>>();
+    *subscription = source.listen(
+        [out, fn, last](const S& value) {
+          T next = fn(value);
+          if (*last == next)
+            return;
+          *last = next;
+          out.add(std::move(next));
+        },
+        [out](const StreamError& error) { out.addError(error); }, [out] { out.close(); });
   });
   controller.setOnCancel([subscription] { return detail::cancelInOrder(subscription, nullptr); });
   return controller.release();
@@ -94,7 +103,7 @@ QCoro::Task<Result<KnowledgeItem>> KnowledgeRepositoryImpl::getItemById(QString 
 Stream<QList<KnowledgeItem>> KnowledgeRepositoryImpl::watchItems() {
   KnowledgeDao* dao = &dao_;
   return switchMap(activeWorkspace_.watchId(), [dao](const QString& workspaceId) {
-    return mapped<QList<KnowledgeItem>>(dao->watchInWorkspace(workspaceId), &visibleInListOrder);
+    return distinctMapped<QList<KnowledgeItem>>(dao->watchInWorkspace(workspaceId), &visibleInListOrder);
   });
 }
 
