@@ -66,19 +66,19 @@ struct Settings {
 
   // Every field but id, syncMode, deviceName and createdAt may be replaced; none can be set back to none.
   struct Changes {
-    std::optional<QString> language;
-    std::optional<QString> themeMode;
-    std::optional<DarkVariant> darkVariant;
-    std::optional<KnowledgeEditorBackground> knowledgeEditorBackground;
-    std::optional<double> uiScale;
-    std::optional<QString> desktopNavPlacement;
-    std::optional<QString> desktopLeftNavStyle;
-    std::optional<TimeFormat> timeFormat;
-    std::optional<QStringList> activityModeOrder;
-    std::optional<KnowledgeView> knowledgeDefaultView;
-    std::optional<bool> proofreadingEnabled;
-    std::optional<QStringList> spellCheckLanguages;
-    std::optional<DateTime> updatedAt;
+    std::optional<QString> language = std::nullopt;
+    std::optional<QString> themeMode = std::nullopt;
+    std::optional<DarkVariant> darkVariant = std::nullopt;
+    std::optional<KnowledgeEditorBackground> knowledgeEditorBackground = std::nullopt;
+    std::optional<double> uiScale = std::nullopt;
+    std::optional<QString> desktopNavPlacement = std::nullopt;
+    std::optional<QString> desktopLeftNavStyle = std::nullopt;
+    std::optional<TimeFormat> timeFormat = std::nullopt;
+    std::optional<QStringList> activityModeOrder = std::nullopt;
+    std::optional<KnowledgeView> knowledgeDefaultView = std::nullopt;
+    std::optional<bool> proofreadingEnabled = std::nullopt;
+    std::optional<QStringList> spellCheckLanguages = std::nullopt;
+    std::optional<DateTime> updatedAt = std::nullopt;
   };
   Settings copyWith(const Changes& changes) const;
 };

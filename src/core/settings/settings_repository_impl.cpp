@@ -1,0 +1,44 @@
+#include "core/settings/settings_repository_impl.h"
+
+#include "core/database/settings_dao.h"
+#include "core/services/mapped_stream.h"
+
+using namespace Qt::StringLiterals;
+
+namespace quelta {
+
+SettingsRepositoryImpl::SettingsRepositoryImpl(SettingsDao& dao, std::shared_ptr<const Clock> clock)
+    : dao_(dao), clock_(std::move(clock)) {}
+
+QCoro::Task<Result<Settings>> SettingsRepositoryImpl::getSettings() {
+  auto read = dao_.get();
+  const Result<std::optional<SettingsModel>> stored = co_await read;
+  if (!stored)
+    co_return fail(CacheFailure(u"Failed to get settings: "_s + stored.error().message));
+  if (*stored)
+    co_return (*stored)->toEntity();
+  Settings defaults = Settings::defaults(clock_->now());
+  auto write = dao_.put(SettingsModel::fromEntity(defaults));
+  const Result<void> written = co_await write;
+  if (!written)
+    co_return fail(CacheFailure(u"Failed to get settings: "_s + written.error().message));
+  co_return defaults;
+}
+
+QCoro::Task<Result<Settings>> SettingsRepositoryImpl::updateSettings(Settings settings) {
+  Settings stamped = settings.copyWith({.updatedAt = clock_->now()});
+  auto write = dao_.put(SettingsModel::fromEntity(stamped));
+  const Result<void> written = co_await write;
+  if (!written)
+    co_return fail(CacheFailure(u"Failed to update settings: "_s + written.error().message));
+  co_return stamped;
+}
+
+Stream<Settings> SettingsRepositoryImpl::watchSettings() {
+  std::shared_ptr<const Clock> clock = clock_;
+  return mapStream(dao_.watch(), [clock](const std::optional<SettingsModel>& row) {
+    return row ? row->toEntity() : Settings::defaults(clock->now());
+  });
+}
+
+}  // namespace quelta
