@@ -183,7 +183,14 @@ Item {
         document: root.proofread ? edit.textDocument : null
         text: root.proofread ? edit.text : ""
         caret: edit.activeFocus ? edit.cursorPosition : -1
-        contentOrigin: Qt.point(edit.leftPadding, edit.topPadding)
+        // Where the document's first line starts in the field: after the padding, and lower when a
+        // single line is centred in a taller field.
+        contentOrigin: {
+            edit.height;
+            edit.contentHeight;
+            edit.topPadding;
+            return Qt.point(edit.leftPadding, edit.positionToRectangle(0).y);
+        }
         color: Theme.colors.error
         debounceInterval: root.proofreadDebounce
     }

@@ -152,4 +152,17 @@ TestCase {
         compare(Math.round(layer.segments[0].x), Math.round(shell.field.positionToRectangle(0).x
                                                             - (shell.caret.scroll.x)));
     }
+
+    function test_underlinesSitUnderTheTextOfATallSingleLineField() {
+        const shell = focused(singleLine);
+        shell.width = 300;
+        shell.height = 60;
+        shell.proofread = true;
+        shell.proofreadDebounce = 1;
+        shell.field.insert(0, "plan tomorow");
+        shell.field.cursorPosition = 0;
+        tryVerify(() => shell.underlines.segments.length === 1, 5000);
+        const r = shell.field.positionToRectangle(6);
+        fuzzyCompare(shell.underlines.segments[0].y, r.y + r.height, 1);
+    }
 }
