@@ -165,4 +165,17 @@ TestCase {
         const r = shell.field.positionToRectangle(6);
         fuzzyCompare(shell.underlines.segments[0].y, r.y + r.height, 1);
     }
+
+    function test_underlinesFollowCentredText() {
+        const shell = focused(multiLine);
+        shell.textAlign = TextEdit.AlignHCenter;
+        shell.proofread = true;
+        shell.field.insert(0, "plan tomorow");
+        shell.field.cursorPosition = 0;
+        tryVerify(() => shell.underlines.segments.length === 1, 5000);
+        const start = shell.field.positionToRectangle(5);
+        const end = shell.field.positionToRectangle(12);
+        fuzzyCompare(shell.underlines.segments[0].x, start.x, 1);
+        fuzzyCompare(shell.underlines.segments[0].width, end.x - start.x, 1);
+    }
 }
