@@ -84,15 +84,16 @@ QCoro::Task<Result<void>> AttachmentsDao::setUploadState(QString workspaceId, QS
   });
 }
 
-QCoro::Task<Result<std::optional<QByteArray>>> AttachmentsDao::readTier(QString workspaceId, QString hash,
-                                                                        AttachmentTier tier) {
-  return database_.run([workspaceId, hash, tier](DbContext& context) -> std::optional<QByteArray> {
-    std::optional<QByteArray> bytes;
+QCoro::Task<Result<std::optional<AttachmentTierBytes>>> AttachmentsDao::readTier(QString workspaceId,
+                                                                                 QString hash,
+                                                                                 AttachmentTier tier) {
+  return database_.run([workspaceId, hash, tier](DbContext& context) -> std::optional<AttachmentTierBytes> {
+    std::optional<AttachmentTierBytes> bytes;
     context.connection().query(
         u"SELECT "_s + quoteIdentifier(tierColumn(tier)) + u" FROM \"attachments\""_s + kKey,
         {workspaceId, hash}, [&](const SqlStatement& row) {
           if (!row.isNull(0))
-            bytes = row.blob(0);
+            bytes = AttachmentTierBytes{row.blob(0)};
         });
     return bytes;
   });

@@ -162,8 +162,16 @@ class TestDatabaseTables : public QObject {
   void newFileHasTablesInOrderVersionAndPragmas() {
     TempDatabase t;
     QCOMPARE(t.rows(u"SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"_s),
-             (QList<QList<SqlValue>>{
-                 {u"activities"_s}, {u"activity_exceptions"_s}, {u"knowledge_items"_s}, {u"app_meta"_s}}));
+             (QList<QList<SqlValue>>{{u"activities"_s},
+                                     {u"activity_exceptions"_s},
+                                     {u"activity_templates"_s},
+                                     {u"tags"_s},
+                                     {u"knowledge_items"_s},
+                                     {u"settings"_s},
+                                     {u"sync_queue"_s},
+                                     {u"app_meta"_s},
+                                     {u"workspaces"_s},
+                                     {u"attachments"_s}}));
     QCOMPARE(t.value(u"PRAGMA user_version"_s), SqlValue(qint64(20)));
     QCOMPARE(t.value(u"PRAGMA journal_mode"_s), SqlValue(u"wal"_s));
     QCOMPARE(t.value(u"PRAGMA busy_timeout"_s), SqlValue(qint64(5000)));
