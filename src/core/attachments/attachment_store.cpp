@@ -50,7 +50,8 @@ QCoro::Task<QString> AttachmentStore::put(QByteArray bytes, QString workspaceId)
   if (!alive)
     throw AttachmentStoreError("the attachment store has closed");
   AttachmentsDao& dao = database_.attachmentsDao();
-  const Result<bool> exists = co_await dao.exists(workspaceId, hash);
+  auto pending23 = dao.exists(workspaceId, hash);
+  const Result<bool> exists = co_await pending23;
   if (!alive)
     throw AttachmentStoreError("the attachment store has closed");
   if (!exists)
@@ -67,7 +68,8 @@ QCoro::Task<QString> AttachmentStore::put(QByteArray bytes, QString workspaceId)
       clock_->now().toUtc(), std::optional<QByteArray>(tiers.bytes), tiers.displayBytes, tiers.thumbBytes,
       tiers.displayMime,
       tiers.displayBytes ? std::optional<qint64>(tiers.displayBytes->size()) : std::optional<qint64>());
-  const Result<void> written = co_await dao.put(std::move(row));
+  auto pending24 = dao.put(std::move(row));
+  const Result<void> written = co_await pending24;
   if (!written)
     throw AttachmentStoreError(written.error().message.toStdString());
   co_return hash;
@@ -77,8 +79,8 @@ QCoro::Task<std::optional<QByteArray>> AttachmentStore::readLocal(QString worksp
                                                                   AttachmentTier tier) {
   // The whole row is read: a task of Result<std::optional<QByteArray>> (the single-column read) cannot be
   // awaited under GCC 12, whose std::expected comparison with the coroutine handle recurses.
-  const Result<std::optional<AttachmentRow>> row =
-      co_await database_.attachmentsDao().getRow(workspaceId, hash);
+  auto pending25 = database_.attachmentsDao().getRow(workspaceId, hash);
+  const Result<std::optional<AttachmentRow>> row = co_await pending25;
   if (!row) {
     logger_.warning(u"Reading attachment "_s + hash + u" failed"_s, row.error().message);
     co_return std::nullopt;
@@ -103,20 +105,23 @@ QCoro::Task<std::optional<QByteArray>> AttachmentStore::bytes(QString hash, Atta
     co_return std::nullopt;
   const LifetimeGuard alive = lifetime_.guard();
   const QString workspace = workspaceId.value_or(database_.currentWorkspaceId());
-  std::optional<QByteArray> local = co_await readLocal(workspace, hash, tier);
+  auto pending26 = readLocal(workspace, hash, tier);
+  std::optional<QByteArray> local = co_await pending26;
   if (local || localOnly || !alive)
     co_return local;
-  const bool fetched = co_await fetch(workspace, hash);
+  auto pending27 = fetch(workspace, hash);
+  const bool fetched = co_await pending27;
   if (!fetched || !alive)
     co_return std::nullopt;
-  co_return co_await readLocal(workspace, hash, tier);
+  auto pending28 = readLocal(workspace, hash, tier);
+  co_return co_await pending28;
 }
 
 QCoro::Task<std::optional<AttachmentRow>> AttachmentStore::metadata(QString hash, QString workspaceId) {
   if (!AttachmentRefs::isAttachmentId(hash))
     co_return std::nullopt;
-  const Result<std::optional<AttachmentRow>> row =
-      co_await database_.attachmentsDao().getRow(workspaceId, hash);
+  auto pending29 = database_.attachmentsDao().getRow(workspaceId, hash);
+  const Result<std::optional<AttachmentRow>> row = co_await pending29;
   if (!row) {
     logger_.warning(u"Reading attachment "_s + hash + u" failed"_s, row.error().message);
     co_return std::nullopt;

@@ -41,7 +41,8 @@ QCoro::Task<BlockList> migrateBlocks(BlockList blocks, AttachmentWriter* store, 
   out.reserve(blocks.size());
   for (const BlockPtr& block : blocks) {
     if (const ImageBlock* image = blockAs<ImageBlock>(block); image && image->isLegacyInline()) {
-      const std::optional<QString> hash = co_await storeInline(image->data, store);
+      auto pending11 = storeInline(image->data, store);
+      const std::optional<QString> hash = co_await pending11;
       if (hash) {
         out.append(image->migratedTo(*hash));
         ++*converted;
@@ -49,13 +50,15 @@ QCoro::Task<BlockList> migrateBlocks(BlockList blocks, AttachmentWriter* store, 
         out.append(block);
       }
     } else if (const ToggleBlock* toggle = blockAs<ToggleBlock>(block)) {
-      BlockList children = co_await migrateBlocks(toggle->children, store, converted);
+      auto pending12 = migrateBlocks(toggle->children, store, converted);
+      BlockList children = co_await pending12;
       out.append(std::make_shared<const ToggleBlock>(std::move(children), toggle->expanded, toggle->title,
                                                      toggle->id));
     } else if (const ColumnContainerBlock* container = blockAs<ColumnContainerBlock>(block)) {
       ColumnList columns;
       for (const ColumnPtr& column : container->columns) {
-        BlockList inner = co_await migrateBlocks(column->blocks, store, converted);
+        auto pending13 = migrateBlocks(column->blocks, store, converted);
+        BlockList inner = co_await pending13;
         columns.append(
             std::make_shared<const LayoutColumn>(std::move(inner), column->widthRatio, column->id));
       }
@@ -76,7 +79,8 @@ QCoro::Task<std::optional<QString>> run(QString content, AttachmentWriter& store
   if (!document)
     co_return std::nullopt;
   int converted = 0;
-  BlockList blocks = co_await migrateBlocks(document->blocks(), &store, &converted);
+  auto pending14 = migrateBlocks(document->blocks(), &store, &converted);
+  BlockList blocks = co_await pending14;
   if (converted == 0)
     co_return std::nullopt;
   co_return BlockSerializer::serialize(document->withBlocks(std::move(blocks)));

@@ -107,7 +107,8 @@ QCoro::Task<void> KnowledgeBloc::load() {
   const LifetimeGuard alive = guard();
   emit(KnowledgeLoading{});
   std::shared_ptr<GetKnowledgeItems> get = useCases_.get;
-  const Result<QList<KnowledgeItem>> items = co_await get->call(NoParams{});
+  auto pending18 = get->call(NoParams{});
+  const Result<QList<KnowledgeItem>> items = co_await pending18;
   if (!alive)
     co_return;
   if (!items)
@@ -120,7 +121,8 @@ QCoro::Task<void> KnowledgeBloc::addItem(AddKnowledgeItemEvent event) {
   const LifetimeGuard alive = guard();
   event.item.sortOrder = frontSortOrder(event.item, state());
   std::shared_ptr<AddKnowledgeItem> add = useCases_.add;
-  const Result<void> result = co_await add->call(AddKnowledgeItemParams{event.item});
+  auto pending19 = add->call(AddKnowledgeItemParams{event.item});
+  const Result<void> result = co_await pending19;
   if (!alive)
     co_return;
   if (!result)
@@ -132,7 +134,8 @@ QCoro::Task<void> KnowledgeBloc::addItem(AddKnowledgeItemEvent event) {
 QCoro::Task<void> KnowledgeBloc::updateItem(UpdateKnowledgeItemEvent event) {
   const LifetimeGuard alive = guard();
   std::shared_ptr<UpdateKnowledgeItem> update = useCases_.update;
-  const Result<void> result = co_await update->call(UpdateKnowledgeItemParams{event.item});
+  auto pending20 = update->call(UpdateKnowledgeItemParams{event.item});
+  const Result<void> result = co_await pending20;
   if (!alive)
     co_return;
   if (!result)
@@ -144,7 +147,8 @@ QCoro::Task<void> KnowledgeBloc::updateItem(UpdateKnowledgeItemEvent event) {
 QCoro::Task<void> KnowledgeBloc::deleteItem(DeleteKnowledgeItemEvent event) {
   const LifetimeGuard alive = guard();
   std::shared_ptr<DeleteKnowledgeItem> remove = useCases_.remove;
-  const Result<void> result = co_await remove->call(DeleteKnowledgeItemParams{event.pageId});
+  auto pending21 = remove->call(DeleteKnowledgeItemParams{event.pageId});
+  const Result<void> result = co_await pending21;
   if (!alive)
     co_return;
   if (!result)
@@ -156,7 +160,8 @@ QCoro::Task<void> KnowledgeBloc::reorder(ReorderKnowledgeItemsEvent event) {
     co_return;
   // A failed reorder changes no state: the next list shows the order as stored.
   std::shared_ptr<ReorderKnowledgeItems> reorderItems = useCases_.reorder;
-  const Result<void> ignored = co_await reorderItems->call(std::move(event.items));
+  auto pending22 = reorderItems->call(std::move(event.items));
+  const Result<void> ignored = co_await pending22;
   (void)ignored;
 }
 

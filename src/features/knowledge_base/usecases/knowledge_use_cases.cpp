@@ -10,19 +10,22 @@ namespace {
 QCoro::Task<Result<void>> addChecked(std::shared_ptr<KnowledgeRepository> repository, KnowledgeItem item) {
   if (auto message = Validators::validateTitle(item.title))
     co_return fail(ValidationFailure(*message));
-  co_return co_await repository->addItem(std::move(item));
+  auto pending15 = repository->addItem(std::move(item));
+  co_return co_await pending15;
 }
 
 QCoro::Task<Result<void>> updateChecked(std::shared_ptr<KnowledgeRepository> repository, KnowledgeItem item) {
   if (auto message = Validators::validateTitle(item.title))
     co_return fail(ValidationFailure(*message));
-  co_return co_await repository->updateItem(std::move(item));
+  auto pending16 = repository->updateItem(std::move(item));
+  co_return co_await pending16;
 }
 
 QCoro::Task<Result<void>> deleteChecked(std::shared_ptr<KnowledgeRepository> repository, QString id) {
   if (id.isEmpty())
     co_return fail(ValidationFailure(QStringLiteral("knowledge.validation.idEmpty")));
-  co_return co_await repository->deleteItem(std::move(id));
+  auto pending17 = repository->deleteItem(std::move(id));
+  co_return co_await pending17;
 }
 
 }  // namespace

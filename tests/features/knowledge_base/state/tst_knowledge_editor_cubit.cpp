@@ -1,0 +1,290 @@
+#include "core/attachments/image_ingest.h"
+#include "features/knowledge_base/data/knowledge_fixture.h"
+#include "features/knowledge_base/models/block_serializer.h"
+#include "features/knowledge_base/models/callout_block.h"
+#include "features/knowledge_base/models/divider_block.h"
+#include "features/knowledge_base/models/image_block.h"
+#include "features/knowledge_base/models/text_block.h"
+#include "features/knowledge_base/state/knowledge_editor_cubit.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <QCoroTimer>
+
+using namespace quelta;
+using namespace quelta::testing;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Short real delays stand in for 1,500 ms; the quiet period is measured on the manual clock.
+constexpr KnowledgeEditorTimings kFast{100ms, KnowledgeEditorTimings::kQuietPeriod};
+constexpr KnowledgeEditorTimings kNeverFires{1h, KnowledgeEditorTimings::kQuietPeriod};
+
+struct EditorFixture : KnowledgeFixture {
+  KnowledgeBloc bloc{KnowledgeUseCases::over(repository)};
+  std::vector<std::unique_ptr<KnowledgeEditorCubit>> cubits;
+
+  EditorFixture() {
+    bloc.add(WatchKnowledgeItemsEvent{});
+    if (!QTest::qWaitFor([this] { return std::holds_alternative<KnowledgeLoaded>(bloc.state()); }))
+      qFatal("no list");
+  }
+  ~EditorFixture() {
+    for (auto& cubit : cubits)
+      cubit->close();
+    bloc.close();
+    t.barrier();
+  }
+  KnowledgeEditorCubit& open(std::optional<KnowledgeItem> item, KnowledgeEditorTimings timings = kFast) {
+    cubits.push_back(
+        std::make_unique<KnowledgeEditorCubit>(QStringList{u"tag"_s}, std::move(item), bloc, clock, timings));
+    return *cubits.back();
+  }
+  KnowledgeItem stored(const QString& id) {
+    store(pageRow(id));
+    return row(id)->toEntity();
+  }
+  // Waits until the page's own save is confirmed.
+  static bool clean(KnowledgeEditorCubit& cubit) {
+    return QTest::qWaitFor([&] { return !cubit.state().isDirty; });
+  }
+  // Another view or device changes the page; the list then reaches every open page.
+  void changeElsewhere(KnowledgeItem item) {
+    if (!test::wait(repository->updateItem(item)))
+      qFatal("cannot update");
+    t.barrier();
+    t.barrier();
+  }
+};
+
+QString pageContent(BlockList blocks, bool showTitle = true) {
+  return BlockSerializer::serialize(
+      EditorDocument(std::move(blocks), 1, EditorMode::document, std::nullopt, showTitle));
+}
+
+// Holds its answer until released, so the page can change while the migration runs.
+struct SlowStore final : AttachmentWriter {
+  bool released = false;
+  QCoro::Task<QString> put(QByteArray) override {
+    while (!released) {
+      QTimer timer;
+      timer.setSingleShot(true);
+      timer.start(5ms);
+      co_await timer;
+    }
+    co_return QString(64, u'a');
+  }
+};
+
+}  // namespace
+
+class TestKnowledgeEditorCubit : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() { QCoreApplication::setApplicationName(u"tst_knowledge_editor_cubit"_s); }
+
+  void autosaveWaitsForTheLastChange() {
+    EditorFixture f;
+    KnowledgeEditorCubit& page = f.open(f.stored(u"p"_s), {200ms, KnowledgeEditorTimings::kQuietPeriod});
+    page.setTitle(u"One"_s);
+    QTest::qWait(100);
+    page.setTitle(u"Two"_s);
+    QTest::qWait(150);  // 250 ms after the first change: it would have saved without the restart
+    QVERIFY(page.isAutosavePending());
+    QVERIFY(page.state().isDirty);
+    QVERIFY(EditorFixture::clean(page));
+    QCOMPARE(f.row(u"p"_s)->title, u"Two"_s);
+    QCOMPARE(page.state().lastSavedAt, std::optional<DateTime>(f.clock->now()));
+  }
+
+  void fullWidthSavesAtOnce() {
+    EditorFixture f;
+    KnowledgeEditorCubit& page = f.open(f.stored(u"p"_s), kNeverFires);
+    page.setFullWidth(true);
+    QVERIFY(page.state().isDirty);  // until the write is confirmed
+    QVERIFY(EditorFixture::clean(page));
+    QVERIFY(f.row(u"p"_s)->isFullWidth);
+    QCOMPARE(page.state().lastSavedAt, std::optional<DateTime>(f.clock->now()));
+  }
+
+  void newPageIsAddedOnceThenUpdated() {
+    EditorFixture f;
+    const qint64 createdMs = f.clock->now().millisecondsSinceEpoch();
+    KnowledgeEditorCubit& page = f.open(std::nullopt, kNeverFires);
+    KnowledgeEditorCubit& sameMillisecond = f.open(std::nullopt, kNeverFires);
+    QCOMPARE(page.state().id, QString::number(createdMs));
+    QCOMPARE(sameMillisecond.state().id, QString::number(createdMs + 1));
+    QCOMPARE(page.state().selectedTagIds, QStringList{u"tag"_s});
+
+    page.setTitle(u"Fresh"_s);
+    const std::optional<KnowledgeItem> first = page.trySave();
+    QVERIFY(first && !first->sortOrder);
+    QVERIFY(EditorFixture::clean(page));
+    QCOMPARE(f.row(page.state().id)->sortOrder, std::optional<qint64>(-1));
+
+    // Deleted meanwhile elsewhere: the next save is an update and does not bring the page back.
+    QVERIFY(test::wait(f.repository->deleteItem(page.state().id)));
+    page.setTitle(u"Edited"_s);
+    page.trySave();
+    f.t.barrier();
+    f.t.barrier();
+    QVERIFY(f.row(page.state().id)->isDeleted);
+    QCOMPARE(f.row(page.state().id)->title, u"Edited"_s);
+  }
+
+  void savedNameFollowsTheDocument_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("expected");
+    const QString hidden =
+        pageContent({std::make_shared<const DividerBlock>(),
+                     std::make_shared<const CalloutBlock>(CalloutVariant::info, u"  Call me  "_s)},
+                    false);
+    QTest::newRow("typed title") << u" Notes "_s << QString() << u" Notes "_s;
+    QTest::newRow("empty title") << QString() << QString() << u"Untitled"_s;
+    QTest::newRow("blank title") << u" \t "_s << QString() << u"Untitled"_s;
+    QTest::newRow("title over the limit") << QString(2100, u'x') << QString() << QString(2000, u'x');
+    QTest::newRow("hidden title, callout text") << u"ignored"_s << hidden << u"Call me"_s;
+    QTest::newRow("hidden title, no text")
+        << u"ignored"_s << pageContent({std::make_shared<const DividerBlock>()}, false) << u"Untitled"_s;
+    QTest::newRow("hidden title, long text")
+        << u"ignored"_s << pageContent({std::make_shared<const TextBlock>(QString(2500, u'y'))}, false)
+        << QString(2000, u'y');
+    QTest::newRow("unreadable content") << u"Kept"_s << u"{\"blocks\": 5}"_s << u"Kept"_s;
+  }
+  void savedNameFollowsTheDocument() {
+    QFETCH(QString, title);
+    QFETCH(QString, content);
+    QFETCH(QString, expected);
+    QCOMPARE(KnowledgeEditorCubit::resolveTitle(title, content), expected);
+  }
+
+  void blankTitleIsSavedAsUntitledAndNotOverwrittenLater() {
+    EditorFixture f;
+    KnowledgeEditorCubit& page = f.open(std::nullopt, kNeverFires);
+    page.setContent(pageContent({std::make_shared<const TextBlock>(u"body"_s)}));
+    page.setTitle(u"   "_s);
+    page.trySave();
+    QVERIFY(EditorFixture::clean(page));
+    QCOMPARE(f.row(page.state().id)->title, u"Untitled"_s);
+
+    // Past the quiet period the list still holds what was saved: the typed title stays.
+    f.clock->advance(3s);
+    f.store(pageRow(u"unrelated"_s));
+    f.t.db->notifyWorkspaceScopedTablesChanged();
+    f.t.barrier();
+    f.t.barrier();
+    QCOMPARE(page.state().title, u"   "_s);
+    QVERIFY(!page.state().isDirty);
+  }
+
+  void refusedSaveKeepsThePageDirty() {
+    EditorFixture f;
+    KnowledgeItem foreign = pageRow(u"x"_s).toEntity();  // never stored in this workspace
+    KnowledgeEditorCubit& page = f.open(foreign, kNeverFires);
+    page.setHideFromGraph(true);
+    f.t.barrier();
+    f.t.barrier();
+    QVERIFY(page.state().isDirty);
+    QCOMPARE(page.state().lastSavedAt, foreign.updatedAt);
+  }
+
+  void listsDuringTheQuietPeriodOrTypingAreIgnored() {
+    EditorFixture f;
+    KnowledgeEditorCubit& page = f.open(f.stored(u"p"_s), kNeverFires);
+    page.setTitle(u"Mine"_s);
+    page.trySave();
+    QVERIFY(EditorFixture::clean(page));
+
+    KnowledgeItem other = f.row(u"p"_s)->toEntity();
+    f.clock->advance(1s);
+    other.content = u"from elsewhere"_s;
+    f.changeElsewhere(other);
+    QCOMPARE(page.state().content, QString());
+
+    f.clock->advance(2s);  // 3 s after the save
+    other.content = u"again elsewhere"_s;
+    f.changeElsewhere(other);
+    QCOMPARE(page.state().content, u"again elsewhere"_s);
+    QVERIFY(!page.state().isDirty);
+    QCOMPARE(page.state().lastSavedAt, f.row(u"p"_s)->updatedAt);
+
+    // While the user types, the list loses.
+    page.setContent(u"typing"_s);
+    f.clock->advance(5s);
+    other.content = u"third"_s;
+    f.changeElsewhere(other);
+    QCOMPARE(page.state().content, u"typing"_s);
+  }
+
+  void iconChangeAloneIsNotTakenOver() {
+    EditorFixture f;
+    KnowledgeEditorCubit& page = f.open(f.stored(u"p"_s), kNeverFires);
+    KnowledgeItemModel changed = *f.row(u"p"_s);
+    changed.iconName = u"rocket"_s;  // same update time as when opened
+    f.store(changed);
+    f.t.barrier();
+    f.t.barrier();
+    QCOMPARE(page.state().selectedIconName, std::nullopt);
+  }
+
+  void deletedPageSavesNothing() {
+    EditorFixture f;
+    KnowledgeEditorCubit& page = f.open(f.stored(u"p"_s), kFast);
+    page.setTitle(u"Changed"_s);
+    page.tryDelete();
+    QVERIFY(!page.isAutosavePending());
+    QCOMPARE(page.trySave(), std::nullopt);
+    f.t.barrier();
+    f.t.barrier();
+    QVERIFY(f.row(u"p"_s)->isDeleted);
+    QCOMPARE(f.row(u"p"_s)->title, u"Page p"_s);
+  }
+
+  void editorModeRoundTrip() {
+    EditorFixture f;
+    KnowledgeEditorCubit& page = f.open(f.stored(u"p"_s), kNeverFires);
+    page.setContent(pageContent(
+        {std::make_shared<const TextBlock>(u"first"_s), std::make_shared<const TextBlock>(u"second"_s)}));
+    page.toggleEditorMode();
+    QCOMPARE(BlockSerializer::deserialize(page.state().content)->mode(), EditorMode::canvas);
+    page.toggleEditorMode();
+    const auto back = BlockSerializer::deserialize(page.state().content);
+    QCOMPARE(back->mode(), EditorMode::document);
+    QCOMPARE(back->blocks().size(), 2);
+    QCOMPARE(blockAs<TextBlock>(back->blocks().at(0))->text, u"first"_s);
+    QVERIFY(page.state().isDirty);
+    QVERIFY(page.isAutosavePending());
+  }
+
+  void migrationAppliesOnlyToUnchangedContent() {
+    EditorFixture f;
+    const QString legacy = pageContent({std::make_shared<const ImageBlock>(
+        QString(), QString::fromLatin1(QByteArray("img").toBase64()), 1.0, u"i"_s)});
+    KnowledgeItem item = f.stored(u"p"_s);
+    item.content = legacy;
+    {
+      KnowledgeEditorCubit& page = f.open(item, kNeverFires);
+      SlowStore store;
+      store.released = true;
+      test::wait(page.migrateLegacyAttachments(store));
+      QVERIFY(page.state().content.contains(u"attachmentId"_s));
+      QVERIFY(page.state().isDirty);
+      QVERIFY(page.isAutosavePending());
+    }
+    KnowledgeEditorCubit& page = f.open(item, kNeverFires);
+    SlowStore store;
+    QCoro::Task<void> running = page.migrateLegacyAttachments(store);
+    page.setContent(u"user text"_s);
+    store.released = true;
+    test::wait(std::move(running));
+    QCOMPARE(page.state().content, u"user text"_s);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestKnowledgeEditorCubit)
+#include "tst_knowledge_editor_cubit.moc"
