@@ -1,0 +1,159 @@
+// Image ingest of the largest images it accepts, beside QImage decoding the same file alone (the floor).
+//  - ingest_png_50mp: a 10,000 x 5,000 PNG (the pixel limit).
+//  - ingest_jpeg_25mib: a JPEG of noise just under 25 MiB (the size limit).
+// Counters: "ratio" is the ingest's time over the floor's; "peak_mib" and "floor_peak_mib" are the growth of
+// the resident set while each runs, measured in a forked child so that earlier runs do not hide it.
+#include "core/attachments/image_ingest.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+using namespace quelta;
+
+namespace {
+
+QByteArray encode(const QImage& image, const char* format, int quality) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
+  writer.setQuality(quality);
+  writer.write(image);
+  return bytes;
+}
+
+const QByteArray& png50mp() {
+  static const QByteArray bytes = [] {
+    QImage image(10'000, 5'000, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x)
+        line[x] = qRgb((x / 8) & 0xFF, (y / 8) & 0xFF, ((x ^ y) / 4) & 0xFF);
+    }
+    return encode(image, "png", -1);
+  }();
+  return bytes;
+}
+
+QImage noise(int width, int height) {
+  QRandomGenerator random(7);
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x)
+      line[x] = random.generate() | 0xFF000000u;
+  }
+  return image;
+}
+
+// Noise at high quality, sized from a sample so that the file lands just under the limit.
+const QByteArray& jpeg25mib() {
+  static const QByteArray bytes = [] {
+    const double perPixel = double(encode(noise(1000, 1000), "jpeg", 95).size()) / 1e6;
+    double pixels = 0.97 * double(ImageIngest::kMaxBytes) / perPixel;
+    for (;;) {
+      const int width = int(std::sqrt(pixels * 4.0 / 3.0));
+      QByteArray out = encode(noise(width, width * 3 / 4), "jpeg", 95);
+      if (out.size() <= ImageIngest::kMaxBytes)
+        return out;
+      pixels *= 0.97;
+    }
+  }();
+  return bytes;
+}
+
+long residentKib() {
+  long pages = 0;
+  long resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+      resident = 0;
+    std::fclose(statm);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The growth of the resident set while `work` runs, in MiB, measured in a child process.
+double peakGrowthMib(const std::function<void()>& work) {
+  int channel[2];
+  if (pipe(channel) != 0)
+    return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    const long before = residentKib();
+    work();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const long growth = usage.ru_maxrss - before;
+    if (write(channel[1], &growth, sizeof growth) != sizeof growth)
+      _exit(1);
+    _exit(0);
+  }
+  close(channel[1]);
+  long growth = -1;
+  if (read(channel[0], &growth, sizeof growth) != sizeof growth)
+    growth = -1;
+  close(channel[0]);
+  waitpid(child, nullptr, 0);
+  return double(growth) / 1024.0;
+}
+
+double secondsOf(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void runIngest(benchmark::State& state, const QByteArray& bytes) {
+  const auto floor = [&bytes] { benchmark::DoNotOptimize(QImage::fromData(bytes)); };
+  const auto ingest = [&bytes] { benchmark::DoNotOptimize(ImageIngest::tryProcess(bytes)); };
+  const double floorSeconds = secondsOf(floor);
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto tiers = ImageIngest::tryProcess(bytes);
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!tiers)
+      state.SkipWithError("the image was refused");
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["input_mib"] = double(bytes.size()) / (1024.0 * 1024.0);
+  state.counters["floor_ms"] = floorSeconds * 1000.0;
+  state.counters["ratio"] = total / double(state.iterations()) / floorSeconds;
+  state.counters["peak_mib"] = peakGrowthMib(ingest);
+  state.counters["floor_peak_mib"] = peakGrowthMib(floor);
+}
+
+void ingest_png_50mp(benchmark::State& state) {
+  runIngest(state, png50mp());
+}
+void ingest_jpeg_25mib(benchmark::State& state) {
+  runIngest(state, jpeg25mib());
+}
+
+BENCHMARK(ingest_png_50mp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(ingest_jpeg_25mib)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
