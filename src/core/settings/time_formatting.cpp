@@ -3,6 +3,9 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <optional>
+#include <utility>
+
 namespace quelta {
 namespace {
 
@@ -18,7 +21,31 @@ QString formatFields(const DateTime& value, const QString& qtPattern, const QStr
 
 }  // namespace
 
-QString DateFormatHelper::toQtPattern(const QString& pattern) {
+namespace {
+
+// Whether the pattern names the day of the month outside quoted text: Russian and other languages put a
+// month name after a day in another case ("5 марта") than a month on its own ("март 2024").
+bool hasDayField(const QString& pattern) {
+  bool quoted = false;
+  for (const QChar c : pattern) {
+    if (c == QLatin1Char('\''))
+      quoted = !quoted;
+    else if (!quoted && c == QLatin1Char('d'))
+      return true;
+  }
+  return false;
+}
+
+QString quotedLiteral(const QString& text) {
+  QString escaped = text;
+  escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
+  return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+// The Qt pattern; with `standalone` set (month, locale), month names that stand without a day are
+// written in their stand-alone form as literals, since Qt's "MMMM" always gives the form used after a day.
+QString convertPattern(const QString& pattern, std::optional<std::pair<int, QLocale>> standalone) {
+  const bool monthAlone = !hasDayField(pattern);
   QString out;
   qsizetype i = 0;
   while (i < pattern.size()) {
@@ -53,7 +80,13 @@ QString DateFormatHelper::toQtPattern(const QString& pattern) {
         break;
       case 'M':
       case 'L':
-        out += QString(qMin<qsizetype>(run, 4), QLatin1Char('M'));
+        if (standalone && run >= 3 && (c == QLatin1Char('L') || monthAlone)) {
+          const auto& [month, locale] = *standalone;
+          out += quotedLiteral(
+              locale.standaloneMonthName(month, run >= 4 ? QLocale::LongFormat : QLocale::ShortFormat));
+        } else {
+          out += QString(qMin<qsizetype>(run, 4), QLatin1Char('M'));
+        }
         break;
       case 'y':
         out += run == 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
@@ -80,8 +113,14 @@ QString DateFormatHelper::toQtPattern(const QString& pattern) {
   return out;
 }
 
+}  // namespace
+
+QString DateFormatHelper::toQtPattern(const QString& pattern) {
+  return convertPattern(pattern, std::nullopt);
+}
+
 QString DateFormatHelper::format(const DateTime& value, const QString& pattern, const QString& locale) {
-  return formatFields(value, toQtPattern(pattern), locale);
+  return formatFields(value, convertPattern(pattern, std::pair(value.month(), QLocale(locale))), locale);
 }
 
 bool TimeFormatX::localeUses12Hour(const QString& locale) {

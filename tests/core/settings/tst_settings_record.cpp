@@ -148,6 +148,15 @@ class TestSettingsRecord : public QObject {
     QTest::newRow("en d MMM") << QStringLiteral("d MMM") << QStringLiteral("en_US")
                               << QStringLiteral("5 Mar");
     QTest::newRow("en EE") << QStringLiteral("EE") << QStringLiteral("en_US") << QStringLiteral("Tue");
+    // A month on its own (a month header) takes the stand-alone form; "LLLL" always does.
+    QTest::newRow("ru MMMM yyyy") << QStringLiteral("MMMM yyyy") << QStringLiteral("ru")
+                                  << QStringLiteral("март 2024");
+    QTest::newRow("ru LLLL") << QStringLiteral("LLLL") << QStringLiteral("ru") << QStringLiteral("март");
+    QTest::newRow("ru d MMM") << QStringLiteral("d MMM") << QStringLiteral("ru") << QStringLiteral("5 мар.");
+    QTest::newRow("ru quoted d") << QStringLiteral("MMMM 'd'") << QStringLiteral("ru")
+                                 << QStringLiteral("март d");
+    QTest::newRow("en MMMM yyyy") << QStringLiteral("MMMM yyyy") << QStringLiteral("en_US")
+                                  << QStringLiteral("March 2024");
     QTest::newRow("quoted literal") << QStringLiteral("d 'of' MMMM") << QStringLiteral("en_US")
                                     << QStringLiteral("5 of March");
   }
