@@ -70,11 +70,6 @@ struct Fixture {
     bloc->add(std::move(event));
     flush();
   }
-  // Waits for writes that the fake answers after a delay.
-  void settle(int ms) {
-    QTest::qWait(ms);
-    flush();
-  }
   void load(const QList<Activity>& activities, const QList<ActivityException>& exceptions = {}) {
     send(WatchActivitiesEvent{});
     repository->activities.add(activities);
@@ -199,7 +194,7 @@ class TestActivitiesBloc : public QObject {
     f.repository->delaysMs.insert(u"slow"_s, 40);
     f.bloc->add(DeleteActivityEvent{u"slow"_s});
     f.bloc->add(DeleteActivityEvent{u"fast"_s});
-    f.settle(80);
+    QTRY_COMPARE(f.states.size(), 2);
     QCOMPARE(f.states, (QStringList{u"error:fast failed"_s, u"error:slow failed"_s}));
   }
 
