@@ -62,6 +62,17 @@ struct Fixture {
   }
 };
 
+// Feeds the watch by hand; writes succeed.
+class HandFedTemplates final : public ActivityTemplatesRepository {
+ public:
+  StreamController<QList<ActivityTemplate>> lists{true};
+  Stream<QList<ActivityTemplate>> watchTemplates() override { return lists.stream(); }
+  QCoro::Task<Result<ActivityTemplate>> addTemplate(ActivityTemplate t) override { co_return t; }
+  QCoro::Task<Result<ActivityTemplate>> updateTemplate(ActivityTemplate t) override { co_return t; }
+  QCoro::Task<Result<void>> deleteTemplate(QString) override { co_return Result<void>(); }
+  QCoro::Task<Result<void>> reorderTemplates(QStringList) override { co_return Result<void>(); }
+};
+
 }  // namespace
 
 class TestActivityTemplates : public QObject {
@@ -179,6 +190,27 @@ class TestActivityTemplates : public QObject {
     QVERIFY2(state.errorMessage->startsWith(u"Failed to delete template: "_s),
              qPrintable(*state.errorMessage));
     QCOMPARE(ids(state.templates), QStringList{u"A@0"_s});
+  }
+
+  void watchErrorsKeepTheList() {
+    auto repository = std::make_shared<HandFedTemplates>();
+    ActivityTemplatesBloc bloc(std::make_shared<AddActivityTemplate>(repository),
+                               std::make_shared<DeleteActivityTemplate>(repository),
+                               std::make_shared<ReorderActivityTemplates>(repository),
+                               std::make_shared<UpdateActivityTemplate>(repository),
+                               std::make_shared<WatchActivityTemplates>(repository));
+    bloc.add(WatchActivityTemplatesEvent{});
+    QCOMPARE(bloc.state().status, ActivityTemplatesStatus::loading);
+    repository->lists.add({templ(u"A"_s, 0)});
+    QTRY_COMPARE(bloc.state().status, ActivityTemplatesStatus::loaded);
+    repository->lists.addError(makeStreamError(std::runtime_error("bad payload")));
+    QTRY_COMPARE(bloc.state().status, ActivityTemplatesStatus::error);
+    QCOMPARE(bloc.state().errorMessage, std::optional<QString>(u"Watch error"_s));
+    QCOMPARE(ids(bloc.state().templates), QStringList{u"A@0"_s});
+    repository->lists.add({});
+    QTRY_COMPARE(bloc.state().status, ActivityTemplatesStatus::loaded);
+    QCOMPARE(bloc.state().errorMessage, std::optional<QString>(u"Watch error"_s));
+    bloc.close();
   }
 };
 
