@@ -116,6 +116,10 @@ class TestSchemaMigration : public QObject {
     QTest::newRow("2") << 2
                        << version1(true) +
                               u"\nALTER TABLE activity_exceptions ADD COLUMN override_status INTEGER NULL;"_s;
+    // Version 3 had dropped the legacy table and had no time format yet.
+    QTest::newRow("3") << 3
+                       << version1(false) +
+                              u"\nALTER TABLE activity_exceptions ADD COLUMN override_status INTEGER NULL;"_s;
     QTest::newRow("9 already with workspace_id")
         << 9
         << modernTables({{u"settings"_s, {u"knowledge_editor_background"_s}},
