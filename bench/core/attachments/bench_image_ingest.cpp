@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QRandomGenerator>
 
@@ -152,6 +153,8 @@ BENCHMARK(ingest_jpeg_25mib)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  // The floor decodes the whole image, which is beyond Qt's default allocation limit.
+  QImageReader::setAllocationLimit(0);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -50,8 +50,8 @@ QCoro::Task<QString> AttachmentStore::put(QByteArray bytes, QString workspaceId)
   if (!alive)
     throw AttachmentStoreError("the attachment store has closed");
   AttachmentsDao& dao = database_.attachmentsDao();
-  auto pending23 = dao.exists(workspaceId, hash);
-  const Result<bool> exists = co_await pending23;
+  auto checking = dao.exists(workspaceId, hash);
+  const Result<bool> exists = co_await checking;
   if (!alive)
     throw AttachmentStoreError("the attachment store has closed");
   if (!exists)
@@ -68,8 +68,8 @@ QCoro::Task<QString> AttachmentStore::put(QByteArray bytes, QString workspaceId)
       clock_->now().toUtc(), std::optional<QByteArray>(tiers.bytes), tiers.displayBytes, tiers.thumbBytes,
       tiers.displayMime,
       tiers.displayBytes ? std::optional<qint64>(tiers.displayBytes->size()) : std::optional<qint64>());
-  auto pending24 = dao.put(std::move(row));
-  const Result<void> written = co_await pending24;
+  auto writing = dao.put(std::move(row));
+  const Result<void> written = co_await writing;
   if (!written)
     throw AttachmentStoreError(written.error().message.toStdString());
   co_return hash;
@@ -79,8 +79,8 @@ QCoro::Task<std::optional<QByteArray>> AttachmentStore::readLocal(QString worksp
                                                                   AttachmentTier tier) {
   // The whole row is read: a task of Result<std::optional<QByteArray>> (the single-column read) cannot be
   // awaited under GCC 12, whose std::expected comparison with the coroutine handle recurses.
-  auto pending25 = database_.attachmentsDao().getRow(workspaceId, hash);
-  const Result<std::optional<AttachmentRow>> row = co_await pending25;
+  auto reading = database_.attachmentsDao().getRow(workspaceId, hash);
+  const Result<std::optional<AttachmentRow>> row = co_await reading;
   if (!row) {
     logger_.warning(u"Reading attachment "_s + hash + u" failed"_s, row.error().message);
     co_return std::nullopt;
@@ -105,23 +105,23 @@ QCoro::Task<std::optional<QByteArray>> AttachmentStore::bytes(QString hash, Atta
     co_return std::nullopt;
   const LifetimeGuard alive = lifetime_.guard();
   const QString workspace = workspaceId.value_or(database_.currentWorkspaceId());
-  auto pending26 = readLocal(workspace, hash, tier);
-  std::optional<QByteArray> local = co_await pending26;
+  auto readingLocal = readLocal(workspace, hash, tier);
+  std::optional<QByteArray> local = co_await readingLocal;
   if (local || localOnly || !alive)
     co_return local;
-  auto pending27 = fetch(workspace, hash);
-  const bool fetched = co_await pending27;
+  auto fetching = fetch(workspace, hash);
+  const bool fetched = co_await fetching;
   if (!fetched || !alive)
     co_return std::nullopt;
-  auto pending28 = readLocal(workspace, hash, tier);
-  co_return co_await pending28;
+  auto readingAgain = readLocal(workspace, hash, tier);
+  co_return co_await readingAgain;
 }
 
 QCoro::Task<std::optional<AttachmentRow>> AttachmentStore::metadata(QString hash, QString workspaceId) {
   if (!AttachmentRefs::isAttachmentId(hash))
     co_return std::nullopt;
-  auto pending29 = database_.attachmentsDao().getRow(workspaceId, hash);
-  const Result<std::optional<AttachmentRow>> row = co_await pending29;
+  auto reading = database_.attachmentsDao().getRow(workspaceId, hash);
+  const Result<std::optional<AttachmentRow>> row = co_await reading;
   if (!row) {
     logger_.warning(u"Reading attachment "_s + hash + u" failed"_s, row.error().message);
     co_return std::nullopt;

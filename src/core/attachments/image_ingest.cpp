@@ -73,8 +73,6 @@ struct Decoder {
     reader.setDevice(&buffer);
     reader.setFormat(format);
     reader.setDecideFormatFromContent(false);
-    // The pixel limit is ours; the reader's own cap would refuse large accepted images.
-    reader.setAllocationLimit(0);
   }
 };
 
@@ -95,7 +93,9 @@ std::optional<QByteArray> deriveTier(const QByteArray& bytes, const QByteArray& 
   const double scale = double(limit) / double(std::max(size.width(), size.height()));
   const QSize target(scaledSide(size.width(), scale), scaledSide(size.height(), scale));
   Decoder decoder(bytes, format);
-  // The reader scales while decoding where the format allows it, so memory stays near the tier's size.
+  // The reader scales while decoding where the format allows it (PNG, JPEG), so memory stays near the
+  // tier's size. Other formats decode in full first, within Qt's process-wide allocation limit; an image
+  // beyond it simply gets no tier.
   decoder.reader.setScaledSize(target);
   QImage frame = decoder.reader.read();
   if (frame.isNull())

@@ -70,8 +70,8 @@ QList<KnowledgeItem> KnowledgeRepositoryImpl::visibleInListOrder(const QList<Kno
 }
 
 QCoro::Task<Result<std::optional<KnowledgeItemModel>>> KnowledgeRepositoryImpl::ownedRow(QString id) {
-  auto pending1 = dao_.getByIdWithWorkspace(id);
-  const Result<std::optional<WorkspacePair<KnowledgeItemModel>>> read = co_await pending1;
+  auto reading = dao_.getByIdWithWorkspace(id);
+  const Result<std::optional<WorkspacePair<KnowledgeItemModel>>> read = co_await reading;
   if (!read)
     co_return fail(read.error());
   if (!read->has_value())
@@ -84,16 +84,16 @@ QCoro::Task<Result<std::optional<KnowledgeItemModel>>> KnowledgeRepositoryImpl::
 }
 
 QCoro::Task<Result<QList<KnowledgeItem>>> KnowledgeRepositoryImpl::getItems() {
-  auto pending2 = dao_.getInWorkspace(activeWorkspace_.currentId());
-  const Result<QList<KnowledgeItemModel>> rows = co_await pending2;
+  auto reading = dao_.getInWorkspace(activeWorkspace_.currentId());
+  const Result<QList<KnowledgeItemModel>> rows = co_await reading;
   if (!rows)
     co_return databaseError(u"Error getting knowledge items: "_s, rows.error(), u"knowledge.db.loadFailed"_s);
   co_return visibleInListOrder(*rows);
 }
 
 QCoro::Task<Result<KnowledgeItem>> KnowledgeRepositoryImpl::getItemById(QString id) {
-  auto pending3 = ownedRow(id);
-  const Result<std::optional<KnowledgeItemModel>> row = co_await pending3;
+  auto reading = ownedRow(id);
+  const Result<std::optional<KnowledgeItemModel>> row = co_await reading;
   if (!row)
     co_return databaseError(u"Error getting knowledge item by id: "_s, row.error(),
                             u"knowledge.db.loadFailed"_s);
@@ -111,8 +111,8 @@ Stream<QList<KnowledgeItem>> KnowledgeRepositoryImpl::watchItems() {
 
 QCoro::Task<Result<void>> KnowledgeRepositoryImpl::addItem(KnowledgeItem item) {
   item.updatedAt = clock_->now();
-  auto pending4 = dao_.put(KnowledgeItemModel::fromEntity(item));
-  const Result<void> written = co_await pending4;
+  auto writing = dao_.put(KnowledgeItemModel::fromEntity(item));
+  const Result<void> written = co_await writing;
   if (!written)
     co_return databaseError(u"Error adding knowledge item: "_s, written.error(), u"knowledge.db.addFailed"_s);
   co_return Result<void>();
@@ -121,8 +121,8 @@ QCoro::Task<Result<void>> KnowledgeRepositoryImpl::addItem(KnowledgeItem item) {
 QCoro::Task<Result<void>> KnowledgeRepositoryImpl::updateItem(KnowledgeItem item) {
   const QString code = u"knowledge.db.updateFailed"_s;
   const QString line = u"Error updating knowledge item: "_s;
-  auto pending5 = ownedRow(item.id);
-  const Result<std::optional<KnowledgeItemModel>> row = co_await pending5;
+  auto reading = ownedRow(item.id);
+  const Result<std::optional<KnowledgeItemModel>> row = co_await reading;
   if (!row)
     co_return databaseError(line, row.error(), code);
   if (!row->has_value())
@@ -139,8 +139,8 @@ QCoro::Task<Result<void>> KnowledgeRepositoryImpl::updateItem(KnowledgeItem item
   if (item.sortOrder)
     updated.sortOrder = item.sortOrder;
   updated.updatedAt = clock_->now();
-  auto pending6 = dao_.put(updated);
-  const Result<void> written = co_await pending6;
+  auto writing = dao_.put(updated);
+  const Result<void> written = co_await writing;
   if (!written)
     co_return databaseError(line, written.error(), code);
   co_return Result<void>();
@@ -149,8 +149,8 @@ QCoro::Task<Result<void>> KnowledgeRepositoryImpl::updateItem(KnowledgeItem item
 QCoro::Task<Result<void>> KnowledgeRepositoryImpl::deleteItem(QString id) {
   const QString code = u"knowledge.db.deleteFailed"_s;
   const QString line = u"Error deleting knowledge item: "_s;
-  auto pending7 = dao_.getInWorkspace(activeWorkspace_.currentId());
-  const Result<QList<KnowledgeItemModel>> rows = co_await pending7;
+  auto reading = dao_.getInWorkspace(activeWorkspace_.currentId());
+  const Result<QList<KnowledgeItemModel>> rows = co_await reading;
   if (!rows)
     co_return databaseError(line, rows.error(), code);
   const auto found = std::ranges::find(*rows, id, &KnowledgeItemModel::id);
@@ -181,8 +181,8 @@ QCoro::Task<Result<void>> KnowledgeRepositoryImpl::deleteItem(QString id) {
     copy.updatedAt = now;
     marked.append(std::move(copy));
   }
-  auto pending8 = dao_.putAll(marked);
-  const Result<void> written = co_await pending8;
+  auto writing = dao_.putAll(marked);
+  const Result<void> written = co_await writing;
   if (!written)
     co_return databaseError(line, written.error(), code);
   co_return Result<void>();
@@ -193,8 +193,8 @@ QCoro::Task<Result<void>> KnowledgeRepositoryImpl::reorderItems(QList<KnowledgeI
   const QString line = u"Error reordering knowledge items: "_s;
   QList<KnowledgeItemModel> reordered;
   for (qsizetype position = 0; position < items.size(); ++position) {
-    auto pending9 = ownedRow(items[position].id);
-    const Result<std::optional<KnowledgeItemModel>> row = co_await pending9;
+    auto reading = ownedRow(items[position].id);
+    const Result<std::optional<KnowledgeItemModel>> row = co_await reading;
     if (!row)
       co_return databaseError(line, row.error(), code);
     if (!row->has_value())
@@ -204,8 +204,8 @@ QCoro::Task<Result<void>> KnowledgeRepositoryImpl::reorderItems(QList<KnowledgeI
     copy.updatedAt = clock_->now();
     reordered.append(std::move(copy));
   }
-  auto pending10 = dao_.putAll(reordered);
-  const Result<void> written = co_await pending10;
+  auto writing = dao_.putAll(reordered);
+  const Result<void> written = co_await writing;
   if (!written)
     co_return databaseError(line, written.error(), code);
   co_return Result<void>();

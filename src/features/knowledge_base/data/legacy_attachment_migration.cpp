@@ -41,8 +41,8 @@ QCoro::Task<BlockList> migrateBlocks(BlockList blocks, AttachmentWriter* store, 
   out.reserve(blocks.size());
   for (const BlockPtr& block : blocks) {
     if (const ImageBlock* image = blockAs<ImageBlock>(block); image && image->isLegacyInline()) {
-      auto pending11 = storeInline(image->data, store);
-      const std::optional<QString> hash = co_await pending11;
+      auto storing = storeInline(image->data, store);
+      const std::optional<QString> hash = co_await storing;
       if (hash) {
         out.append(image->migratedTo(*hash));
         ++*converted;
@@ -50,15 +50,15 @@ QCoro::Task<BlockList> migrateBlocks(BlockList blocks, AttachmentWriter* store, 
         out.append(block);
       }
     } else if (const ToggleBlock* toggle = blockAs<ToggleBlock>(block)) {
-      auto pending12 = migrateBlocks(toggle->children, store, converted);
-      BlockList children = co_await pending12;
+      auto migrating = migrateBlocks(toggle->children, store, converted);
+      BlockList children = co_await migrating;
       out.append(std::make_shared<const ToggleBlock>(std::move(children), toggle->expanded, toggle->title,
                                                      toggle->id));
     } else if (const ColumnContainerBlock* container = blockAs<ColumnContainerBlock>(block)) {
       ColumnList columns;
       for (const ColumnPtr& column : container->columns) {
-        auto pending13 = migrateBlocks(column->blocks, store, converted);
-        BlockList inner = co_await pending13;
+        auto migrating = migrateBlocks(column->blocks, store, converted);
+        BlockList inner = co_await migrating;
         columns.append(
             std::make_shared<const LayoutColumn>(std::move(inner), column->widthRatio, column->id));
       }
@@ -79,8 +79,8 @@ QCoro::Task<std::optional<QString>> run(QString content, AttachmentWriter& store
   if (!document)
     co_return std::nullopt;
   int converted = 0;
-  auto pending14 = migrateBlocks(document->blocks(), &store, &converted);
-  BlockList blocks = co_await pending14;
+  auto migrating = migrateBlocks(document->blocks(), &store, &converted);
+  BlockList blocks = co_await migrating;
   if (converted == 0)
     co_return std::nullopt;
   co_return BlockSerializer::serialize(document->withBlocks(std::move(blocks)));

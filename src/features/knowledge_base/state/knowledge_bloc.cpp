@@ -107,8 +107,8 @@ QCoro::Task<void> KnowledgeBloc::load() {
   const LifetimeGuard alive = guard();
   emit(KnowledgeLoading{});
   std::shared_ptr<GetKnowledgeItems> get = useCases_.get;
-  auto pending18 = get->call(NoParams{});
-  const Result<QList<KnowledgeItem>> items = co_await pending18;
+  auto loading = get->call(NoParams{});
+  const Result<QList<KnowledgeItem>> items = co_await loading;
   if (!alive)
     co_return;
   if (!items)
@@ -121,8 +121,8 @@ QCoro::Task<void> KnowledgeBloc::addItem(AddKnowledgeItemEvent event) {
   const LifetimeGuard alive = guard();
   event.item.sortOrder = frontSortOrder(event.item, state());
   std::shared_ptr<AddKnowledgeItem> add = useCases_.add;
-  auto pending19 = add->call(AddKnowledgeItemParams{event.item});
-  const Result<void> result = co_await pending19;
+  auto adding = add->call(AddKnowledgeItemParams{event.item});
+  const Result<void> result = co_await adding;
   if (!alive)
     co_return;
   if (!result)
@@ -134,8 +134,8 @@ QCoro::Task<void> KnowledgeBloc::addItem(AddKnowledgeItemEvent event) {
 QCoro::Task<void> KnowledgeBloc::updateItem(UpdateKnowledgeItemEvent event) {
   const LifetimeGuard alive = guard();
   std::shared_ptr<UpdateKnowledgeItem> update = useCases_.update;
-  auto pending20 = update->call(UpdateKnowledgeItemParams{event.item});
-  const Result<void> result = co_await pending20;
+  auto updating = update->call(UpdateKnowledgeItemParams{event.item});
+  const Result<void> result = co_await updating;
   if (!alive)
     co_return;
   if (!result)
@@ -147,8 +147,8 @@ QCoro::Task<void> KnowledgeBloc::updateItem(UpdateKnowledgeItemEvent event) {
 QCoro::Task<void> KnowledgeBloc::deleteItem(DeleteKnowledgeItemEvent event) {
   const LifetimeGuard alive = guard();
   std::shared_ptr<DeleteKnowledgeItem> remove = useCases_.remove;
-  auto pending21 = remove->call(DeleteKnowledgeItemParams{event.pageId});
-  const Result<void> result = co_await pending21;
+  auto deleting = remove->call(DeleteKnowledgeItemParams{event.pageId});
+  const Result<void> result = co_await deleting;
   if (!alive)
     co_return;
   if (!result)
@@ -160,8 +160,8 @@ QCoro::Task<void> KnowledgeBloc::reorder(ReorderKnowledgeItemsEvent event) {
     co_return;
   // A failed reorder changes no state: the next list shows the order as stored.
   std::shared_ptr<ReorderKnowledgeItems> reorderItems = useCases_.reorder;
-  auto pending22 = reorderItems->call(std::move(event.items));
-  const Result<void> ignored = co_await pending22;
+  auto reordering = reorderItems->call(std::move(event.items));
+  const Result<void> ignored = co_await reordering;
   (void)ignored;
 }
 

@@ -10,22 +10,22 @@ namespace {
 QCoro::Task<Result<void>> addChecked(std::shared_ptr<KnowledgeRepository> repository, KnowledgeItem item) {
   if (auto message = Validators::validateTitle(item.title))
     co_return fail(ValidationFailure(*message));
-  auto pending15 = repository->addItem(std::move(item));
-  co_return co_await pending15;
+  auto adding = repository->addItem(std::move(item));
+  co_return co_await adding;
 }
 
 QCoro::Task<Result<void>> updateChecked(std::shared_ptr<KnowledgeRepository> repository, KnowledgeItem item) {
   if (auto message = Validators::validateTitle(item.title))
     co_return fail(ValidationFailure(*message));
-  auto pending16 = repository->updateItem(std::move(item));
-  co_return co_await pending16;
+  auto updating = repository->updateItem(std::move(item));
+  co_return co_await updating;
 }
 
 QCoro::Task<Result<void>> deleteChecked(std::shared_ptr<KnowledgeRepository> repository, QString id) {
   if (id.isEmpty())
     co_return fail(ValidationFailure(QStringLiteral("knowledge.validation.idEmpty")));
-  auto pending17 = repository->deleteItem(std::move(id));
-  co_return co_await pending17;
+  auto deleting = repository->deleteItem(std::move(id));
+  co_return co_await deleting;
 }
 
 }  // namespace
