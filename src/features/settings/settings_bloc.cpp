@@ -41,10 +41,12 @@ std::optional<TimeFormat> SettingsBloc::loadedTimeFormat() const {
 }
 
 QCoro::Task<void> SettingsBloc::onEvent(SettingsEvent event) {
-  if (auto* update = std::get_if<UpdateSettingsEvent>(&event))
-    co_await onUpdate(std::move(update->settings));
-  else
+  if (auto* update = std::get_if<UpdateSettingsEvent>(&event)) {
+    auto handling = onUpdate(std::move(update->settings));
+    co_await handling;
+  } else {
     co_await onWatchStarted();
+  }
 }
 
 void SettingsBloc::reportFailure(const QString& message) {

@@ -45,11 +45,14 @@ QCoro::Task<void> ActivitiesBloc::onEvent(ActivitiesEvent event) {
   } else if (const auto* failed = std::get_if<ActivitiesWatchFailedEvent>(&event)) {
     onWatchFailed(failed->message);
   } else if (auto* batch = std::get_if<BatchUpdateActivitiesEvent>(&event)) {
-    co_await onBatchUpdate(std::move(batch->activities));
+    auto handling = onBatchUpdate(std::move(batch->activities));
+    co_await handling;
   } else if (auto* links = std::get_if<SyncBidirectionalLinksEvent>(&event)) {
-    co_await onSyncLinks(std::move(links->activityId), std::move(links->relatedIds));
+    auto handling = onSyncLinks(std::move(links->activityId), std::move(links->relatedIds));
+    co_await handling;
   } else {
-    co_await onWrite(std::move(event));
+    auto handling = onWrite(std::move(event));
+    co_await handling;
   }
 }
 

@@ -35,16 +35,21 @@ qint64 TagsBloc::frontPosition(const QList<Tag>& tags) {
 }
 
 QCoro::Task<void> TagsBloc::onEvent(TagsEvent event) {
-  if (std::holds_alternative<TagsWatchStarted>(event))
+  if (std::holds_alternative<TagsWatchStarted>(event)) {
     onWatchStarted();
-  else if (auto* added = std::get_if<TagAdded>(&event))
-    co_await onAdded(std::move(added->tag));
-  else if (auto* updated = std::get_if<TagUpdated>(&event))
-    co_await onUpdated(std::move(updated->tag));
-  else if (auto* deleted = std::get_if<TagDeleted>(&event))
-    co_await onDeleted(std::move(deleted->id));
-  else
-    co_await onReordered(std::move(std::get<TagsReordered>(event).ids));
+  } else if (auto* added = std::get_if<TagAdded>(&event)) {
+    auto handling = onAdded(std::move(added->tag));
+    co_await handling;
+  } else if (auto* updated = std::get_if<TagUpdated>(&event)) {
+    auto handling = onUpdated(std::move(updated->tag));
+    co_await handling;
+  } else if (auto* deleted = std::get_if<TagDeleted>(&event)) {
+    auto handling = onDeleted(std::move(deleted->id));
+    co_await handling;
+  } else {
+    auto handling = onReordered(std::move(std::get<TagsReordered>(event).ids));
+    co_await handling;
+  }
 }
 
 void TagsBloc::reportFailure(const QString& message) {
