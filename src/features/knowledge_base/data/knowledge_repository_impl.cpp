@@ -32,7 +32,12 @@ Stream<T> distinctMapped(Stream<S> source, F fn) {
           *last = next;
           out.add(std::move(next));
         },
-        [out](const StreamError& error) { out.addError(error); }, [out] { out.close(); });
+        [out, last](const StreamError& error) {
+          // The list after an error is passed on even when unchanged: it is what clears the error.
+          last->reset();
+          out.addError(error);
+        },
+        [out] { out.close(); });
   });
   controller.setOnCancel([subscription] { return detail::cancelInOrder(subscription, nullptr); });
   return controller.release();

@@ -166,6 +166,19 @@ class TestKnowledgeBloc : public QObject {
     QCOMPARE(f.states.values.size(), 1);
   }
 
+  void watchErrorsAreShownAndTheWatchGoesOn() {
+    BlocFixture f;
+    f.store(pageRow(u"a"_s));
+    f.watchAndSettle();
+    QVERIFY(f.t.exec(u"UPDATE knowledge_items SET tag_ids = '{}'"_s));
+    f.t.db->notifyWorkspaceScopedTablesChanged();
+    QVERIFY(QTest::qWaitFor([&] { return f.loaded() && f.loaded()->errorMessage.has_value(); }));
+    QCOMPARE(idsOf(f.loaded()->items), QStringList{u"a"_s});
+    QVERIFY(f.t.exec(u"UPDATE knowledge_items SET tag_ids = '[]'"_s));
+    f.t.db->notifyWorkspaceScopedTablesChanged();
+    QVERIFY(QTest::qWaitFor([&] { return f.loaded() && !f.loaded()->errorMessage.has_value(); }));
+  }
+
   void newPageIdsNeverRepeat() {
     BlocFixture f;
     f.store(pageRow(u"1000"_s));
