@@ -2,7 +2,10 @@
 #include "app/database_bootstrap.h"
 #include "app/theme/theme_controller.h"
 #include "app/theme/theme_cubit.h"
+#include "core/database/settings_dao.h"
+#include "core/settings/settings_repository_impl.h"
 #include "core/time/local_zone.h"
+#include "features/settings/settings_theme_source.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCoroTask>
@@ -31,9 +34,11 @@ int main(int argc, char* argv[]) {
       QCoro::waitFor(quelta::openStartDatabase(quelta::DatabaseLocations::standard()));
   completionFold.emplace(quelta::runCompletionFoldStep(*database));
 
-  // The theme choice lives in memory until the settings record stores it.
+  // The theme is read from and written to the account's settings record. Declared after the database,
+  // so both are gone before it closes.
+  auto settingsRepository = std::make_shared<quelta::SettingsRepositoryImpl>(database->settingsDao());
   auto themeCubit =
-      std::make_shared<quelta::ThemeCubit>(std::make_shared<quelta::InMemoryThemeSettingsSource>());
+      std::make_shared<quelta::ThemeCubit>(std::make_shared<quelta::SettingsThemeSource>(settingsRepository));
   quelta::ThemeController theme(themeCubit);
   quelta::ThemeController::setInstance(&theme);
 
