@@ -2,19 +2,21 @@
 //  - ingest_png_50mp: a 10,000 x 5,000 PNG (the pixel limit).
 //  - ingest_jpeg_25mib: a JPEG of noise just under 25 MiB (the size limit).
 // Counters: "ratio" is the ingest's time over the floor's; "peak_mib" and "floor_peak_mib" are the growth of
-// the resident set while each runs, measured in a forked child so that earlier runs do not hide it.
+// the resident set while each runs, measured in a fresh run of this program.
 #include "core/attachments/image_ingest.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryFile>
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -87,30 +89,39 @@ long residentKib() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// The growth of the resident set while `work` runs, in MiB, measured in a child process.
-double peakGrowthMib(const std::function<void()>& work) {
-  int channel[2];
-  if (pipe(channel) != 0)
+// The growth of the resident set while one ingest or one plain decode runs, in MiB. It is measured in a
+// fresh run of this program, so that what earlier runs left mapped does not hide it (forking instead would
+// copy the decoder threads' locks into the child).
+double peakGrowthMib(const QByteArray& bytes, const char* mode) {
+  QTemporaryFile file;
+  if (!file.open() || file.write(bytes) != bytes.size())
     return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    const long before = residentKib();
-    work();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const long growth = usage.ru_maxrss - before;
-    if (write(channel[1], &growth, sizeof growth) != sizeof growth)
-      _exit(1);
-    _exit(0);
-  }
-  close(channel[1]);
-  long growth = -1;
-  if (read(channel[0], &growth, sizeof growth) != sizeof growth)
-    growth = -1;
-  close(channel[0]);
-  waitpid(child, nullptr, 0);
-  return double(growth) / 1024.0;
+  file.flush();
+  QProcess child;
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--peak"), QString::fromLatin1(mode), file.fileName()});
+  if (!child.waitForFinished(-1))
+    return -1;
+  bool ok = false;
+  const double kib = child.readAllStandardOutput().trimmed().toDouble(&ok);
+  return ok ? kib / 1024.0 : -1;
+}
+
+// The child side: reads the file, then prints the growth of the peak resident set in KiB.
+int measurePeak(const QString& mode, const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return 1;
+  const QByteArray bytes = file.readAll();
+  const long before = residentKib();
+  if (mode == QStringLiteral("ingest"))
+    benchmark::DoNotOptimize(ImageIngest::tryProcess(bytes));
+  else
+    benchmark::DoNotOptimize(QImage::fromData(bytes));
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%ld\n", usage.ru_maxrss - before);
+  return 0;
 }
 
 double secondsOf(const std::function<void()>& work) {
@@ -121,7 +132,6 @@ double secondsOf(const std::function<void()>& work) {
 
 void runIngest(benchmark::State& state, const QByteArray& bytes) {
   const auto floor = [&bytes] { benchmark::DoNotOptimize(QImage::fromData(bytes)); };
-  const auto ingest = [&bytes] { benchmark::DoNotOptimize(ImageIngest::tryProcess(bytes)); };
   const double floorSeconds = secondsOf(floor);
   double total = 0;
   for (auto _ : state) {
@@ -135,8 +145,8 @@ void runIngest(benchmark::State& state, const QByteArray& bytes) {
   state.counters["input_mib"] = double(bytes.size()) / (1024.0 * 1024.0);
   state.counters["floor_ms"] = floorSeconds * 1000.0;
   state.counters["ratio"] = total / double(state.iterations()) / floorSeconds;
-  state.counters["peak_mib"] = peakGrowthMib(ingest);
-  state.counters["floor_peak_mib"] = peakGrowthMib(floor);
+  state.counters["peak_mib"] = peakGrowthMib(bytes, "ingest");
+  state.counters["floor_peak_mib"] = peakGrowthMib(bytes, "floor");
 }
 
 void ingest_png_50mp(benchmark::State& state) {
@@ -155,6 +165,8 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   // The floor decodes the whole image, which is beyond Qt's default allocation limit.
   QImageReader::setAllocationLimit(0);
+  if (argc == 4 && QByteArray(argv[1]) == "--peak")
+    return measurePeak(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
