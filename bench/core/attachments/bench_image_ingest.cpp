@@ -16,7 +16,6 @@
 #include <QTemporaryFile>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -89,6 +88,17 @@ long residentKib() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+long highWaterKib() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:"))
+      return line.mid(6).trimmed().split(' ').front().toLong();
+  }
+  return 0;
+}
+
 // The growth of the resident set while one ingest or one plain decode runs, in MiB. It is measured in a
 // fresh run of this program, so that what earlier runs left mapped does not hide it (forking instead would
 // copy the decoder threads' locks into the child).
@@ -118,9 +128,9 @@ int measurePeak(const QString& mode, const QString& path) {
     benchmark::DoNotOptimize(ImageIngest::tryProcess(bytes));
   else
     benchmark::DoNotOptimize(QImage::fromData(bytes));
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  std::printf("%ld\n", usage.ru_maxrss - before);
+  // VmHWM belongs to this program's own memory map; getrusage's figure would carry over the peak of the
+  // process that started it, which exec does not reset.
+  std::printf("%ld\n", highWaterKib() - before);
   return 0;
 }
 
