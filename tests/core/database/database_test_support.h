@@ -3,6 +3,7 @@
 #include "core/async/stream.h"
 #include "core/database/app_database.h"
 #include "core/database/sql_value.h"
+#include "support/stream_recorder.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -17,11 +18,8 @@
 
 namespace quelta::testing {
 
-// Runs every event already posted, and those they post, so asynchronous delivery has happened.
-inline void flush() {
-  for (int i = 0; i < 20; ++i)
-    QCoreApplication::sendPostedEvents();
-}
+using test::flush;
+using test::Recorder;
 
 template <typename T>
 T await(QCoro::Task<T>&& task) {
@@ -66,32 +64,6 @@ struct TempDatabase {
   Result<void> exec(const QString& sql, const SqlArgs& args = {}) {
     return QCoro::waitFor(
         db->run([sql, args](DbContext& context) { context.connection().execute(sql, args); }));
-  }
-};
-
-template <typename T>
-struct Recorder {
-  QList<T> values;
-  QStringList errors;
-  bool done = false;
-  StreamSubscription subscription;
-
-  void listen(const Stream<T>& stream) {
-    subscription = stream.listen([this](const T& v) { values.append(v); },
-                                 [this](const StreamError& e) {
-                                   try {
-                                     std::rethrow_exception(e);
-                                   } catch (const std::exception& ex) {
-                                     errors.append(QString::fromUtf8(ex.what()));
-                                   }
-                                 },
-                                 [this] { done = true; });
-  }
-  void cancel() { QCoro::waitFor(subscription.cancel()); }
-  // A failed check returns early: nothing may be delivered into a recorder that is gone.
-  ~Recorder() {
-    if (subscription.isActive())
-      cancel();
   }
 };
 
