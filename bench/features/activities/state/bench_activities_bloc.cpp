@@ -9,6 +9,7 @@
 #include "core/time/local_zone.h"
 #include "features/activities/data/activities_repository_impl.h"
 #include "features/activities/state/activities_bloc.h"
+#include "support/activity_rows.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -30,36 +31,10 @@ constexpr int kActivities = 5'000;
 constexpr int kExceptions = 20'000;
 
 ActivityModel makeActivity(int i) {
-  ActivityModel m;
-  m.id = u"a"_s + QString::number(i);
-  m.title = u"Activity "_s + QString::number(i);
-  m.description = u"Something to do, with a few words of description"_s;
-  m.type = i % 3;
-  m.status = i % 4;
-  m.priority = i % 4;
-  m.periodicity = i % 8;
-  m.dueDate = CalendarDate(2024, 1 + i % 12, 1 + i % 28);
-  m.dueTime = DateTime::local(2024, 1, 1, i % 24, i % 60);
-  m.createdAt = DateTime::local(2024, 1, 1, 0, 0, i % 60);
-  m.updatedAt = DateTime::local(2024, 2, 1, 0, 0, i % 60);
-  m.tagIds = {u"tag-a"_s, u"tag-b"_s};
-  m.repeatDays = {1, 3, 5};
-  m.completedDates = {CalendarDate(2024, 1, 2), CalendarDate(2024, 1, 3)};
-  m.sortOrder = i;
-  m.version = 1;
-  return m;
+  return bench::activityRow(u"a"_s + QString::number(i), i);
 }
-
 ActivityExceptionModel makeException(int i) {
-  ActivityExceptionModel m;
-  m.id = u"e"_s + QString::number(i);
-  m.seriesId = u"a"_s + QString::number(i % kActivities);
-  m.originalDate = DateTime::local(2024, 1 + i % 12, 1 + i % 28);
-  m.overrideTitle = u"Moved"_s;
-  m.overrideStatus = i % 4;
-  m.createdAt = DateTime::local(2024, 1, 1);
-  m.updatedAt = DateTime::local(2024, 1, 2);
-  return m;
+  return bench::exceptionRow(i, kActivities);
 }
 
 template <typename T>
