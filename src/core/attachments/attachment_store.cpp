@@ -77,22 +77,16 @@ QCoro::Task<QString> AttachmentStore::put(QByteArray bytes, QString workspaceId)
 
 QCoro::Task<std::optional<QByteArray>> AttachmentStore::readLocal(QString workspaceId, QString hash,
                                                                   AttachmentTier tier) {
-  // The whole row is read: a task of Result<std::optional<QByteArray>> (the single-column read) cannot be
-  // awaited under GCC 12, whose std::expected comparison with the coroutine handle recurses.
-  auto reading = database_.attachmentsDao().getRow(workspaceId, hash);
-  const Result<std::optional<AttachmentRow>> row = co_await reading;
-  if (!row) {
-    logger_.warning(u"Reading attachment "_s + hash + u" failed"_s, row.error().message);
-    co_return std::nullopt;
-  }
-  if (!row->has_value())
-    co_return std::nullopt;
+  // One column at a time, smallest first: a thumbnail read must not load the original's bytes.
   for (const AttachmentTier candidate : tiersFrom(tier)) {
-    const std::optional<QByteArray>& stored = candidate == AttachmentTier::thumb     ? (*row)->thumbBytes
-                                              : candidate == AttachmentTier::display ? (*row)->displayBytes
-                                                                                     : (*row)->originalBytes;
-    if (stored)
-      co_return *stored;
+    auto reading = database_.attachmentsDao().readTier(workspaceId, hash, candidate);
+    const Result<std::optional<AttachmentTierBytes>> stored = co_await reading;
+    if (!stored) {
+      logger_.warning(u"Reading attachment "_s + hash + u" failed"_s, stored.error().message);
+      co_return std::nullopt;
+    }
+    if (stored->has_value())
+      co_return (*stored)->bytes;
   }
   co_return std::nullopt;
 }
