@@ -14,74 +14,49 @@ namespace quelta {
 // read fails the read of the whole query: a format error for text that is not a date or not JSON, a type
 // error for JSON of the wrong kind.
 
-// A date-time as its ISO text, unchanged: a UTC value with "Z", a local one without a zone.
-struct IsoDateTimeConverter {
-  using Value = DateTime;
+// The shape every converter stored as text shares; the converter itself gives toText and fromText.
+template <typename Derived, typename V>
+struct TextColumnConverter {
+  using Value = V;
   static constexpr SqlType type = SqlType::Text;
   static constexpr bool isConverter = true;
   static constexpr bool isBoolean = false;
+  static SqlValue write(const Value& v) { return Derived::toText(v); }
+  static Value read(const SqlStatement& s, int column) { return Derived::fromText(s.text(column)); }
+};
+
+// A date-time as its ISO text, unchanged: a UTC value with "Z", a local one without a zone.
+struct IsoDateTimeConverter : TextColumnConverter<IsoDateTimeConverter, DateTime> {
   static QString toText(const DateTime& value);
   static DateTime fromText(const QString& text);
-  static SqlValue write(const Value& v) { return toText(v); }
-  static Value read(const SqlStatement& s, int column) { return fromText(s.text(column)); }
 };
 
 // A wall-clock reading: always stored and read as local time, a UTC value keeping its clock fields.
-struct WallClockConverter {
-  using Value = DateTime;
-  static constexpr SqlType type = SqlType::Text;
-  static constexpr bool isConverter = true;
-  static constexpr bool isBoolean = false;
+struct WallClockConverter : TextColumnConverter<WallClockConverter, DateTime> {
   static QString toText(const DateTime& value);
   static DateTime fromText(const QString& text);
-  static SqlValue write(const Value& v) { return toText(v); }
-  static Value read(const SqlStatement& s, int column) { return fromText(s.text(column)); }
 };
 
 // A calendar day as the ISO text of its local midnight; read as the day of the text's own date.
-struct CalendarDayConverter {
-  using Value = CalendarDate;
-  static constexpr SqlType type = SqlType::Text;
-  static constexpr bool isConverter = true;
-  static constexpr bool isBoolean = false;
+struct CalendarDayConverter : TextColumnConverter<CalendarDayConverter, CalendarDate> {
   static QString toText(const CalendarDate& value);
   static CalendarDate fromText(const QString& text);
-  static SqlValue write(const Value& v) { return toText(v); }
-  static Value read(const SqlStatement& s, int column) { return fromText(s.text(column)); }
 };
 
 // Lists as compact JSON arrays; an empty text reads as an empty list.
-struct CalendarDayListConverter {
-  using Value = QList<CalendarDate>;
-  static constexpr SqlType type = SqlType::Text;
-  static constexpr bool isConverter = true;
-  static constexpr bool isBoolean = false;
+struct CalendarDayListConverter : TextColumnConverter<CalendarDayListConverter, QList<CalendarDate>> {
   static QString toText(const Value& value);
   static Value fromText(const QString& text);
-  static SqlValue write(const Value& v) { return toText(v); }
-  static Value read(const SqlStatement& s, int column) { return fromText(s.text(column)); }
 };
 
-struct StringListConverter {
-  using Value = QStringList;
-  static constexpr SqlType type = SqlType::Text;
-  static constexpr bool isConverter = true;
-  static constexpr bool isBoolean = false;
+struct StringListConverter : TextColumnConverter<StringListConverter, QStringList> {
   static QString toText(const Value& value);
   static Value fromText(const QString& text);
-  static SqlValue write(const Value& v) { return toText(v); }
-  static Value read(const SqlStatement& s, int column) { return fromText(s.text(column)); }
 };
 
-struct IntListConverter {
-  using Value = QList<int>;
-  static constexpr SqlType type = SqlType::Text;
-  static constexpr bool isConverter = true;
-  static constexpr bool isBoolean = false;
+struct IntListConverter : TextColumnConverter<IntListConverter, QList<int>> {
   static QString toText(const Value& value);
   static Value fromText(const QString& text);
-  static SqlValue write(const Value& v) { return toText(v); }
-  static Value read(const SqlStatement& s, int column) { return fromText(s.text(column)); }
 };
 
 // A JSON string literal: quotation marks, backslashes and control characters escaped, other characters
