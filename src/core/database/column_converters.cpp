@@ -41,6 +41,31 @@ std::optional<nlohmann::json> parseArray(const QString& text) {
   return json;
 }
 
+// A compact JSON array of the list's elements, each written by `element`.
+template <typename List, typename Element>
+QString writeArray(const List& list, Element element) {
+  QString out = u"["_s;
+  for (qsizetype i = 0; i < list.size(); ++i) {
+    if (i)
+      out += u',';
+    out += element(list[i]);
+  }
+  return out + u']';
+}
+
+// The elements of a stored JSON array, each read by `element`; an empty text is an empty list.
+template <typename List, typename Element>
+List readArray(const QString& text, Element element) {
+  List list;
+  const auto json = parseArray(text);
+  if (!json)
+    return list;
+  list.reserve(qsizetype(json->size()));
+  for (const auto& item : *json)
+    list.append(element(item));
+  return list;
+}
+
 }  // namespace
 
 QString jsonQuote(const QString& text) {
@@ -113,83 +138,46 @@ CalendarDate CalendarDayConverter::fromText(const QString& text) {
 }
 
 QString CalendarDayListConverter::toText(const Value& value) {
-  QString out = u"["_s;
-  for (qsizetype i = 0; i < value.size(); ++i) {
-    if (i)
-      out += u',';
-    out += jsonQuote(value[i].toIso8601String());
-  }
-  return out + u']';
+  return writeArray(value, [](const CalendarDate& day) { return jsonQuote(day.toIso8601String()); });
 }
 
 CalendarDayListConverter::Value CalendarDayListConverter::fromText(const QString& text) {
-  Value days;
-  const auto json = parseArray(text);
-  if (!json)
-    return days;
-  days.reserve(qsizetype(json->size()));
-  for (const auto& element : *json) {
+  return readArray<Value>(text, [&text](const auto& element) {
     if (!element.is_string())
       typeError(u"Stored day list holds a value that is not text"_s, text);
-    const QString day = QString::fromStdString(element.get<std::string>());
-    const DateTime parsed = parseDate(day);
-    const DateFields fields = parsed.fields();
-    days.append(CalendarDate(fields.year, fields.month, fields.day));
-  }
-  return days;
+    const DateFields fields = parseDate(QString::fromStdString(element.template get<std::string>())).fields();
+    return CalendarDate(fields.year, fields.month, fields.day);
+  });
 }
 
 QString StringListConverter::toText(const Value& value) {
-  QString out = u"["_s;
-  for (qsizetype i = 0; i < value.size(); ++i) {
-    if (i)
-      out += u',';
-    out += jsonQuote(value[i]);
-  }
-  return out + u']';
+  return writeArray(value, [](const QString& item) { return jsonQuote(item); });
 }
 
 StringListConverter::Value StringListConverter::fromText(const QString& text) {
-  Value list;
-  const auto json = parseArray(text);
-  if (!json)
-    return list;
-  list.reserve(qsizetype(json->size()));
-  for (const auto& element : *json) {
+  return readArray<Value>(text, [&text](const auto& element) {
     if (!element.is_string())
       typeError(u"Stored text list holds a value that is not text"_s, text);
-    list.append(QString::fromStdString(element.get<std::string>()));
-  }
-  return list;
+    return QString::fromStdString(element.template get<std::string>());
+  });
 }
 
 QString IntListConverter::toText(const Value& value) {
-  QString out = u"["_s;
-  for (qsizetype i = 0; i < value.size(); ++i) {
-    if (i)
-      out += u',';
-    out += QString::number(value[i]);
-  }
-  return out + u']';
+  return writeArray(value, [](int number) { return QString::number(number); });
 }
 
 IntListConverter::Value IntListConverter::fromText(const QString& text) {
-  Value list;
-  const auto json = parseArray(text);
-  if (!json)
-    return list;
-  list.reserve(qsizetype(json->size()));
-  for (const auto& element : *json) {
+  return readArray<Value>(text, [&text](const auto& element) {
     if (!element.is_number_integer())
       typeError(u"Stored integer list holds a value that is not an integer"_s, text);
-    if (element.is_number_unsigned() && element.get<quint64>() > quint64(std::numeric_limits<int>::max()))
+    if (element.is_number_unsigned() &&
+        element.template get<quint64>() > quint64(std::numeric_limits<int>::max()))
       typeError(u"Stored integer list holds a value out of range"_s, text);
-    const auto number = element.get<qint64>();
+    const auto number = element.template get<qint64>();
     if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
       typeError(u"Stored integer list holds a value out of range"_s, text);
-    list.append(int(number));
-  }
-  return list;
+    return int(number);
+  });
 }
 
 }  // namespace quelta
