@@ -23,7 +23,8 @@ if [ ${#unformatted[@]} -gt 0 ]; then
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUELTA_SANITIZE=ON -DQUELTA_WERROR=ON >/dev/null
-cmake --build "$build"
+# QUELTA_JOBS caps parallel compile and test jobs when several builds share the machine.
+cmake --build "$build" ${QUELTA_JOBS:+-j "$QUELTA_JOBS"}
 
 export HOME="$(mktemp -d)"
 export XDG_RUNTIME_DIR="$HOME/runtime"
@@ -31,7 +32,7 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-jobs="$(nproc)"
+jobs="${QUELTA_JOBS:-$(nproc)}"
 dbus-run-session -- sh -c '
   printf %s "quelta-test-keyring" | gnome-keyring-daemon --unlock --components=secrets >/dev/null &&
   ctest --test-dir "$1" --output-on-failure -j "$2"' sh "$build" "$jobs"
