@@ -1,5 +1,7 @@
 #include "shared/text_input/text_field_binding.h"
 
+#include "shared/text_input/underline_geometry.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQuickTextDocument>
@@ -8,6 +10,55 @@
 #include <algorithm>
 
 namespace quelta {
+
+namespace {
+
+bool isLineBreak(QChar c) {
+  switch (c.unicode()) {
+    case u'\n':
+    case u'\r':
+    case 0x0B:
+    case 0x0C:
+    case 0x85:
+    case 0x2028:
+    case 0x2029:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A text with each line break turned into a space (CR LF is one break), and where each offset of the
+// original lands in it.
+struct FlatText {
+  QString text;
+  QList<int> offsets;
+};
+
+FlatText flattenLineBreaks(const QString& text) {
+  FlatText flat;
+  const qsizetype length = text.size();
+  flat.text.reserve(length);
+  flat.offsets.reserve(length + 1);
+  for (qsizetype i = 0; i < length; ++i) {
+    flat.offsets.append(int(flat.text.size()));
+    if (text[i] == u'\r' && i + 1 < length && text[i + 1] == u'\n') {
+      flat.text.append(u' ');
+      flat.offsets.append(int(flat.text.size()));
+      ++i;
+    } else {
+      flat.text.append(isLineBreak(text[i]) ? QChar(u' ') : text[i]);
+    }
+  }
+  flat.offsets.append(int(flat.text.size()));
+  return flat;
+}
+
+bool hasLineBreak(const QString& text) {
+  return std::any_of(text.begin(), text.end(), isLineBreak);
+}
+
+}  // namespace
 
 bool FormatRunHighlighter::setRuns(QList<FormatRun> runs, QColor matchColor, QColor activeMatchColor) {
   if (runs == runs_ && matchColor == matchColor_ && activeMatchColor == activeMatchColor_) {
@@ -86,6 +137,14 @@ void TextFieldBinding::setActiveMatchColor(const QColor& color) {
   refreshFormats();
 }
 
+void TextFieldBinding::setSingleLine(bool singleLine) {
+  if (singleLine == singleLine_) {
+    return;
+  }
+  singleLine_ = singleLine;
+  Q_EMIT singleLineChanged();
+}
+
 void TextFieldBinding::fieldEdited(const QString& text, int selectionStart, int selectionEnd,
                                    int cursorPosition, bool composing) {
   // Changes the view reports while it applies the controller's edit are that edit.
@@ -102,15 +161,24 @@ void TextFieldBinding::fieldEdited(const QString& text, int selectionStart, int 
     return;
   }
   fieldState_ = edited;
-  controller_->editFromField(edited);
+  if (singleLine_ && hasLineBreak(text)) {
+    // A break that reached the field some other way than our paste (a drop, the platform's own paste,
+    // an input method) is flattened too; syncField then shows the flattened text.
+    const FlatText flat = flattenLineBreaks(text);
+    const auto at = [&flat](int offset) { return flat.offsets.value(offset, int(flat.text.size())); };
+    controller_->editFromField({flat.text, at(base), at(cursorPosition), -1, -1});
+  } else {
+    controller_->editFromField(edited);
+  }
   // A controller that kept its value as it was has not told us; the field must still show it.
   syncField();
 }
 
-void TextFieldBinding::insertText(const QString& text) {
+void TextFieldBinding::insertText(const QString& given) {
   if (!controller_ || composing_) {
     return;
   }
+  const QString text = singleLine_ ? flattenLineBreaks(given).text : given;
   TextEditingValue next = controller_->fieldValue();
   const int length = int(next.text.size());
   const int start = next.selectionValid() ? std::clamp(next.selectionStart(), 0, length) : length;
@@ -171,6 +239,18 @@ bool TextFieldBinding::openLinkAt(int position) {
   }
   controller_->openLink(href);
   return true;
+}
+
+int TextFieldBinding::characterAt(QPointF point, QPointF firstCaret) const {
+  QTextDocument* document = document_ ? document_->textDocument() : nullptr;
+  if (!document) {
+    return -1;
+  }
+  const std::optional<QPointF> first = documentCaretPosition(*document, 0);
+  if (!first) {
+    return -1;
+  }
+  return documentCharacterAt(*document, point - firstCaret + *first);
 }
 
 void TextFieldBinding::fieldReady(const QString& text) {

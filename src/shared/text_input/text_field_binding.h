@@ -5,6 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QQuickTextDocument>
 #include <QSyntaxHighlighter>
@@ -44,6 +45,7 @@ class TextFieldBinding : public QObject {
   Q_PROPERTY(QQuickTextDocument* document READ document WRITE setDocument NOTIFY documentChanged)
   Q_PROPERTY(QColor matchColor READ matchColor WRITE setMatchColor NOTIFY colorsChanged)
   Q_PROPERTY(QColor activeMatchColor READ activeMatchColor WRITE setActiveMatchColor NOTIFY colorsChanged)
+  Q_PROPERTY(bool singleLine READ singleLine WRITE setSingleLine NOTIFY singleLineChanged)
 
  public:
   explicit TextFieldBinding(QObject* parent = nullptr);
@@ -57,6 +59,10 @@ class TextFieldBinding : public QObject {
   void setMatchColor(const QColor& color);
   QColor activeMatchColor() const { return activeMatchColor_; }
   void setActiveMatchColor(const QColor& color);
+  // A single-line field never holds a line break: each one that arrives (paste, drop, an input method)
+  // becomes a space.
+  bool singleLine() const { return singleLine_; }
+  void setSingleLine(bool singleLine);
 
   // The field's state after any change of its text or selection.
   Q_INVOKABLE void fieldEdited(const QString& text, int selectionStart, int selectionEnd, int cursorPosition,
@@ -70,6 +76,9 @@ class TextFieldBinding : public QObject {
   // The link under a field offset ("" when none), and opening it.
   Q_INVOKABLE QString linkAt(int position) const;
   Q_INVOKABLE bool openLinkAt(int position);
+  // The character under a point of the field (-1 when the point is on no character). firstCaret is where
+  // the field draws the caret at offset 0, which ties the field's coordinates to the document's.
+  Q_INVOKABLE int characterAt(QPointF point, QPointF firstCaret) const;
   // The field exists and holds this text: from now on it shows the controller's value.
   Q_INVOKABLE void fieldReady(const QString& text);
   // Makes the field show the controller's value.
@@ -79,6 +88,7 @@ class TextFieldBinding : public QObject {
   void controllerChanged();
   void documentChanged();
   void colorsChanged();
+  void singleLineChanged();
   // The view removes [removeStart, removeEnd), inserts the text there and selects from base to extent.
   void applyEdit(int removeStart, int removeEnd, const QString& insert, int base, int extent);
 
@@ -97,6 +107,7 @@ class TextFieldBinding : public QObject {
   bool applying_ = false;
   bool composing_ = false;
   bool ready_ = false;
+  bool singleLine_ = false;
 };
 
 }  // namespace quelta

@@ -75,4 +75,48 @@ QList<Underline> documentUnderlines(QTextDocument& document, int start, int end)
   return underlines;
 }
 
+std::optional<QPointF> documentCaretPosition(QTextDocument& document, int position) {
+  const QTextBlock block = document.findBlock(position);
+  if (!block.isValid()) {
+    return std::nullopt;
+  }
+  document.documentLayout()->blockBoundingRect(block);
+  const QTextLayout* layout = block.layout();
+  const QTextLine line = layout ? layout->lineForTextPosition(position - block.position()) : QTextLine();
+  if (!line.isValid()) {
+    return std::nullopt;
+  }
+  return layout->position() + QPointF(line.cursorToX(position - block.position()), line.y());
+}
+
+int documentCharacterAt(QTextDocument& document, QPointF point) {
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    document.documentLayout()->blockBoundingRect(block);
+    const QTextLayout* layout = block.layout();
+    if (!layout) {
+      continue;
+    }
+    const QPointF origin = layout->position();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      const double top = origin.y() + line.y();
+      if (point.y() < top || point.y() >= top + line.height()) {
+        continue;
+      }
+      const double x = point.x() - origin.x();
+      const int end = line.textStart() + line.textLength();
+      for (int at = line.textStart(); at < end; ++at) {
+        // Either edge may be the left one: right-to-left runs count backwards.
+        const double a = line.cursorToX(at);
+        const double b = line.cursorToX(at + 1);
+        if (std::min(a, b) <= x && x < std::max(a, b)) {
+          return block.position() + at;
+        }
+      }
+      return -1;
+    }
+  }
+  return -1;
+}
+
 }  // namespace quelta

@@ -37,4 +37,12 @@ QList<std::pair<int, int>> drawnUnderlineRanges(const QList<ProofreadMark>& mark
 // line the range touches, from the same line boxes a selection of that range is drawn in.
 QList<Underline> documentUnderlines(QTextDocument& document, int start, int end);
 
+// The top-left corner of the caret at a document offset, in the document's own coordinates.
+std::optional<QPointF> documentCaretPosition(QTextDocument& document, int position);
+
+// The character whose box holds the point (document coordinates), or -1 when the point lies beside,
+// above or below every line's text. Unlike a caret hit test this never rounds to the nearer boundary:
+// the right half of a character is still that character.
+int documentCharacterAt(QTextDocument& document, QPointF point);
+
 }  // namespace quelta

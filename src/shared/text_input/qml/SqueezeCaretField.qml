@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Quelta.Theme
 import Quelta.TextInput
@@ -35,7 +34,8 @@ Item {
 
     readonly property TextEdit field: edit
     readonly property TextEditingController activeController: binding.controller
-    readonly property ProofreadUnderlines underlines: underlineLayer
+    // None unless the field is proofread.
+    readonly property ProofreadUnderlines underlines: underlineLoader.item
     readonly property AnimatedSqueezeCaret caret: caretLayer
     readonly property string hoveredLink: hover.hovered ? root.linkAtPoint(hover.point.position) : ""
 
@@ -45,8 +45,16 @@ Item {
     implicitWidth: 240
     implicitHeight: edit.implicitHeight
 
+    // The link of the character under a point of the field; the caret's nearest boundary would take a
+    // point just beside a link, and miss the right half of its last letter.
     function linkAtPoint(point: point): string {
-        return binding.linkAt(edit.positionAt(point.x, point.y));
+        const character = root.characterAt(point);
+        return character < 0 ? "" : binding.linkAt(character);
+    }
+
+    function characterAt(point: point): int {
+        const first = edit.positionToRectangle(0);
+        return binding.characterAt(point, Qt.point(first.x, first.y));
     }
 
     function report() {
@@ -105,8 +113,8 @@ Item {
         interactive: false
         contentWidth: edit.width
         contentHeight: edit.height
-        onContentXChanged: underlineLayer.relayout()
-        onContentYChanged: underlineLayer.relayout()
+        onContentXChanged: root.underlines?.relayout()
+        onContentYChanged: root.underlines?.relayout()
 
         TextEdit {
             id: edit
@@ -147,8 +155,11 @@ Item {
                 cursorShape: root.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.IBeamCursor
             }
             TapHandler {
-                onTapped: eventPoint => binding.openLinkAt(edit.positionAt(eventPoint.position.x,
-                                                                           eventPoint.position.y))
+                onTapped: eventPoint => {
+                    const character = root.characterAt(eventPoint.position);
+                    if (character >= 0)
+                        binding.openLinkAt(character);
+                }
             }
         }
     }
@@ -175,24 +186,27 @@ Item {
         anchors.fill: parent
     }
 
-    ProofreadUnderlines {
-        id: underlineLayer
+    // Only a proofread field has the layer: the others never load the dictionaries.
+    Loader {
+        id: underlineLoader
         anchors.fill: parent
-        visible: root.proofread
-        field: edit
-        document: root.proofread ? edit.textDocument : null
-        text: root.proofread ? edit.text : ""
-        caret: edit.activeFocus ? edit.cursorPosition : -1
-        // Where the document's first line starts in the field: after the padding, and lower when a
-        // single line is centred in a taller field.
-        contentOrigin: {
-            edit.height;
-            edit.contentHeight;
-            edit.topPadding;
-            return Qt.point(edit.leftPadding, edit.positionToRectangle(0).y);
+        active: root.proofread
+        sourceComponent: ProofreadUnderlines {
+            field: edit
+            document: edit.textDocument
+            text: edit.text
+            caret: edit.activeFocus ? edit.cursorPosition : -1
+            // Where the document's first line starts in the field: after the padding, and lower when a
+            // single line is centred in a taller field.
+            contentOrigin: {
+                edit.height;
+                edit.contentHeight;
+                edit.topPadding;
+                return Qt.point(edit.leftPadding, edit.positionToRectangle(0).y);
+            }
+            color: Theme.colors.error
+            debounceInterval: root.proofreadDebounce
         }
-        color: Theme.colors.error
-        debounceInterval: root.proofreadDebounce
     }
 
     AnimatedSqueezeCaret {
@@ -214,6 +228,7 @@ Item {
         id: binding
         controller: root.controller
         document: edit.textDocument
+        singleLine: root.maxLines === 1
         matchColor: root.matchColor
         activeMatchColor: root.activeMatchColor
         onApplyEdit: (removeStart, removeEnd, insert, base, extent) => {

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Quelta.Theme
 import Quelta.TextInput
+import Quelta.TextInputTest
 
 TestCase {
     id: testCase
@@ -31,6 +32,14 @@ TestCase {
             caretHeight: 10
             holdInterval: 60
             squeezePeriod: 80
+        }
+    }
+
+    Component {
+        id: linkedField
+        SqueezeCaretField {
+            width: 300
+            controller: LinkedTextController {}
         }
     }
 
@@ -177,5 +186,59 @@ TestCase {
         const end = shell.field.positionToRectangle(12);
         fuzzyCompare(shell.underlines.segments[0].x, start.x, 1);
         fuzzyCompare(shell.underlines.segments[0].width, end.x - start.x, 1);
+    }
+
+    function test_singleLineFieldFlattensPastedLineBreaks_data() {
+        return [
+            { tag: "keyboard paste", component: singleLine, keys: true, pasted: "two\nlines\r\nand\u2029more",
+              text: "atwo lines and more" },
+            { tag: "the field's own paste", component: singleLine, keys: false, pasted: "two\nlines",
+              text: "atwo lines" },
+            { tag: "a multi-line field keeps them", component: multiLine, keys: true, pasted: "two\nlines",
+              text: "atwo\nlines" },
+        ];
+    }
+
+    function test_singleLineFieldFlattensPastedLineBreaks(data) {
+        const shell = focused(data.component);
+        keyClick("a");
+        TextProbe.setClipboard(data.pasted);
+        if (data.keys)
+            keySequence(StandardKey.Paste);
+        else
+            shell.field.paste();
+        compare(shell.field.text, data.text);
+        compare(shell.activeController.text, data.text);
+        compare(shell.field.cursorPosition, data.text.length);
+        if (shell.maxLines === 1) {
+            keyClick(Qt.Key_Return, Qt.ShiftModifier);
+            keyClick(Qt.Key_Enter);
+            compare(shell.field.text, data.text, "Enter breaks no line");
+        }
+    }
+
+    // Offsets of "see docs now" with a link on "docs" (4 to 8); each point is one pixel beside a boundary.
+    function test_linkUnderThePointer_data() {
+        return [
+            { tag: "just left of the link", boundary: 4, dx: -1, opens: false },
+            { tag: "its first letter", boundary: 4, dx: 1, opens: true },
+            { tag: "the right half of its last letter", boundary: 8, dx: -1, opens: true },
+            { tag: "just right of the link", boundary: 8, dx: 1, opens: false },
+            { tag: "past the end of the line", boundary: 12, dx: 20, opens: false },
+        ];
+    }
+
+    function test_linkUnderThePointer(data) {
+        const shell = createTemporaryObject(linkedField, testCase);
+        shell.field.insert(0, "see docs now");
+        shell.activeController.setLink(4, 8, "https://example.com");
+        const r = shell.field.positionToRectangle(data.boundary);
+        const x = r.x + data.dx;
+        const y = r.y + r.height / 2;
+        mouseMove(shell.field, x, y);
+        wait(20);
+        compare(shell.hoveredLink, data.opens ? "https://example.com" : "");
+        mouseClick(shell.field, x, y);
+        compare(shell.activeController.openedLinks.length, data.opens ? 1 : 0);
     }
 }
