@@ -17,15 +17,21 @@ Item {
 
     signal dismissed()
 
-    // Slides the plate out, then reports `dismissed`; later calls do nothing.
+    // Slides the plate out, then reports `dismissed`; later calls do nothing. The entry runs backwards
+    // from where it stands on the same curve, so a plate caught halfway in leaves in half the time.
     function dismiss() {
         if (internal.dismissing)
             return
         internal.dismissing = true
         autoDismiss.stop()
         enter.stop()
-        leave.from = internal.progress
-        leave.start()
+        leave.duration = Math.round(ViewUtils.plateAnimation * internal.time)
+        if (leave.duration > 0) {
+            leave.start()
+        } else {
+            internal.time = 0
+            root.dismissed()
+        }
     }
 
     readonly property plateGeometry geometry: ViewUtils.plateGeometry(parent ? parent.width : 0)
@@ -40,26 +46,25 @@ Item {
     QtObject {
         id: internal
         property bool dismissing: false
-        property real progress: 0
+        // The animation's own clock, 0 to 1; the plate moves by its ease-out cubic.
+        property real time: 0
+        readonly property real progress: 1 - Math.pow(1 - internal.time, 3)
     }
 
     NumberAnimation {
         id: enter
         target: internal
-        property: "progress"
+        property: "time"
         from: 0
         to: 1
         duration: ViewUtils.plateAnimation
-        easing.type: Easing.OutCubic
     }
 
     NumberAnimation {
         id: leave
         target: internal
-        property: "progress"
+        property: "time"
         to: 0
-        duration: ViewUtils.plateAnimation
-        easing.type: Easing.OutCubic
         onFinished: root.dismissed()
     }
 

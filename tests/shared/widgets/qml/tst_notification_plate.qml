@@ -71,6 +71,35 @@ Item {
             compare(plate.y + plate.height, scene.height - 100)
         }
 
+        function test_leavesOnTheEntryCurveRunBackwards() {
+            const plate = createTemporaryObject(plateComponent, scene)
+            tryCompare(plate, "progress", 1, 2000)
+            const samples = []
+            const start = Date.now()
+            plate.progressChanged.connect(() => samples.push({ elapsed: Date.now() - start, progress: plate.progress }))
+            plate.dismiss()
+            tryCompare(plate, "dismissals", 1, 2000)
+            verify(samples.length > 2, "the plate moved in steps")
+            compare(samples[samples.length - 1].progress, 0)
+            // Backwards on the ease-out curve the plate lingers near its place first and falls away at the
+            // end; the animation's clock never runs ahead of the wall clock (a frame of slack).
+            for (const sample of samples) {
+                const left = Math.max(1 - (sample.elapsed + 60) / ViewUtils.plateAnimation, 0)
+                const lowest = 1 - Math.pow(1 - left, 3)
+                verify(sample.progress >= lowest - 0.01,
+                       "at " + sample.elapsed + " ms the plate is at " + sample.progress + ", below " + lowest)
+            }
+        }
+
+        function test_plateDismissedBeforeShowingLeavesAtOnce() {
+            const plate = createTemporaryObject(plateComponent, scene, { duration: 60000 })
+            compare(plate.progress, 0)
+            plate.dismiss()
+            wait(50)
+            compare(plate.dismissals, 1, "nothing to run backwards")
+            compare(plate.progress, 0)
+        }
+
         function test_removedWhileEnteringNeverReportsDismissed() {
             let dismissals = 0
             const plate = plateComponent.createObject(scene, { duration: 50 })
