@@ -1,6 +1,7 @@
 #include "app/app_fonts.h"
 #include "app/theme/theme_controller.h"
 
+#include <QtQml/qqmlextensionplugin.h>
 #include <QDir>
 #include <QFontDatabase>
 #include <QQmlEngine>
@@ -9,6 +10,8 @@
 #include <QQuickView>
 #include <QRawFont>
 #include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Quelta_TextInputPlugin)
 
 using namespace quelta;
 using namespace Qt::StringLiterals;
@@ -23,6 +26,8 @@ class TestWidgetGallery : public QObject {
   void iconFontsDrawTheirNamedGlyphs();
   void rendersInTheme_data();
   void rendersInTheme();
+  void controlsTakeTheTheme_data();
+  void controlsTakeTheTheme();
   void cleanupTestCase();
 
  private:
@@ -90,6 +95,56 @@ void TestWidgetGallery::rendersInTheme() {
       if (image.pixelColor(x, y) == success)
         ++inked;
   QVERIFY2(inked > 50, qPrintable(QString::number(inked)));
+}
+
+void TestWidgetGallery::controlsTakeTheTheme_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<ThemeController::Mode>("mode");
+  QTest::newRow("light") << u"light"_s << ThemeController::Mode::Light;
+  QTest::newRow("dark") << u"dark"_s << ThemeController::Mode::Dark;
+}
+
+// The styled controls draw with the theme's component styles, never the toolkit's stock grey.
+void TestWidgetGallery::controlsTakeTheTheme() {
+  QFETCH(QString, name);
+  QFETCH(ThemeController::Mode, mode);
+  theme_->setDarkVariant(ThemeController::Variant::Gray);
+  theme_->setTheme(mode);
+  QQuickView view;
+  view.engine()->addImportPath(u"qrc:/qt/qml"_s);
+  view.setSource(QUrl::fromLocalFile(QStringLiteral(CONTROLS_GALLERY_QML)));
+  QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().value(0).toString()));
+  view.show();
+  view.requestActivate();
+  QVERIFY(QTest::qWaitForWindowActive(&view));
+  QTest::qWait(400);  // the dialog and the menu fade in
+
+  const QImage image = view.grabWindow();
+  QVERIFY(!image.isNull());
+  QVERIFY(image.save(QStringLiteral(SCREENSHOT_DIR) + u"/controls-"_s + name + u".png"_s));
+
+  // A pixel a few pixels in from the left edge of an item ("outer/inner" by object names), halfway down.
+  const auto inside = [&](const QString& path, double dx) {
+    QObject* item = view.rootObject();
+    for (const QString& objectName : path.split(u'/')) {
+      item = item ? item->findChild<QObject*>(objectName) : nullptr;
+    }
+    auto* quickItem = qobject_cast<QQuickItem*>(item);
+    if (!quickItem) {
+      return QColor();
+    }
+    const QPointF at = quickItem->mapToScene(QPointF(dx, quickItem->height() / 2));
+    return image.pixelColor(int(at.x()), int(at.y()));
+  };
+  const AppTheme& theme = theme_->theme();
+  QCOMPARE(inside(u"filledButton"_s, 6), theme.filledButton.background);
+  QCOMPARE(inside(u"outlinedButton"_s, 6), theme.colors.background);
+  QCOMPARE(inside(u"textButton"_s, 6), theme.colors.background);
+  QCOMPARE(inside(u"switchOn/track"_s, 8), theme.switchControl.background);
+  QCOMPARE(inside(u"inputFrame"_s, 6), theme.input.background);
+  QCOMPARE(inside(u"dialogSurface"_s, 10), theme.dialog.background);
+  QCOMPARE(inside(u"menuSurface"_s, 3), theme.popupMenu.background);
+  QCOMPARE(inside(u"snackSurface"_s, 8), theme.snackBar.background);
 }
 
 void TestWidgetGallery::cleanupTestCase() {
