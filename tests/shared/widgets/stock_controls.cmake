@@ -1,0 +1,18 @@
+# Fails when a view under src/ makes one of the toolkit's stock controls, which would draw Qt's own look
+# instead of the theme's: views use the kit's styled controls (FilledButton, StyledSwitch, InputBox, ...).
+file(GLOB_RECURSE views "${ROOT}/src/*.qml")
+set(stock "Button|RoundButton|ToolButton|DelayButton|TextField|TextArea|Switch|CheckBox|RadioButton|Dialog|Menu|MenuItem|ComboBox|SpinBox|Slider|DialogButtonBox|SwitchDelegate|CheckDelegate|RadioDelegate")
+set(found "")
+foreach(view IN LISTS views)
+  file(STRINGS "${view}" lines)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "(^|[^A-Za-z0-9_.])((QQC2|Controls)\\.)?(${stock})[ \t]*{")
+      string(STRIP "${line}" shown)
+      list(APPEND found "${view}: ${shown}")
+    endif()
+  endforeach()
+endforeach()
+if(found)
+  list(JOIN found "\n  " shown)
+  message(FATAL_ERROR "Stock controls in views:\n  ${shown}")
+endif()
