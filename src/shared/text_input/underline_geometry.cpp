@@ -104,12 +104,23 @@ int documentCharacterAt(QTextDocument& document, QPointF point) {
         continue;
       }
       const double x = point.x() - origin.x();
-      const int end = line.textStart() + line.textLength();
-      for (int at = line.textStart(); at < end; ++at) {
-        // Either edge may be the left one: right-to-left runs count backwards.
+      const int start = line.textStart();
+      const int end = start + line.textLength();
+      // Either edge may be the left one: right-to-left runs count backwards.
+      const auto holds = [&line, x](int at) {
         const double a = line.cursorToX(at);
         const double b = line.cursorToX(at + 1);
-        if (std::min(a, b) <= x && x < std::max(a, b)) {
+        return std::min(a, b) <= x && x < std::max(a, b);
+      };
+      // The character is next to the nearest boundary, except where the text changes direction there.
+      const int nearest = line.xToCursor(x);
+      for (const int at : {nearest - 1, nearest}) {
+        if (at >= start && at < end && holds(at)) {
+          return block.position() + at;
+        }
+      }
+      for (int at = start; at < end; ++at) {
+        if (holds(at)) {
           return block.position() + at;
         }
       }
