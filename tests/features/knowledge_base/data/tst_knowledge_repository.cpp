@@ -100,7 +100,7 @@ class TestKnowledgeRepository : public QObject {
     QCOMPARE(after.version, std::optional<qint64>(4));
     // An update never revives a page deleted meanwhile.
     QVERIFY(after.isDeleted);
-    QCOMPARE(after.updatedAt, std::optional<DateTime>(f.clock->now()));
+    QCOMPARE(after.updatedAt, std::optional<DateTime>(f.clock->last()));
   }
 
   void addStampsTheTimeAndOverwritesTheSameId() {
@@ -112,7 +112,7 @@ class TestKnowledgeRepository : public QObject {
     const KnowledgeItemModel after = *f.row(u"p"_s);
     QCOMPARE(after.title, u"again"_s);
     QVERIFY(!after.isDeleted);
-    QCOMPARE(after.updatedAt, std::optional<DateTime>(f.clock->now()));
+    QCOMPARE(after.updatedAt, std::optional<DateTime>(f.clock->last()));
   }
 
   void deleteMarksThePageAndEveryDescendantOnce() {
@@ -125,7 +125,7 @@ class TestKnowledgeRepository : public QObject {
     f.clock->advance(Microseconds(60'000'000));
 
     QVERIFY(test::wait(f.repository->deleteItem(u"P"_s)));
-    const DateTime now = f.clock->now();
+    const DateTime now = f.clock->last();
     for (const QString& id : {u"P"_s, u"R"_s, u"S"_s}) {
       QVERIFY2(f.row(id)->isDeleted, qPrintable(id));
       QCOMPARE(f.row(id)->updatedAt, std::optional<DateTime>(now));
