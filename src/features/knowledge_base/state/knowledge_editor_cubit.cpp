@@ -265,9 +265,10 @@ void KnowledgeEditorCubit::reconcile(const KnowledgeLoaded& loaded) {
 QCoro::Task<void> KnowledgeEditorCubit::migrateLegacyAttachments(AttachmentWriter& store) {
   const LifetimeGuard alive = guard();
   const QString original = state().content;
-  QCoro::Task<std::optional<QString>> running = LegacyAttachmentMigration::run(original, store);
+  // The run gets the page's guard too: a closed page stops it at its next await, not after every image.
+  QCoro::Task<std::optional<QString>> running = LegacyAttachmentMigration::run(original, store, alive);
   const std::optional<QString> migrated = co_await running;
-  if (!alive || isClosed())
+  if (!alive)
     co_return;
   if (migrated && state().content == original)
     setContent(*migrated);

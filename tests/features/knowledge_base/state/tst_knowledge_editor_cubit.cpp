@@ -82,7 +82,9 @@ QString pageContent(BlockList blocks, bool showTitle = true) {
 // Holds its answer until released, so the page can change while the migration runs.
 struct SlowStore final : AttachmentWriter {
   bool released = false;
+  int calls = 0;
   QCoro::Task<QString> put(QByteArray) override {
+    ++calls;
     while (!released) {
       QTimer timer;
       timer.setSingleShot(true);
@@ -321,6 +323,24 @@ class TestKnowledgeEditorCubit : public QObject {
     store.released = true;
     test::wait(std::move(running));
     QCOMPARE(page.state().content, u"user text"_s);
+  }
+
+  // A page closed while its migration waits on the store stops it there: no further image is stored
+  // and the gone page is not touched (ASan would report it).
+  void migrationStopsWithTheDestroyedPage() {
+    EditorFixture f;
+    const QString image = QString::fromLatin1(QByteArray("img").toBase64());
+    KnowledgeItem item = f.stored(u"p"_s);
+    item.content = pageContent({std::make_shared<const ImageBlock>(QString(), image, 1.0, u"i1"_s),
+                                std::make_shared<const ImageBlock>(QString(), image, 1.0, u"i2"_s)});
+    auto page = std::make_unique<KnowledgeEditorCubit>(QStringList(), item, f.bloc, f.pageClock, kNeverFires);
+    SlowStore store;
+    QCoro::Task<void> running = page->migrateLegacyAttachments(store);
+    QCOMPARE(store.calls, 1);
+    page.reset();
+    store.released = true;
+    test::wait(std::move(running));
+    QCOMPARE(store.calls, 1);
   }
 };
 
