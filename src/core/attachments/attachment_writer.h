@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/lifetime.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,6 +15,13 @@ class AttachmentWriter {
  public:
   virtual ~AttachmentWriter() = default;
   virtual QCoro::Task<QString> put(QByteArray bytes) = 0;
+
+  // Ends when the writer goes (with its account): work that awaited it checks this before it calls the
+  // writer again.
+  LifetimeGuard writerGuard() const { return writerLifetime_.guard(); }
+
+ private:
+  Lifetime writerLifetime_;
 };
 
 }  // namespace quelta

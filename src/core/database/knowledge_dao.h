@@ -24,6 +24,9 @@ class KnowledgeDao {
  public:
   explicit KnowledgeDao(AppDatabase& database) : database_(database) {}
 
+  // For jobs that read and write in one go, built from the worker-side forms below.
+  AppDatabase& database() const { return database_; }
+
   QCoro::Task<Result<void>> put(KnowledgeItemModel model);
   QCoro::Task<Result<void>> putAll(QList<KnowledgeItemModel> models,
                                    std::optional<QString> workspaceId = std::nullopt);

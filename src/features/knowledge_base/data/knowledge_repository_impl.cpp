@@ -2,7 +2,9 @@
 
 #include "core/async/stream_operators.h"
 #include "core/database/active_workspace.h"
+#include "core/database/app_database.h"
 #include "core/database/knowledge_dao.h"
+#include "core/logging/logger.h"
 
 #include <QDebug>
 #include <QSet>
@@ -51,6 +53,73 @@ std::unexpected<Failure> databaseError(const QString& line, const Failure& cause
 
 const QString kNotFound = u"knowledge.db.notFound"_s;
 
+// Not a member: it is written after awaits, which the repository may not outlive.
+void logRejected(const QString& id) {
+  static const Logger logger(u"KnowledgeRepository"_s);
+  logger.warning(u"Rejected cross-workspace knowledge item access for "_s + id);
+}
+
+enum class Access { owned, missing, foreign };
+
+// Runs on the worker: the stored row of `id` when it lies in the active workspace.
+Access ownedRow(DbContext& context, const QString& id, const QString& active,
+                std::optional<KnowledgeItemModel>* stored) {
+  auto pair = KnowledgeDao::getByIdWithWorkspace(context, id);
+  if (!pair)
+    return Access::missing;
+  if (pair->workspaceId != active)
+    return Access::foreign;
+  *stored = std::move(pair->model);
+  return Access::owned;
+}
+
+// The stored row with the fields a page edit may change taken from `item`; the rest stays as stored.
+KnowledgeItemModel withEdits(KnowledgeItemModel stored, const KnowledgeItem& item, const DateTime& now) {
+  stored.title = item.title;
+  stored.content = item.content;
+  stored.tagIds = item.tagIds;
+  stored.iconName = item.iconName;
+  stored.colorValue = item.colorValue;
+  stored.isFavorite = item.isFavorite;
+  stored.isFullWidth = item.isFullWidth;
+  stored.hideFromGraph = item.hideFromGraph;
+  if (item.sortOrder)
+    stored.sortOrder = item.sortOrder;
+  stored.updatedAt = now;
+  return stored;
+}
+
+// The page `id` and every page below it, each with its deleted flag set and `now` as its update time;
+// pages already deleted are left out. Nothing when `id` is not among `rows`.
+QList<KnowledgeItemModel> markedDeleted(const QList<KnowledgeItemModel>& rows, const QString& id,
+                                        const DateTime& now) {
+  if (std::ranges::find(rows, id, &KnowledgeItemModel::id) == rows.end())
+    return {};
+  // Breadth-first over parent links; deleted pages are followed too, so nothing below them is missed.
+  QSet<QString> collected{id};
+  QSet<QString> frontier{id};
+  while (!frontier.isEmpty()) {
+    QSet<QString> next;
+    for (const KnowledgeItemModel& row : rows) {
+      if (row.parentId && frontier.contains(*row.parentId) && !collected.contains(row.id)) {
+        collected.insert(row.id);
+        next.insert(row.id);
+      }
+    }
+    frontier = std::move(next);
+  }
+  QList<KnowledgeItemModel> marked;
+  for (const KnowledgeItemModel& row : rows) {
+    if (!collected.contains(row.id) || row.isDeleted)
+      continue;
+    KnowledgeItemModel copy = row;
+    copy.isDeleted = true;
+    copy.updatedAt = now;
+    marked.append(std::move(copy));
+  }
+  return marked;
+}
+
 }  // namespace
 
 KnowledgeRepositoryImpl::KnowledgeRepositoryImpl(KnowledgeDao& dao, ActiveWorkspace& activeWorkspace,
@@ -74,20 +143,6 @@ QList<KnowledgeItem> KnowledgeRepositoryImpl::visibleInListOrder(const QList<Kno
   return items;
 }
 
-QCoro::Task<Result<std::optional<KnowledgeItemModel>>> KnowledgeRepositoryImpl::ownedRow(QString id) {
-  auto reading = dao_.getByIdWithWorkspace(id);
-  const Result<std::optional<WorkspacePair<KnowledgeItemModel>>> read = co_await reading;
-  if (!read)
-    co_return fail(read.error());
-  if (!read->has_value())
-    co_return std::optional<KnowledgeItemModel>();
-  if ((*read)->workspaceId != activeWorkspace_.currentId()) {
-    logger_.warning(u"Rejected cross-workspace knowledge item access for "_s + id);
-    co_return std::optional<KnowledgeItemModel>();
-  }
-  co_return std::optional<KnowledgeItemModel>((*read)->model);
-}
-
 QCoro::Task<Result<QList<KnowledgeItem>>> KnowledgeRepositoryImpl::getItems() {
   auto reading = dao_.getInWorkspace(activeWorkspace_.currentId());
   const Result<QList<KnowledgeItemModel>> rows = co_await reading;
@@ -97,14 +152,22 @@ QCoro::Task<Result<QList<KnowledgeItem>>> KnowledgeRepositoryImpl::getItems() {
 }
 
 QCoro::Task<Result<KnowledgeItem>> KnowledgeRepositoryImpl::getItemById(QString id) {
-  auto reading = ownedRow(id);
-  const Result<std::optional<KnowledgeItemModel>> row = co_await reading;
-  if (!row)
-    co_return databaseError(u"Error getting knowledge item by id: "_s, row.error(),
+  auto job = [id, active = activeWorkspace_.currentId()](DbContext& context) {
+    std::optional<KnowledgeItemModel> stored;
+    const Access access = ownedRow(context, id, active, &stored);
+    return std::make_pair(access, stored);
+  };
+  auto reading = dao_.database().run(std::move(job));
+  const auto found = co_await reading;
+  if (!found)
+    co_return databaseError(u"Error getting knowledge item by id: "_s, found.error(),
                             u"knowledge.db.loadFailed"_s);
-  if (!row->has_value() || (*row)->isDeleted)
+  const auto& [access, stored] = *found;
+  if (access == Access::foreign)
+    logRejected(id);
+  if (access != Access::owned || stored->isDeleted)
     co_return fail(NotFoundFailure(kNotFound));
-  co_return (*row)->toEntity();
+  co_return stored->toEntity();
 }
 
 Stream<QList<KnowledgeItem>> KnowledgeRepositoryImpl::watchItems() {
@@ -123,96 +186,76 @@ QCoro::Task<Result<void>> KnowledgeRepositoryImpl::addItem(KnowledgeItem item) {
   co_return Result<void>();
 }
 
+// Nothing after an await touches the repository, which may go with its account meanwhile. Each write
+// below is one job that checks the stored row and writes it, so a write landing meanwhile from
+// another operation is neither undone nor overwritten with a stale copy.
 QCoro::Task<Result<void>> KnowledgeRepositoryImpl::updateItem(KnowledgeItem item) {
-  const QString code = u"knowledge.db.updateFailed"_s;
-  const QString line = u"Error updating knowledge item: "_s;
-  auto reading = ownedRow(item.id);
-  const Result<std::optional<KnowledgeItemModel>> row = co_await reading;
-  if (!row)
-    co_return databaseError(line, row.error(), code);
-  if (!row->has_value())
+  const QString id = item.id;
+  auto job = [item = std::move(item), active = activeWorkspace_.currentId(),
+              now = clock_->now()](DbContext& context) {
+    std::optional<KnowledgeItemModel> stored;
+    const Access access = ownedRow(context, item.id, active, &stored);
+    if (access == Access::owned)
+      KnowledgeDao::put(context, withEdits(*stored, item, now));
+    return access;
+  };
+  auto writing = dao_.database().run(std::move(job));
+  const Result<Access> access = co_await writing;
+  if (!access)
+    co_return databaseError(u"Error updating knowledge item: "_s, access.error(),
+                            u"knowledge.db.updateFailed"_s);
+  if (*access == Access::foreign)
+    logRejected(id);
+  if (*access != Access::owned)
     co_return fail(NotFoundFailure(kNotFound));
-  KnowledgeItemModel updated = **row;
-  updated.title = item.title;
-  updated.content = item.content;
-  updated.tagIds = item.tagIds;
-  updated.iconName = item.iconName;
-  updated.colorValue = item.colorValue;
-  updated.isFavorite = item.isFavorite;
-  updated.isFullWidth = item.isFullWidth;
-  updated.hideFromGraph = item.hideFromGraph;
-  if (item.sortOrder)
-    updated.sortOrder = item.sortOrder;
-  updated.updatedAt = clock_->now();
-  auto writing = dao_.put(updated);
-  const Result<void> written = co_await writing;
-  if (!written)
-    co_return databaseError(line, written.error(), code);
   co_return Result<void>();
 }
 
 QCoro::Task<Result<void>> KnowledgeRepositoryImpl::deleteItem(QString id) {
-  const QString code = u"knowledge.db.deleteFailed"_s;
-  const QString line = u"Error deleting knowledge item: "_s;
-  auto reading = dao_.getInWorkspace(activeWorkspace_.currentId());
-  const Result<QList<KnowledgeItemModel>> rows = co_await reading;
-  if (!rows)
-    co_return databaseError(line, rows.error(), code);
-  const auto found = std::ranges::find(*rows, id, &KnowledgeItemModel::id);
-  if (found == rows->end())
-    co_return Result<void>();
-
-  // Breadth-first over parent links; deleted pages are followed too, so nothing below them is missed.
-  QSet<QString> collected{id};
-  QSet<QString> frontier{id};
-  while (!frontier.isEmpty()) {
-    QSet<QString> next;
-    for (const KnowledgeItemModel& row : *rows) {
-      if (row.parentId && frontier.contains(*row.parentId) && !collected.contains(row.id)) {
-        collected.insert(row.id);
-        next.insert(row.id);
-      }
-    }
-    frontier = std::move(next);
-  }
-
-  const DateTime now = clock_->now();
-  QList<KnowledgeItemModel> marked;
-  for (const KnowledgeItemModel& row : *rows) {
-    if (!collected.contains(row.id) || row.isDeleted)
-      continue;
-    KnowledgeItemModel copy = row;
-    copy.isDeleted = true;
-    copy.updatedAt = now;
-    marked.append(std::move(copy));
-  }
-  auto writing = dao_.putAll(marked);
+  auto job = [id, active = activeWorkspace_.currentId(), now = clock_->now()](DbContext& context) {
+    KnowledgeDao::putAll(context,
+                         markedDeleted(KnowledgeDao::getInWorkspace(context.connection(), active), id, now),
+                         std::nullopt);
+  };
+  auto writing = dao_.database().run(std::move(job));
   const Result<void> written = co_await writing;
   if (!written)
-    co_return databaseError(line, written.error(), code);
+    co_return databaseError(u"Error deleting knowledge item: "_s, written.error(),
+                            u"knowledge.db.deleteFailed"_s);
   co_return Result<void>();
 }
 
 QCoro::Task<Result<void>> KnowledgeRepositoryImpl::reorderItems(QList<KnowledgeItem> items) {
-  const QString code = u"knowledge.db.reorderFailed"_s;
-  const QString line = u"Error reordering knowledge items: "_s;
-  QList<KnowledgeItemModel> reordered;
-  for (qsizetype position = 0; position < items.size(); ++position) {
-    auto reading = ownedRow(items[position].id);
-    const Result<std::optional<KnowledgeItemModel>> row = co_await reading;
-    if (!row)
-      co_return databaseError(line, row.error(), code);
-    if (!row->has_value())
-      continue;  // its position number stays unused
-    KnowledgeItemModel copy = **row;
-    copy.sortOrder = position;
-    copy.updatedAt = clock_->now();
-    reordered.append(std::move(copy));
+  QStringList ids;
+  QList<DateTime> stamps;
+  for (const KnowledgeItem& item : items) {
+    ids.append(item.id);
+    stamps.append(clock_->now());
   }
-  auto writing = dao_.putAll(reordered);
-  const Result<void> written = co_await writing;
-  if (!written)
-    co_return databaseError(line, written.error(), code);
+  auto job = [ids, stamps, active = activeWorkspace_.currentId()](DbContext& context) {
+    QList<KnowledgeItemModel> reordered;
+    QStringList rejected;
+    for (qsizetype position = 0; position < ids.size(); ++position) {
+      std::optional<KnowledgeItemModel> stored;
+      const Access access = ownedRow(context, ids[position], active, &stored);
+      if (access == Access::foreign)
+        rejected.append(ids[position]);
+      if (access != Access::owned)
+        continue;  // its position number stays unused
+      stored->sortOrder = position;
+      stored->updatedAt = stamps[position];
+      reordered.append(std::move(*stored));
+    }
+    KnowledgeDao::putAll(context, reordered, std::nullopt);
+    return rejected;
+  };
+  auto writing = dao_.database().run(std::move(job));
+  const Result<QStringList> rejected = co_await writing;
+  if (!rejected)
+    co_return databaseError(u"Error reordering knowledge items: "_s, rejected.error(),
+                            u"knowledge.db.reorderFailed"_s);
+  for (const QString& id : *rejected)
+    logRejected(id);
   co_return Result<void>();
 }
 

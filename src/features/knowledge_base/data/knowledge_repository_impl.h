@@ -1,12 +1,10 @@
 #pragma once
 
 #include "core/database/knowledge_item_model.h"
-#include "core/logging/logger.h"
 #include "core/time/clock.h"
 #include "features/knowledge_base/data/knowledge_repository.h"
 
 #include <memory>
-#include <optional>
 
 namespace quelta {
 
@@ -31,14 +29,9 @@ class KnowledgeRepositoryImpl final : public KnowledgeRepository {
   static QList<KnowledgeItem> visibleInListOrder(const QList<KnowledgeItemModel>& rows);
 
  private:
-  // The row when it exists and belongs to the active workspace; a row of another workspace is refused
-  // with a warning. The outer Result carries a database error.
-  QCoro::Task<Result<std::optional<KnowledgeItemModel>>> ownedRow(QString id);
-
   KnowledgeDao& dao_;
   ActiveWorkspace& activeWorkspace_;
   std::shared_ptr<const Clock> clock_;
-  Logger logger_{QStringLiteral("KnowledgeRepository")};
 };
 
 }  // namespace quelta

@@ -222,17 +222,30 @@ void KnowledgeEditorCubit::reconcile(const KnowledgeLoaded& loaded) {
     return;
   if (ownSaveAt_ && clock_->now().difference(*ownSaveAt_) < timings_.quietPeriod)
     return;
-  // The stored title is the resolved name, not the typed title, so the list is compared with what was
-  // saved; comparing with the typed text would replace a blank title with "Untitled".
-  const bool differs =
-      lastSaved_
-          ? (page->title != lastSaved_->title || page->content != lastSaved_->content ||
-             page->isFullWidth != lastSaved_->isFullWidth || page->isFavorite != lastSaved_->isFavorite ||
-             page->hideFromGraph != lastSaved_->hideFromGraph)
-          : (page->title != s.title || page->content != s.content || page->isFullWidth != s.isFullWidth ||
-             page->isFavorite != s.isFavorite || page->hideFromGraph != s.hideFromGraph);
+  // The list is compared with what was last saved, not by time: the store stamps a row with its own
+  // clock, later than the page's, so this page's own echo would always look newer. The stored title is
+  // the resolved name, not the typed title, so a blank or hidden title is not replaced by its echo.
+  KnowledgeItem known;
+  if (lastSaved_) {
+    known = *lastSaved_;
+  } else {
+    known.title = s.title;
+    known.content = s.content;
+    known.isFullWidth = s.isFullWidth;
+    known.isFavorite = s.isFavorite;
+    known.hideFromGraph = s.hideFromGraph;
+    known.tagIds = s.selectedTagIds;
+    known.iconName = s.selectedIconName;
+    known.colorValue = s.selectedColorValue;
+  }
+  const bool differs = page->title != known.title || page->content != known.content ||
+                       page->isFullWidth != known.isFullWidth || page->isFavorite != known.isFavorite ||
+                       page->hideFromGraph != known.hideFromGraph;
+  // Tags, icon or colour changed elsewhere count only with a later write; an own echo never differs here.
+  const bool lookDiffers = page->tagIds != known.tagIds || page->iconName != known.iconName ||
+                           page->colorValue != known.colorValue;
   const bool newer = s.lastSavedAt && page->updatedAt->isAfter(*s.lastSavedAt);
-  if (!differs && !newer)
+  if (!differs && !(lookDiffers && newer))
     return;
   KnowledgeEditorState next = s;
   next.title = page->title;
@@ -252,9 +265,10 @@ void KnowledgeEditorCubit::reconcile(const KnowledgeLoaded& loaded) {
 QCoro::Task<void> KnowledgeEditorCubit::migrateLegacyAttachments(AttachmentWriter& store) {
   const LifetimeGuard alive = guard();
   const QString original = state().content;
-  QCoro::Task<std::optional<QString>> running = LegacyAttachmentMigration::run(original, store);
+  // The run gets the page's guard too: a closed page stops it at its next await, not after every image.
+  QCoro::Task<std::optional<QString>> running = LegacyAttachmentMigration::run(original, store, alive);
   const std::optional<QString> migrated = co_await running;
-  if (!alive || isClosed())
+  if (!alive)
     co_return;
   if (migrated && state().content == original)
     setContent(*migrated);

@@ -6,15 +6,33 @@
 #include "features/knowledge_base/data/knowledge_repository_impl.h"
 #include "support/wait.h"
 
+#include <atomic>
 #include <memory>
 
 namespace quelta::testing {
 
-// Pages on a real database file, in workspace "A", with a clock that moves only when told.
+// A clock that moves on by itself: every reading is one tick after the one before, so a component
+// that reads it twice where it should read once shows it, and two components with clocks of their own
+// never agree by accident. `advance` lets a longer time pass.
+class TickingClock final : public Clock {
+ public:
+  explicit TickingClock(DateTime start, Microseconds tick = Microseconds(1))
+      : micros_(start.microsecondsSinceEpoch()), tick_(tick.count()) {}
+  DateTime now() const override { return DateTime::fromMicrosecondsSinceEpoch(micros_ += tick_); }
+  // The latest reading, without moving on.
+  DateTime last() const { return DateTime::fromMicrosecondsSinceEpoch(micros_); }
+  void advance(Microseconds by) { micros_ += by.count(); }
+
+ private:
+  mutable std::atomic<qint64> micros_;
+  qint64 tick_;
+};
+
+// Pages on a real database file, in workspace "A"; the repository has a ticking clock of its own.
 struct KnowledgeFixture {
   TempDatabase t;
   ActiveWorkspace workspace{*t.db};
-  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(DateTime::local(2025, 3, 1, 9));
+  std::shared_ptr<TickingClock> clock = std::make_shared<TickingClock>(DateTime::local(2025, 3, 1, 9));
   std::shared_ptr<KnowledgeRepositoryImpl> repository =
       std::make_shared<KnowledgeRepositoryImpl>(t.db->knowledgeDao(), workspace, clock);
 

@@ -100,7 +100,7 @@ class TestKnowledgeRepository : public QObject {
     QCOMPARE(after.version, std::optional<qint64>(4));
     // An update never revives a page deleted meanwhile.
     QVERIFY(after.isDeleted);
-    QCOMPARE(after.updatedAt, std::optional<DateTime>(f.clock->now()));
+    QCOMPARE(after.updatedAt, std::optional<DateTime>(f.clock->last()));
   }
 
   void addStampsTheTimeAndOverwritesTheSameId() {
@@ -112,7 +112,7 @@ class TestKnowledgeRepository : public QObject {
     const KnowledgeItemModel after = *f.row(u"p"_s);
     QCOMPARE(after.title, u"again"_s);
     QVERIFY(!after.isDeleted);
-    QCOMPARE(after.updatedAt, std::optional<DateTime>(f.clock->now()));
+    QCOMPARE(after.updatedAt, std::optional<DateTime>(f.clock->last()));
   }
 
   void deleteMarksThePageAndEveryDescendantOnce() {
@@ -125,7 +125,7 @@ class TestKnowledgeRepository : public QObject {
     f.clock->advance(Microseconds(60'000'000));
 
     QVERIFY(test::wait(f.repository->deleteItem(u"P"_s)));
-    const DateTime now = f.clock->now();
+    const DateTime now = f.clock->last();
     for (const QString& id : {u"P"_s, u"R"_s, u"S"_s}) {
       QVERIFY2(f.row(id)->isDeleted, qPrintable(id));
       QCOMPARE(f.row(id)->updatedAt, std::optional<DateTime>(now));
@@ -152,6 +152,56 @@ class TestKnowledgeRepository : public QObject {
     QCOMPARE(f.row(u"B1"_s)->sortOrder, std::optional<qint64>(2));
     QCOMPARE(f.row(u"X"_s)->sortOrder, std::optional<qint64>(9));
     QCOMPARE(f.row(u"A1"_s)->sortOrder, std::optional<qint64>(9));
+  }
+
+  // Both are sent before either is waited for, so their database work interleaves; the row ends as both
+  // meant, the later on top of the earlier, whichever comes first.
+  void deleteAndUpdateSentTogether_data() {
+    QTest::addColumn<bool>("deleteFirst");
+    QTest::newRow("delete while an update is under way") << false;
+    QTest::newRow("update while a delete is under way") << true;
+  }
+  void deleteAndUpdateSentTogether() {
+    QFETCH(bool, deleteFirst);
+    KnowledgeFixture f;
+    f.store(pageRow(u"P"_s));
+    f.store(pageRow(u"child"_s, std::nullopt, u"P"_s));
+    KnowledgeItem edit = f.row(u"P"_s)->toEntity();
+    edit.title = u"Autosaved"_s;
+    edit.content = u"typed"_s;
+
+    QCoro::Task<Result<void>> first =
+        deleteFirst ? f.repository->deleteItem(u"P"_s) : f.repository->updateItem(edit);
+    QCoro::Task<Result<void>> second =
+        deleteFirst ? f.repository->updateItem(edit) : f.repository->deleteItem(u"P"_s);
+    QVERIFY(test::wait(std::move(first)));
+    QVERIFY(test::wait(std::move(second)));
+
+    const KnowledgeItemModel after = *f.row(u"P"_s);
+    QVERIFY(after.isDeleted);
+    QCOMPARE(after.title, u"Autosaved"_s);
+    QCOMPARE(after.content, u"typed"_s);
+    QVERIFY(f.row(u"child"_s)->isDeleted);
+  }
+
+  void saveDuringAReorderIsKept() {
+    KnowledgeFixture f;
+    for (const QString& id : {u"A1"_s, u"B1"_s, u"C1"_s})
+      f.store(pageRow(id, 9));
+    const auto entity = [&](const QString& id) { return f.row(id)->toEntity(); };
+    KnowledgeItem edit = entity(u"B1"_s);
+    edit.title = u"Saved meanwhile"_s;
+    edit.sortOrder = std::nullopt;
+
+    QCoro::Task<Result<void>> reordering =
+        f.repository->reorderItems({entity(u"C1"_s), entity(u"B1"_s), entity(u"A1"_s)});
+    QCoro::Task<Result<void>> saving = f.repository->updateItem(edit);
+    QVERIFY(test::wait(std::move(reordering)));
+    QVERIFY(test::wait(std::move(saving)));
+
+    QCOMPARE(f.row(u"B1"_s)->title, u"Saved meanwhile"_s);
+    QCOMPARE(f.row(u"B1"_s)->sortOrder, std::optional<qint64>(1));
+    QCOMPARE(f.row(u"A1"_s)->sortOrder, std::optional<qint64>(2));
   }
 
   void watchFollowsTheActiveWorkspace() {

@@ -9,9 +9,15 @@
 
 #include <QCryptographicHash>
 #include <QTest>
+#include <QTimer>
+
+#include <QCoroTimer>
+
+#include <memory>
 
 using namespace quelta;
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -28,6 +34,28 @@ struct FakeStore final : AttachmentWriter {
   }
   static QString hashOf(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+  }
+};
+
+// Holds every put until opened. What it records lives apart from it, so the store can go while a put
+// waits and the test still sees what was asked of it.
+struct Gate {
+  bool open = false;
+  QList<QByteArray> calls;
+};
+struct GatedStore final : AttachmentWriter {
+  explicit GatedStore(std::shared_ptr<Gate> g) : gate(std::move(g)) {}
+  std::shared_ptr<Gate> gate;
+  QCoro::Task<QString> put(QByteArray bytes) override {
+    const std::shared_ptr<Gate> g = gate;  // no member is read after the first await
+    g->calls.append(bytes);
+    while (!g->open) {
+      QTimer timer;
+      timer.setSingleShot(true);
+      timer.start(5ms);
+      co_await timer;
+    }
+    co_return FakeStore::hashOf(bytes);
   }
 };
 
@@ -96,6 +124,30 @@ class TestLegacyAttachmentMigration : public QObject {
     const auto* t = blockAs<ToggleBlock>(c->columns.at(0)->blocks.at(0));
     QCOMPARE(t->id, u"tg"_s);
     QCOMPARE(imageAt(t->children, 0)->attachmentId, FakeStore::hashOf("deep"));
+  }
+
+  // The store goes with its account, the caller with its page; either may go while a put waits. The run
+  // then ends with none and never reaches the store again (a call on a gone store fails under ASan).
+  void stopsWhenTheStoreOrTheCallerGoesMidRun_data() {
+    QTest::addColumn<bool>("storeGoes");
+    QTest::newRow("store goes") << true;
+    QTest::newRow("caller goes") << false;
+  }
+  void stopsWhenTheStoreOrTheCallerGoesMidRun() {
+    QFETCH(bool, storeGoes);
+    const auto gate = std::make_shared<Gate>();
+    auto store = std::make_unique<GatedStore>(gate);
+    auto caller = std::make_unique<Lifetime>();
+    QCoro::Task<std::optional<QString>> running = LegacyAttachmentMigration::run(
+        page({inlineImage(u"one"_s, "png-1"), inlineImage(u"two"_s, "png-2")}), *store, caller->guard());
+    QCOMPARE(gate->calls.size(), 1);
+    if (storeGoes)
+      store.reset();
+    else
+      caller.reset();
+    gate->open = true;
+    QCOMPARE(test::wait(std::move(running)), std::nullopt);
+    QCOMPARE(gate->calls, QList<QByteArray>{"png-1"});
   }
 
   void leavesContentWithoutConvertibleImagesAlone_data() {

@@ -19,12 +19,16 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Short real delays stand in for 1,500 ms; the quiet period is measured on the manual clock.
+// Short real delays stand in for 1,500 ms; the quiet period is measured on the page's clock.
 constexpr KnowledgeEditorTimings kFast{100ms, KnowledgeEditorTimings::kQuietPeriod};
 constexpr KnowledgeEditorTimings kNeverFires{1h, KnowledgeEditorTimings::kQuietPeriod};
 
 struct EditorFixture : KnowledgeFixture {
   KnowledgeBloc bloc{KnowledgeUseCases::over(repository)};
+  // The pages read a clock of their own, a little behind the repository's, as a row is written after
+  // the save that sent it.
+  std::shared_ptr<TickingClock> pageClock =
+      std::make_shared<TickingClock>(clock->last().subtract(Microseconds(10'000)));
   std::vector<std::unique_ptr<KnowledgeEditorCubit>> cubits;
 
   EditorFixture() {
@@ -39,8 +43,8 @@ struct EditorFixture : KnowledgeFixture {
     t.barrier();
   }
   KnowledgeEditorCubit& open(std::optional<KnowledgeItem> item, KnowledgeEditorTimings timings = kFast) {
-    cubits.push_back(
-        std::make_unique<KnowledgeEditorCubit>(QStringList{u"tag"_s}, std::move(item), bloc, clock, timings));
+    cubits.push_back(std::make_unique<KnowledgeEditorCubit>(QStringList{u"tag"_s}, std::move(item), bloc,
+                                                            pageClock, timings));
     return *cubits.back();
   }
   KnowledgeItem stored(const QString& id) {
@@ -50,6 +54,16 @@ struct EditorFixture : KnowledgeFixture {
   // Waits until the page's own save is confirmed.
   static bool clean(KnowledgeEditorCubit& cubit) {
     return QTest::qWaitFor([&] { return !cubit.state().isDirty; });
+  }
+  // Time passes for the pages and the repository alike.
+  void pass(Microseconds by) {
+    clock->advance(by);
+    pageClock->advance(by);
+  }
+  // The page's last save was made by its own clock after `before`.
+  bool savedSince(const KnowledgeEditorCubit& page, const DateTime& before) const {
+    const std::optional<DateTime> at = page.state().lastSavedAt;
+    return at && at->isAfter(before) && !at->isAfter(pageClock->last());
   }
   // Another view or device changes the page; the list then reaches every open page.
   void changeElsewhere(KnowledgeItem item) {
@@ -68,7 +82,9 @@ QString pageContent(BlockList blocks, bool showTitle = true) {
 // Holds its answer until released, so the page can change while the migration runs.
 struct SlowStore final : AttachmentWriter {
   bool released = false;
+  int calls = 0;
   QCoro::Task<QString> put(QByteArray) override {
+    ++calls;
     while (!released) {
       QTimer timer;
       timer.setSingleShot(true);
@@ -93,27 +109,29 @@ class TestKnowledgeEditorCubit : public QObject {
     page.setTitle(u"One"_s);
     QTest::qWait(100);
     page.setTitle(u"Two"_s);
+    const DateTime before = f.pageClock->last();
     QTest::qWait(150);  // 250 ms after the first change: it would have saved without the restart
     QVERIFY(page.isAutosavePending());
     QVERIFY(page.state().isDirty);
     QVERIFY(EditorFixture::clean(page));
     QCOMPARE(f.row(u"p"_s)->title, u"Two"_s);
-    QCOMPARE(page.state().lastSavedAt, std::optional<DateTime>(f.clock->now()));
+    QVERIFY(f.savedSince(page, before));
   }
 
   void fullWidthSavesAtOnce() {
     EditorFixture f;
     KnowledgeEditorCubit& page = f.open(f.stored(u"p"_s), kNeverFires);
+    const DateTime before = f.pageClock->last();
     page.setFullWidth(true);
     QVERIFY(page.state().isDirty);  // until the write is confirmed
     QVERIFY(EditorFixture::clean(page));
     QVERIFY(f.row(u"p"_s)->isFullWidth);
-    QCOMPARE(page.state().lastSavedAt, std::optional<DateTime>(f.clock->now()));
+    QVERIFY(f.savedSince(page, before));
   }
 
   void newPageIsAddedOnceThenUpdated() {
     EditorFixture f;
-    const qint64 createdMs = f.clock->now().millisecondsSinceEpoch();
+    const qint64 createdMs = f.pageClock->last().millisecondsSinceEpoch();
     KnowledgeEditorCubit& page = f.open(std::nullopt, kNeverFires);
     KnowledgeEditorCubit& sameMillisecond = f.open(std::nullopt, kNeverFires);
     QCOMPARE(page.state().id, QString::number(createdMs));
@@ -163,22 +181,36 @@ class TestKnowledgeEditorCubit : public QObject {
     QCOMPARE(KnowledgeEditorCubit::resolveTitle(title, content), expected);
   }
 
-  void blankTitleIsSavedAsUntitledAndNotOverwrittenLater() {
+  // The stored title is the resolved name; the page's own echo must not replace the title as typed.
+  void ownEchoKeepsTheTypedTitle_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("storedTitle");
+    QTest::newRow("blank title") << u"   "_s << pageContent({std::make_shared<const TextBlock>(u"body"_s)})
+                                 << u"Untitled"_s;
+    QTest::newRow("hidden title") << u"Typed"_s
+                                  << pageContent({std::make_shared<const TextBlock>(u"First line"_s)}, false)
+                                  << u"First line"_s;
+  }
+  void ownEchoKeepsTheTypedTitle() {
+    QFETCH(QString, title);
+    QFETCH(QString, content);
+    QFETCH(QString, storedTitle);
     EditorFixture f;
     KnowledgeEditorCubit& page = f.open(std::nullopt, kNeverFires);
-    page.setContent(pageContent({std::make_shared<const TextBlock>(u"body"_s)}));
-    page.setTitle(u"   "_s);
+    page.setContent(content);
+    page.setTitle(title);
     page.trySave();
     QVERIFY(EditorFixture::clean(page));
-    QCOMPARE(f.row(page.state().id)->title, u"Untitled"_s);
+    QCOMPARE(f.row(page.state().id)->title, storedTitle);
 
-    // Past the quiet period the list still holds what was saved: the typed title stays.
-    f.clock->advance(3s);
+    // Past the quiet period the list still holds what was saved, stamped by the repository's clock.
+    f.pass(3s);
     f.store(pageRow(u"unrelated"_s));
-    f.t.db->notifyWorkspaceScopedTablesChanged();
     f.t.barrier();
     f.t.barrier();
-    QCOMPARE(page.state().title, u"   "_s);
+    QCOMPARE(page.state().title, title);
+    QCOMPARE(page.state().content, content);
     QVERIFY(!page.state().isDirty);
   }
 
@@ -201,12 +233,12 @@ class TestKnowledgeEditorCubit : public QObject {
     QVERIFY(EditorFixture::clean(page));
 
     KnowledgeItem other = f.row(u"p"_s)->toEntity();
-    f.clock->advance(1s);
+    f.pass(1s);
     other.content = u"from elsewhere"_s;
     f.changeElsewhere(other);
     QCOMPARE(page.state().content, QString());
 
-    f.clock->advance(2s);  // 3 s after the save
+    f.pass(2s);  // 3 s after the save
     other.content = u"again elsewhere"_s;
     f.changeElsewhere(other);
     QCOMPARE(page.state().content, u"again elsewhere"_s);
@@ -215,21 +247,29 @@ class TestKnowledgeEditorCubit : public QObject {
 
     // While the user types, the list loses.
     page.setContent(u"typing"_s);
-    f.clock->advance(5s);
+    f.pass(5s);
     other.content = u"third"_s;
     f.changeElsewhere(other);
     QCOMPARE(page.state().content, u"typing"_s);
   }
 
-  void iconChangeAloneIsNotTakenOver() {
+  void iconChangeAloneNeedsALaterWrite_data() {
+    QTest::addColumn<bool>("later");
+    QTest::newRow("same update time as when opened") << false;
+    QTest::newRow("written later elsewhere") << true;
+  }
+  void iconChangeAloneNeedsALaterWrite() {
+    QFETCH(bool, later);
     EditorFixture f;
     KnowledgeEditorCubit& page = f.open(f.stored(u"p"_s), kNeverFires);
     KnowledgeItemModel changed = *f.row(u"p"_s);
-    changed.iconName = u"rocket"_s;  // same update time as when opened
+    changed.iconName = u"rocket"_s;
+    if (later)
+      changed.updatedAt = f.clock->now();
     f.store(changed);
     f.t.barrier();
     f.t.barrier();
-    QCOMPARE(page.state().selectedIconName, std::nullopt);
+    QCOMPARE(page.state().selectedIconName, later ? std::optional<QString>(u"rocket"_s) : std::nullopt);
   }
 
   void deletedPageSavesNothing() {
@@ -283,6 +323,24 @@ class TestKnowledgeEditorCubit : public QObject {
     store.released = true;
     test::wait(std::move(running));
     QCOMPARE(page.state().content, u"user text"_s);
+  }
+
+  // A page closed while its migration waits on the store stops it there: no further image is stored
+  // and the gone page is not touched (ASan would report it).
+  void migrationStopsWithTheDestroyedPage() {
+    EditorFixture f;
+    const QString image = QString::fromLatin1(QByteArray("img").toBase64());
+    KnowledgeItem item = f.stored(u"p"_s);
+    item.content = pageContent({std::make_shared<const ImageBlock>(QString(), image, 1.0, u"i1"_s),
+                                std::make_shared<const ImageBlock>(QString(), image, 1.0, u"i2"_s)});
+    auto page = std::make_unique<KnowledgeEditorCubit>(QStringList(), item, f.bloc, f.pageClock, kNeverFires);
+    SlowStore store;
+    QCoro::Task<void> running = page->migrateLegacyAttachments(store);
+    QCOMPARE(store.calls, 1);
+    page.reset();
+    store.released = true;
+    test::wait(std::move(running));
+    QCOMPARE(store.calls, 1);
   }
 };
 
