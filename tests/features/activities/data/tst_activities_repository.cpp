@@ -234,15 +234,18 @@ class TestActivitiesRepository : public QObject {
     Recorder<QList<ActivityException>> exceptions;
     activities.listen(f.repository.watchActivities());
     exceptions.listen(f.repository.watchExceptions());
-    f.t.barrier();
-    QCOMPARE(ids(activities.values.last()), QStringList{u"mine"_s});
+    // A workspace switch re-subscribes through a cancel and a fresh query, more hops than a barrier covers
+    // on a busy machine: wait for the state itself.
+    const auto lastIds = [&] {
+      return activities.values.isEmpty() ? QStringList{} : ids(activities.values.last());
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(lastIds(), QStringList{u"mine"_s}, 10000);
     f.activate(u"other"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(lastIds(), QStringList{u"theirs"_s}, 10000);
     f.t.barrier();
-    QCOMPARE(ids(activities.values.last()), QStringList{u"theirs"_s});
     QVERIFY(exceptions.values.last().isEmpty());
     QVERIFY(await(f.repository.saveException(exceptionRow(u"e"_s))));
-    f.t.barrier();
-    QCOMPARE(exceptions.values.last().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(exceptions.values.last().size(), 1, 10000);
   }
 
   void storageErrorsBecomeFixedFailures() {
