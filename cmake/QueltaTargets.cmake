@@ -58,3 +58,11 @@ function(quelta_add_bench name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
   set_property(GLOBAL APPEND PROPERTY QUELTA_BENCHES ${name})
 endfunction()
+
+# quelta_use_cloud_server(<test>)
+# The test starts the local cloud service (tools/cloud-server) as a process of its own.
+function(quelta_use_cloud_server name)
+  add_dependencies(${name} quelta-cloud-server)
+  target_compile_definitions(${name} PRIVATE QUELTA_CLOUD_SERVER="$<TARGET_FILE:quelta-cloud-server>")
+  target_link_libraries(${name} PRIVATE Qt6::Network nlohmann_json::nlohmann_json)
+endfunction()

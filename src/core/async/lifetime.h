@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <memory>
 
 namespace quelta {
@@ -16,6 +17,15 @@ class LifetimeGuard {
 
  private:
   std::weak_ptr<void> token_;
+};
+
+// Raised by a value-returning coroutine that found its owner gone after an await: it has nothing sound to
+// give, and its caller has usually gone with the same owner.
+class OwnerGone final : public std::exception {
+ public:
+  const char* what() const noexcept override {
+    return "OwnerGone: the owner was closed while the call waited";
+  }
 };
 
 class Lifetime {

@@ -1,0 +1,57 @@
+// The local cloud service for tests and development. It listens on 127.0.0.1 only, on a port the system
+// chooses, writes that port as its first line and runs until its standard input closes (so it ends
+// with the test that started it) or it is terminated.
+#include "cloud_server.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QSocketNotifier>
+
+#include <sodium.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("quelta-cloud-server"));
+  if (sodium_init() < 0) {
+    std::fputs("libsodium failed to initialise\n", stderr);
+    return 1;
+  }
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Local cloud service for tests (127.0.0.1 only)."));
+  parser.addHelpOption();
+  const QCommandLineOption lifetime(QStringLiteral("access-token-seconds"),
+                                    QStringLiteral("Lifetime of an access token (default 900)."),
+                                    QStringLiteral("seconds"), QStringLiteral("900"));
+  parser.addOption(lifetime);
+  parser.process(app);
+  bool ok = false;
+  const qint64 seconds = parser.value(lifetime).toLongLong(&ok);
+  if (!ok || seconds <= 0) {
+    std::fputs("--access-token-seconds takes a positive number\n", stderr);
+    return 2;
+  }
+
+  quelta::cloud::CloudServer server(seconds * 1000);
+  const quint16 port = server.listen(QHostAddress::LocalHost, 0);
+  if (port == 0) {
+    std::fputs("could not listen on 127.0.0.1\n", stderr);
+    return 1;
+  }
+  std::printf("%u\n", unsigned(port));
+  std::fflush(stdout);
+
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QObject::connect(&input, &QSocketNotifier::activated, &app, [&input] {
+    char buffer[256];
+    if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+      input.setEnabled(false);
+      QCoreApplication::quit();
+    }
+  });
+  return app.exec();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace quelta::cloud {
+
+struct User {
+  QString id;
+  QString email;
+  QString name;
+  QByteArray passwordHash;  // libsodium's encoded Argon2id string
+};
+
+struct Tokens {
+  QString access;
+  QString refresh;
+};
+
+// Everything the service knows, in memory only: a restart forgets it all. Later areas (workspaces,
+// attachments, sync rows) add their own members here.
+class MemoryStore {
+ public:
+  explicit MemoryStore(qint64 accessTokenLifetimeMs) : accessLifetimeMs_(accessTokenLifetimeMs) {}
+
+  // None when the email is taken (compared without case).
+  std::optional<User> createUser(const QString& email, const QString& name, const QString& password);
+  // None when the email is unknown or the password does not match.
+  std::optional<User> checkPassword(const QString& email, const QString& password) const;
+  std::optional<User> user(const QString& id) const;
+
+  Tokens startSession(const QString& userId);
+  // A new access token for a live refresh token; none for an unknown or revoked one.
+  std::optional<QString> renewAccess(const QString& refreshToken);
+  // Revokes the refresh token and every access token issued under it; false when it was unknown.
+  bool endSession(const QString& refreshToken);
+  // The user of a live access token.
+  std::optional<QString> userForAccess(const QString& accessToken) const;
+  // Every access token issued so far is expired at once; refresh tokens stay valid.
+  void expireAccessTokens();
+
+  void noteDevice(const QString& userId, const QString& deviceId);
+  QSet<QString> devices(const QString& userId) const { return devices_.value(userId); }
+
+  void clear();
+
+ private:
+  struct Access {
+    QString userId;
+    QString refreshToken;
+    qint64 expiresAtMs = 0;
+  };
+
+  qint64 accessLifetimeMs_;
+  QHash<QString, User> users_;
+  QHash<QString, QString> userIdByEmail_;
+  QHash<QString, Access> access_;
+  QHash<QString, QString> refresh_;  // refresh token -> user id
+  QHash<QString, QSet<QString>> devices_;
+};
+
+}  // namespace quelta::cloud
