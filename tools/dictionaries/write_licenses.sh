@@ -23,7 +23,8 @@ The files ru.bloom, en.bloom, es.bloom, de.bloom, fr.bloom, it.bloom and pt.bloo
 VERSIONS of the Hunspell dictionaries named below. Each was made by expanding every word of the
 dictionary into its inflected forms (unmunch, from Debian's hunspell-tools), lower-casing them
 (with "ё" written as "е"), cutting French and Italian forms at apostrophes and Portuguese forms also
-at hyphens, dropping forms with digits or other characters that are never looked up, and storing the
+at hyphens, adding to the German one the words of a German word list with the other forms of its
+compounds, dropping forms with digits or other characters that are never looked up, and storing the
 result as a Bloom filter. The word lists cannot be read back from the filters. The tool that makes
 them is in tools/dictionaries of the application's source.
 
@@ -57,6 +58,14 @@ echo "Source: Debian package hunspell-de-de $(version hunspell-de-de) (igerman98
 echo "This is a modified version of the dictionary: it is marked as such, as its licences ask."
 echo
 cat /usr/share/doc/hunspell-de-de/copyright
+
+echo
+echo "de.bloom also holds the words of Debian's German word list, the compounds among them with the forms"
+echo "of their last part added."
+echo "Source: Debian package wngerman $(version wngerman) (igerman98)."
+echo "This is a modified version of the word list: it is marked as such, as its licences ask."
+echo
+cat /usr/share/doc/wngerman/copyright
 
 section "fr.bloom (modified) — French" hunspell-fr-classical
 echo "Source: Debian package hunspell-fr-classical $(version hunspell-fr-classical) (Dicollecte)."

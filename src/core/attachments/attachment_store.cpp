@@ -77,10 +77,13 @@ QCoro::Task<QString> AttachmentStore::put(QByteArray bytes, QString workspaceId)
 
 QCoro::Task<std::optional<QByteArray>> AttachmentStore::readLocal(QString workspaceId, QString hash,
                                                                   AttachmentTier tier) {
+  const LifetimeGuard alive = lifetime_.guard();
   // One column at a time, smallest first: a thumbnail read must not load the original's bytes.
   for (const AttachmentTier candidate : tiersFrom(tier)) {
     auto reading = database_.attachmentsDao().readTier(workspaceId, hash, candidate);
     const Result<std::optional<AttachmentTierBytes>> stored = co_await reading;
+    if (!alive)
+      co_return std::nullopt;
     if (!stored) {
       logger_.warning(u"Reading attachment "_s + hash + u" failed"_s, stored.error().message);
       co_return std::nullopt;
@@ -114,8 +117,11 @@ QCoro::Task<std::optional<QByteArray>> AttachmentStore::bytes(QString hash, Atta
 QCoro::Task<std::optional<AttachmentRow>> AttachmentStore::metadata(QString hash, QString workspaceId) {
   if (!AttachmentRefs::isAttachmentId(hash))
     co_return std::nullopt;
+  const LifetimeGuard alive = lifetime_.guard();
   auto reading = database_.attachmentsDao().getRow(workspaceId, hash);
   const Result<std::optional<AttachmentRow>> row = co_await reading;
+  if (!alive)
+    co_return std::nullopt;
   if (!row) {
     logger_.warning(u"Reading attachment "_s + hash + u" failed"_s, row.error().message);
     co_return std::nullopt;

@@ -19,9 +19,13 @@ ActiveWorkspace::~ActiveWorkspace() = default;
 
 QCoro::Task<Result<void>> ActiveWorkspace::load() {
   const std::shared_ptr<State> state = state_;
+  // The scope that owns the database may end while the read waits on its worker.
+  const LifetimeGuard alive = database_.guard();
   AppDatabase& database = database_;
   auto read = database.getMeta(kActiveWorkspaceKey);
   const Result<std::optional<QString>> stored = co_await read;
+  if (!alive)
+    co_return fail(DatabaseFailure(u"The database was closed while the active workspace loaded"_s));
   if (!stored)
     co_return fail(stored.error());
   state->currentId = stored->value_or(QString());

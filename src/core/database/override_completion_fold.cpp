@@ -4,6 +4,8 @@
 #include "core/database/app_database.h"
 #include "core/domain/activity_enums.h"
 
+using namespace Qt::StringLiterals;
+
 namespace quelta {
 namespace {
 
@@ -44,15 +46,23 @@ const Clock& OverrideCompletionFold::systemClock() {
 }
 
 QCoro::Task<Result<void>> OverrideCompletionFold::run() {
-  auto listed = co_await database_.activitiesDao().getExceptionsWithStatusOverride(kCompleted);
+  const LifetimeGuard alive = database_.guard();
+  AppDatabase& database = database_;
+  const Clock& clock = clock_;
+  auto listing = database.activitiesDao().getExceptionsWithStatusOverride(kCompleted);
+  auto listed = co_await listing;
+  if (!alive)
+    co_return fail(DatabaseFailure(u"The database was closed during the completion fold"_s));
   if (!listed)
     co_return std::unexpected(listed.error());
   const QList<ActivityExceptionModel> exceptions = std::move(*listed);
   for (const ActivityExceptionModel& exception : exceptions) {
     const QString id = exception.id;
-    const DateTime now = clock_.now().toLocal();
-    auto fold = database_.transaction([id, now](DbContext& context) { foldOne(context, id, now); });
+    const DateTime now = clock.now().toLocal();
+    auto fold = database.transaction([id, now](DbContext& context) { foldOne(context, id, now); });
     auto done = co_await fold;
+    if (!alive)
+      co_return fail(DatabaseFailure(u"The database was closed during the completion fold"_s));
     if (!done)
       co_return done;
   }

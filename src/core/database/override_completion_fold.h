@@ -18,7 +18,8 @@ class OverrideCompletionFold {
   explicit OverrideCompletionFold(AppDatabase& database, const Clock& clock = systemClock())
       : database_(database), clock_(clock) {}
 
-  // The first failing read or write ends the run; what was folded before stays.
+  // The first failing read or write ends the run; what was folded before stays. The database may be
+  // disposed while the run waits on it: the run then stops with a failure and touches it no more.
   QCoro::Task<Result<void>> run();
 
  private:

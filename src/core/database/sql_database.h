@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/dispatch.h"
+#include "core/async/lifetime.h"
 #include "core/async/stream.h"
 #include "core/database/sql_connection.h"
 #include "core/database/sql_error.h"
@@ -138,6 +139,11 @@ class SqlDatabase {
 
   const QString& path() const { return path_; }
 
+  // Ends when this object is destroyed. A coroutine that holds a reference to the database across an
+  // await takes it first and stops at the first await after the database has gone (an account switch
+  // disposes the database while such coroutines still wait on its worker).
+  LifetimeGuard guard() const { return lifetime_.guard(); }
+
   // Runs fn(SqlConnection&) on the worker; co_await gives its value or rethrows its exception. The tables
   // the job wrote are reported to the watched queries when it has finished.
   template <typename F, typename T = std::invoke_result_t<F, SqlConnection&>>
@@ -236,6 +242,7 @@ class SqlDatabase {
  private:
   QString path_;
   std::shared_ptr<detail::SqlWorker> worker_;
+  Lifetime lifetime_;
 };
 
 }  // namespace quelta

@@ -2,6 +2,7 @@
 #include "core/attachments/image_ingest.h"
 #include "core/database/app_database.h"
 #include "core/database/database_test_support.h"
+#include "features/activities/data/log_capture.h"
 #include "image_fixtures.h"
 #include "support/wait.h"
 
@@ -151,6 +152,36 @@ class TestAttachmentStore : public QObject {
     QCOMPARE(test::wait(f.store.bytes(hash, AttachmentTier::original, localOnly)), std::nullopt);
     QCOMPARE(test::wait(f.store.metadata(hash, u"W"_s)), std::nullopt);
     QCOMPARE(f.downloads, 0);
+  }
+
+  // The store goes (an account switch) while a read waits on the database; the read must end without
+  // touching it. A database that cannot be opened makes the read fail, the path that logs: the logger is
+  // the store's, so a stopped read logs nothing.
+  void readsStopWhenTheStoreGoesMidRead_data() {
+    QTest::addColumn<bool>("metadataRead");
+    QTest::addColumn<bool>("failingDatabase");
+    QTest::newRow("tiers of a missing image") << false << false;
+    QTest::newRow("failed tier read") << false << true;
+    QTest::newRow("failed metadata read") << true << true;
+  }
+  void readsStopWhenTheStoreGoesMidRead() {
+    QFETCH(bool, metadataRead);
+    QFETCH(bool, failingDatabase);
+    QTemporaryDir dir;
+    AppDatabase database(u"test"_s, failingDatabase ? dir.filePath(u"missing/folder"_s) : dir.path());
+    auto store = std::make_unique<AttachmentStore>(database);
+    const QString hash(64, u'c');
+    const LogCapture log;
+    if (metadataRead) {
+      QCoro::Task<std::optional<AttachmentRow>> reading = store->metadata(hash, u"W"_s);
+      store.reset();
+      QVERIFY(!test::wait(std::move(reading)));
+    } else {
+      QCoro::Task<std::optional<QByteArray>> reading = store->bytes(hash, AttachmentTier::thumb, true);
+      store.reset();
+      QCOMPARE(test::wait(std::move(reading)), std::nullopt);
+    }
+    QCOMPARE(log.count(u"Reading attachment"_s), 0);
   }
 };
 

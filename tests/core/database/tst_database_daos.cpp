@@ -6,6 +6,7 @@
 #include "core/database/knowledge_dao.h"
 #include "core/database/sql_connection.h"
 #include "core/database/sql_error.h"
+#include "support/wait.h"
 
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -440,6 +441,17 @@ class TestDatabaseDaos : public QObject {
     rows.cancel();
     early.cancel();
     late.cancel();
+  }
+
+  void activeWorkspaceLoadStopsWhenTheDatabaseGoesMidRead() {
+    TempDatabase t;
+    QVERIFY(await(t.db->setMeta(u"active_workspace_id"_s, u"w1"_s)));
+    ActiveWorkspace active(*t.db);
+    QCoro::Task<Result<void>> loading = active.load();
+    t.db.reset();
+    const Result<void> loaded = test::wait(std::move(loading));
+    QVERIFY(!loaded);
+    QCOMPARE(active.currentId(), u""_s);
   }
 
   void metaEntries() {

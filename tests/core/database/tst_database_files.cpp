@@ -6,6 +6,7 @@
 #include "core/database/override_completion_fold.h"
 #include "core/database/tags_dao.h"
 #include "core/database/workspaces_dao.h"
+#include "support/wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -257,6 +258,30 @@ class TestDatabaseFiles : public QObject {
     t.barrier();
     QVERIFY(events.values.isEmpty());
     events.cancel();
+  }
+
+  void completionFoldStopsWhenTheDatabaseGoesMidRun() {
+    TempDatabase t;
+    QVERIFY(await(t.db->activitiesDao().putActivity(series(u"s1"_s))));
+    QVERIFY(await(t.db->activitiesDao().putException(completion(u"e1"_s, u"s1"_s, 3))));
+    const ManualClock clock(DateTime::local(2025, 1, 1, 12));
+    auto fold = std::make_unique<OverrideCompletionFold>(*t.db, clock);
+    // The run waits on its listing when both the fold and the database go, as on an account switch.
+    QCoro::Task<Result<void>> running = fold->run();
+    fold.reset();
+    t.db.reset();
+    const Result<void> stopped = test::wait(std::move(running));
+    QVERIFY(!stopped);
+    QCOMPARE(stopped.error().kind, FailureKind::Database);
+
+    // Nothing was folded; the next run on the reopened file does it.
+    t.db = std::make_unique<AppDatabase>(u"test"_s, t.dir.path());
+    auto& dao = t.db->activitiesDao();
+    QCOMPARE(await(dao.getException(u"e1"_s)).value()->overrideStatus, std::optional<qint64>(2));
+    OverrideCompletionFold next(*t.db, clock);
+    QVERIFY(await(next.run()));
+    QCOMPARE(await(dao.getActivity(u"s1"_s)).value()->completedDates,
+             QList<CalendarDate>{CalendarDate(2024, 3, 3)});
   }
 };
 

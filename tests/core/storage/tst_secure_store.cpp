@@ -60,6 +60,15 @@ class TestSecureStore : public QObject {
     QCOMPARE(test::wait(std::move(read)), std::optional(QStringLiteral("lan")));
     test::wait(std::move(rewrite));
     QCOMPARE(test::wait(std::move(reread)), std::optional(QStringLiteral("hybrid")));
+
+    // A call of several jobs is one turn too: a write sent while the removal of every key runs comes
+    // after all of it, not between two of its jobs, where a later removal would undo it.
+    const QString last = KeyValueKeys::all().last();
+    auto removal = store_.deleteAll();
+    auto writeDuringRemoval = store_.write(last, QStringLiteral("kept"));
+    test::wait(std::move(removal));
+    test::wait(std::move(writeDuringRemoval));
+    QCOMPARE(test::wait(store_.read(last)), std::optional(QStringLiteral("kept")));
   }
 
   void signOutKeepsOnlyTheLanKeysThatHadValues_data() {
