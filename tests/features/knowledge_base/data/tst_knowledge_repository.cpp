@@ -210,19 +210,22 @@ class TestKnowledgeRepository : public QObject {
     f.store(pageRow(u"b"_s), u"B"_s);
     Recorder<QList<KnowledgeItem>> watched;
     watched.listen(f.repository->watchItems());
-    f.t.barrier();
-    QCOMPARE(idsOf(watched.values.last()), QStringList{u"a"_s});
+    // A workspace switch re-subscribes through a cancel and a fresh query, more hops than a barrier covers
+    // on a busy machine: wait for the list itself.
+    const auto lastIds = [&] {
+      return watched.values.isEmpty() ? QStringList{} : idsOf(watched.values.last());
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(lastIds(), QStringList{u"a"_s}, 10000);
 
     f.switchTo(u"B"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(lastIds(), QStringList{u"b"_s}, 10000);
     f.t.barrier();
-    QCOMPARE(idsOf(watched.values.last()), QStringList{u"b"_s});
     const qsizetype seen = watched.values.size();
     f.store(pageRow(u"a2"_s));  // the old workspace
     f.t.barrier();
     QCOMPARE(watched.values.size(), seen);
     f.store(pageRow(u"b2"_s, -1), u"B"_s);
-    f.t.barrier();
-    QCOMPARE(idsOf(watched.values.last()), (QStringList{u"b2"_s, u"b"_s}));
+    QTRY_COMPARE_WITH_TIMEOUT(lastIds(), (QStringList{u"b2"_s, u"b"_s}), 10000);
     watched.cancel();
   }
 
