@@ -91,16 +91,31 @@ Flickable {
         }
     }
 
+    // The thumbs show while the view scrolls or the pointer is on them, and fade out after.
     ScrollBar.horizontal: ScrollBar {
+        id: hbar
         visible: root.desktop
         policy: ScrollBar.AsNeeded
         height: 8
-        contentItem: Rectangle { implicitHeight: 8; radius: 4; color: Qt.rgba(0.5, 0.5, 0.5, 0.5) }
+        contentItem: Rectangle {
+            implicitHeight: 8
+            radius: 4
+            color: Qt.rgba(0.5, 0.5, 0.5, 0.5)
+            opacity: hbar.active ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 200 } }
+        }
     }
     ScrollBar.vertical: ScrollBar {
+        id: vbar
         visible: root.desktop
         policy: ScrollBar.AsNeeded
         width: 8
-        contentItem: Rectangle { implicitWidth: 8; radius: 4; color: Qt.rgba(0.5, 0.5, 0.5, 0.5) }
+        contentItem: Rectangle {
+            implicitWidth: 8
+            radius: 4
+            color: Qt.rgba(0.5, 0.5, 0.5, 0.5)
+            opacity: vbar.active ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 200 } }
+        }
     }
 }

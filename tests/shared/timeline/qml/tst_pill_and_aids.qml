@@ -41,6 +41,30 @@ Item {
     }
 
     Component {
+        id: nestedComponent
+        AppFlickable {
+            id: outer
+            property alias list: list
+            property alias auto: auto
+            property int resyncs: 0
+            width: 300
+            height: 200
+            contentHeight: 1000
+            Rectangle {
+                id: list
+                y: 50
+                width: 300
+                height: 900
+                NestedReorderAutoScroll {
+                    id: auto
+                    item: list
+                    onResyncRequested: outer.resyncs++
+                }
+            }
+        }
+    }
+
+    Component {
         id: underComponent
         MouseArea {
             anchors.fill: parent
@@ -111,6 +135,36 @@ Item {
             const x = f.contentX
             wait(60)
             compare(f.contentX, x)
+        }
+
+        function test_nestedReorderScrollsTheOuterViewAndResyncs_data() {
+            return [ { tag: "outer can scroll", contentHeight: 1000, scrolls: true },
+                     { tag: "outer content fits", contentHeight: 150, scrolls: false } ]
+        }
+
+        function test_nestedReorderScrollsTheOuterViewAndResyncs(data) {
+            const outer = createTemporaryObject(nestedComponent, scene, { contentHeight: data.contentHeight })
+            outer.auto.reorderStarted()
+            verify(outer.auto.dragging)
+            compare(outer.auto.outerFlickable !== null, data.scrolls)
+            const bottom = outer.mapToItem(null, 150, 190)
+            outer.auto.pointerMoved(bottom.x, bottom.y)
+            wait(120)
+            compare(outer.contentY > 0, data.scrolls)
+            compare(outer.resyncs > 0, data.scrolls)
+            outer.auto.reorderEnded()
+            const y = outer.contentY
+            wait(60)
+            compare(outer.contentY, y, "stops with the reorder")
+            verify(!outer.auto.dragging)
+        }
+
+        function test_wheelScrollsWhereAMouseDragDoesNot() {
+            const outer = createTemporaryObject(nestedComponent, scene)
+            mouseDrag(outer, 150, 150, 0, -100)
+            compare(outer.contentY, 0)
+            mouseWheel(outer, 150, 100, 0, -120)
+            verify(outer.contentY > 0)
         }
 
         function test_confettiLetsClicksThroughAndRemovesItself() {
