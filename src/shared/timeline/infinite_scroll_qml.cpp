@@ -64,7 +64,7 @@ void TimelineInfiniteScroll::grow(TimelineGrowth growth) {
     Q_EMIT daysChanged();
     const double shift = growth == TimelineGrowth::past ? kTimelineGrowthDays * TimelineMetrics::dayWidth : 0;
     compensate(shift);
-    Q_EMIT grew(growth, shift);
+    Q_EMIT grew(growth == TimelineGrowth::past, shift);
     pause_.start();
   });
 }

@@ -41,8 +41,9 @@ class TimelineInfiniteScroll : public QObject {
   void daysChanged();
   void growingChanged();
   void gateChanged();
-  // After a growth step has been applied; `shift` is how far the offset moved to keep the content still.
-  void grew(quelta::TimelineGrowth growth, double shift);
+  // After a growth step has been applied (past: days were added before the anchor); `shift` is how far the
+  // offset moved to keep the content still.
+  void grew(bool past, double shift);
 
  private Q_SLOTS:
   void onScroll();
