@@ -1,0 +1,54 @@
+import QtQuick
+import Quelta.Theme
+import Quelta.Shared
+import Quelta.Timeline
+
+// The handle at a block's edge that resizes it: a drag surface in a resize mode. A hidden grip still takes
+// the pointer, so the edge stays grabbable while the grip fades in.
+TimelineDragSurface {
+    id: root
+
+    property var colors: Theme.colors
+    property bool shown: true
+    readonly property alias hovered: hover.hovered
+
+    signal hoverReported(bool hovered)
+
+    mode: TimelineDragSurface.ResizeRight
+    width: 10
+    height: 22
+
+    Item {
+        anchors.fill: parent
+        opacity: root.shown ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 120 } }
+
+        BoxShadow {
+            anchors.fill: parent
+            radius: 5
+            blur: 6
+            offsetY: 2
+            color: Qt.rgba(0, 0, 0, 0.12)
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 5
+            color: root.colors.raisedSurface
+            border.width: 1
+            border.color: Theme.faded(root.colors.border, Theme.Half)
+            Rectangle {
+                anchors.centerIn: parent
+                width: 3
+                height: 14
+                radius: 2
+                color: root.colors.textTertiary
+            }
+        }
+    }
+
+    HoverHandler {
+        id: hover
+        cursorShape: Qt.SizeHorCursor
+        onHoveredChanged: root.hoverReported(hovered)
+    }
+}

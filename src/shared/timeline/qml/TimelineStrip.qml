@@ -1,0 +1,222 @@
+import QtQuick
+import QtQuick.Window
+import Quelta.Theme
+import Quelta.Shared
+import Quelta.Timeline
+
+// A horizontal timeline: whole days side by side on a strip that grows while it is scrolled toward either
+// end, with the time axis, the day and hour lines, the day labels, the axis that stays pinned when the
+// content scrolls down, the current-time line and the double-click create layer. The host puts its items
+// into the strip (strip coordinates, rows from Timeline.rowsTop) as children of this view.
+//
+// Everything that draws per day lies over the viewport and draws only the days in view, so the cost of a
+// frame follows the viewport, not the length of the strip.
+Item {
+    id: root
+
+    property date anchorDay: new Date()
+    property date now: new Date()
+    property var highlightedDay: undefined
+    // 24 hour labels in the user's time format; empty gives two-digit hours.
+    property var hourLabels: []
+    property color nowLineColor: Theme.colors.taskAccent
+    property var colors: Theme.colors
+    property real contentHeight: height
+    property real bottomSpace: 0
+    property string localeName: Qt.locale().name
+    property bool dragging: false
+    // Where the first scroll puts the current time, as a fraction of the viewport's width.
+    property real nowAt: 1 / 3
+
+    readonly property alias flickable: flick
+    readonly property alias infiniteScroll: growth
+    readonly property alias strip: strip
+    readonly property int daysBefore: growth.daysBefore
+    readonly property int daysAfter: growth.daysAfter
+    readonly property real stripWidth: (root.daysBefore + root.daysAfter + 1) * Timeline.dayWidth
+    readonly property real nowX: Timeline.xForTime(root.anchorDay, root.daysBefore, root.now)
+    readonly property real h: flick.contentX - flick.originX
+    readonly property real v: flick.contentY - flick.originY
+    readonly property real pr: ViewUtils.effectiveDpr(Screen.devicePixelRatio)
+    readonly property color lineColor: Theme.withAlpha(root.colors.border, Timeline.lineAlpha)
+    readonly property var frame: Timeline.gridFrame(root.h, root.v, root.contentHeight,
+                                                    root.contentHeight + root.bottomSpace, root.height, root.pr,
+                                                    root.daysBefore, root.highlightedDay)
+    property real pulse: 0
+    default property alias content: items.data
+
+    signal createRequested(date at)
+
+    // Shows the given strip x at the given fraction of the viewport.
+    function scrollToX(x, fraction) {
+        flick.contentX = flick.clampX(flick.originX + x - root.width * fraction)
+    }
+    function scrollToNow() {
+        root.scrollToX(root.nowX, root.nowAt)
+    }
+    function initialScroll() {
+        if (growth.ready || root.width <= 0)
+            return
+        root.scrollToNow()
+        growth.ready = true
+    }
+
+    clip: true
+    Component.onCompleted: root.initialScroll()
+    onWidthChanged: root.initialScroll()
+
+    TimelineInfiniteScroll {
+        id: growth
+        flickable: flick
+        dragging: root.dragging
+    }
+
+    SequentialAnimation on pulse {
+        loops: Animation.Infinite
+        running: root.visible
+        NumberAnimation { from: 0; to: 1; duration: 2000 }
+        NumberAnimation { from: 1; to: 0; duration: 2000 }
+    }
+
+    // Behind the content: the highlighted day, the day and hour lines and the end of the content.
+    Rectangle {
+        objectName: "dayHighlight"
+        visible: root.frame.highlightShown
+        x: root.frame.highlightX
+        y: root.frame.top
+        width: Timeline.dayWidth
+        height: root.frame.lineHeight
+        color: root.colors.gridFill
+    }
+    TimelineGridLines {
+        objectName: "gridLines"
+        y: root.frame.top
+        width: root.width
+        height: root.frame.lineHeight
+        visible: height > 0
+        contentX: root.h
+        daysBefore: root.daysBefore
+        daysAfter: root.daysAfter
+        dpr: root.pr
+        dayLineColor: root.lineColor
+        dotColor: root.lineColor
+    }
+    HairlineFill {
+        visible: root.frame.bottomShown
+        y: root.frame.bottomY
+        width: root.width
+        height: 1 / root.pr
+        color: root.lineColor
+    }
+    TimelineHourLabels {
+        objectName: "hourBand"
+        y: Timeline.bandTop - root.v
+        width: root.width
+        height: Timeline.bandHeight
+        contentX: root.h
+        daysBefore: root.daysBefore
+        daysAfter: root.daysAfter
+        dpr: root.pr
+        labels: root.hourLabels
+        background: root.colors.background
+        majorColor: root.colors.textSecondary
+        minorColor: root.colors.textTertiary
+        fontFamily: Theme.fontFamily
+    }
+    TimelineDayHeaderRow {
+        objectName: "dayHeaders"
+        y: -root.v
+        width: root.width
+        anchorDay: root.anchorDay
+        now: root.now
+        daysBefore: root.daysBefore
+        daysAfter: root.daysAfter
+        contentX: root.h
+        highlightedDay: root.highlightedDay
+        colors: root.colors
+        todayColor: root.nowLineColor
+        localeName: root.localeName
+    }
+
+    AppFlickable {
+        id: flick
+        anchors.fill: parent
+        contentWidth: root.stripWidth
+        contentHeight: Math.max(root.contentHeight + root.bottomSpace, height)
+
+        Item {
+            id: strip
+            width: root.stripWidth
+            height: flick.contentHeight
+
+            TimelineCreateLayer {
+                objectName: "createLayer"
+                y: Timeline.rowsTop
+                width: parent.width
+                height: Math.max(0, parent.height - Timeline.rowsTop)
+                originDay: root.anchorDay
+                daysBefore: root.daysBefore
+                onCreateRequested: at => root.createRequested(at)
+            }
+            Item {
+                id: items
+                anchors.fill: parent
+            }
+        }
+    }
+
+    // Above the content: the axis separator, the now lines and the pinned axis.
+    HairlineFill {
+        objectName: "axisSeparator"
+        y: Timeline.separatorY(root.v, root.pr)
+        width: root.width
+        height: 1 / root.pr
+        color: root.lineColor
+    }
+    NowLineVertical {
+        readonly property var place: Timeline.scrollingNowLine(root.nowX, root.h, root.v, root.contentHeight, root.width)
+        objectName: "scrollingNowLine"
+        visible: place.shown
+        x: place.x
+        y: place.y
+        height: place.height
+        color: root.nowLineColor
+        pulse: root.pulse
+    }
+    Item {
+        objectName: "pinnedAxis"
+        width: root.width
+        height: Timeline.bandHeight
+        opacity: Timeline.pinnedAxisOpacity(root.v)
+        visible: opacity > 0
+
+        BoxShadow {
+            anchors.fill: parent
+            offsetY: 2
+            blur: 6
+            color: Qt.rgba(0, 0, 0, 0.12)
+        }
+        TimelineHourLabels {
+            anchors.fill: parent
+            contentX: root.h
+            daysBefore: root.daysBefore
+            daysAfter: root.daysAfter
+            dpr: root.pr
+            background: root.colors.background
+            hairlineColor: root.lineColor
+            majorColor: root.colors.textSecondary
+            minorColor: root.colors.textTertiary
+            fontFamily: Theme.fontFamily
+        }
+    }
+    NowLineVertical {
+        readonly property var place: Timeline.pinnedNowLine(root.nowX, root.h, root.v, root.contentHeight)
+        objectName: "pinnedNowLine"
+        visible: place.shown
+        x: place.x
+        y: place.y
+        height: place.height
+        color: root.nowLineColor
+        pulse: root.pulse
+    }
+}

@@ -1,0 +1,192 @@
+import QtQuick
+import QtTest
+import Quelta.Shared
+import Quelta.Timeline
+
+Item {
+    id: scene
+    width: 600
+    height: 400
+
+    Component {
+        id: pillComponent
+        TimelinePillCard {
+            x: 300
+            y: 100
+            width: 20
+            height: 38
+            title: "A title long enough to be cut somewhere"
+            icon: "check_circle"
+            maxContentWidth: 200
+        }
+    }
+
+    Component {
+        id: flickComponent
+        Flickable {
+            id: flick
+            width: 400
+            height: 200
+            contentWidth: 2000
+            contentHeight: 200
+            contentX: 100
+            property alias scroller: scroller
+            property int steps: 0
+            DragAutoScroller {
+                id: scroller
+                flickable: flick
+                onScrolled: flick.steps++
+            }
+        }
+    }
+
+    Component {
+        id: nestedComponent
+        AppFlickable {
+            id: outer
+            property alias list: list
+            property alias auto: auto
+            property int resyncs: 0
+            width: 300
+            height: 200
+            contentHeight: 1000
+            Rectangle {
+                id: list
+                y: 50
+                width: 300
+                height: 900
+                NestedReorderAutoScroll {
+                    id: auto
+                    item: list
+                    onResyncRequested: outer.resyncs++
+                }
+            }
+        }
+    }
+
+    Component {
+        id: underComponent
+        MouseArea {
+            anchors.fill: parent
+            property int clicks: 0
+            onClicked: clicks++
+        }
+    }
+
+    TestCase {
+        name: "TimelinePillAndScrollAids"
+        when: windowShown
+
+        function test_contentSpillsOutTowardTheFreeSide_data() {
+            return [
+                { tag: "start", alignEnd: false, left: 8, right: 208 },
+                { tag: "end", alignEnd: true, left: 12 - 200, right: 12 },
+            ]
+        }
+
+        function test_contentSpillsOutTowardTheFreeSide(data) {
+            const pill = createTemporaryObject(pillComponent, scene, { alignEnd: data.alignEnd })
+            compare(pill.titleWidth, 168)
+            const row = pill.contentRow
+            const topLeft = row.mapToItem(pill, 0, 0)
+            // The row hangs from the padded edge; the title takes the room left, so the row is 200 wide.
+            verify(row.width <= 200 && row.width > 24 + 8)
+            if (data.alignEnd)
+                compare(topLeft.x + row.width, data.right)
+            else
+                compare(topLeft.x, data.left)
+        }
+
+        function test_progressFillsTheLeftPart() {
+            const pill = createTemporaryObject(pillComponent, scene, { width: 200 })
+            const fill = findChild(pill, "progressFill")
+            verify(!fill.visible)
+            pill.progress = 0.5
+            verify(fill.visible)
+            compare(fill.width, pill.pillItem.width / 2)
+        }
+
+        function test_selectionOutranksTheFamilyHighlight() {
+            const pill = createTemporaryObject(pillComponent, scene)
+            const plain = pill.tints.border
+            pill.highlighted = true
+            const family = pill.tints.border
+            pill.selected = true
+            verify(!Qt.colorEqual(family, plain))
+            verify(!Qt.colorEqual(pill.tints.border, family))
+            pill.highlighted = false
+            verify(Qt.colorEqual(pill.tints.border, Timeline.pillColors(pill.colors, pill.color, true, true).border))
+        }
+
+        function test_autoScrollRunsAtTheEdgesUntilTheEnd() {
+            const f = createTemporaryObject(flickComponent, scene)
+            f.scroller.update(200, 400)
+            compare(f.scroller.direction, 0)
+            f.scroller.update(10, 400)
+            compare(f.scroller.direction, -1)
+            tryVerify(() => f.contentX === 0, 2000)
+            const steps = f.steps
+            compare(steps, 8, "100 px at 14 a tick: seven steps and a last short one")
+            wait(100)
+            compare(f.steps, steps, "against the start nothing moves, though the timer runs")
+            f.scroller.update(395, 400)
+            tryVerify(() => f.contentX >= 28)
+            f.scroller.stop()
+            const x = f.contentX
+            wait(60)
+            compare(f.contentX, x)
+        }
+
+        function test_nestedReorderScrollsTheOuterViewAndResyncs_data() {
+            return [ { tag: "outer can scroll", contentHeight: 1000, scrolls: true },
+                     { tag: "outer content fits", contentHeight: 150, scrolls: false } ]
+        }
+
+        function test_nestedReorderScrollsTheOuterViewAndResyncs(data) {
+            const outer = createTemporaryObject(nestedComponent, scene, { contentHeight: data.contentHeight })
+            outer.auto.reorderStarted()
+            verify(outer.auto.dragging)
+            compare(outer.auto.outerFlickable !== null, data.scrolls)
+            const bottom = outer.mapToItem(null, 150, 190)
+            outer.auto.pointerMoved(bottom.x, bottom.y)
+            wait(120)
+            compare(outer.contentY > 0, data.scrolls)
+            compare(outer.resyncs > 0, data.scrolls)
+            outer.auto.reorderEnded()
+            const y = outer.contentY
+            wait(60)
+            compare(outer.contentY, y, "stops with the reorder")
+            verify(!outer.auto.dragging)
+        }
+
+        function test_wheelScrollsWhereAMouseDragDoesNot() {
+            const outer = createTemporaryObject(nestedComponent, scene)
+            mouseDrag(outer, 150, 150, 0, -100)
+            compare(outer.contentY, 0)
+            mouseWheel(outer, 150, 100, 0, -120)
+            verify(outer.contentY > 0)
+        }
+
+        function test_confettiLetsClicksThroughAndRemovesItself() {
+            const under = createTemporaryObject(underComponent, scene)
+            const first = Confetti.show(under)
+            const second = Confetti.show(under, Qt.point(2, -1))
+            verify(first !== null && second !== null)
+            compare(second.origin, Qt.point(1, 0))
+            compare(first.origin, Qt.point(0.5, 0.5))
+            compare(first.particleCount, 30)
+            mouseClick(under, 300, 200)
+            mouseClick(under, 10, 10)
+            compare(under.clicks, 2)
+            const overlay = ViewUtils.overlayFor(under)
+            const bursts = () => {
+                let n = 0
+                for (let i = 0; i < overlay.children.length; ++i)
+                    n += overlay.children[i].objectName === "confettiBurst" ? 1 : 0
+                return n
+            }
+            compare(bursts(), 2)
+            tryVerify(() => bursts() === 0, 3000)
+        }
+    }
+}

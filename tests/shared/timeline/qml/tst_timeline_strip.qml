@@ -1,0 +1,168 @@
+import QtQuick
+import QtTest
+import Quelta.Timeline
+
+Item {
+    id: scene
+    width: 800
+    height: 400
+
+    Component {
+        id: stripComponent
+        TimelineStrip {
+            width: 800
+            height: 400
+            anchorDay: new Date(2026, 2, 27)   // Berlin moves its clocks two days later
+            now: new Date(2026, 2, 27, 9, 30)
+            contentHeight: 600
+        }
+    }
+
+    Component {
+        id: layerComponent
+        Item {
+            property alias createLayer: layer
+            property var created: []
+            property int presses: 0
+            x: -9000
+            width: 20000
+            height: 200
+            TapHandler { onTapped: parent.presses++ }   // a layer underneath still sees the clicks
+            TimelineCreateLayer {
+                id: layer
+                anchors.fill: parent
+                originDay: new Date(2026, 5, 10)
+                daysBefore: 7
+                onCreateRequested: at => parent.created.push(at)
+            }
+        }
+    }
+
+    TestCase {
+        name: "TimelineStrip"
+        when: windowShown
+
+        function timeAt(strip, viewportX) {
+            return Timeline.dateTimeAt(strip.anchorDay, strip.daysBefore, strip.h + viewportX).getTime()
+        }
+
+        function test_growsIntoThePastAndKeepsTheTimeUnderThePointer() {
+            const strip = createTemporaryObject(stripComponent, scene)
+            tryCompare(strip.infiniteScroll, "ready", true)
+            // The first scroll puts the current time a third into the viewport.
+            fuzzyCompare(strip.h, 7 * 1200 + 9.5 * 50 - 800 / 3, 0.5)
+            compare(strip.daysBefore, 7)
+            strip.flickable.contentX = strip.flickable.originX + 6000
+            wait(50)
+            compare(strip.daysBefore, 7, "exactly five days from the start grows nothing")
+            const pointer = 437
+            strip.flickable.contentX = strip.flickable.originX + 5999
+            const before = timeAt(strip, pointer)
+            tryCompare(strip, "daysBefore", 12)
+            compare(strip.h, 11999)
+            compare(timeAt(strip, pointer), before)
+            compare(strip.stripWidth, (12 + 7 + 1) * 1200)
+            // While the step pauses, scrolling to the very start adds nothing; after it, the next step runs.
+            strip.flickable.contentX = strip.flickable.originX + 100
+            compare(strip.infiniteScroll.growing, true)
+            wait(20)
+            compare(strip.daysBefore, 12)
+            tryCompare(strip.infiniteScroll, "growing", false)
+            strip.flickable.contentX = strip.flickable.originX + 101
+            tryCompare(strip, "daysBefore", 17)
+            compare(strip.h, 6101)
+        }
+
+        function test_growsIntoTheFutureWithoutMoving() {
+            const strip = createTemporaryObject(stripComponent, scene)
+            tryCompare(strip.infiniteScroll, "ready", true)
+            const max = strip.stripWidth - strip.width
+            strip.flickable.contentX = strip.flickable.originX + max - 10
+            tryCompare(strip, "daysAfter", 12)
+            compare(strip.h, max - 10)
+            compare(strip.daysBefore, 7)
+        }
+
+        function test_noGrowthDuringADrag() {
+            const strip = createTemporaryObject(stripComponent, scene)
+            tryCompare(strip.infiniteScroll, "ready", true)
+            strip.dragging = true
+            strip.flickable.contentX = strip.flickable.originX + 50
+            wait(50)
+            compare(strip.daysBefore, 7)
+        }
+
+        function test_hostGoneBeforeTheDeferredStepRuns() {
+            const strip = createTemporaryObject(stripComponent, scene)
+            tryCompare(strip.infiniteScroll, "ready", true)
+            const growth = strip.infiniteScroll
+            strip.flickable.contentX = strip.flickable.originX + 10
+            verify(growth.growing)
+            strip.destroy()
+            wait(150)   // the deferred step and the pause would have run by now
+        }
+
+        function test_includeDayOffsetsWidensAndKeepsTheView() {
+            const strip = createTemporaryObject(stripComponent, scene)
+            tryCompare(strip.infiniteScroll, "ready", true)
+            const h = strip.h
+            strip.infiniteScroll.includeDayOffsets(3, 20)
+            compare(strip.daysBefore, 7)
+            compare(strip.daysAfter, 20)
+            compare(strip.h, h)
+            strip.infiniteScroll.includeDayOffsets(10, 0)
+            compare(strip.daysBefore, 10)
+            compare(strip.h, h + 3600)
+        }
+
+        function test_layersFollowTheScroll() {
+            const strip = createTemporaryObject(stripComponent, scene)
+            tryCompare(strip.infiniteScroll, "ready", true)
+            const separator = findChild(strip, "axisSeparator")
+            const pinned = findChild(strip, "pinnedAxis")
+            const scrolling = findChild(strip, "scrollingNowLine")
+            const pinnedNow = findChild(strip, "pinnedNowLine")
+            compare(separator.y, 70)
+            compare(pinned.visible, false)
+            verify(scrolling.visible)
+            compare(scrolling.x, strip.nowX - strip.h - 5)
+            strip.flickable.contentY = 45
+            compare(separator.y, 50)
+            compare(pinned.opacity, 0.5)
+            strip.flickable.contentY = 70.5
+            verify(!scrolling.visible)
+            verify(pinnedNow.visible)
+            compare(pinnedNow.y, 44)
+            // The anchor day is today and highlighted: the plate reads "Today", its boundary the date.
+            strip.highlightedDay = 0
+            strip.localeName = "en_US"
+            compare(findChild(strip, "day_plate_header_0").text, "Today")
+            compare(findChild(strip, "day_header_0").text, "27 Mar")
+            // Only the days in view have labels, however long the strip.
+            verify(findChild(strip, "day_header_-7") === null)
+        }
+
+        function test_doubleClickCreatesAtTheSnappedTime_data() {
+            return [
+                { tag: "23:45", x: 8400 + 1190, expected: new Date(2026, 5, 10, 23, 45) },
+                { tag: "next midnight", x: 8400 + 1195, expected: new Date(2026, 5, 11, 0, 0) },
+                { tag: "12:45", x: 8400 + 637.5, expected: new Date(2026, 5, 10, 12, 45) },
+            ]
+        }
+
+        function test_doubleClickCreatesAtTheSnappedTime(data) {
+            const item = createTemporaryObject(layerComponent, scene)
+            mouseDoubleClickSequence(item.createLayer, data.x, 50)
+            compare(item.created.length, 1)
+            compare(item.created[0].getTime(), data.expected.getTime())
+            verify(item.presses > 0, "the clicks reach the layer beneath")
+        }
+
+        function test_singleClickCreatesNothing() {
+            const item = createTemporaryObject(layerComponent, scene)
+            mouseClick(item.createLayer, 9300, 50)
+            wait(400)
+            compare(item.created.length, 0)
+        }
+    }
+}

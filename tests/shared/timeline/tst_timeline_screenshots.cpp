@@ -1,0 +1,116 @@
+#include "app/app_fonts.h"
+#include "app/theme/theme_controller.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QDir>
+#include <QPainter>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Quelta_TimelinePlugin)
+
+using namespace quelta;
+using namespace Qt::StringLiterals;
+
+// Renders a week of the timeline's grid, axis, labels and now line in the light and dark themes into the
+// build folder for a person to look at, and checks what a picture can show without one.
+class TestTimelineScreenshots : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase();
+  void week_data();
+  void week();
+  void cleanupTestCase();
+
+ private:
+  QImage grabAt(double h, double v);
+
+  std::unique_ptr<ThemeController> theme_;
+  std::unique_ptr<QQuickView> view_;
+  QObject* flick_ = nullptr;
+};
+
+void TestTimelineScreenshots::initTestCase() {
+  QQuickStyle::setStyle(u"Basic"_s);
+  QCOMPARE(loadBundledFonts(), u"Inter"_s);
+  theme_ = std::make_unique<ThemeController>(
+      std::make_shared<ThemeCubit>(std::make_shared<InMemoryThemeSettingsSource>()));
+  theme_->setSystemDark(false);
+  ThemeController::setInstance(theme_.get());
+  view_ = std::make_unique<QQuickView>();
+  view_->engine()->addImportPath(u"qrc:/qt/qml"_s);
+  view_->setSource(QUrl::fromLocalFile(QStringLiteral(WEEK_QML)));
+  QVERIFY2(view_->status() == QQuickView::Ready, qPrintable(view_->errors().value(0).toString()));
+  view_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+  auto* strip = view_->rootObject()->findChild<QQuickItem*>(u"strip"_s);
+  QVERIFY(strip);
+  flick_ = strip->property("flickable").value<QObject*>();
+  QVERIFY(flick_);
+}
+
+QImage TestTimelineScreenshots::grabAt(double h, double v) {
+  flick_->setProperty("contentX", flick_->property("originX").toDouble() + h);
+  flick_->setProperty("contentY", v);
+  QTest::qWait(50);
+  return view_->grabWindow();
+}
+
+void TestTimelineScreenshots::week_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<ThemeController::Mode>("mode");
+  QTest::newRow("light") << u"light"_s << ThemeController::Mode::Light;
+  QTest::newRow("dark") << u"dark"_s << ThemeController::Mode::Dark;
+}
+
+void TestTimelineScreenshots::week() {
+  QFETCH(QString, name);
+  QFETCH(ThemeController::Mode, mode);
+  theme_->setDarkVariant(ThemeController::Variant::Gray);
+  theme_->setTheme(mode);
+  const QString dir = QStringLiteral(SCREENSHOT_DIR);
+  QDir().mkpath(dir);
+  const int width = view_->width();
+  const int height = view_->height();
+  const double dayWidth = 1200;
+  const double todayStart = 7 * dayWidth;  // the anchor day is today, seven days into the strip
+
+  // Monday to Sunday, one viewport a day, stitched side by side.
+  QImage week(7 * width, height, QImage::Format_ARGB32);
+  {
+    QPainter painter(&week);
+    for (int i = 0; i < 7; ++i)
+      painter.drawImage(i * width, 0, grabAt(todayStart + (i - 2) * dayWidth, 0));
+  }
+  QVERIFY(week.save(dir + u"/timeline-week-"_s + name + u".png"_s));
+
+  // The anchor day up close, at rest and scrolled down under the pinned axis.
+  const QImage today = grabAt(todayStart - 100, 0);
+  QVERIFY(today.save(dir + u"/timeline-today-"_s + name + u".png"_s));
+  const QImage pinned = grabAt(todayStart - 100, 90);
+  QVERIFY(pinned.save(dir + u"/timeline-pinned-"_s + name + u".png"_s));
+
+  const AppColors colors = theme_->colors();
+  // The now line's dot at 10:20, its centre 6 px right of the line's left and 6 px below its top (y 64).
+  const int nowX = int(100 + 10.0 * 50 + 20.0 / 60 * 50);
+  QCOMPARE(today.pixelColor(nowX, 64 + 6).rgb(), colors.taskAccent.rgb());
+  // The day boundary at x 100 is a solid line from the separator down; the band above it is background.
+  const QColor line = today.pixelColor(100, 200);
+  QVERIFY2(line != today.pixelColor(103, 200), "the day line stands out from the ground");
+  QCOMPARE(today.pixelColor(25, 25).rgb(), colors.background.rgb());
+  // Scrolled down, the pinned axis covers the top of the viewport with the background.
+  QCOMPARE(pinned.pixelColor(25, 5).rgb(), colors.background.rgb());
+}
+
+void TestTimelineScreenshots::cleanupTestCase() {
+  view_.reset();
+  ThemeController::setInstance(nullptr);
+  theme_.reset();
+}
+
+QTEST_MAIN(TestTimelineScreenshots)
+#include "tst_timeline_screenshots.moc"
