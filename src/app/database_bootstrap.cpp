@@ -26,7 +26,9 @@ QCoro::Task<Result<void>> openOnce(AppDatabase& database) {
   co_return co_await probe;
 }
 
-// Opens the guest file once (which upgrades it), merges it into the account and deletes it.
+// Opens the guest file once (which upgrades it) and merges it into the account. The guest file is deleted
+// only when every one of its rows is in the account now; otherwise it is set aside, kept for the rows the
+// account refused, and is not merged again.
 QCoro::Task<Result<void>> mergePendingGuest(AppDatabase& account, QString directory) {
   {
     AppDatabase guest(QString::fromUtf16(DatabaseFiles::kGuestName), directory);
@@ -36,10 +38,18 @@ QCoro::Task<Result<void>> mergePendingGuest(AppDatabase& account, QString direct
     if (!opened)
       co_return opened;
   }
-  auto merged = co_await account.mergeGuestData(DatabaseFiles::guestStorePath(directory));
+  auto merging = account.mergeGuestData(DatabaseFiles::guestStorePath(directory));
+  auto merged = co_await merging;
   if (!merged)
-    co_return merged;
-  co_return DatabaseFiles::deleteGuestStore(directory);
+    co_return fail(merged.error());
+  if (merged->complete())
+    co_return DatabaseFiles::deleteGuestStore(directory);
+  auto kept = DatabaseFiles::setGuestStoreAside(directory);
+  if (!kept)
+    co_return fail(kept.error());
+  bootstrapLogger().warning(u"Some guest rows could not be merged; the guest file is kept as "_s + *kept,
+                            merged->refusedByTable.join(u", "_s));
+  co_return Result<void>{};
 }
 
 }  // namespace

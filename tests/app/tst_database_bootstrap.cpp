@@ -1,9 +1,12 @@
 #include "app/database_bootstrap.h"
+#include "core/database/app_database.h"
 #include "core/database/sql_connection.h"
+#include "core/database/tags_table.h"
 #include "support/wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,6 +76,61 @@ class TestDatabaseBootstrap : public QObject {
     check.query(u"SELECT name FROM tags WHERE id = 't1'"_s, {},
                 [&](const SqlStatement& s) { name = s.text(0); });
     QCOMPARE(name, u"kept"_s);
+  }
+
+  void theGuestFileIsDeletedOnlyWhenEveryRowWasMerged_data() {
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("every row merged") << false;
+    QTest::newRow("a row refused") << true;
+  }
+  void theGuestFileIsDeletedOnlyWhenEveryRowWasMerged() {
+    QFETCH(bool, refused);
+    const DatabaseLocations locations = DatabaseLocations::standard();
+    QDir directory(locations.databaseDirectory);
+    const QString guestPath = directory.filePath(u"quelta_guest.sqlite"_s);
+    const QString asidePath = directory.filePath(u"quelta_guest.unmerged.sqlite"_s);
+    for (const QString& name : directory.entryList({u"quelta_*"_s}, QDir::Files))
+      QVERIFY(directory.remove(name));
+    {
+      AppDatabase account(u"quelta_a"_s, locations.databaseDirectory);
+      AppDatabase guest(u"quelta_guest"_s, locations.databaseDirectory);
+      QVERIFY(test::wait(account.run([](DbContext&) {})));
+      QVERIFY(test::wait(guest.run([](DbContext&) {})));
+    }
+    {
+      // The guest's tags table without its CHECK, as a damaged file could have it.
+      SqlConnection guest(guestPath);
+      QString tags = TagsTable::createTableStatement();
+      tags.remove(QRegularExpression(uR"( CHECK \("\w+" IN \(0, 1\)\))"_s));
+      guest.execute(u"DROP TABLE tags"_s);
+      guest.execute(tags);
+      guest.execute(u"INSERT INTO tags (id, name, created_at, is_deleted) VALUES (?, ?, ?, ?)"_s,
+                    {u"ok"_s, u"Kept"_s, u"2024-01-01T00:00:00.000Z"_s, qint64(0)});
+      if (refused)
+        guest.execute(u"INSERT INTO tags (id, name, created_at, is_deleted) VALUES (?, ?, ?, ?)"_s,
+                      {u"bad"_s, u"Refused"_s, u"2024-01-01T00:00:00.000Z"_s, qint64(2)});
+    }
+    if (refused)
+      QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"kept as .*quelta_guest\\.unmerged\\.sqlite"_s));
+    {
+      auto database = test::wait(openStartDatabase(locations, u"a"_s));
+      auto merged = test::wait(database->run([](DbContext& c) {
+        QStringList ids;
+        c.connection().query(u"SELECT id FROM tags"_s, {}, [&](const SqlStatement& s) { ids << s.text(0); });
+        return ids;
+      }));
+      QCOMPARE(merged.value(), QStringList{u"ok"_s});
+    }
+    QVERIFY(!QFile::exists(guestPath));
+    QCOMPARE(QFile::exists(asidePath), refused);
+    if (refused) {
+      SqlConnection aside(asidePath);
+      QStringList ids;
+      aside.query(u"SELECT id FROM tags ORDER BY id"_s, {}, [&](const SqlStatement& s) { ids << s.text(0); });
+      QCOMPARE(ids, (QStringList{u"bad"_s, u"ok"_s}));
+    }
+    for (const QString& name : directory.entryList({u"quelta_*"_s}, QDir::Files))
+      QVERIFY(directory.remove(name));
   }
 };
 

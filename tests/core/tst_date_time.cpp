@@ -90,6 +90,10 @@ class TestDateTime : public QObject {
                                     << QStringLiteral("+010000-01-01T00:00:00.000Z");
     QTest::newRow("negative six-digit")
         << DateTime::utc(-10000, 1, 1) << QStringLiteral("-010000-01-01T00:00:00.000Z");
+    QTest::newRow("near the last day that fits") << DateTime::utc(294000, 12, 31, 23, 59, 59, 999, 999)
+                                                 << QStringLiteral("+294000-12-31T23:59:59.999999Z");
+    QTest::newRow("near the first day that fits")
+        << DateTime::utc(-290000, 1, 1) << QStringLiteral("-290000-01-01T00:00:00.000Z");
   }
   void isoWriting() {
     QFETCH(DateTime, value);
@@ -134,7 +138,10 @@ class TestDateTime : public QObject {
     QTest::addColumn<QString>("text");
     for (const char* bad : {"", "hello", "2024-3-5", "2024-02-30", "2024-13-01", "2024-03-05T25:00",
                             "2024-03-05T", "2024-03-05X10:00", "2024-03-05T10:00:00.",
-                            "2024-03-05T10:00:00+3", "24-03-05", "2024-03-05T10:00:00 UTC", " 2024-03-05"}) {
+                            "2024-03-05T10:00:00+3", "24-03-05", "2024-03-05T10:00:00 UTC", " 2024-03-05",
+                            // Days whose microseconds since the epoch do not fit in 64 bits.
+                            "300000-01-01", "+300000-01-01T00:00:00Z", "-300000-01-01T00:00:00+05:00",
+                            "+999999-12-31T23:59:59.999999Z"}) {
       QTest::newRow(bad) << QString::fromLatin1(bad);
     }
   }

@@ -1,5 +1,7 @@
 #include "core/attachments/attachment_refs.h"
 
+#include "core/text/utf8_text.h"
+
 #include <nlohmann/json.hpp>
 
 #include <vector>
@@ -18,7 +20,7 @@ void collect(const nlohmann::json& value, QSet<QString>& ids) {
     if (current->is_object()) {
       const auto member = current->find("attachmentId");
       if (member != current->end() && member->is_string()) {
-        const QString id = QString::fromStdString(member->get_ref<const std::string&>());
+        const QString id = textFromUtf8(member->get_ref<const std::string&>());
         if (isAttachmentId(id))
           ids.insert(id);
       }

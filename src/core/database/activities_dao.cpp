@@ -209,15 +209,15 @@ std::optional<WorkspacePair<ActivityExceptionModel>> ActivitiesDao::getException
 QList<ActivityModel> ActivitiesDao::getActivitiesInWorkspace(SqlConnection& connection,
                                                              const QString& workspaceId) {
   return toModels<ActivityRow, ActivityModel>(
-      ActivitiesTable::select(connection, whereColumnIs<Activities>(&ActivityRow::workspaceId),
-                              {workspaceId}),
+      ActivitiesTable::selectReadable(connection, whereColumnIs<Activities>(&ActivityRow::workspaceId),
+                                      {workspaceId}),
       &ActivitiesDao::toActivityModel);
 }
 
 QList<ActivityExceptionModel> ActivitiesDao::getExceptionsInWorkspace(SqlConnection& connection,
                                                                       const QString& workspaceId) {
   return toModels<ActivityExceptionRow, ActivityExceptionModel>(
-      ActivityExceptionsTable::select(
+      ActivityExceptionsTable::selectReadable(
           connection, whereColumnIs<ActivityExceptions>(&ActivityExceptionRow::workspaceId), {workspaceId}),
       &ActivitiesDao::toExceptionModel);
 }
@@ -298,7 +298,7 @@ QCoro::Task<Result<QList<ActivityExceptionModel>>> ActivitiesDao::getExceptionsW
                               u" AND "_s +
                               whereColumnIs<ActivityExceptions>(&ActivityExceptionRow::isDeleted);
     return toModels<ActivityExceptionRow, ActivityExceptionModel>(
-        ActivityExceptionsTable::select(context.connection(), condition, {status, qint64(0)}),
+        ActivityExceptionsTable::selectReadable(context.connection(), condition, {status, qint64(0)}),
         &ActivitiesDao::toExceptionModel);
   });
 }
@@ -316,7 +316,7 @@ QCoro::Task<Result<void>> ActivitiesDao::deleteExceptionInWorkspace(QString id, 
 QCoro::Task<Result<WorkspaceGroups<ActivityModel>>> ActivitiesDao::getAllActivitiesByWorkspace() {
   return database_.run([](DbContext& context) {
     WorkspaceGroups<ActivityModel> groups;
-    for (const ActivityRow& row : ActivitiesTable::select(context.connection()))
+    for (const ActivityRow& row : ActivitiesTable::selectReadable(context.connection()))
       groups.append(row.workspaceId, toActivityModel(row));
     return groups;
   });
@@ -325,7 +325,7 @@ QCoro::Task<Result<WorkspaceGroups<ActivityModel>>> ActivitiesDao::getAllActivit
 QCoro::Task<Result<WorkspaceGroups<ActivityExceptionModel>>> ActivitiesDao::getAllExceptionsByWorkspace() {
   return database_.run([](DbContext& context) {
     WorkspaceGroups<ActivityExceptionModel> groups;
-    for (const ActivityExceptionRow& row : ActivityExceptionsTable::select(context.connection()))
+    for (const ActivityExceptionRow& row : ActivityExceptionsTable::selectReadable(context.connection()))
       groups.append(row.workspaceId, toExceptionModel(row));
     return groups;
   });
@@ -333,7 +333,7 @@ QCoro::Task<Result<WorkspaceGroups<ActivityExceptionModel>>> ActivitiesDao::getA
 
 QCoro::Task<Result<QList<ActivityModel>>> ActivitiesDao::getAllActivities() {
   return database_.run([](DbContext& context) {
-    return toModels<ActivityRow, ActivityModel>(ActivitiesTable::select(context.connection()),
+    return toModels<ActivityRow, ActivityModel>(ActivitiesTable::selectReadable(context.connection()),
                                                 &ActivitiesDao::toActivityModel);
   });
 }
@@ -341,7 +341,7 @@ QCoro::Task<Result<QList<ActivityModel>>> ActivitiesDao::getAllActivities() {
 QCoro::Task<Result<QList<ActivityExceptionModel>>> ActivitiesDao::getAllExceptions() {
   return database_.run([](DbContext& context) {
     return toModels<ActivityExceptionRow, ActivityExceptionModel>(
-        ActivityExceptionsTable::select(context.connection()), &ActivitiesDao::toExceptionModel);
+        ActivityExceptionsTable::selectReadable(context.connection()), &ActivitiesDao::toExceptionModel);
   });
 }
 

@@ -39,7 +39,7 @@ struct ActivityRow {
   QStringList knowledgeItemIds;
   QStringList tagIds;
   QStringList relatedActivityIds;
-  QList<int> repeatDays;
+  QList<qint64> repeatDays;
   QList<CalendarDate> completedDates;
   std::optional<CalendarDate> repeatEndDate;
   qint64 repeatInterval = 1;

@@ -36,9 +36,7 @@ ActivityException ActivityExceptionModel::toEntity() const {
   e.originalDate = originalDate;
   e.overrideDueTime = overrideDueTime;
   e.overrideEndTime = overrideEndTime;
-  e.overrideNotificationMinutesBefore = overrideNotificationMinutesBefore
-                                            ? std::optional<int>(int(*overrideNotificationMinutesBefore))
-                                            : std::nullopt;
+  e.overrideNotificationMinutesBefore = overrideNotificationMinutesBefore;
   e.overrideTitle = overrideTitle;
   e.overrideIconName = overrideIconName;
   e.overrideDescription = overrideDescription;
@@ -62,9 +60,7 @@ ActivityExceptionModel ActivityExceptionModel::fromEntity(const ActivityExceptio
   m.originalDate = e.originalDate;
   m.overrideDueTime = e.overrideDueTime;
   m.overrideEndTime = e.overrideEndTime;
-  m.overrideNotificationMinutesBefore = e.overrideNotificationMinutesBefore
-                                            ? std::optional<qint64>(*e.overrideNotificationMinutesBefore)
-                                            : std::nullopt;
+  m.overrideNotificationMinutesBefore = e.overrideNotificationMinutesBefore;
   m.overrideTitle = e.overrideTitle;
   m.overrideIconName = e.overrideIconName;
   m.isDeleted = e.isDeleted;

@@ -3,17 +3,6 @@
 #include "core/domain/activity_enums.h"
 
 namespace quelta {
-namespace {
-
-std::optional<int> toInt(const std::optional<qint64>& value) {
-  return value ? std::optional<int>(int(*value)) : std::nullopt;
-}
-std::optional<qint64> toInt64(const std::optional<int>& value) {
-  return value ? std::optional<qint64>(*value) : std::nullopt;
-}
-
-}  // namespace
-
 Activity ActivityModel::toEntity() const {
   Activity a;
   a.id = id;
@@ -40,17 +29,17 @@ Activity ActivityModel::toEntity() const {
   a.sortOrder = sortOrder;
   a.repeatDays = repeatDays;
   a.repeatEndDate = repeatEndDate;
-  a.repeatInterval = int(repeatInterval);
-  a.repeatCount = toInt(repeatCount);
+  a.repeatInterval = repeatInterval;
+  a.repeatCount = repeatCount;
   if (monthlyPattern)
     a.monthlyPattern = enumFromPositionClamped<MonthlyPattern>(*monthlyPattern);
-  a.weekOfMonth = toInt(weekOfMonth);
+  a.weekOfMonth = weekOfMonth;
   a.pinnedToTimeline = pinnedToTimeline;
   a.showOnTimeline = showOnTimeline;
   a.showInList = showInList;
   a.showInCategories = showInCategories;
   a.colorValue = colorValue;
-  a.notificationMinutesBefore = toInt(notificationMinutesBefore);
+  a.notificationMinutesBefore = notificationMinutesBefore;
   a.rootSeriesId = rootSeriesId;
   a.originalDueDate = originalDueDate;
   a.parentActivityId = parentActivityId;
@@ -90,11 +79,11 @@ ActivityModel ActivityModel::fromEntity(const Activity& a) {
   m.completedDates = a.completedDates;
   m.isDeleted = a.isDeleted;
   m.colorValue = a.colorValue;
-  m.notificationMinutesBefore = toInt64(a.notificationMinutesBefore);
-  m.repeatCount = toInt64(a.repeatCount);
+  m.notificationMinutesBefore = a.notificationMinutesBefore;
+  m.repeatCount = a.repeatCount;
   if (a.monthlyPattern)
     m.monthlyPattern = enumPosition(*a.monthlyPattern);
-  m.weekOfMonth = toInt64(a.weekOfMonth);
+  m.weekOfMonth = a.weekOfMonth;
   m.version = a.version;
   m.rootSeriesId = a.rootSeriesId;
   m.originalDueDate = a.originalDueDate;

@@ -33,7 +33,7 @@ struct ActivityModel {
   std::optional<CalendarDate> lastCompletedOn;
   std::optional<qint64> sortOrder;
   QStringList tagIds;
-  QList<int> repeatDays;
+  QList<qint64> repeatDays;
   std::optional<CalendarDate> repeatEndDate;
   qint64 repeatInterval = 1;
   bool pinnedToTimeline = false;

@@ -2,6 +2,7 @@
 
 #include "core/database/sql_error.h"
 #include "core/logging/logger.h"
+#include "core/text/utf8_text.h"
 #include "core/time/clock.h"
 #include "core/time/wall_clock.h"
 
@@ -53,7 +54,7 @@ std::optional<QString> readText(const json& map, const char* key) {
     return std::nullopt;
   if (!value->is_string())
     typeError(key, "a text");
-  return QString::fromStdString(value->get<std::string>());
+  return textFromUtf8(value->get_ref<const std::string&>());
 }
 
 std::optional<qint64> readInteger(const json& map, const char* key) {
@@ -69,13 +70,6 @@ std::optional<qint64> readInteger(const json& map, const char* key) {
   if (!value->is_number_integer())
     typeError(key, "an integer");
   return value->get<qint64>();
-}
-
-std::optional<int> readInt(const json& map, const char* key) {
-  const std::optional<qint64> value = readInteger(map, key);
-  if (value && (*value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max()))
-    typeError(key, "a 32-bit integer");
-  return value ? std::optional<int>(int(*value)) : std::nullopt;
 }
 
 std::optional<bool> readBool(const json& map, const char* key) {
@@ -121,25 +115,25 @@ QStringList readTextList(const json& map, const char* key) {
   for (const json& element : *value) {
     if (!element.is_string())
       typeError(key, "an array of texts");
-    list.append(QString::fromStdString(element.get<std::string>()));
+    list.append(textFromUtf8(element.get_ref<const std::string&>()));
   }
   return list;
 }
 
-QList<int> readIntList(const json& map, const char* key) {
+QList<qint64> readIntList(const json& map, const char* key) {
   const json* value = valueOf(map, key);
   if (!value)
     return {};
   if (!value->is_array())
     typeError(key, "an array");
-  QList<int> list;
+  QList<qint64> list;
+  list.reserve(qsizetype(value->size()));
   for (const json& element : *value) {
     if (!element.is_number_integer() ||
-        (element.is_number_unsigned() && element.get<quint64>() > quint64(std::numeric_limits<int>::max())) ||
-        (!element.is_number_unsigned() && (element.get<qint64>() < std::numeric_limits<int>::min() ||
-                                           element.get<qint64>() > std::numeric_limits<int>::max())))
-      typeError(key, "an array of 32-bit integers");
-    list.append(int(element.get<qint64>()));
+        (element.is_number_unsigned() &&
+         element.get<quint64>() > quint64(std::numeric_limits<qint64>::max())))
+      typeError(key, "an array of 64-bit integers");
+    list.append(element.get<qint64>());
   }
   return list;
 }
@@ -160,7 +154,7 @@ json ActivityTemplateModel::blueprintToMap(const Activity& a) {
   map["knowledgeItemIds"] = textArray(a.knowledgeItemIds);
   map["relatedActivityIds"] = textArray(a.relatedActivityIds);
   json days = json::array();
-  for (int day : a.repeatDays)
+  for (qint64 day : a.repeatDays)
     days.push_back(day);
   map["repeatDays"] = days;
   map["repeatEndDate"] = a.repeatEndDate ? json(utf8(a.repeatEndDate->toIso8601String())) : json(nullptr);
@@ -202,16 +196,16 @@ Activity ActivityTemplateModel::blueprintFromMap(const json& map, const DateTime
   a.repeatDays = readIntList(map, "repeatDays");
   const std::optional<DateTime> repeatEnd = readTime(map, "repeatEndDate");
   a.repeatEndDate = repeatEnd ? std::optional<CalendarDate>(CalendarDate(*repeatEnd)) : std::nullopt;
-  a.repeatInterval = readInt(map, "repeatInterval").value_or(1);
-  a.repeatCount = readInt(map, "repeatCount");
+  a.repeatInterval = readInteger(map, "repeatInterval").value_or(1);
+  a.repeatCount = readInteger(map, "repeatCount");
   a.monthlyPattern = readEnum<MonthlyPattern>(map, "monthlyPattern");
-  a.weekOfMonth = readInt(map, "weekOfMonth");
+  a.weekOfMonth = readInteger(map, "weekOfMonth");
   a.pinnedToTimeline = readBool(map, "pinnedToTimeline").value_or(false);
   a.showOnTimeline = readBool(map, "showOnTimeline").value_or(true);
   a.showInList = readBool(map, "showInList").value_or(true);
   a.showInCategories = readBool(map, "showInCategories").value_or(true);
   a.colorValue = readInteger(map, "colorValue");
-  a.notificationMinutesBefore = readInt(map, "notificationMinutesBefore");
+  a.notificationMinutesBefore = readInteger(map, "notificationMinutesBefore");
   return a;
 }
 

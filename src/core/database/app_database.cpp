@@ -202,37 +202,13 @@ QCoro::Task<Result<void>> AppDatabase::purgeWorkspaceRows(QString workspaceId) {
   return run([workspaceId](DbContext& context) { purgeWorkspaceRows(context, workspaceId); });
 }
 
-QCoro::Task<Result<void>> AppDatabase::mergeGuestData(QString path) {
+QCoro::Task<Result<GuestMergeOutcome>> AppDatabase::mergeGuestData(QString path) {
   return run([path](DbContext& context) {
     SqlConnection& connection = context.connection();
     connection.execute(u"ATTACH DATABASE ? AS guest"_s, {path});
+    GuestMergeOutcome outcome;
     try {
-      context.transaction([](DbContext& c) {
-        SqlConnection& db = c.connection();
-        auto personalId = [&db](const QString& sql) {
-          std::optional<QString> id;
-          db.query(sql, {}, [&](const SqlStatement& row) { id = row.text(0); });
-          return id;
-        };
-        const auto guestId = personalId(u"SELECT id FROM guest.workspaces WHERE is_personal = 1 LIMIT 1"_s);
-        const auto accountId = personalId(u"SELECT id FROM workspaces WHERE is_personal = 1 LIMIT 1"_s);
-        const QStringList tables = {
-            u"activities"_s,         u"tags"_s,        u"knowledge_items"_s, u"activity_exceptions"_s,
-            u"activity_templates"_s, u"attachments"_s, u"workspaces"_s,      u"sync_queue"_s};
-        for (const QString& table : tables) {
-          QStringList columns;
-          db.query(u"SELECT name FROM pragma_table_info(?)"_s, {table},
-                   [&](const SqlStatement& row) { columns << quoteIdentifier(row.text(0)); });
-          const QString list = columns.join(u", "_s);
-          db.execute(u"INSERT OR IGNORE INTO "_s + quoteIdentifier(table) + u" ("_s + list + u") SELECT "_s +
-                     list + u" FROM guest."_s + quoteIdentifier(table));
-        }
-        db.markUpdated(tables);
-        if (guestId && accountId && *guestId != *accountId) {
-          moveWorkspaceRows(c, *guestId, *accountId);
-          db.execute(u"DELETE FROM workspaces WHERE id = ?"_s, {*guestId});
-        }
-      });
+      context.transaction([&outcome](DbContext& c) { outcome = copyGuestRows(c); });
     } catch (...) {
       try {
         connection.execute(u"DETACH DATABASE guest"_s);
@@ -241,7 +217,102 @@ QCoro::Task<Result<void>> AppDatabase::mergeGuestData(QString path) {
       throw;
     }
     connection.execute(u"DETACH DATABASE guest"_s);
+    return outcome;
   });
+}
+
+GuestMergeOutcome AppDatabase::copyGuestRows(DbContext& context) {
+  SqlConnection& db = context.connection();
+  struct Column {
+    QString name;
+    bool required = false;
+    bool key = false;
+  };
+  auto columnsOf = [&db](const QString& schema, const QString& table) {
+    std::vector<Column> columns;
+    db.query(u"SELECT name, \"notnull\" AND dflt_value IS NULL, pk > 0 FROM pragma_table_info(?, ?)"_s,
+             {table, schema}, [&](const SqlStatement& row) {
+               columns.push_back({row.text(0), row.int64(1) != 0, row.int64(2) != 0});
+             });
+    return columns;
+  };
+  auto count = [&db](const QString& sql) {
+    qint64 n = 0;
+    db.query(sql, {}, [&](const SqlStatement& row) { n = row.int64(0); });
+    return n;
+  };
+  auto personalId = [&db](const QString& sql) {
+    std::optional<QString> id;
+    db.query(sql, {}, [&](const SqlStatement& row) { id = row.text(0); });
+    return id;
+  };
+
+  // Both before the copy, which brings the guest's personal workspace row along.
+  const bool guestHasWorkspaces = !columnsOf(u"guest"_s, u"workspaces"_s).empty();
+  const auto guestId = guestHasWorkspaces
+                           ? personalId(u"SELECT id FROM guest.workspaces WHERE is_personal = 1 LIMIT 1"_s)
+                           : std::nullopt;
+  const auto accountId = personalId(u"SELECT id FROM main.workspaces WHERE is_personal = 1 LIMIT 1"_s);
+
+  GuestMergeOutcome outcome;
+  const QStringList tables = {
+      u"activities"_s,         u"tags"_s,        u"knowledge_items"_s, u"activity_exceptions"_s,
+      u"activity_templates"_s, u"attachments"_s, u"workspaces"_s,      u"sync_queue"_s};
+  for (const QString& table : tables) {
+    QStringList guestColumns;
+    for (const Column& column : columnsOf(u"guest"_s, table))
+      guestColumns << column.name;
+    if (guestColumns.isEmpty())
+      continue;  // a guest file without the table has no rows of it
+    const TableInfo* declared = nullptr;
+    for (const TableInfo* info : schemaTables()) {
+      if (info->sqlName == table)
+        declared = info;
+    }
+    // Only the columns both tables have are copied: a name the guest table lacks would read as a text
+    // literal. A column left out takes its default or NULL, a required one the value an upgrade gives it.
+    QStringList targets;
+    QStringList sources;
+    QStringList keyMatch;
+    bool keyComplete = true;
+    for (const Column& column : columnsOf(u"main"_s, table)) {
+      const QString name = quoteIdentifier(column.name);
+      const bool shared = guestColumns.contains(column.name);
+      if (column.key) {
+        keyMatch << u"m."_s + name + u" IS g."_s + name;
+        keyComplete = keyComplete && shared;
+      }
+      if (shared) {
+        targets << name;
+        sources << name;
+      } else if (column.required && declared && declared->indexOfSqlName(column.name) >= 0) {
+        targets << name;
+        sources << SchemaSteps::requiredColumnFill(
+            *declared, declared->columns[size_t(declared->indexOfSqlName(column.name))]);
+      }
+    }
+    const QString quoted = quoteIdentifier(table);
+    const qint64 guestRows = count(u"SELECT COUNT(*) FROM guest."_s + quoted);
+    db.execute(u"INSERT OR IGNORE INTO main."_s + quoted + u" ("_s + targets.join(u", "_s) + u") SELECT "_s +
+               sources.join(u", "_s) + u" FROM guest."_s + quoted);
+    // A guest row is carried over when the account now holds its key, its own or the account's copy
+    // (the account's rows win). A row that INSERT OR IGNORE refused for a constraint is in neither.
+    const qint64 refused = keyComplete && !keyMatch.isEmpty()
+                               ? count(u"SELECT COUNT(*) FROM guest."_s + quoted +
+                                       u" AS g WHERE NOT EXISTS (SELECT 1 FROM main."_s + quoted +
+                                       u" AS m WHERE "_s + keyMatch.join(u" AND "_s) + u')')
+                               : guestRows - count(u"SELECT changes()"_s);
+    if (refused > 0) {
+      outcome.refusedRows += refused;
+      outcome.refusedByTable << table + u": "_s + QString::number(refused);
+    }
+  }
+  db.markUpdated(tables);
+  if (guestId && accountId && *guestId != *accountId) {
+    moveWorkspaceRows(context, *guestId, *accountId);
+    db.execute(u"DELETE FROM main.workspaces WHERE id = ?"_s, {*guestId});
+  }
+  return outcome;
 }
 
 void AppDatabase::notifyWorkspaceScopedTablesChanged() {

@@ -27,6 +27,15 @@ class TagsDao;
 // The application support directory, created with its missing parents; every database file lies there.
 QString resolveDatabaseDirectory();
 
+// What a guest merge left behind: the guest rows that the account's tables refused (a value their
+// constraints do not allow), in all and per table as "name: count".
+struct GuestMergeOutcome {
+  qint64 refusedRows = 0;
+  QStringList refusedByTable;
+
+  bool complete() const { return refusedRows == 0; }
+};
+
 // The local database of one account. Every operation runs on the database worker and completes when its
 // statements have run there; the write events that a job collected are announced on writeNotifier() once
 // its writes are durable.
@@ -91,15 +100,19 @@ class AppDatabase : public SqlDatabase {
   void notifyWorkspaceScopedTablesChanged();
 
   // Copies the rows of the guest database at `path` into this one in one transaction: the account's rows
-  // win on a clash of keys, and the guest's personal workspace is folded into the account's. Nothing is
-  // announced. The guest database is detached again whether the copy succeeded or not.
-  QCoro::Task<Result<void>> mergeGuestData(QString path);
+  // win on a clash of keys, and the guest's personal workspace is folded into the account's. Only the
+  // columns both tables have are copied; a column the guest lacks takes its default (a required one the
+  // value an upgrade would give it). Nothing is announced. The guest database is detached again whether
+  // the copy succeeded or not. The outcome counts the guest rows that this database refused.
+  QCoro::Task<Result<GuestMergeOutcome>> mergeGuestData(QString path);
 
   // Worker-side forms, for use inside run or transaction.
   static void moveWorkspaceRows(DbContext& context, const QString& from, const QString& to);
   static void purgeWorkspaceRows(DbContext& context, const QString& workspaceId);
 
  private:
+  static GuestMergeOutcome copyGuestRows(DbContext& context);
+
   template <typename V>
   struct JobOutput {
     Result<V> result;

@@ -1,6 +1,7 @@
 #include "core/database/column_converters.h"
 
 #include "core/database/sql_error.h"
+#include "core/text/utf8_text.h"
 #include "core/time/wall_clock.h"
 
 #include <nlohmann/json.hpp>
@@ -145,7 +146,8 @@ CalendarDayListConverter::Value CalendarDayListConverter::fromText(const QString
   return readArray<Value>(text, [&text](const auto& element) {
     if (!element.is_string())
       typeError(u"Stored day list holds a value that is not text"_s, text);
-    const DateFields fields = parseDate(QString::fromStdString(element.template get<std::string>())).fields();
+    const DateFields fields =
+        parseDate(textFromUtf8(element.template get_ref<const std::string&>())).fields();
     return CalendarDate(fields.year, fields.month, fields.day);
   });
 }
@@ -158,12 +160,12 @@ StringListConverter::Value StringListConverter::fromText(const QString& text) {
   return readArray<Value>(text, [&text](const auto& element) {
     if (!element.is_string())
       typeError(u"Stored text list holds a value that is not text"_s, text);
-    return QString::fromStdString(element.template get<std::string>());
+    return textFromUtf8(element.template get_ref<const std::string&>());
   });
 }
 
 QString IntListConverter::toText(const Value& value) {
-  return writeArray(value, [](int number) { return QString::number(number); });
+  return writeArray(value, [](qint64 number) { return QString::number(number); });
 }
 
 IntListConverter::Value IntListConverter::fromText(const QString& text) {
@@ -171,12 +173,9 @@ IntListConverter::Value IntListConverter::fromText(const QString& text) {
     if (!element.is_number_integer())
       typeError(u"Stored integer list holds a value that is not an integer"_s, text);
     if (element.is_number_unsigned() &&
-        element.template get<quint64>() > quint64(std::numeric_limits<int>::max()))
+        element.template get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
       typeError(u"Stored integer list holds a value out of range"_s, text);
-    const auto number = element.template get<qint64>();
-    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
-      typeError(u"Stored integer list holds a value out of range"_s, text);
-    return int(number);
+    return element.template get<qint64>();
   });
 }
 

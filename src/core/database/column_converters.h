@@ -11,8 +11,8 @@
 namespace quelta {
 
 // The six converters through which the tables store dates, times and lists as text. A text they cannot
-// read fails the read of the whole query: a format error for text that is not a date or not JSON, a type
-// error for JSON of the wrong kind.
+// read fails the read of its row: a format error for text that is not a date or not JSON, a type error
+// for JSON of the wrong kind (list reads leave such a row out, see Table::selectReadable).
 
 // The shape every converter stored as text shares; the converter itself gives toText and fromText.
 template <typename Derived, typename V>
@@ -54,7 +54,7 @@ struct StringListConverter : TextColumnConverter<StringListConverter, QStringLis
   static Value fromText(const QString& text);
 };
 
-struct IntListConverter : TextColumnConverter<IntListConverter, QList<int>> {
+struct IntListConverter : TextColumnConverter<IntListConverter, QList<qint64>> {
   static QString toText(const Value& value);
   static Value fromText(const QString& text);
 };

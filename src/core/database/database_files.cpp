@@ -97,6 +97,18 @@ Result<void> deleteGuestStore(const QString& directory) {
   return {};
 }
 
+Result<QString> setGuestStoreAside(const QString& directory) {
+  const QString base = QString::fromUtf16(kGuestName) + u".unmerged"_s;
+  for (int n = 1;; ++n) {
+    const QString target = filePath(directory, n == 1 ? base : base + u'-' + QString::number(n));
+    if (exists(target))
+      continue;
+    if (auto moved = moveGroup(guestStorePath(directory), target); !moved)
+      return fail(moved.error());
+    return target;
+  }
+}
+
 Result<void> moveGroup(const QString& source, const QString& target) {
   if (!exists(source) || exists(target))
     return {};

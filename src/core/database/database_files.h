@@ -26,6 +26,9 @@ QString guestStorePath(const QString& directory);
 bool guestStorePendingMerge(const QString& directory, const QString& name);
 // Deletes the guest file and its companions that exist.
 Result<void> deleteGuestStore(const QString& directory);
+// Moves the guest file group to the first free name of "quelta_guest.unmerged", "quelta_guest.unmerged-2",
+// ... (no account's name holds a "."), where no start merges it again; gives the new main file's path.
+Result<QString> setGuestStoreAside(const QString& directory);
 
 // Moves the group of `source` to `target` (main file paths): nothing when the source is missing or the
 // target exists. The source's log is checkpointed into its main file first, so a move cut short can

@@ -92,7 +92,7 @@ std::optional<WorkspacePair<KnowledgeItemModel>> KnowledgeDao::getByIdWithWorksp
 
 QList<KnowledgeItemModel> KnowledgeDao::getInWorkspace(SqlConnection& connection,
                                                        const QString& workspaceId) {
-  return toModels(KnowledgeItemsTable::select(
+  return toModels(KnowledgeItemsTable::selectReadable(
       connection, whereColumnIs<KnowledgeItems>(&KnowledgeItemRow::workspaceId), {workspaceId}));
 }
 
@@ -131,7 +131,7 @@ Stream<QList<KnowledgeItemModel>> KnowledgeDao::watchInWorkspace(const QString& 
 QCoro::Task<Result<WorkspaceGroups<KnowledgeItemModel>>> KnowledgeDao::getAllByWorkspace() {
   return database_.run([](DbContext& context) {
     WorkspaceGroups<KnowledgeItemModel> groups;
-    for (const KnowledgeItemRow& row : KnowledgeItemsTable::select(context.connection()))
+    for (const KnowledgeItemRow& row : KnowledgeItemsTable::selectReadable(context.connection()))
       groups.append(row.workspaceId, toModel(row));
     return groups;
   });
@@ -139,7 +139,7 @@ QCoro::Task<Result<WorkspaceGroups<KnowledgeItemModel>>> KnowledgeDao::getAllByW
 
 QCoro::Task<Result<QList<KnowledgeItemModel>>> KnowledgeDao::getAll() {
   return database_.run(
-      [](DbContext& context) { return toModels(KnowledgeItemsTable::select(context.connection())); });
+      [](DbContext& context) { return toModels(KnowledgeItemsTable::selectReadable(context.connection())); });
 }
 
 QCoro::Task<Result<void>> KnowledgeDao::clearAll() {

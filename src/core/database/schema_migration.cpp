@@ -89,6 +89,10 @@ void addColumnIfMissing(SqlConnection& connection, const TableInfo& table, const
                      table.columns[size_t(index)].definition());
 }
 
+QString requiredColumnFill(const TableInfo& table, const ColumnInfo& column) {
+  return column.defaultValue.has() ? defaultLiteral(column) : fallbackValue(table, column);
+}
+
 void rebuildTableFromSchema(SqlConnection& connection, const TableInfo& table) {
   const QStringList existing = columnNames(connection, table.sqlName);
   if (existing.isEmpty()) {
@@ -109,8 +113,7 @@ void rebuildTableFromSchema(SqlConnection& connection, const TableInfo& table) {
       }
       continue;
     }
-    const QString fallback =
-        column.defaultValue.has() ? defaultLiteral(column) : fallbackValue(table, column);
+    const QString fallback = requiredColumnFill(table, column);
     targets << name;
     sources << (present ? u"COALESCE("_s + name + u", "_s + fallback + u')' : fallback);
   }

@@ -24,6 +24,8 @@ void addColumnIfMissing(SqlConnection& connection, const TableInfo& table, const
 // there, takes a sound value (its default; the default mode order; the current time; else empty or 0)
 // instead of failing the rebuild.
 void rebuildTableFromSchema(SqlConnection& connection, const TableInfo& table);
+// The SQL value that the rebuild gives a required column it has no value for.
+QString requiredColumnFill(const TableInfo& table, const ColumnInfo& column);
 void upgrade(SqlConnection& connection, int from);
 }  // namespace SchemaSteps
 

@@ -1,6 +1,7 @@
 #include "core/database/sql_connection.h"
 
 #include "core/database/sql_error.h"
+#include "core/text/utf8_text.h"
 
 #include <QDir>
 
@@ -106,7 +107,7 @@ double SqlStatement::real(int column) const {
 
 QString SqlStatement::text(int column) const {
   const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-  return QString::fromUtf8(data, sqlite3_column_bytes(stmt_, column));
+  return textFromUtf8(data, sqlite3_column_bytes(stmt_, column));
 }
 
 QByteArray SqlStatement::blob(int column) const {

@@ -1,5 +1,7 @@
 #include "core/database/table.h"
 
+#include "core/logging/logger.h"
+
 using namespace Qt::StringLiterals;
 
 namespace quelta {
@@ -42,6 +44,16 @@ QString describe(const SqlValue& value) {
 }
 
 }  // namespace
+
+void logUnreadableRow(const TableInfo& table, const SqlStatement& statement, const std::vector<int>& indexes,
+                      const SqlError& error) {
+  static const Logger logger(u"Database"_s);
+  QStringList key;
+  for (int column : table.primaryKey)
+    key << statement.text(indexes[size_t(column)]);
+  logger.warning(u"Skipped the unreadable "_s + table.sqlName + u" row "_s + key.join(u", "_s),
+                 error.message());
+}
 
 QString quoteIdentifier(QStringView name) {
   QString quoted = name.toString();

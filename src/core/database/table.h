@@ -57,6 +57,11 @@ std::vector<IntegrityFailure> checkIntegrity(const TableInfo& table, const Colum
 // Throws SqlError(InvalidData) naming the written values and each failing field.
 void validateIntegrity(const TableInfo& table, const ColumnValues& values, bool isInsert);
 
+// Logs a row left out of a read because a stored text of it could not be read; `indexes` are where the
+// table's columns sit in the statement, so the row is named by its primary key.
+void logUnreadableRow(const TableInfo& table, const SqlStatement& statement, const std::vector<int>& indexes,
+                      const SqlError& error);
+
 QString quoteIdentifier(QStringView name);
 
 // The typed operations of one declared table. A declaration is a struct with `Row`, `sqlName`, the
@@ -142,10 +147,27 @@ class Table {
   // The rows matching `condition` (built from declared column names only; values bound).
   static std::vector<Row> select(SqlConnection& connection, const QString& condition = {},
                                  const SqlArgs& args = {}) {
-    return query(
-        connection,
-        condition.isEmpty() ? selectStatement() : selectStatement() + QStringLiteral(" WHERE ") + condition,
-        args);
+    return query(connection, whereStatement(condition), args);
+  }
+  // The same for lists, leaving out (and logging) each row with a stored date or list text that cannot be
+  // read: rows arrive from other devices, and one broken row must not hide every other. The row stays
+  // stored as it is.
+  static std::vector<Row> selectReadable(SqlConnection& connection, const QString& condition = {},
+                                         const SqlArgs& args = {}) {
+    std::vector<Row> rows;
+    std::vector<int> indexes;
+    connection.query(whereStatement(condition), args, [&](const SqlStatement& statement) {
+      if (indexes.empty())
+        indexes = resultIndexes(statement);
+      try {
+        rows.push_back(readRow(statement, indexes));
+      } catch (const SqlError& error) {
+        if (error.kind() != SqlError::Kind::Format && error.kind() != SqlError::Kind::Type)
+          throw;
+        logUnreadableRow(info(), statement, indexes, error);
+      }
+    });
+    return rows;
   }
 
   // Column writer of a row record: every field that is not none, so an insert gives the rest their
@@ -195,6 +217,11 @@ class Table {
   }
 
  private:
+  static QString whereStatement(const QString& condition) {
+    return condition.isEmpty() ? selectStatement()
+                               : selectStatement() + QStringLiteral(" WHERE ") + condition;
+  }
+
   template <typename F, size_t... I>
   static void forEachImpl(F&& f, std::index_sequence<I...>) {
     (f(int(I), std::get<I>(Decl::columns)), ...);

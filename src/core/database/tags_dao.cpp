@@ -64,7 +64,8 @@ std::optional<WorkspacePair<TagModel>> TagsDao::getByIdWithWorkspace(DbContext& 
 }
 
 QList<TagModel> TagsDao::getInWorkspace(SqlConnection& connection, const QString& workspaceId) {
-  return toModels(TagsTable::select(connection, whereColumnIs<Tags>(&TagRow::workspaceId), {workspaceId}));
+  return toModels(
+      TagsTable::selectReadable(connection, whereColumnIs<Tags>(&TagRow::workspaceId), {workspaceId}));
 }
 
 QCoro::Task<Result<void>> TagsDao::put(TagModel model) {
@@ -95,14 +96,15 @@ Stream<QList<TagModel>> TagsDao::watchInWorkspace(const QString& workspaceId) {
 QCoro::Task<Result<WorkspaceGroups<TagModel>>> TagsDao::getAllByWorkspace() {
   return database_.run([](DbContext& context) {
     WorkspaceGroups<TagModel> groups;
-    for (const TagRow& row : TagsTable::select(context.connection()))
+    for (const TagRow& row : TagsTable::selectReadable(context.connection()))
       groups.append(row.workspaceId, toModel(row));
     return groups;
   });
 }
 
 QCoro::Task<Result<QList<TagModel>>> TagsDao::getAll() {
-  return database_.run([](DbContext& context) { return toModels(TagsTable::select(context.connection())); });
+  return database_.run(
+      [](DbContext& context) { return toModels(TagsTable::selectReadable(context.connection())); });
 }
 
 QCoro::Task<Result<void>> TagsDao::clearAll() {

@@ -38,20 +38,20 @@ struct Activity {
   QList<CalendarDate> completedDates;
   std::optional<qint64> sortOrder;
   // Weekly and custom: weekdays 1 (Monday) to 7; monthly by day of month: days 1 to 31.
-  QList<int> repeatDays;
+  QList<qint64> repeatDays;
   std::optional<CalendarDate> repeatEndDate;
-  int repeatInterval = 1;
+  qint64 repeatInterval = 1;
   // At most this many occurrences; absent or below 1 means no limit.
-  std::optional<int> repeatCount;
+  std::optional<qint64> repeatCount;
   std::optional<MonthlyPattern> monthlyPattern;
   // With MonthlyPattern::weekOfMonth: 1 to 5, or -1 for the last week.
-  std::optional<int> weekOfMonth;
+  std::optional<qint64> weekOfMonth;
   bool pinnedToTimeline = false;
   bool showOnTimeline = true;
   bool showInList = true;
   bool showInCategories = true;
   std::optional<qint64> colorValue;  // 32-bit ARGB
-  std::optional<int> notificationMinutesBefore;
+  std::optional<qint64> notificationMinutesBefore;
   // Set on a record stored on its own that belongs to another record's series.
   std::optional<QString> rootSeriesId;
   std::optional<CalendarDate> originalDueDate;

@@ -19,7 +19,7 @@ struct ActivityException {
   DateTime originalDate;
   std::optional<DateTime> overrideDueTime;
   std::optional<DateTime> overrideEndTime;
-  std::optional<int> overrideNotificationMinutesBefore;
+  std::optional<qint64> overrideNotificationMinutesBefore;
   std::optional<QString> overrideTitle;
   std::optional<QString> overrideIconName;
   std::optional<QString> overrideDescription;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <limits>
 
 namespace quelta {
 namespace {
@@ -78,6 +79,14 @@ qint64 utcMicrosFromFields(qint64 year, qint64 month, qint64 day, qint64 hour, q
   const qint64 days = daysFromCivil(year, month, 1) + day - 1;
   return days * kMicrosPerDay + hour * 3600 * kMicrosPerSecond + minute * 60 * kMicrosPerSecond +
          second * kMicrosPerSecond + millisecond * kMicrosPerMilli + microsecond;
+}
+
+// Whether every instant of the day fits in microseconds since the epoch, with a day to spare on each
+// side for any zone offset: six-digit years reach far beyond the about 292,277 years that fit.
+bool fitsMicrosSinceEpoch(qint64 year, qint64 month, qint64 day) {
+  constexpr qint64 kLastDay = std::numeric_limits<qint64>::max() / kMicrosPerDay - 1;
+  const qint64 days = daysFromCivil(year, month, day);
+  return days >= -kLastDay && days < kLastDay;
 }
 
 // Local time goes through the C library so that it follows the process's TZ exactly as the rest of the
@@ -337,6 +346,8 @@ std::optional<DateTime> DateTime::tryParse(QStringView text) {
   if (month < 1 || month > 12 || day < 1 || day > daysInMonth(int(year), int(month)))
     return std::nullopt;
   if (hour > 23 || minute > 59 || second > 59)
+    return std::nullopt;
+  if (!fitsMicrosSinceEpoch(year, month, day))
     return std::nullopt;
 
   const int ms = int(micro / 1000);

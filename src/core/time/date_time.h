@@ -49,7 +49,8 @@ class DateTime {
                       int millisecond = 0, int microsecond = 0);
 
   // Reads every text toIso8601String writes and the other ISO-8601 date and date-time forms.
-  // A text with "Z" or an offset gives a UTC value; none for a text that is not a valid date.
+  // A text with "Z" or an offset gives a UTC value; none for a text that is not a valid date, or whose day
+  // lies beyond the range of microseconds since the epoch (about 292,000 years either way).
   static std::optional<DateTime> tryParse(QStringView text);
 
   qint64 microsecondsSinceEpoch() const { return micros_; }

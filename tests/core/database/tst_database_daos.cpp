@@ -379,22 +379,31 @@ class TestDatabaseDaos : public QObject {
     watched.cancel();
   }
 
-  void watchedQueryReportsUnreadableRowsAsErrors() {
+  void watchedQueryReportsErrorsAndGoesOn() {
     TempDatabase t;
     QVERIFY(await(t.db->activitiesDao().putActivity(activity(u"a"_s))));
     Recorder<QList<ActivityModel>> watched;
     watched.listen(t.db->activitiesDao().watchActivitiesInWorkspace(u""_s));
     t.barrier();
     QCOMPARE(watched.values.size(), 1);
+    // An unreadable row is left out of the list; it is no error of the query.
     QVERIFY(t.exec(u"UPDATE activities SET tag_ids = '{}'"_s));
     t.db->notifyWorkspaceScopedTablesChanged();
     t.barrier();
+    QCOMPARE(watched.errors.size(), 0);
+    QCOMPARE(watched.values.size(), 2);
+    QVERIFY(watched.values.last().isEmpty());
+    // A query that fails is reported, and the stream goes on: the repaired row is delivered again.
+    QVERIFY(t.exec(u"ALTER TABLE activities RENAME TO activities_gone"_s));
+    t.db->notifyWorkspaceScopedTablesChanged();
+    t.barrier();
     QCOMPARE(watched.errors.size(), 1);
-    // The stream goes on: a repaired row is delivered again.
+    QVERIFY(t.exec(u"ALTER TABLE activities_gone RENAME TO activities"_s));
     QVERIFY(t.exec(u"UPDATE activities SET tag_ids = '[]'"_s));
     t.db->notifyWorkspaceScopedTablesChanged();
     t.barrier();
-    QCOMPARE(watched.values.size(), 2);
+    QCOMPARE(watched.values.size(), 3);
+    QCOMPARE(watched.values.last().size(), 1);
     watched.cancel();
   }
 

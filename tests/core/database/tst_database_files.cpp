@@ -1,8 +1,10 @@
 #include "database_test_support.h"
+#include "schema_fixtures.h"
 
 #include "core/database/activities_dao.h"
 #include "core/database/attachments_dao.h"
 #include "core/database/database_files.h"
+#include "core/database/knowledge_dao.h"
 #include "core/database/override_completion_fold.h"
 #include "core/database/tags_dao.h"
 #include "core/database/workspaces_dao.h"
@@ -10,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace quelta;
@@ -77,6 +80,19 @@ ActivityExceptionModel completion(const QString& id, const QString& seriesId, in
   m.updatedAt = DateTime::utc(2024, 1, 3);
   return m;
 }
+
+// Writes a guest file in an older shape and opens it once, as the start does before a merge.
+void writeGuest(const QString& directory, const QString& sql, int version) {
+  writeFile(DatabaseFiles::guestStorePath(directory), sql, version);
+  AppDatabase guest(u"quelta_guest"_s, directory);
+  QVERIFY(await(guest.run([](DbContext&) {})));
+}
+
+// A tag row and a page row of a guest file; the columns that the shape lacks are left out.
+const QString kGuestRows =
+    u"\nINSERT INTO tags (id, name, created_at) VALUES ('gt', 'Guest tag', '2024-01-01T00:00:00.000Z');"
+    "\nINSERT INTO knowledge_items (id, title, content, created_at) VALUES "
+    "('gp', 'Guest page', 'text', '2024-01-01T00:00:00.000Z');"_s;
 
 }  // namespace
 
@@ -190,14 +206,18 @@ class TestDatabaseFiles : public QObject {
     {
       SqlConnection broken(DatabaseFiles::guestStorePath(dir.path()));
       broken.execute(u"ALTER TABLE tags RENAME TO tags_gone"_s);
+      broken.execute(u"CREATE VIEW tags AS SELECT id, json('{') AS name, created_at FROM tags_gone"_s);
     }
     QVERIFY(!await(account.mergeGuestData(DatabaseFiles::guestStorePath(dir.path()))));
     QCOMPARE(await(account.tagsDao().getAll()).value().size(), 1);
     {
       SqlConnection fixed(DatabaseFiles::guestStorePath(dir.path()));
+      fixed.execute(u"DROP VIEW tags"_s);
       fixed.execute(u"ALTER TABLE tags_gone RENAME TO tags"_s);
     }
-    QVERIFY(await(account.mergeGuestData(DatabaseFiles::guestStorePath(dir.path()))));
+    const auto merged = await(account.mergeGuestData(DatabaseFiles::guestStorePath(dir.path())));
+    QVERIFY(merged);
+    QVERIFY(merged->complete());  // the guest's "same" is not lost: the account holds that tag
 
     const auto tags = await(account.tagsDao().getAllByWorkspace()).value();
     QCOMPARE(tags.workspaceIds(), QStringList{u"ap"_s});
@@ -216,6 +236,92 @@ class TestDatabaseFiles : public QObject {
 
     QVERIFY(DatabaseFiles::deleteGuestStore(dir.path()));
     QVERIFY(!QFile::exists(DatabaseFiles::guestStorePath(dir.path())));
+  }
+
+  void guestMergeCarriesTheRowsOfOlderGuestFiles_data() {
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("1") << 1 << version1(false) + kGuestRows;
+    QTest::newRow("10") << 10
+                        << modernTables({{u"workspaces"_s, {u"member_count"_s}},
+                                         {u"knowledge_items"_s, {u"color_value"_s}}},
+                                        {u"attachments"_s}) +
+                               kGuestRows;
+    // Recorded as 19 without the page colour of 12: the upgrade adds nothing, the merge must cope.
+    QTest::newRow("19 without a page colour")
+        << 19 << modernTables({{u"knowledge_items"_s, {u"color_value"_s}}}, {u"attachments"_s}) + kGuestRows;
+    QTest::newRow("20 without workspace ids")
+        << 20
+        << modernTables({{u"tags"_s, {u"workspace_id"_s, u"icon_name"_s}},
+                         {u"knowledge_items"_s, {u"workspace_id"_s, u"is_favorite"_s}}},
+                        {}) +
+               kGuestRows;
+  }
+  void guestMergeCarriesTheRowsOfOlderGuestFiles() {
+    QFETCH(int, version);
+    QFETCH(QString, sql);
+    QTemporaryDir dir;
+    writeGuest(dir.path(), sql, version);
+    AppDatabase account(u"quelta_a"_s, dir.path());
+    QVERIFY(await(account.tagsDao().put(tag(u"at"_s, u"account"_s))));
+
+    const auto merged = await(account.mergeGuestData(DatabaseFiles::guestStorePath(dir.path())));
+    QVERIFY(merged);
+    QVERIFY2(merged->complete(), qPrintable(merged->refusedByTable.join(u", "_s)));
+    // Columns the guest lacked take their defaults, never their own names.
+    const auto guestTag = await(account.tagsDao().getById(u"gt"_s)).value();
+    QVERIFY(guestTag);
+    QCOMPARE(guestTag->name, u"Guest tag"_s);
+    QCOMPARE(guestTag->iconName, std::nullopt);
+    const auto page = await(account.knowledgeDao().getById(u"gp"_s)).value();
+    QVERIFY(page);
+    QCOMPARE(page->title, u"Guest page"_s);
+    QCOMPARE(page->colorValue, std::nullopt);
+    QVERIFY(!page->isFavorite);
+    QVERIFY(await(account.tagsDao().getById(u"at"_s)).value());
+    QCOMPARE(await(account.run([](DbContext& c) {
+               QStringList workspaces;
+               c.connection().query(
+                   u"SELECT workspace_id FROM tags UNION SELECT workspace_id FROM knowledge_items"_s, {},
+                   [&](const SqlStatement& s) { workspaces << s.text(0); });
+               return workspaces;
+             })).value(),
+             QStringList{QString()});
+  }
+
+  void guestMergeCountsTheRowsTheAccountRefuses() {
+    QTemporaryDir dir;
+    // A guest tags table that lost its CHECK holds a flag the account's table refuses.
+    QString tags = TagsTable::createTableStatement();
+    tags.remove(QRegularExpression(uR"( CHECK \("\w+" IN \(0, 1\)\))"_s));
+    writeGuest(dir.path(),
+               modernTables({}, {u"tags"_s}) + u'\n' + tags + kGuestRows +
+                   u"\nINSERT INTO tags (id, name, created_at, is_deleted) VALUES "
+                   "('bad', 'Refused', '2024-01-01T00:00:00.000Z', 2);"_s,
+               20);
+    AppDatabase account(u"quelta_a"_s, dir.path());
+    const auto merged = await(account.mergeGuestData(DatabaseFiles::guestStorePath(dir.path())));
+    QVERIFY(merged);
+    QCOMPARE(merged->refusedRows, qint64(1));
+    QCOMPARE(merged->refusedByTable, QStringList{u"tags: 1"_s});
+    QVERIFY(await(account.tagsDao().getById(u"gt"_s)).value());
+    QVERIFY(await(account.knowledgeDao().getById(u"gp"_s)).value());
+    QCOMPARE(await(account.tagsDao().getById(u"bad"_s)).value(), std::nullopt);
+
+    // Set aside, the file keeps the refused row and no longer waits for a merge.
+    const auto kept = DatabaseFiles::setGuestStoreAside(dir.path());
+    QVERIFY(kept);
+    QCOMPARE(*kept, dir.filePath(u"quelta_guest.unmerged.sqlite"_s));
+    QVERIFY(!DatabaseFiles::guestStorePendingMerge(dir.path(), u"quelta_a"_s));
+    SqlConnection aside(*kept);
+    qint64 flag = -1;
+    aside.query(u"SELECT is_deleted FROM tags WHERE id = 'bad'"_s, {},
+                [&](const SqlStatement& s) { flag = s.int64(0); });
+    QCOMPARE(flag, qint64(2));
+    // A second file set aside takes the next free name.
+    touch(DatabaseFiles::guestStorePath(dir.path()));
+    QCOMPARE(DatabaseFiles::setGuestStoreAside(dir.path()).value(),
+             dir.filePath(u"quelta_guest.unmerged-2.sqlite"_s));
   }
 
   void completionFold() {

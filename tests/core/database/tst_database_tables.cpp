@@ -8,9 +8,13 @@
 #include "core/database/knowledge_dao.h"
 #include "core/database/knowledge_items_table.h"
 #include "core/database/sql_error.h"
+#include "core/database/tags_dao.h"
 #include "core/time/wall_clock.h"
 
+#include <QRegularExpression>
 #include <QTest>
+
+#include <limits>
 
 using namespace quelta;
 using namespace quelta::testing;
@@ -351,7 +355,7 @@ class TestDatabaseTables : public QObject {
     QCOMPARE(read->overrideKnowledgeItemIds, std::optional<QStringList>(QStringList{}));
   }
 
-  void unreadableStoredTextFailsTheWholeRead_data() {
+  void unreadableStoredTextFailsItsRowAlone_data() {
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("message");
@@ -361,24 +365,112 @@ class TestDatabaseTables : public QObject {
     QTest::newRow("text list of numbers") << u"tag_ids"_s << u"[1]"_s << u"not text"_s;
     QTest::newRow("int list of text") << u"repeat_days"_s << uR"(["1"])"_s << u"not an integer"_s;
     QTest::newRow("int list of decimals") << u"repeat_days"_s << u"[1.5]"_s << u"not an integer"_s;
+    QTest::newRow("int list beyond 64 bits")
+        << u"repeat_days"_s << u"[18446744073709551615]"_s << u"out of range"_s;
     QTest::newRow("day list of garbage")
         << u"completed_dates"_s << uR"(["soon"])"_s << u"Invalid date format"_s;
     QTest::newRow("date") << u"created_at"_s << u"yesterday"_s << u"Invalid date format"_s;
+    QTest::newRow("date beyond 64-bit microseconds")
+        << u"updated_at"_s << u"+300000-01-01T00:00:00.000Z"_s << u"Invalid date format"_s;
   }
-  void unreadableStoredTextFailsTheWholeRead() {
+  void unreadableStoredTextFailsItsRowAlone() {
     QFETCH(QString, column);
     QFETCH(QString, stored);
     QFETCH(QString, message);
     TempDatabase t;
-    ActivityModel good = fullActivity();
+    const ActivityModel good = fullActivity();
     QVERIFY(await(t.db->activitiesDao().putActivity(good)));
-    good.id = u"bad"_s;
-    QVERIFY(await(t.db->activitiesDao().putActivity(good)));
+    ActivityModel bad = good;
+    bad.id = u"bad"_s;
+    QVERIFY(await(t.db->activitiesDao().putActivity(bad)));
     QVERIFY(t.exec(u"UPDATE activities SET "_s + column + u" = ? WHERE id = 'bad'"_s, {stored}));
-    const auto result = await(t.db->activitiesDao().getAllActivities());
-    QVERIFY(!result);
-    QCOMPARE(result.error().kind, FailureKind::Database);
-    QVERIFY2(result.error().message.contains(message), qPrintable(result.error().message));
+    // Read alone, the row reports what is wrong with it.
+    const auto single = await(t.db->activitiesDao().getActivity(u"bad"_s));
+    QVERIFY(!single);
+    QCOMPARE(single.error().kind, FailureKind::Database);
+    QVERIFY2(single.error().message.contains(message), qPrintable(single.error().message));
+    // A list leaves it out, says so, and keeps the others.
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"unreadable activities row bad"_s));
+    QCOMPARE(await(t.db->activitiesDao().getAllActivities()).value(), QList<ActivityModel>{good});
+  }
+
+  void listsAndWatchesOfEverySyncedTableKeepTheReadableRows_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("activity days") << u"activities"_s << u"completed_dates"_s << uR"(["soon"])"_s;
+    QTest::newRow("exception day") << u"activity_exceptions"_s << u"original_date"_s << u"soon"_s;
+    QTest::newRow("exception list") << u"activity_exceptions"_s << u"override_tag_ids"_s << u"[1,"_s;
+    QTest::newRow("page list") << u"knowledge_items"_s << u"tag_ids"_s << u"{}"_s;
+    QTest::newRow("page date") << u"knowledge_items"_s << u"updated_at"_s << u"soon"_s;
+    QTest::newRow("tag date") << u"tags"_s << u"created_at"_s << u"soon"_s;
+  }
+  void listsAndWatchesOfEverySyncedTableKeepTheReadableRows() {
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    TempDatabase t;
+    ActivitiesDao& activities = t.db->activitiesDao();
+    for (const QString& id : {u"good"_s, u"bad"_s}) {
+      ActivityModel a = fullActivity();
+      a.id = id;
+      ActivityExceptionModel e = fullException();
+      e.id = id;
+      KnowledgeItemModel p = fullPage();
+      p.id = id;
+      TagModel tag;
+      tag.id = id;
+      tag.name = id;
+      tag.createdAt = DateTime::utc(2024, 1, 1);
+      QVERIFY(await(activities.putActivity(a)) && await(activities.putException(e)));
+      QVERIFY(await(t.db->knowledgeDao().put(p)) && await(t.db->tagsDao().put(tag)));
+    }
+    QVERIFY(t.exec(u"UPDATE "_s + table + u" SET "_s + column + u" = ? WHERE id = 'bad'"_s, {stored}));
+
+    auto ids = [](const auto& models) {
+      QStringList out;
+      for (const auto& m : models)
+        out << m.id;
+      return out;
+    };
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"unreadable "_s + table + u" row bad"_s));
+    QStringList listed;
+    QStringList watched;
+    if (table == u"activities"_s) {
+      listed = ids(await(activities.getActivitiesInWorkspace(QString())).value());
+      Recorder<QList<ActivityModel>> watch;
+      watch.listen(activities.watchActivitiesInWorkspace(QString()));
+      t.barrier();
+      QVERIFY(!watch.values.isEmpty());
+      watched = ids(watch.values.last());
+      watch.cancel();
+    } else if (table == u"activity_exceptions"_s) {
+      listed = ids(await(activities.getAllExceptions()).value());
+      Recorder<QList<ActivityExceptionModel>> watch;
+      watch.listen(activities.watchExceptionsInWorkspace(QString()));
+      t.barrier();
+      QVERIFY(!watch.values.isEmpty());
+      watched = ids(watch.values.last());
+      watch.cancel();
+    } else if (table == u"knowledge_items"_s) {
+      listed = ids(await(t.db->knowledgeDao().getAll()).value());
+      Recorder<QList<KnowledgeItemModel>> watch;
+      watch.listen(t.db->knowledgeDao().watchInWorkspace(QString()));
+      t.barrier();
+      QVERIFY(!watch.values.isEmpty());
+      watched = ids(watch.values.last());
+      watch.cancel();
+    } else {
+      listed = ids(await(t.db->tagsDao().getAll()).value());
+      Recorder<QList<TagModel>> watch;
+      watch.listen(t.db->tagsDao().watchInWorkspace(QString()));
+      t.barrier();
+      QVERIFY(!watch.values.isEmpty());
+      watched = ids(watch.values.last());
+      watch.cancel();
+    }
+    QCOMPARE(listed, QStringList{u"good"_s});
+    QCOMPARE(watched, QStringList{u"good"_s});
   }
 
   void emptyListTextsReadAsEmptyLists() {
@@ -437,10 +529,50 @@ class TestDatabaseTables : public QObject {
     QCOMPARE(KnowledgeDao::toModel(rows->front()), fullPage());
   }
 
+  void integersKeepSixtyFourBits() {
+    const QList<qint64> days{1, qint64(1) << 31, -(qint64(1) << 32) - 1, std::numeric_limits<qint64>::max(),
+                             std::numeric_limits<qint64>::min()};
+    QCOMPARE(IntListConverter::toText(days),
+             u"[1,2147483648,-4294967297,9223372036854775807,-9223372036854775808]"_s);
+    TempDatabase t;
+    ActivityModel a = fullActivity();
+    a.repeatDays = days;
+    a.repeatInterval = qint64(1) << 40;
+    a.repeatCount = 5'000'000'000;
+    a.weekOfMonth = -(qint64(1) << 33);
+    a.notificationMinutesBefore = 3'000'000'000;
+    QVERIFY(await(t.db->activitiesDao().putActivity(a)));
+    const auto read = await(t.db->activitiesDao().getActivity(a.id)).value();
+    QCOMPARE(read, std::optional<ActivityModel>(a));
+    const Activity entity = read->toEntity();
+    QCOMPARE(entity.repeatDays, days);
+    QCOMPARE(entity.repeatInterval, qint64(1) << 40);
+    QCOMPARE(entity.repeatCount, std::optional<qint64>(5'000'000'000));
+    QCOMPARE(entity.weekOfMonth, std::optional<qint64>(-(qint64(1) << 33)));
+    QCOMPARE(entity.notificationMinutesBefore, std::optional<qint64>(3'000'000'000));
+    QCOMPARE(ActivityModel::fromEntity(entity), a);
+  }
+
+  void textsKeepALeadingByteOrderMark() {
+    TempDatabase t;
+    KnowledgeItemModel page = fullPage();
+    page.id = u"\uFEFFp1"_s;
+    page.title = u"\uFEFF"_s;
+    page.content = u"\uFEFF\uFEFFlegacy text"_s;
+    page.tags = {u"\uFEFFa"_s, u"a"_s};
+    QVERIFY(await(t.db->knowledgeDao().put(page)));
+    QCOMPARE(await(t.db->knowledgeDao().getAll()).value(), QList<KnowledgeItemModel>{page});
+    QCOMPARE(t.value(u"SELECT title FROM knowledge_items"_s), SqlValue(u"\uFEFF"_s));
+    // Another page whose id differs only by the mark stays a page of its own.
+    KnowledgeItemModel plain = fullPage();
+    QVERIFY(await(t.db->knowledgeDao().put(plain)));
+    QCOMPARE(await(t.db->knowledgeDao().getById(page.id)).value(), std::optional<KnowledgeItemModel>(page));
+    QCOMPARE(await(t.db->knowledgeDao().getById(plain.id)).value(), std::optional<KnowledgeItemModel>(plain));
+  }
+
   void sqlErrorKindsAreDistinct() {
     QCOMPARE(errorKind([] { StringListConverter::fromText(u"{}"_s); }), SqlError::Kind::Type);
     QCOMPARE(errorKind([] { StringListConverter::fromText(u"[1,"_s); }), SqlError::Kind::Format);
-    QCOMPARE(errorKind([] { IntListConverter::fromText(u"[4294967296]"_s); }), SqlError::Kind::Type);
     QCOMPARE(errorKind([] { IntListConverter::fromText(u"[18446744073709551615]"_s); }),
              SqlError::Kind::Type);
   }

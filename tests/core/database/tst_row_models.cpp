@@ -82,8 +82,10 @@ class TestRowModels : public QObject {
     a.periodicity = ActivityPeriodicity::monthly;
     a.monthlyPattern = MonthlyPattern::weekOfMonth;
     a.weekOfMonth = -1;
-    a.repeatCount = 3;
-    a.notificationMinutesBefore = 10;
+    a.repeatDays = {1, qint64(1) << 33};
+    a.repeatInterval = qint64(1) << 32;
+    a.repeatCount = qint64(1) << 31;
+    a.notificationMinutesBefore = -(qint64(1) << 34);
     a.completedDates = {CalendarDate(2024, 1, 1)};
     a.isDeleted = true;
     a.version = 4;

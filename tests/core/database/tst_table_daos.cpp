@@ -62,22 +62,22 @@ QStringList workspaceIds(const QList<Workspace>& list) {
 
 Activity blueprint() {
   Activity a;
-  a.title = u"  Run \"fast\" ü "_s;
+  a.title = u"\uFEFF  Run \"fast\" ü "_s;
   a.type = ActivityType::habit;
   a.priority = ActivityPriority::high;
   a.periodicity = ActivityPeriodicity::weekly;
   a.dueTime = DateTime::local(2024, 3, 5, 7, 15);
-  a.tagIds = {u"t1"_s};
-  a.repeatDays = {1, 3};
+  a.tagIds = {u"\uFEFFt1"_s};
+  a.repeatDays = {1, 3, qint64(1) << 32};
   a.repeatEndDate = CalendarDate(2024, 6, 30);
-  a.repeatInterval = 2;
-  a.repeatCount = 10;
+  a.repeatInterval = qint64(1) << 31;
+  a.repeatCount = 5'000'000'000;
   a.monthlyPattern = MonthlyPattern::weekOfMonth;
   a.weekOfMonth = -1;
   a.pinnedToTimeline = true;
   a.showInList = false;
   a.colorValue = 0xFFFF0000;
-  a.notificationMinutesBefore = 15;
+  a.notificationMinutesBefore = -(qint64(1) << 40);
   return a;
 }
 
@@ -189,7 +189,7 @@ class TestTableDaos : public QObject {
     const Activity empty = ActivityTemplateModel{u"x"_s, u"x"_s, 0, u"{}"_s, now, now}.toEntity(now).activity;
     QCOMPARE(empty.type, ActivityType::task);
     QCOMPARE(empty.priority, ActivityPriority::medium);
-    QCOMPARE(empty.repeatInterval, 1);
+    QCOMPARE(empty.repeatInterval, qint64(1));
     QVERIFY(!empty.pinnedToTimeline && empty.showOnTimeline && empty.showInList && empty.showInCategories);
 
     // A time with "Z" keeps its clock reading as a local time.
@@ -213,6 +213,12 @@ class TestTableDaos : public QObject {
     QTest::newRow("number for a flag") << u"{\"showInList\":1}"_s << int(SqlError::Kind::Type);
     QTest::newRow("object for a list") << u"{\"tagIds\":{}}"_s << int(SqlError::Kind::Type);
     QTest::newRow("bad date") << u"{\"repeatEndDate\":\"soon\"}"_s << int(SqlError::Kind::Format);
+    QTest::newRow("date beyond 64-bit microseconds")
+        << u"{\"dueTime\":\"+300000-01-01T09:00:00.000\"}"_s << int(SqlError::Kind::Format);
+    QTest::newRow("integer beyond 64 bits")
+        << u"{\"repeatCount\":9223372036854775808}"_s << int(SqlError::Kind::Type);
+    QTest::newRow("list element beyond 64 bits")
+        << u"{\"repeatDays\":[1,18446744073709551615]}"_s << int(SqlError::Kind::Type);
   }
   void unreadablePayloads() {
     QFETCH(QString, payload);

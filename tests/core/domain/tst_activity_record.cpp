@@ -31,7 +31,7 @@ class TestActivityRecord : public QObject {
     QCOMPARE(a.status, ActivityStatus::notStarted);
     QCOMPARE(a.priority, ActivityPriority::medium);
     QCOMPARE(a.periodicity, ActivityPeriodicity::none);
-    QCOMPARE(a.repeatInterval, 1);
+    QCOMPARE(a.repeatInterval, qint64(1));
     QVERIFY(a.showOnTimeline && a.showInList && a.showInCategories);
     QVERIFY(!a.pinnedToTimeline && !a.isDeleted);
   }

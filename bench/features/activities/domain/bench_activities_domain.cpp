@@ -33,7 +33,7 @@ struct Rule {
   bool counted = false;
 };
 
-QByteArray weekdayList(const QList<int>& days) {
+QByteArray weekdayList(const QList<qint64>& days) {
   static const char* const kNames[] = {"", "MO", "TU", "WE", "TH", "FR", "SA", "SU"};
   QByteArray list;
   for (const int d : days) {
@@ -46,7 +46,7 @@ QByteArray weekdayList(const QList<int>& days) {
 
 // The activity's rule as an RRULE, as near as the two rule sets allow.
 QByteArray rruleOf(const Activity& a) {
-  const QByteArray interval = ";INTERVAL=" + QByteArray::number(std::max(a.repeatInterval, 1));
+  const QByteArray interval = ";INTERVAL=" + QByteArray::number(std::max<qint64>(a.repeatInterval, 1));
   QByteArray rule;
   switch (a.periodicity) {
     case ActivityPeriodicity::daily:

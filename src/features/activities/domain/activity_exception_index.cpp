@@ -88,8 +88,8 @@ std::optional<DateTime> ActivityExceptionIndex::effectiveDueTimeFor(const Activi
   return row && row->overrideDueTime ? row->overrideDueTime : activity.dueTime;
 }
 
-std::optional<int> ActivityExceptionIndex::effectiveNotificationMinutesFor(const Activity& activity,
-                                                                           const DateTime& day) const {
+std::optional<qint64> ActivityExceptionIndex::effectiveNotificationMinutesFor(const Activity& activity,
+                                                                              const DateTime& day) const {
   const auto row = findForActivity(activity, day);
   return row && row->overrideNotificationMinutesBefore ? row->overrideNotificationMinutesBefore
                                                        : activity.notificationMinutesBefore;

@@ -38,7 +38,7 @@ class ActivityExceptionIndex {
   QString effectiveTitleFor(const Activity& activity, const DateTime& day) const;
   QString effectiveDescriptionFor(const Activity& activity, const DateTime& day) const;
   std::optional<DateTime> effectiveDueTimeFor(const Activity& activity, const DateTime& day) const;
-  std::optional<int> effectiveNotificationMinutesFor(const Activity& activity, const DateTime& day) const;
+  std::optional<qint64> effectiveNotificationMinutesFor(const Activity& activity, const DateTime& day) const;
   // The occurrence's own status: a series' status never shows through on its occurrences.
   ActivityStatus effectiveStatusFor(const Activity& activity, const DateTime& day) const;
 

@@ -10,6 +10,7 @@ constexpr bool inMask(quint32 mask, int bit) {
   return bit >= 0 && bit < 32 && (mask >> bit) & 1u;
 }
 
+constexpr qint64 kLongestInterval = qint64(1) << 32;
 constexpr quint8 kWeekdayBits = 0b0011'1110;  // Monday to Friday
 constexpr quint8 kWeekendBits = 0b1100'0000;  // Saturday and Sunday
 
@@ -38,12 +39,14 @@ RecurrenceRule::RecurrenceRule(const Activity& activity) {
   if (activity.repeatEndDate)
     repeatEnd_ = CivilDay::of(*activity.repeatEndDate);
   periodicity_ = activity.periodicity;
-  interval_ = std::max(activity.repeatInterval, 1);
+  // Beyond 2^32 no interval changes a result, since no two days that a date can hold lie that far apart;
+  // the cap keeps the products of the counts below far from overflowing.
+  interval_ = std::clamp(activity.repeatInterval, qint64(1), kLongestInterval);
   limit_ = activity.repeatCount && *activity.repeatCount >= 1 ? *activity.repeatCount : 0;
   monthlyPattern_ = activity.monthlyPattern.value_or(MonthlyPattern::dayOfMonth);
   weekOfMonth_ = activity.weekOfMonth;
 
-  for (const int value : activity.repeatDays) {
+  for (const qint64 value : activity.repeatDays) {
     if (value >= 1 && value <= 7)
       weekdayMask_ |= quint8(1u << value);
     if (value >= 1 && value <= 31)
@@ -75,7 +78,7 @@ int RecurrenceRule::monthlyDayIn(int year, int month) const {
     return first + 7 * ((length - first) / 7);
   if (*weekOfMonth_ < 1 || *weekOfMonth_ > 5)
     return 0;
-  const int day = first + 7 * (*weekOfMonth_ - 1);
+  const int day = first + 7 * (int(*weekOfMonth_) - 1);
   return day <= length ? day : 0;
 }
 

@@ -50,7 +50,7 @@ class RecurrenceRule {
   quint8 weekdayMask_ = 0;    // bit w for weekday w (1..7)
   quint32 monthDayMask_ = 0;  // bit d for day of month d (1..31)
   MonthlyPattern monthlyPattern_ = MonthlyPattern::dayOfMonth;
-  std::optional<int> weekOfMonth_;
+  std::optional<qint64> weekOfMonth_;
 };
 
 namespace ActivityRecurrence {

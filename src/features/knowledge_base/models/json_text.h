@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/text/utf8_text.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -30,7 +32,7 @@ QString plainTextOfJson(const Json& value);
 
 // Never a null string: a null id stands for "none given" in the records' constructors.
 inline QString toQString(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  return textFromUtf8(text);
 }
 std::string toStdString(QStringView text);
 

@@ -121,7 +121,7 @@ class TestActivityExceptionIndex : public QObject {
     const Activity shown = ActivityExceptionIndex::of({r}).applyExceptionTo(a, day(2026, 1, 5));
     QCOMPARE(shown.dueTime, r.overrideDueTime);
     QCOMPARE(shown.endTime, r.overrideEndTime);
-    QCOMPARE(shown.notificationMinutesBefore, std::optional(15));
+    QCOMPARE(shown.notificationMinutesBefore, std::optional<qint64>(15));
     QCOMPARE(shown.iconName, r.overrideIconName);
     QCOMPARE(shown.description, u"d"_s);
     QCOMPARE(shown.type, ActivityType::habit);
@@ -140,7 +140,7 @@ class TestActivityExceptionIndex : public QObject {
     QVERIFY(!index.findForActivity(a, day(2026, 1, 1)));
     QVERIFY(!index.isOccurrenceDeleted(u"a"_s, day(2026, 1, 1)));
     QCOMPARE(index.effectiveTitleFor(a, day(2026, 1, 1)), a.title);
-    QCOMPARE(index.effectiveNotificationMinutesFor(a, day(2026, 1, 1)), std::optional(10));
+    QCOMPARE(index.effectiveNotificationMinutesFor(a, day(2026, 1, 1)), std::optional<qint64>(10));
     QCOMPARE(index.applyExceptionTo(a, day(2026, 1, 1)), a);
     QVERIFY(ActivityExceptionIndex().rows().isEmpty());
   }

@@ -3,6 +3,7 @@
 
 #include <QTest>
 
+#include <limits>
 #include <random>
 
 using namespace Qt::StringLiterals;
@@ -21,7 +22,7 @@ class ReferenceRules {
 
   bool rule(const CalendarDate& d) const {
     const CalendarDate due = *a_.dueDate;
-    const int n = std::max(a_.repeatInterval, 1);
+    const int n = int(std::max<qint64>(a_.repeatInterval, 1));
     const int days = daysBetween(due, d);
     const int weekday = d.weekday();
     switch (a_.periodicity) {
@@ -117,6 +118,19 @@ class TestActivityRecurrence : public QObject {
       QTest::addRow("interval %d counts as 1", interval)
           << everyDay << days({day(2026, 1, 1), day(2026, 1, 2), day(2026, 1, 3)})
           << days({day(2025, 12, 31)});
+    }
+
+    // An interval beyond 32 bits is kept, and leaves only the first day of each rule.
+    for (const ActivityPeriodicity periodicity :
+         {ActivityPeriodicity::daily, ActivityPeriodicity::weekdays, ActivityPeriodicity::weekly,
+          ActivityPeriodicity::monthly, ActivityPeriodicity::yearly, ActivityPeriodicity::custom}) {
+      Activity rare = series(u"a"_s, periodicity, day(2026, 1, 7));
+      rare.repeatDays = {periodicity == ActivityPeriodicity::monthly ? 7 : 3};  // the due day
+      rare.repeatInterval = std::numeric_limits<qint64>::max();
+      rare.repeatCount = qint64(1) << 40;
+      QTest::addRow("interval beyond 32 bits, rule %d", int(periodicity))
+          << rare << days({day(2026, 1, 7)})
+          << days({day(2026, 1, 8), day(2026, 1, 14), day(2026, 2, 7), day(2027, 1, 7), day(2100, 1, 7)});
     }
 
     Activity weekly = series(u"a"_s, ActivityPeriodicity::weekly, day(2026, 1, 7));
@@ -256,7 +270,7 @@ class TestActivityRecurrence : public QObject {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     const QList<CalendarDate> dues = {day(2026, 1, 31),  day(2024, 2, 29), day(2025, 12, 29), day(2026, 3, 1),
                                       day(2026, 10, 25), day(2023, 8, 30), day(2018, 10, 28)};
-    const QList<QList<int>> dayLists = {
+    const QList<QList<qint64>> dayLists = {
         {}, {1}, {3, 6}, {1, 2, 3, 4, 5, 6, 7}, {7, 7, 9}, {29, 30, 31}, {0, 15, 31}, {29}, {30}};
     constexpr int kDays = 900;
     for (int sample = 0; sample < 400; ++sample) {

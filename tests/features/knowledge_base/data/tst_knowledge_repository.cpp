@@ -232,7 +232,8 @@ class TestKnowledgeRepository : public QObject {
   void databaseErrorsBecomeCodes() {
     KnowledgeFixture f;
     f.store(pageRow(u"p"_s));
-    QVERIFY(f.t.exec(u"UPDATE knowledge_items SET tag_ids = '{}'"_s));
+    // An unreadable row is only left out of lists; a missing table fails every read.
+    QVERIFY(f.t.exec(u"ALTER TABLE knowledge_items RENAME TO knowledge_gone"_s));
     CapturedLog log;
     QCOMPARE(test::wait(f.repository->getItems()).error(), DatabaseFailure(u"knowledge.db.loadFailed"_s));
     QCOMPARE(test::wait(f.repository->getItemById(u"p"_s)).error(),
@@ -241,6 +242,7 @@ class TestKnowledgeRepository : public QObject {
              DatabaseFailure(u"knowledge.db.deleteFailed"_s));
     QVERIFY(log.mentions(u"Error getting knowledge items: "_s));
     QVERIFY(log.mentions(u"Error deleting knowledge item: "_s));
+    QVERIFY(f.t.exec(u"ALTER TABLE knowledge_gone RENAME TO knowledge_items"_s));
   }
 };
 

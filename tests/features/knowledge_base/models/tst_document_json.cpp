@@ -189,6 +189,7 @@ class TestDocumentJson : public QObject {
     QTest::newRow("broken json") << u"{\"blocks\": [ oops"_s;
     QTest::newRow("json followed by text") << u"{\"blocks\":[]} and more"_s;
     QTest::newRow("markdown") << u"# Title\n\n- item **bold**"_s;
+    QTest::newRow("leading byte-order mark") << u"\uFEFFword"_s;
   }
 
   void legacyTextIsKeptWhole() {
@@ -200,6 +201,8 @@ class TestDocumentJson : public QObject {
     QCOMPARE(document.mode(), EditorMode::document);
     QVERIFY(document.showTitle());
     QVERIFY(!document.canvas());
+    // Once written in the current form it reads back the same.
+    QCOMPARE(blockAs<TextBlock>(read(BlockSerializer::serialize(document)).blocks().first())->text, text);
   }
 
   void tableWidthsFollowTheFirstRow_data() {

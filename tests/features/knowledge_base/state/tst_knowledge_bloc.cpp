@@ -170,11 +170,11 @@ class TestKnowledgeBloc : public QObject {
     BlocFixture f;
     f.store(pageRow(u"a"_s));
     f.watchAndSettle();
-    QVERIFY(f.t.exec(u"UPDATE knowledge_items SET tag_ids = '{}'"_s));
+    QVERIFY(f.t.exec(u"ALTER TABLE knowledge_items RENAME TO knowledge_gone"_s));
     f.t.db->notifyWorkspaceScopedTablesChanged();
     QVERIFY(QTest::qWaitFor([&] { return f.loaded() && f.loaded()->errorMessage.has_value(); }));
     QCOMPARE(idsOf(f.loaded()->items), QStringList{u"a"_s});
-    QVERIFY(f.t.exec(u"UPDATE knowledge_items SET tag_ids = '[]'"_s));
+    QVERIFY(f.t.exec(u"ALTER TABLE knowledge_gone RENAME TO knowledge_items"_s));
     f.t.db->notifyWorkspaceScopedTablesChanged();
     QVERIFY(QTest::qWaitFor([&] { return f.loaded() && !f.loaded()->errorMessage.has_value(); }));
   }
