@@ -17,6 +17,7 @@ void ServerWriteRegistry::registerWrite(const QString& signature) {
   QMutexLocker lock(&mutex_);
   prune(now);
   registered_.insert(signature, now);
+  order_.emplace_back(now, signature);
 }
 
 bool ServerWriteRegistry::consume(const QString& signature) {
@@ -28,10 +29,15 @@ bool ServerWriteRegistry::consume(const QString& signature) {
 }
 
 void ServerWriteRegistry::prune(const DateTime& now) {
-  if (registered_.isEmpty())
-    return;
   const DateTime oldest = now.subtract(std::chrono::duration_cast<Microseconds>(kEntryLife));
-  registered_.removeIf([&oldest](const auto& entry) { return entry.value().isBefore(oldest); });
+  while (!order_.empty() && order_.front().first.isBefore(oldest)) {
+    const auto& [registeredAt, signature] = order_.front();
+    // A signature registered again later keeps its newer entry.
+    const auto it = registered_.constFind(signature);
+    if (it != registered_.cend() && it->isAtSameMomentAs(registeredAt))
+      registered_.erase(it);
+    order_.pop_front();
+  }
 }
 
 }  // namespace quelta

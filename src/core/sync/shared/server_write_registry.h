@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,9 @@ class ServerWriteRegistry {
   std::shared_ptr<const Clock> clock_;
   QMutex mutex_;
   QHash<QString, DateTime> registered_;
+  // Registrations oldest first, so pruning looks only at the entries that expire: a large answer registers
+  // thousands of writes in a row.
+  std::deque<std::pair<DateTime, QString>> order_;
 };
 
 }  // namespace quelta

@@ -120,6 +120,12 @@ class TestConflictRules : public QObject {
     registry.registerWrite(u"tag:c:1"_s);
     QVERIFY(!registry.consume(u"tag:c:2"_s));
     QVERIFY(registry.consume(u"tag:c:1"_s));
+    // Registered again: the life counts from the later registration.
+    registry.registerWrite(u"tag:d:1"_s);
+    clock->advance(std::chrono::seconds(20));
+    registry.registerWrite(u"tag:d:1"_s);
+    clock->advance(std::chrono::seconds(11));
+    QVERIFY(registry.consume(u"tag:d:1"_s));
   }
 };
 
