@@ -36,6 +36,15 @@ struct ActivityException {
   std::optional<qint64> version;
 
   bool operator==(const ActivityException&) const = default;
+
+  // A row that removes nothing and overrides nothing: what clearing an exception leaves behind, so the
+  // clearing travels to other devices as an ordinary newer write. It reads as no row at all.
+  bool isCleared() const {
+    return !isDeleted && !overrideDueTime && !overrideEndTime && !overrideNotificationMinutesBefore &&
+           !overrideTitle && !overrideIconName && !overrideDescription && !overrideType &&
+           !overridePriority && !overrideStatus && !overrideColorValue && !overrideTagIds &&
+           !overrideKnowledgeItemIds;
+  }
 };
 
 }  // namespace quelta

@@ -56,11 +56,15 @@ Access putException(DbContext& context, const ActivityException& incoming, const
   return Access::owned;
 }
 
+// Cleared rows stay stored (and synchronised) but are no exception to anyone who reads them.
 QList<ActivityException> toExceptions(const QList<ActivityExceptionModel>& models) {
   QList<ActivityException> out;
   out.reserve(models.size());
-  for (const ActivityExceptionModel& model : models)
-    out.append(model.toEntity());
+  for (const ActivityExceptionModel& model : models) {
+    ActivityException exception = model.toEntity();
+    if (!exception.isCleared())
+      out.append(std::move(exception));
+  }
   return out;
 }
 
@@ -292,8 +296,23 @@ QCoro::Task<Result<void>> ActivitiesRepositoryImpl::saveException(ActivityExcept
   co_return Result<void>();
 }
 
+// Clearing writes a newer row without overrides instead of deleting the row: a deleted row would never
+// reach the cloud or the peers, and the next full pull would bring the exception back.
 QCoro::Task<Result<void>> ActivitiesRepositoryImpl::deleteException(QString id) {
-  auto call = database_.activitiesDao().deleteExceptionInWorkspace(id, workspace_.currentId());
+  auto job = [id, active = workspace_.currentId(), now = clock_->now()](DbContext& context) {
+    const auto stored = ActivitiesDao::getExceptionWithWorkspace(context, id);
+    if (!stored || stored->workspaceId != active)
+      return;
+    ActivityExceptionModel cleared;
+    cleared.id = stored->model.id;
+    cleared.seriesId = stored->model.seriesId;
+    cleared.originalDate = stored->model.originalDate;
+    cleared.createdAt = stored->model.createdAt;
+    cleared.updatedAt = editTime(now, stored->model.updatedAt);
+    cleared.version = stored->model.version.value_or(0) + 1;
+    ActivitiesDao::putException(context, cleared);
+  };
+  auto call = database_.run(std::move(job));
   const Result<void> deleted = co_await call;
   if (!deleted)
     co_return fail(DatabaseFailure(u"Failed to delete exception"_s));

@@ -197,7 +197,39 @@ class TestActivitiesRepository : public QObject {
     QVERIFY(f.storedException(u"e"_s).has_value());
     QVERIFY(await(f.repository.saveException(exceptionRow(u"mine"_s))));
     QVERIFY(await(f.repository.deleteException(u"mine"_s)));
-    QVERIFY(!f.storedException(u"mine"_s).has_value());
+    QVERIFY(f.storedException(u"mine"_s)->toEntity().isCleared());
+  }
+
+  // Clearing must reach other devices, so it is a newer write of a row that means "no exception".
+  void clearedExceptionIsANewerWriteThatReadsAsNoRow() {
+    Fixture f;
+    QVERIFY(await(f.repository.saveException(exceptionRow(u"e"_s))));
+    ActivityException tombstone = exceptionRow(u"t"_s);
+    tombstone.isDeleted = true;
+    QVERIFY(await(f.repository.saveException(tombstone)));
+    const ActivityExceptionModel before = *f.storedException(u"e"_s);
+    Recorder<DbWriteEvent> events;
+    events.listen(f.t.db->writeNotifier().events());
+    Recorder<QList<ActivityException>> watched;
+    watched.listen(f.repository.watchExceptions());
+
+    // The clock has not moved: the clearing still lands after the stored write.
+    QVERIFY(await(f.repository.deleteException(u"e"_s)));
+    QVERIFY(await(f.repository.deleteException(u"t"_s)));
+    f.t.barrier();
+
+    const ActivityExceptionModel cleared = *f.storedException(u"e"_s);
+    QVERIFY(cleared.toEntity().isCleared());
+    QCOMPARE(cleared.seriesId, before.seriesId);
+    QCOMPARE(cleared.originalDate, before.originalDate);
+    QVERIFY(cleared.updatedAt.isAfter(before.updatedAt));
+    QCOMPARE(cleared.version, std::optional<qint64>(2));
+    QVERIFY(f.storedException(u"t"_s)->toEntity().isCleared());
+    QCOMPARE(events.values.size(), 2);
+    QCOMPARE(events.values.front().entityId, u"e"_s);
+    QCOMPARE(events.values.front().updatedAt, std::optional<DateTime>(cleared.updatedAt));
+    QVERIFY(await(f.repository.getExceptions())->isEmpty());
+    QVERIFY(watched.values.last().isEmpty());
   }
 
   void missingActivityWritesNoException() {

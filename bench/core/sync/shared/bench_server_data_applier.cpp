@@ -1,0 +1,234 @@
+// Applying a large sync answer: 10,000 incoming rows of all four kinds, half of them newer versions of
+// rows already stored, the other half new. Floor: the same rows inserted by raw sqlite3 into copies of
+// the four tables in one transaction, in the same run. The counter "ratio" is our time over the floor's.
+#include "core/database/activities_dao.h"
+#include "core/database/app_database.h"
+#include "core/database/knowledge_dao.h"
+#include "core/database/tags_dao.h"
+#include "core/sync/shared/server_data_applier.h"
+#include "core/time/local_zone.h"
+#include "support/activity_rows.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <QCoroTask>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <memory>
+
+using namespace quelta;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kActivities = 4'000;
+constexpr int kExceptions = 3'000;
+constexpr int kPages = 2'000;
+constexpr int kTags = 1'000;
+
+template <typename T>
+T await(QCoro::Task<T>&& task) {
+  return QCoro::waitFor(std::move(task));
+}
+
+TagModel tagRow(int i) {
+  TagModel t;
+  t.id = u"t"_s + QString::number(i);
+  t.name = u"Tag "_s + QString::number(i);
+  t.color = 0xFF2196F3;
+  t.sortOrder = i;
+  t.createdAt = DateTime::utc(2024, 1, 1);
+  t.updatedAt = DateTime::utc(2024, 2, 1);
+  t.version = 1;
+  return t;
+}
+
+KnowledgeItemModel pageRow(int i) {
+  KnowledgeItemModel k;
+  k.id = u"k"_s + QString::number(i);
+  k.title = u"Page "_s + QString::number(i);
+  k.content = u"{\"blocks\":[{\"type\":\"paragraph\",\"text\":\"A paragraph of a page\"}]}"_s;
+  k.tagIds = {u"t1"_s};
+  k.createdAt = DateTime::utc(2024, 1, 1);
+  k.updatedAt = DateTime::utc(2024, 2, 1);
+  k.version = 1;
+  return k;
+}
+
+// Every row of the answer; rows with an even index are stored beforehand in an older version.
+struct Rows {
+  QList<TagModel> tags;
+  QList<ActivityModel> activities;
+  QList<KnowledgeItemModel> pages;
+  QList<ActivityExceptionModel> exceptions;
+
+  Rows() {
+    for (int i = 0; i < kTags; ++i)
+      tags.append(tagRow(i));
+    for (int i = 0; i < kActivities; ++i)
+      activities.append(bench::activityRow(u"a"_s + QString::number(i), i));
+    for (int i = 0; i < kPages; ++i)
+      pages.append(pageRow(i));
+    for (int i = 0; i < kExceptions; ++i) {
+      ActivityExceptionModel e = bench::exceptionRow(i, kActivities);
+      e.version = 1;
+      exceptions.append(e);
+    }
+  }
+
+  template <typename Model>
+  static QList<Model> olderHalf(const QList<Model>& rows) {
+    QList<Model> out;
+    for (qsizetype i = 0; i < rows.size(); i += 2) {
+      Model older = rows[i];
+      older.version = 0;
+      out.append(older);
+    }
+    return out;
+  }
+
+  template <typename Model, typename Write>
+  static WireValue wire(const QList<Model>& rows, Write write) {
+    WireValue list = WireValue::array();
+    for (const Model& row : rows) {
+      Model newer = row;
+      newer.version = 2;
+      list.push_back(WireValue::parse(write(newer).dump()));
+    }
+    return list;
+  }
+
+  WireValue answer(const DataTransformer& t) const {
+    WireValue data = WireValue::object();
+    data["tags"] = wire(tags, [&t](const TagModel& m) { return t.tagToJson(m); });
+    data["activities"] = wire(activities, [&t](const ActivityModel& m) { return t.activityToJson(m); });
+    data["knowledge"] = wire(pages, [&t](const KnowledgeItemModel& m) { return t.knowledgeToJson(m); });
+    data["activity_exceptions"] =
+        wire(exceptions, [&t](const ActivityExceptionModel& m) { return t.activityExceptionToJson(m); });
+    return data;
+  }
+};
+
+const Rows& rows() {
+  static const Rows instance;
+  return instance;
+}
+
+// A fresh file holding the older half of the rows.
+struct Store {
+  QTemporaryDir dir;
+  std::unique_ptr<AppDatabase> db;
+  sqlite3* raw = nullptr;
+
+  Store() {
+    db = std::make_unique<AppDatabase>(u"bench"_s, dir.path());
+    db->setCurrentWorkspaceId(u"w"_s);
+    const Rows& r = rows();
+    if (!await(db->tagsDao().putAll(Rows::olderHalf(r.tags))) ||
+        !await(db->activitiesDao().putAllActivities(Rows::olderHalf(r.activities))) ||
+        !await(db->knowledgeDao().putAll(Rows::olderHalf(r.pages))) ||
+        !await(db->activitiesDao().putAllExceptions(Rows::olderHalf(r.exceptions))))
+      qFatal("fixture write failed");
+    sqlite3_open_v2(db->path().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  }
+  ~Store() { sqlite3_close_v2(raw); }
+};
+
+template <typename Decl>
+void rawInsert(sqlite3* db, const std::vector<ColumnValues>& rows) {
+  const QString table = u"raw_"_s + Table<Decl>::sqlName();
+  QString create = Table<Decl>::createTableStatement();
+  create.replace(quoteIdentifier(Table<Decl>::sqlName()), quoteIdentifier(table));
+  sqlite3_exec(db, create.toUtf8().constData(), nullptr, nullptr, nullptr);
+  QStringList names;
+  QStringList marks;
+  for (const auto& [index, value] : rows.front()) {
+    names << quoteIdentifier(Table<Decl>::info().columns[size_t(index)].sqlName);
+    marks << u"?"_s;
+  }
+  const QByteArray sql = (u"INSERT OR REPLACE INTO "_s + quoteIdentifier(table) + u" ("_s +
+                          names.join(u", "_s) + u") VALUES ("_s + marks.join(u", "_s) + u")"_s)
+                             .toUtf8();
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+  for (const ColumnValues& row : rows) {
+    int i = 1;
+    for (const auto& [index, value] : row) {
+      if (const qint64* n = std::get_if<qint64>(&value)) {
+        sqlite3_bind_int64(stmt, i, *n);
+      } else if (const QString* s = std::get_if<QString>(&value)) {
+        const QByteArray utf8 = s->toUtf8();
+        sqlite3_bind_text(stmt, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+      } else {
+        sqlite3_bind_null(stmt, i);
+      }
+      ++i;
+    }
+    sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+  }
+  sqlite3_finalize(stmt);
+}
+
+template <typename Model, typename ToCompanion>
+std::vector<ColumnValues> columnValues(const QList<Model>& models, ToCompanion toCompanion) {
+  std::vector<ColumnValues> out;
+  for (const Model& m : models)
+    out.push_back(toCompanion(m).withWorkspaceId(u"w"_s).columnValues());
+  return out;
+}
+
+void BM_ApplyServerData(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const Rows& r = rows();
+  const auto transformer = std::make_shared<const DataTransformer>();
+  const WireValue answer = r.answer(*transformer);
+  const auto tagValues = columnValues(r.tags, &TagsDao::toCompanion);
+  const auto activityValues = columnValues(r.activities, &ActivitiesDao::toActivityCompanion);
+  const auto pageValues = columnValues(r.pages, &KnowledgeDao::toCompanion);
+  const auto exceptionValues = columnValues(r.exceptions, &ActivitiesDao::toExceptionCompanion);
+  double ours = 0;
+  double floor = 0;
+  for (auto _ : state) {
+    Store store;
+    const auto clock = std::make_shared<SystemClock>();
+    ServerDataApplier applier(*store.db, transformer, std::make_shared<ServerWriteRegistry>(clock), clock);
+    const auto t0 = Clock::now();
+    if (!await(applier.applyServerData(answer)))
+      state.SkipWithError("apply failed");
+    const auto t1 = Clock::now();
+    sqlite3_exec(store.raw, "BEGIN", nullptr, nullptr, nullptr);
+    rawInsert<Tags>(store.raw, tagValues);
+    rawInsert<Activities>(store.raw, activityValues);
+    rawInsert<KnowledgeItems>(store.raw, pageValues);
+    rawInsert<ActivityExceptions>(store.raw, exceptionValues);
+    sqlite3_exec(store.raw, "COMMIT", nullptr, nullptr, nullptr);
+    const auto t2 = Clock::now();
+    const double o = std::chrono::duration<double>(t1 - t0).count();
+    ours += o;
+    floor += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(o);
+  }
+  state.counters["ms"] = ours * 1e3 / double(state.iterations());
+  state.counters["floor_ms"] = floor * 1e3 / double(state.iterations());
+  state.counters["ratio"] = floor > 0 ? ours / floor : 0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_ApplyServerData)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv) {
+  pinLocalTimeZone();  // as the app does: local-time construction then keeps the zone it read
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,466 @@
+#include "core/sync/shared/server_data_applier.h"
+
+#include "core/database/activities_dao.h"
+#include "core/database/app_database.h"
+#include "core/database/knowledge_dao.h"
+#include "core/database/tags_dao.h"
+#include "core/sync/shared/conflict_resolver.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace quelta {
+namespace {
+
+const Logger& logger() {
+  static const Logger instance(u"ServerDataApplier"_s);
+  return instance;
+}
+
+const WireValue* member(const WireValue& object, const char* key) {
+  if (!object.is_object())
+    return nullptr;
+  const auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+std::optional<QString> idOf(const WireValue& item) {
+  const WireValue* id = member(item, "id");
+  if (id == nullptr || !id->is_string())
+    return std::nullopt;
+  return QString::fromStdString(id->get_ref<const std::string&>());
+}
+
+bool isIncomingDeletion(const WireValue& item) {
+  const WireValue* deleted = member(item, "is_deleted");
+  return deleted != nullptr && deleted->is_boolean() && deleted->get<bool>();
+}
+
+bool sameInstant(const std::optional<DateTime>& a, const std::optional<DateTime>& b) {
+  if (!a || !b)
+    return !a && !b;
+  return a->isAtSameMomentAs(*b);
+}
+
+std::optional<DateTime> updatedAtOf(const TagModel& m) {
+  return m.updatedAt;
+}
+std::optional<DateTime> updatedAtOf(const ActivityModel& m) {
+  return m.updatedAt;
+}
+std::optional<DateTime> updatedAtOf(const KnowledgeItemModel& m) {
+  return m.updatedAt;
+}
+std::optional<DateTime> updatedAtOf(const ActivityExceptionModel& m) {
+  return m.updatedAt;
+}
+
+// Local days when the read list is empty, the read list when the local one is empty, otherwise the union
+// sorted by day.
+QList<CalendarDate> mergeDays(const QList<CalendarDate>& local, const QList<CalendarDate>& read) {
+  if (read.isEmpty())
+    return local;
+  if (local.isEmpty())
+    return read;
+  QList<CalendarDate> merged = local + read;
+  std::sort(merged.begin(), merged.end());
+  merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+  return merged;
+}
+
+std::optional<CalendarDate> laterDay(const std::optional<CalendarDate>& a,
+                                     const std::optional<CalendarDate>& b) {
+  if (!a)
+    return b;
+  if (!b)
+    return a;
+  return a->isAfter(*b) ? a : b;
+}
+
+// An older writer sends no "periodicity_v2" and lacks some keys; what it cannot send is kept.
+void keepWhatWriterCannotSend(ActivityModel& read, const ActivityModel& local, const WireValue& item) {
+  const WireValue* v2 = member(item, "periodicity_v2");
+  if (v2 != nullptr && !v2->is_null())
+    return;
+  constexpr qint64 kNone = 0;
+  constexpr qint64 kYearly = 6;
+  constexpr qint64 kCustom = 7;
+  if ((local.periodicity == kYearly || local.periodicity == kCustom) && read.periodicity == kNone)
+    read.periodicity = local.periodicity;
+  if (!item.contains("repeat_count"))
+    read.repeatCount = local.repeatCount;
+  if (!item.contains("monthly_pattern"))
+    read.monthlyPattern = local.monthlyPattern;
+  if (!item.contains("week_of_month"))
+    read.weekOfMonth = local.weekOfMonth;
+  if (!item.contains("root_series_id"))
+    read.rootSeriesId = local.rootSeriesId;
+  if (!item.contains("original_due_date"))
+    read.originalDueDate = local.originalDueDate;
+}
+
+struct ApplyContext {
+  const DataTransformer& transformer;
+  const ServerDataApplier::Options& options;
+  DateTime now;
+};
+
+bool skipFor(const std::optional<qint64>& version, const WireValue& item, bool deleted,
+             const std::optional<DateTime>& updatedAt, const ApplyContext& c) {
+  return ConflictResolver::shouldSkipServerData(version, item, deleted, updatedAt, c.options.symmetricPeer);
+}
+
+struct TagKind {
+  using Model = TagModel;
+  static constexpr const char* kind = "tag";
+  static constexpr const char* array = "tags";
+
+  static std::optional<Model> local(DbContext& context, const QString& id) {
+    auto pair = TagsDao::getByIdWithWorkspace(context, id);
+    return pair ? std::optional<Model>(std::move(pair->model)) : std::nullopt;
+  }
+  static void putAll(DbContext& context, const QList<Model>& models,
+                     const std::optional<QString>& workspace) {
+    TagsDao::putAll(context, models, workspace);
+  }
+  static void put(DbContext& context, const Model& model) { TagsDao::put(context, model); }
+  static Model read(const DataTransformer& t, const WireValue& item) { return t.tagFromJson(item); }
+
+  static std::optional<Model> decide(const WireValue& item, const std::optional<Model>& local,
+                                     const ApplyContext& c) {
+    if (local && skipFor(local->version, item, local->isDeleted, local->updatedAt, c))
+      return std::nullopt;
+    return read(c.transformer, item);
+  }
+};
+
+struct KnowledgeKind {
+  using Model = KnowledgeItemModel;
+  static constexpr const char* kind = "knowledge";
+  static constexpr const char* array = "knowledge";
+
+  static std::optional<Model> local(DbContext& context, const QString& id) {
+    auto pair = KnowledgeDao::getByIdWithWorkspace(context, id);
+    return pair ? std::optional<Model>(std::move(pair->model)) : std::nullopt;
+  }
+  static void putAll(DbContext& context, const QList<Model>& models,
+                     const std::optional<QString>& workspace) {
+    KnowledgeDao::putAll(context, models, workspace);
+  }
+  static void put(DbContext& context, const Model& model) { KnowledgeDao::put(context, model); }
+  static Model read(const DataTransformer& t, const WireValue& item) { return t.knowledgeFromJson(item); }
+
+  static std::optional<Model> decide(const WireValue& item, const std::optional<Model>& local,
+                                     const ApplyContext& c) {
+    if (local && skipFor(local->version, item, local->isDeleted, local->updatedAt, c))
+      return std::nullopt;
+    Model result = read(c.transformer, item);
+    if (!local)
+      return result;
+    // A writer that lacks a key cannot clear what the key holds here.
+    if (!item.contains("parent_id") && local->parentId && !result.parentId)
+      result.parentId = local->parentId;
+    if (!item.contains("color_value") && local->colorValue && !result.colorValue)
+      result.colorValue = local->colorValue;
+    if (!item.contains("hide_from_graph") && local->hideFromGraph)
+      result.hideFromGraph = true;
+    if (!item.contains("is_full_width") && local->isFullWidth)
+      result.isFullWidth = true;
+    return result;
+  }
+};
+
+struct ExceptionKind {
+  using Model = ActivityExceptionModel;
+  static constexpr const char* kind = "activity_exception";
+  static constexpr const char* array = "activity_exceptions";
+
+  static std::optional<Model> local(DbContext& context, const QString& id) {
+    auto pair = ActivitiesDao::getExceptionWithWorkspace(context, id);
+    return pair ? std::optional<Model>(std::move(pair->model)) : std::nullopt;
+  }
+  static void putAll(DbContext& context, const QList<Model>& models,
+                     const std::optional<QString>& workspace) {
+    ActivitiesDao::putAllExceptions(context, models, workspace);
+  }
+  static void put(DbContext& context, const Model& model) { ActivitiesDao::putException(context, model); }
+  static Model read(const DataTransformer& t, const WireValue& item) {
+    return t.activityExceptionFromJson(item);
+  }
+
+  static std::optional<Model> decide(const WireValue& item, const std::optional<Model>& local,
+                                     const ApplyContext& c) {
+    if (local && skipFor(local->version.value_or(0), item, local->isDeleted, local->updatedAt, c))
+      return std::nullopt;
+    return read(c.transformer, item);
+  }
+};
+
+struct ActivityKind {
+  using Model = ActivityModel;
+  static constexpr const char* kind = "activity";
+  static constexpr const char* array = "activities";
+
+  static std::optional<Model> local(DbContext& context, const QString& id) {
+    auto pair = ActivitiesDao::getActivityWithWorkspace(context, id);
+    return pair ? std::optional<Model>(std::move(pair->model)) : std::nullopt;
+  }
+  static void putAll(DbContext& context, const QList<Model>& models,
+                     const std::optional<QString>& workspace) {
+    ActivitiesDao::putAllActivities(context, models, workspace);
+  }
+  static void put(DbContext& context, const Model& model) { ActivitiesDao::putActivity(context, model); }
+  static Model read(const DataTransformer& t, const WireValue& item) { return t.activityFromJson(item); }
+
+  static std::optional<Model> decide(const WireValue& item, const std::optional<Model>& local,
+                                     const ApplyContext& c) {
+    const bool symmetric = c.options.symmetricPeer;
+    const bool skip = local && skipFor(local->version, item, local->isDeleted, local->updatedAt, c);
+    if (skip && !symmetric)
+      return std::nullopt;
+    Model read = ActivityKind::read(c.transformer, item);
+    if (!local)
+      return read;
+    keepWhatWriterCannotSend(read, *local, item);
+    if (symmetric && !local->isDeleted && !read.isDeleted) {
+      // Two devices completing different days of one habit both keep their days.
+      const QList<CalendarDate> merged = mergeDays(local->completedDates, read.completedDates);
+      const Model& winner = skip ? *local : read;
+      const bool grows = merged.size() > winner.completedDates.size();
+      if (skip && !grows)
+        return std::nullopt;
+      Model result = winner;
+      result.completedDates = merged;
+      result.lastCompletedOn = laterDay(local->lastCompletedOn, read.lastCompletedOn);
+      if (!result.lastCompletedOn)
+        result.lastCompletedOn = winner.lastCompletedOn;
+      result.isDeleted = false;
+      result.updatedAt = grows ? std::optional<DateTime>(c.now) : winner.updatedAt;
+      return result;
+    }
+    if (skip)
+      return std::nullopt;
+    return read;
+  }
+};
+
+// Decides and writes every item of one kind; runs on the worker inside a transaction.
+template <typename Kind>
+void applyKind(DbContext& context, const WireValue& items, const ApplyContext& c,
+               ServerWriteRegistry& registry) {
+  using Model = typename Kind::Model;
+  const QString kind = QString::fromLatin1(Kind::kind);
+  QList<Model> collected;
+  for (const WireValue& item : items) {
+    const std::optional<QString> id = idOf(item);
+    if (!id) {
+      logger().warning(u"Skipped unreadable "_s + kind + u" row without an id"_s);
+      continue;
+    }
+    const QString key = kind + u':' + *id;
+    if (c.options.skipKeys.contains(key) && !isIncomingDeletion(item))
+      continue;
+    const std::optional<Model> local = Kind::local(context, *id);
+    std::optional<Model> result;
+    try {
+      result = Kind::decide(item, local, c);
+    } catch (const WireFormatError& error) {
+      logger().warning(u"Skipped unreadable "_s + kind + u" row "_s + *id, QString::fromUtf8(error.what()));
+      continue;
+    }
+    if (!result)
+      continue;
+    if (local && local->version == result->version &&
+        sameInstant(updatedAtOf(*local), updatedAtOf(*result)) && local->isDeleted == result->isDeleted)
+      continue;
+    registry.registerWrite(ServerWriteRegistry::signature(kind, result->id, updatedAtOf(*result)));
+    collected.append(std::move(*result));
+  }
+  if (!collected.isEmpty())
+    Kind::putAll(context, collected, c.options.workspaceId);
+}
+
+const WireValue* findServerRow(const WireValue& data, const char* array, const QString& id) {
+  const WireValue* rows = member(data, array);
+  if (rows == nullptr || !rows->is_array())
+    return nullptr;
+  const std::string wanted = id.toStdString();
+  for (const WireValue& row : *rows) {
+    const WireValue* rowId = member(row, "id");
+    if (rowId != nullptr && rowId->is_string() && rowId->get_ref<const std::string&>() == wanted)
+      return &row;
+  }
+  return nullptr;
+}
+
+std::optional<qint64> numericVersion(const WireValue& row) {
+  const WireValue* version = member(row, "version");
+  if (version == nullptr || !version->is_number())
+    return std::nullopt;
+  return version->is_number_float() ? qint64(version->get<double>()) : version->get<qint64>();
+}
+
+enum class Settled { neither, retryable, stuck };
+
+// Tags, pages and exceptions: the newer row wins whole; a local winner keeps the server's version so its
+// next push is accepted.
+template <typename Kind>
+Settled settleWhole(DbContext& context, const typename Kind::Model& local, const WireValue& server,
+                    qint64 serverVersion, bool serverNewer, const DataTransformer& transformer,
+                    ServerWriteRegistry& registry) {
+  if (serverNewer) {
+    const typename Kind::Model read = Kind::read(transformer, server);
+    registry.registerWrite(
+        ServerWriteRegistry::signature(QString::fromLatin1(Kind::kind), read.id, updatedAtOf(read)));
+    Kind::put(context, read);
+    return Settled::neither;
+  }
+  typename Kind::Model again = local;
+  again.version = serverVersion;
+  Kind::put(context, again);
+  return Settled::retryable;
+}
+
+Settled settleActivity(DbContext& context, const ActivityModel& local, const WireValue& server,
+                       qint64 serverVersion, bool serverNewer, const DataTransformer& transformer,
+                       ServerWriteRegistry& registry) {
+  ActivityModel read = transformer.activityFromJson(server);
+  keepWhatWriterCannotSend(read, local, server);
+  const QList<CalendarDate> merged = mergeDays(local.completedDates, read.completedDates);
+  const std::optional<CalendarDate> last = laterDay(local.lastCompletedOn, read.lastCompletedOn);
+  if (serverNewer) {
+    const bool holdsMore = merged.size() > read.completedDates.size();
+    ActivityModel result = read;
+    result.completedDates = merged;
+    if (last)
+      result.lastCompletedOn = last;
+    if (!holdsMore)
+      registry.registerWrite(ServerWriteRegistry::signature(u"activity"_s, result.id, result.updatedAt));
+    ActivitiesDao::putActivity(context, result);
+    return holdsMore ? Settled::retryable : Settled::neither;
+  }
+  ActivityModel result = local;
+  result.completedDates = merged;
+  result.lastCompletedOn = last;
+  result.version = serverVersion;
+  ActivitiesDao::putActivity(context, result);
+  return Settled::retryable;
+}
+
+template <typename Kind>
+Settled settleKey(DbContext& context, const QString& id, const WireValue& data,
+                  const DataTransformer& transformer, ServerWriteRegistry& registry) {
+  const std::optional<typename Kind::Model> local = Kind::local(context, id);
+  if (!local)
+    return Settled::neither;
+  const WireValue* server = findServerRow(data, Kind::array, id);
+  const std::optional<qint64> serverVersion = server ? numericVersion(*server) : std::nullopt;
+  if (!serverVersion)
+    return Settled::stuck;
+  const WireValue* updated = member(*server, "updated_at");
+  const std::optional<DateTime> serverUpdatedAt =
+      updated ? DataTransformer::parseDate(*updated) : std::nullopt;
+  const std::optional<DateTime> localUpdatedAt = updatedAtOf(*local);
+  const bool serverNewer = serverUpdatedAt && (!localUpdatedAt || serverUpdatedAt->isAfter(*localUpdatedAt));
+  try {
+    if constexpr (std::is_same_v<Kind, ActivityKind>)
+      return settleActivity(context, *local, *server, *serverVersion, serverNewer, transformer, registry);
+    else
+      return settleWhole<Kind>(context, *local, *server, *serverVersion, serverNewer, transformer, registry);
+  } catch (const WireFormatError& error) {
+    logger().warning(
+        u"Could not settle the conflict of unreadable "_s + QString::fromLatin1(Kind::kind) + u" row "_s + id,
+        QString::fromUtf8(error.what()));
+    return Settled::stuck;
+  }
+}
+
+}  // namespace
+
+ServerDataApplier::ServerDataApplier(AppDatabase& database,
+                                     std::shared_ptr<const DataTransformer> transformer,
+                                     std::shared_ptr<ServerWriteRegistry> registry,
+                                     std::shared_ptr<const Clock> clock)
+    : database_(database),
+      transformer_(std::move(transformer)),
+      registry_(std::move(registry)),
+      clock_(std::move(clock)) {}
+
+QCoro::Task<Result<void>> ServerDataApplier::applyServerData(WireValue data, Options options) {
+  const LifetimeGuard guard = lifetime_.guard();
+  if (!data.is_object())
+    co_return Result<void>();
+  const auto sharedOptions = std::make_shared<const Options>(std::move(options));
+
+  auto runKind = [&]<typename Kind>(Kind) -> std::optional<QCoro::Task<Result<void>>> {
+    const auto found = data.find(Kind::array);
+    if (found == data.end())
+      return std::nullopt;
+    if (!found->is_array()) {
+      logger().warning(u"Skipped \""_s + QString::fromLatin1(Kind::array) + u"\": not a JSON array"_s);
+      return std::nullopt;
+    }
+    auto job = [items = std::move(*found), transformer = transformer_, registry = registry_,
+                options = sharedOptions, now = clock_->now()](DbContext& context) {
+      const ApplyContext c{*transformer, *options, now};
+      applyKind<Kind>(context, items, c, *registry);
+    };
+    return database_.transaction(std::move(job));
+  };
+
+  // One kind after another, each named before it is awaited.
+  if (auto tags = runKind(TagKind{})) {
+    const Result<void> written = co_await *tags;
+    if (!guard || !written)
+      co_return written;
+  }
+  if (auto activities = runKind(ActivityKind{})) {
+    const Result<void> written = co_await *activities;
+    if (!guard || !written)
+      co_return written;
+  }
+  if (auto knowledge = runKind(KnowledgeKind{})) {
+    const Result<void> written = co_await *knowledge;
+    if (!guard || !written)
+      co_return written;
+  }
+  if (auto exceptions = runKind(ExceptionKind{})) {
+    const Result<void> written = co_await *exceptions;
+    co_return written;
+  }
+  co_return Result<void>();
+}
+
+QCoro::Task<Result<ServerDataApplier::ConflictSettlement>> ServerDataApplier::reconcileConflicts(
+    WireValue data, QStringList conflictKeys) {
+  auto job = [data = std::move(data), keys = std::move(conflictKeys), transformer = transformer_,
+              registry = registry_](DbContext& context) {
+    ConflictSettlement settlement;
+    for (const QString& key : keys) {
+      const qsizetype colon = key.indexOf(u':');
+      if (colon < 1)
+        continue;
+      const QString kind = key.left(colon);
+      const QString id = key.mid(colon + 1);
+      Settled settled = Settled::neither;
+      if (kind == u"tag"_s)
+        settled = settleKey<TagKind>(context, id, data, *transformer, *registry);
+      else if (kind == u"activity"_s)
+        settled = settleKey<ActivityKind>(context, id, data, *transformer, *registry);
+      else if (kind == u"knowledge"_s)
+        settled = settleKey<KnowledgeKind>(context, id, data, *transformer, *registry);
+      else if (kind == u"activity_exception"_s)
+        settled = settleKey<ExceptionKind>(context, id, data, *transformer, *registry);
+      if (settled == Settled::retryable)
+        settlement.retryable.insert(key);
+      else if (settled == Settled::stuck)
+        settlement.stuck.insert(key);
+    }
+    return settlement;
+  };
+  auto call = database_.transaction(std::move(job));
+  co_return co_await call;
+}
+
+}  // namespace quelta

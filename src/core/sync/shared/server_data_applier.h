@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/async/lifetime.h"
+#include "core/error/failure.h"
+#include "core/logging/logger.h"
+#include "core/sync/shared/data_transformer.h"
+#include "core/sync/shared/server_write_registry.h"
+#include "core/time/clock.h"
+
+#include <QCoroTask>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace quelta {
+
+class AppDatabase;
+
+// Writes incoming rows (a cloud answer, a realtime notice, a LAN peer's data) into the local tables: a
+// local row that the conflict rules find newer survives, deletions always arrive, and every write is
+// registered in the registry before it is made. Each kind is read, decided and written in one
+// transaction on the database worker, so no local edit can slip in between the read and the write.
+class ServerDataApplier {
+ public:
+  struct Options {
+    // kind + ":" + id of rows that are not to be overwritten, except by a deletion.
+    QSet<QString> skipKeys = {};
+    // A LAN peer: rows without versions, decided by deletion and edit time; completed days are merged.
+    bool symmetricPeer = false;
+    // Where written rows are placed; none keeps existing rows where they are and puts new ones into the
+    // database's current workspace.
+    std::optional<QString> workspaceId = std::nullopt;
+  };
+
+  struct ConflictSettlement {
+    QSet<QString> retryable;  // the local row won or holds more than the server's: push it again
+    QSet<QString> stuck;      // the server's row or its version is missing: cannot be settled now
+
+    bool operator==(const ConflictSettlement&) const = default;
+  };
+
+  ServerDataApplier(AppDatabase& database, std::shared_ptr<const DataTransformer> transformer,
+                    std::shared_ptr<ServerWriteRegistry> registry, std::shared_ptr<const Clock> clock);
+
+  // Applies "tags", "activities", "knowledge" and "activity_exceptions" in that order. A row that cannot
+  // be read is logged and passed by, so one bad row from an older client cannot stop every later sync;
+  // a failure of the database stops the apply (kinds written before it stay written).
+  QCoro::Task<Result<void>> applyServerData(WireValue data, Options options);
+  QCoro::Task<Result<void>> applyServerData(WireValue data) {
+    return applyServerData(std::move(data), Options{});
+  }
+
+  // Settles the conflicts the cloud service reported, in one transaction.
+  QCoro::Task<Result<ConflictSettlement>> reconcileConflicts(WireValue data, QStringList conflictKeys);
+
+ private:
+  AppDatabase& database_;
+  std::shared_ptr<const DataTransformer> transformer_;
+  std::shared_ptr<ServerWriteRegistry> registry_;
+  std::shared_ptr<const Clock> clock_;
+  Lifetime lifetime_;
+};
+
+}  // namespace quelta

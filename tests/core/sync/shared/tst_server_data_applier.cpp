@@ -1,0 +1,395 @@
+#include "core/database/active_workspace.h"
+#include "core/database/activities_dao.h"
+#include "core/database/database_test_support.h"
+#include "core/database/knowledge_dao.h"
+#include "core/database/tags_dao.h"
+#include "core/sync/shared/server_data_applier.h"
+#include "features/activities/data/activities_repository_impl.h"
+#include "features/activities/data/log_capture.h"
+#include "support/ticking_clock.h"
+#include "support/wait.h"
+
+#include <QTest>
+
+using namespace quelta;
+using namespace quelta::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const DateTime kEdit = DateTime::utc(2024, 6, 1, 12);
+
+// {kind: [row]}
+WireValue payload(const char* kind, const WireValue& row) {
+  WireValue data = WireValue::object();
+  data[kind] = WireValue::array({row});
+  return data;
+}
+
+DateTime minutesAfterEdit(int minutes) {
+  return kEdit.add(std::chrono::minutes(minutes));
+}
+
+TagModel tag(const QString& id, std::optional<qint64> version, int minutes, bool deleted = false) {
+  TagModel t;
+  t.id = id;
+  t.name = u"Tag "_s + id;
+  t.createdAt = kEdit;
+  t.updatedAt = minutesAfterEdit(minutes);
+  t.version = version;
+  t.isDeleted = deleted;
+  return t;
+}
+
+ActivityModel activity(const QString& id, std::optional<qint64> version, int minutes) {
+  ActivityModel a;
+  a.id = id;
+  a.title = u"Activity "_s + id;
+  a.createdAt = kEdit;
+  a.updatedAt = minutesAfterEdit(minutes);
+  a.version = version;
+  return a;
+}
+
+QList<CalendarDate> daysOfJune(std::initializer_list<int> days) {
+  QList<CalendarDate> out;
+  for (int d : days)
+    out.append(CalendarDate(2024, 6, d));
+  return out;
+}
+
+// One device: its database with workspace "w" active, and an applier whose clocks are its own.
+struct Device {
+  TempDatabase t;
+  ActiveWorkspace workspace{*t.db};
+  std::shared_ptr<test::TickingClock> clock = std::make_shared<test::TickingClock>(DateTime::utc(2025, 1, 1));
+  std::shared_ptr<const DataTransformer> transformer =
+      std::make_shared<DataTransformer>(std::make_shared<test::TickingClock>(DateTime::utc(2025, 2, 1)));
+  std::shared_ptr<ServerWriteRegistry> registry =
+      std::make_shared<ServerWriteRegistry>(std::make_shared<test::TickingClock>(DateTime::utc(2025, 3, 1)));
+  std::unique_ptr<ServerDataApplier> applier =
+      std::make_unique<ServerDataApplier>(*t.db, transformer, registry, clock);
+  Recorder<DbWriteEvent> events;
+
+  Device() {
+    QVERIFY(await(workspace.setActive(u"w"_s)));
+    events.listen(t.db->writeNotifier().events());
+  }
+
+  WireValue wire(const WireObject& object) const { return WireValue::parse(object.dump()); }
+  WireValue tags(const QList<TagModel>& rows) const {
+    WireValue list = WireValue::array();
+    for (const TagModel& row : rows)
+      list.push_back(wire(transformer->tagToJson(row)));
+    return {{"tags", list}};
+  }
+  WireValue activities(const QList<ActivityModel>& rows) const {
+    WireValue list = WireValue::array();
+    for (const ActivityModel& row : rows)
+      list.push_back(wire(transformer->activityToJson(row)));
+    return {{"activities", list}};
+  }
+  Result<void> apply(const WireValue& data, ServerDataApplier::Options options = {}) {
+    return test::wait(applier->applyServerData(data, std::move(options)));
+  }
+  std::optional<TagModel> storedTag(const QString& id) { return *await(t.db->tagsDao().getById(id)); }
+  std::optional<ActivityModel> storedActivity(const QString& id) {
+    return *await(t.db->activitiesDao().getActivity(id));
+  }
+  int writes() {
+    t.barrier();
+    return int(events.values.size());
+  }
+};
+
+}  // namespace
+
+class TestServerDataApplier : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void incomingRowsAgainstLocalRows_data() {
+    QTest::addColumn<qint64>("localVersion");  // -1: no local row
+    QTest::addColumn<int>("localMinutes");
+    QTest::addColumn<bool>("localDeleted");
+    QTest::addColumn<qint64>("incomingVersion");
+    QTest::addColumn<int>("incomingMinutes");
+    QTest::addColumn<bool>("incomingDeleted");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("new row") << qint64(-1) << 0 << false << qint64(1) << 0 << false << true;
+    QTest::newRow("newer version") << qint64(2) << 10 << false << qint64(3) << 0 << false << true;
+    QTest::newRow("older version") << qint64(3) << 0 << false << qint64(2) << 10 << false << false;
+    QTest::newRow("equal version, newer edit") << qint64(3) << 0 << false << qint64(3) << 1 << false << true;
+    QTest::newRow("equal version, older edit") << qint64(3) << 1 << false << qint64(3) << 0 << false << false;
+    QTest::newRow("identical") << qint64(3) << 0 << false << qint64(3) << 0 << false << false;
+    QTest::newRow("never synced local") << qint64(0) << 10 << false << qint64(1) << 0 << false << true;
+    QTest::newRow("deletion beats newer local") << qint64(5) << 10 << false << qint64(1) << 0 << true << true;
+    QTest::newRow("local deletion stays") << qint64(3) << 0 << true << qint64(3) << 5 << false << false;
+  }
+  void incomingRowsAgainstLocalRows() {
+    QFETCH(qint64, localVersion);
+    QFETCH(int, localMinutes);
+    QFETCH(bool, localDeleted);
+    QFETCH(qint64, incomingVersion);
+    QFETCH(int, incomingMinutes);
+    QFETCH(bool, incomingDeleted);
+    QFETCH(bool, written);
+    Device d;
+    if (localVersion >= 0) {
+      // Stored as a local value: the comparison is by instant, whatever the text looks like.
+      TagModel local = tag(u"t"_s, localVersion, localMinutes, localDeleted);
+      local.updatedAt = local.updatedAt->toLocal();
+      QVERIFY(await(d.t.db->tagsDao().put(local)));
+    }
+    const int before = d.writes();
+    TagModel incoming = tag(u"t"_s, incomingVersion, incomingMinutes, incomingDeleted);
+    incoming.name = u"Incoming"_s;
+
+    QVERIFY(d.apply(d.tags({incoming})));
+
+    QCOMPARE(d.writes() - before, written ? 1 : 0);
+    QCOMPARE(d.storedTag(u"t"_s)->name == u"Incoming"_s, written);
+    const QString signature = ServerWriteRegistry::signature(u"tag"_s, u"t"_s, incoming.updatedAt);
+    QCOMPARE(d.registry->consume(signature), written);
+  }
+
+  void skippedKeysTakeOnlyDeletions() {
+    Device d;
+    QVERIFY(await(d.t.db->tagsDao().putAll({tag(u"a"_s, 1, 0), tag(u"b"_s, 1, 0)}, std::nullopt)));
+    const WireValue data = d.tags({tag(u"a"_s, 2, 5), tag(u"b"_s, 2, 5, true), tag(u"c"_s, 1, 5)});
+    QVERIFY(d.apply(data, {.skipKeys = {u"tag:a"_s, u"tag:b"_s, u"tag:c"_s}}));
+    QCOMPARE(d.storedTag(u"a"_s)->version, std::optional<qint64>(1));
+    QVERIFY(d.storedTag(u"b"_s)->isDeleted);
+    QVERIFY(!d.storedTag(u"c"_s));
+  }
+
+  // An older client's row without "updated_at" must not stop every later sync.
+  void unreadableRowIsLoggedAndTheRestApplied() {
+    Device d;
+    WireValue data =
+        d.activities({activity(u"good1"_s, 1, 0), activity(u"old"_s, 1, 0), activity(u"good2"_s, 1, 0)});
+    data["activities"][1].erase("updated_at");
+    data["activities"].push_back(WireValue::parse(R"({"title":"no id"})"));
+    data["tags"] = d.tags({tag(u"t"_s, 1, 0)})["tags"];
+    data["knowledge"] =
+        payload("knowledge", WireValue::parse(R"({"id":"k","title":"T","updated_at":"now"})"))["knowledge"];
+    LogCapture log;
+
+    QVERIFY(d.apply(data, {.workspaceId = u"other"_s}));
+
+    QVERIFY(d.storedActivity(u"good1"_s) && d.storedActivity(u"good2"_s) && d.storedTag(u"t"_s));
+    QVERIFY(!d.storedActivity(u"old"_s));
+    QVERIFY(!*await(d.t.db->knowledgeDao().getById(u"k"_s)));
+    QCOMPARE(log.count(u"[ServerDataApplier] Skipped unreadable activity row old"_s), 1);
+    QCOMPARE(log.count(u"[ServerDataApplier] Skipped unreadable activity row without an id"_s), 1);
+    QCOMPARE(log.count(u"[ServerDataApplier] Skipped unreadable knowledge row k"_s), 1);
+    QCOMPARE(d.t.value(u"SELECT workspace_id FROM activities WHERE id = 'good2'"_s), SqlValue(u"other"_s));
+  }
+
+  void peersMergeCompletedDays_data() {
+    QTest::addColumn<int>("peerMinutes");
+    QTest::addColumn<QList<CalendarDate>>("peerDays");
+    QTest::addColumn<QList<CalendarDate>>("storedDays");
+    QTest::addColumn<QString>("storedTitle");
+    QTest::addColumn<bool>("stampedNow");
+    QTest::newRow("local newer, peer has more")
+        << -10 << daysOfJune({1, 3, 4}) << daysOfJune({1, 2, 3, 4}) << u"Local"_s << true;
+    QTest::newRow("local newer, same days")
+        << -10 << daysOfJune({1, 2}) << daysOfJune({1, 2}) << u"Local"_s << false;
+    QTest::newRow("peer newer, local has more")
+        << 10 << daysOfJune({2}) << daysOfJune({1, 2}) << u"Peer"_s << true;
+    QTest::newRow("peer newer, no days") << 10 << daysOfJune({}) << daysOfJune({1, 2}) << u"Peer"_s << true;
+    QTest::newRow("peer newer, superset")
+        << 10 << daysOfJune({1, 2, 5}) << daysOfJune({1, 2, 5}) << u"Peer"_s << false;
+  }
+  void peersMergeCompletedDays() {
+    QFETCH(int, peerMinutes);
+    QFETCH(QList<CalendarDate>, peerDays);
+    QFETCH(QList<CalendarDate>, storedDays);
+    QFETCH(QString, storedTitle);
+    QFETCH(bool, stampedNow);
+    Device d;
+    ActivityModel local = activity(u"a"_s, std::nullopt, 0);
+    local.title = u"Local"_s;
+    local.completedDates = daysOfJune({1, 2});
+    local.lastCompletedOn = CalendarDate(2024, 6, 2);
+    QVERIFY(await(d.t.db->activitiesDao().putActivity(local)));
+    const int before = d.writes();
+    ActivityModel peer = activity(u"a"_s, std::nullopt, peerMinutes);
+    peer.title = u"Peer"_s;
+    peer.completedDates = peerDays;
+    peer.lastCompletedOn = peerDays.isEmpty() ? std::nullopt : std::optional(peerDays.last());
+
+    QVERIFY(d.apply(d.activities({peer}), {.symmetricPeer = true}));
+
+    const ActivityModel stored = *d.storedActivity(u"a"_s);
+    QCOMPARE(stored.completedDates, storedDays);
+    QCOMPARE(stored.lastCompletedOn, std::optional(storedDays.last()));
+    const bool nothingWritten = storedTitle == u"Local"_s && !stampedNow;
+    QCOMPARE(d.writes() - before, nothingWritten ? 0 : 1);
+    QCOMPARE(stored.title, storedTitle);
+    // A merge that adds days is a new edit of this device, later than both.
+    QCOMPARE(stored.updatedAt->isAfter(DateTime::utc(2025, 1, 1).subtract(std::chrono::seconds(1))),
+             stampedNow);
+  }
+
+  // A row from an older writer cannot clear what it does not know about.
+  void olderWritersKeepWhatTheyCannotSend() {
+    Device d;
+    ActivityModel local = activity(u"a"_s, 1, 0);
+    local.periodicity = 7;  // custom
+    local.repeatCount = 5;
+    local.weekOfMonth = 2;
+    QVERIFY(await(d.t.db->activitiesDao().putActivity(local)));
+    KnowledgeItemModel page;
+    page.id = u"k"_s;
+    page.title = u"Page"_s;
+    page.createdAt = kEdit;
+    page.updatedAt = kEdit;
+    page.version = 1;
+    page.hideFromGraph = true;
+    page.parentId = u"root"_s;
+    QVERIFY(await(d.t.db->knowledgeDao().put(page)));
+
+    WireValue data = d.activities({activity(u"a"_s, 2, 5)});
+    WireValue& item = data["activities"][0];
+    item.erase("periodicity_v2");
+    item.erase("repeat_count");
+    item["week_of_month"] = nullptr;
+    data["knowledge"] = payload(
+        "knowledge", WireValue::parse(R"({"id":"k","title":"Renamed","content":"",)"
+                                      R"("version":2,"updated_at":"2024-06-02T00:00:00Z"})"))["knowledge"];
+    QVERIFY(d.apply(data));
+
+    const ActivityModel stored = *d.storedActivity(u"a"_s);
+    QCOMPARE(stored.version, std::optional<qint64>(2));
+    QCOMPARE(stored.periodicity, 7);
+    QCOMPARE(stored.repeatCount, std::optional<qint64>(5));
+    QVERIFY(!stored.weekOfMonth);  // sent as null: cleared on purpose
+    const KnowledgeItemModel storedPage = **await(d.t.db->knowledgeDao().getById(u"k"_s));
+    QCOMPARE(storedPage.title, u"Renamed"_s);
+    QVERIFY(storedPage.hideFromGraph);
+    QCOMPARE(storedPage.parentId, std::optional<QString>(u"root"_s));
+  }
+
+  // Clearing on one device travels as a newer row; the other device then reads no exception.
+  void clearedExceptionReachesTheOtherDevice() {
+    Device a;
+    Device b;
+    auto clockA = std::make_shared<test::TickingClock>(DateTime::local(2024, 6, 1, 9));
+    ActivitiesRepositoryImpl repositoryA(*a.t.db, a.workspace, clockA);
+    ActivitiesRepositoryImpl repositoryB(
+        *b.t.db, b.workspace, std::make_shared<test::TickingClock>(DateTime::local(2024, 6, 1, 8)));
+    ActivityException exception;
+    exception.id = u"e"_s;
+    exception.seriesId = u"s"_s;
+    exception.originalDate = DateTime::local(2024, 6, 3);
+    exception.overrideTitle = u"Moved"_s;
+    exception.overrideTagIds = QStringList{};
+    exception.createdAt = exception.updatedAt = DateTime::local(2024, 6, 1, 7);
+    QVERIFY(await(repositoryA.saveException(exception)));
+    auto send = [](Device& from, Device& to, const QString& id) {
+      const ActivityExceptionModel row = **await(from.t.db->activitiesDao().getException(id));
+      QVERIFY(to.apply(
+          payload("activity_exceptions", from.wire(from.transformer->activityExceptionToJson(row)))));
+    };
+    send(a, b, u"e"_s);
+    QCOMPARE(await(repositoryB.getExceptions())->size(), 1);
+    QCOMPARE(await(repositoryB.getExceptions())->front().overrideTagIds,
+             std::optional<QStringList>(QStringList{}));
+
+    QVERIFY(await(repositoryA.deleteException(u"e"_s)));
+    send(a, b, u"e"_s);
+
+    QVERIFY(await(repositoryB.getExceptions())->isEmpty());
+    QVERIFY((*await(b.t.db->activitiesDao().getException(u"e"_s)))->toEntity().isCleared());
+    // And the old row coming back (a stale full pull) does not undo the clearing.
+    const WireObject stale =
+        b.transformer->activityExceptionToJson(ActivityExceptionModel::fromEntity(exception));
+    QVERIFY(b.apply(payload("activity_exceptions", b.wire(stale))));
+    QVERIFY(await(repositoryB.getExceptions())->isEmpty());
+  }
+
+  void conflictsSettle_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("server");  // the server's row, merged into a written local copy
+    QTest::addColumn<QString>("settled");    // "retryable", "stuck" or "neither"
+    QTest::addColumn<QString>("storedName");
+    QTest::addColumn<qint64>("storedVersion");
+    QTest::newRow("server newer")
+        << u"tag:t"_s << QByteArray(R"({"name":"Server","version":7,"updated_at":"2024-06-01T12:05:00Z"})")
+        << u"neither"_s << u"Server"_s << qint64(7);
+    QTest::newRow("local newer")
+        << u"tag:t"_s << QByteArray(R"({"name":"Server","version":7,"updated_at":"2024-06-01T11:00:00Z"})")
+        << u"retryable"_s << u"Local"_s << qint64(7);
+    QTest::newRow("server row without version")
+        << u"tag:t"_s << QByteArray(R"({"name":"Server","version":null})") << u"stuck"_s << u"Local"_s
+        << qint64(2);
+    QTest::newRow("no server row") << u"tag:t"_s << QByteArray(R"({"id":"other"})") << u"stuck"_s
+                                   << u"Local"_s << qint64(2);
+    QTest::newRow("unknown kind") << u"label:t"_s << QByteArray(R"({"version":7})") << u"neither"_s
+                                  << u"Local"_s << qint64(2);
+    QTest::newRow("no kind") << u":t"_s << QByteArray(R"({"version":7})") << u"neither"_s << u"Local"_s
+                             << qint64(2);
+  }
+  void conflictsSettle() {
+    QFETCH(QString, key);
+    QFETCH(QByteArray, server);
+    QFETCH(QString, settled);
+    QFETCH(QString, storedName);
+    QFETCH(qint64, storedVersion);
+    Device d;
+    TagModel local = tag(u"t"_s, 2, 0);
+    local.name = u"Local"_s;
+    QVERIFY(await(d.t.db->tagsDao().put(local)));
+    WireValue row = d.wire(d.transformer->tagToJson(local));
+    row.merge_patch(WireValue::parse(server.constData()));
+
+    const auto settlement =
+        test::wait(d.applier->reconcileConflicts(payload("tags", row), {key, u"tag:missing"_s}));
+
+    QVERIFY(settlement);
+    QCOMPARE(settlement->retryable.contains(key), settled == u"retryable");
+    QCOMPARE(settlement->stuck.contains(key), settled == u"stuck");
+    QCOMPARE(settlement->retryable.size() + settlement->stuck.size(), settled == u"neither" ? 0 : 1);
+    QCOMPARE(d.storedTag(u"t"_s)->name, storedName);
+    QCOMPARE(d.storedTag(u"t"_s)->version, std::optional<qint64>(storedVersion));
+  }
+
+  void activityConflictKeepsLocalCompletions() {
+    Device d;
+    ActivityModel local = activity(u"a"_s, 2, 0);
+    local.completedDates = daysOfJune({1, 2});
+    QVERIFY(await(d.t.db->activitiesDao().putActivity(local)));
+    ActivityModel server = activity(u"a"_s, 4, 10);
+    server.title = u"Server"_s;
+    server.completedDates = daysOfJune({2, 3});
+    server.lastCompletedOn = CalendarDate(2024, 6, 3);
+
+    const auto settlement =
+        test::wait(d.applier->reconcileConflicts(d.activities({server}), {u"activity:a"_s}));
+
+    QCOMPARE(settlement->retryable, QSet<QString>{u"activity:a"_s});
+    const ActivityModel stored = *d.storedActivity(u"a"_s);
+    QCOMPARE(stored.title, u"Server"_s);
+    QCOMPARE(stored.completedDates, daysOfJune({1, 2, 3}));
+    QCOMPARE(stored.lastCompletedOn, std::optional(CalendarDate(2024, 6, 3)));
+    // Not registered: the queue must push the merged row back as a local edit.
+    QVERIFY(!d.registry->consume(ServerWriteRegistry::signature(u"activity"_s, u"a"_s, server.updatedAt)));
+  }
+
+  // The applier can go (account switch) while a kind is being written; the rest is then left alone.
+  void applierGoneMidApplyStopsAfterTheAwait() {
+    Device d;
+    WireValue data = d.tags({tag(u"t"_s, 1, 0)});
+    data["activities"] = d.activities({activity(u"a"_s, 1, 0)})["activities"];
+    QCoro::Task<Result<void>> running = d.applier->applyServerData(data);
+    d.applier.reset();
+    QVERIFY(test::wait(std::move(running)));
+    QVERIFY(d.storedTag(u"t"_s));
+    QVERIFY(!d.storedActivity(u"a"_s));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestServerDataApplier)
+#include "tst_server_data_applier.moc"
