@@ -4,9 +4,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include <QCoroAbstractSocket>
+#include "core/async/dispatch.h"
 
 #include <algorithm>
+#include <coroutine>
 #include <deque>
 #include <stdexcept>
 
@@ -30,6 +31,36 @@ QByteArray trimmedLine(QByteArrayView line) {
     return ascii.toByteArray();
   return QString::fromUtf8(ascii).trimmed().toUtf8();
 }
+
+// Awaits the end of a connect: true once connected, false on the first error (refused, unreachable, or the
+// system's connect time-out). It listens from before the connect starts, so no outcome is missed.
+class ConnectOutcome {
+ public:
+  explicit ConnectOutcome(QTcpSocket* socket) : state_(std::make_shared<State>()) {
+    const auto finish = [state = state_](bool connected) {
+      if (state->done)
+        return;
+      state->done = true;
+      state->connected = connected;
+      if (const auto waiter = std::exchange(state->waiter, {}))
+        postToCurrentThread([waiter] { waiter.resume(); });
+    };
+    QObject::connect(socket, &QAbstractSocket::connected, socket, [finish] { finish(true); });
+    QObject::connect(socket, &QAbstractSocket::errorOccurred, socket, [finish] { finish(false); });
+  }
+
+  bool await_ready() const { return state_->done; }
+  void await_suspend(std::coroutine_handle<> waiter) { state_->waiter = waiter; }
+  bool await_resume() const { return state_->connected; }
+
+ private:
+  struct State {
+    bool done = false;
+    bool connected = false;
+    std::coroutine_handle<> waiter;
+  };
+  std::shared_ptr<State> state_;  // shared: the coroutine machinery copies awaitables
+};
 
 }  // namespace
 
@@ -358,12 +389,10 @@ void TcpTransportService::dispose(Connection& connection) {
 QCoro::Task<std::optional<QString>> TcpTransportService::connectToPeer(QString host, quint16 port) {
   const LifetimeGuard guard = lifetime_.guard();
   auto socket = std::make_unique<QTcpSocket>();
+  ConnectOutcome outcome(socket.get());
   // The system's own connect time-out applies.
-  QCoro::Task<bool> connecting =
-      qCoro(socket.get())
-          .connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol,
-                         std::chrono::milliseconds(-1));
-  const bool connected = co_await connecting;
+  socket->connectToHost(host, port);
+  const bool connected = co_await outcome;
   if (!guard)
     co_return std::nullopt;
   if (!connected) {
