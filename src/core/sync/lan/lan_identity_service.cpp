@@ -8,16 +8,21 @@ const char* kDisposed = "the LAN identity service was disposed while loading";
 }  // namespace
 
 QCoro::Task<X25519KeyPair> LanIdentityService::keyPair() {
-  if (cached_)
-    co_return *cached_;
+  // Returned as copies: a coroutine's co_return of a member would move from it.
+  if (cached_) {
+    X25519KeyPair copy = *cached_;
+    co_return copy;
+  }
   const LifetimeGuard guard = lifetime_.guard();
   auto turn = co_await loading_.lock();
   if (!guard) {
     turn.release();
     throw LanServiceDisposed(kDisposed);
   }
-  if (cached_)
-    co_return *cached_;
+  if (cached_) {
+    X25519KeyPair copy = *cached_;
+    co_return copy;
+  }
 
   auto reading = store_.read(KeyValueKeys::lanStaticKeySeed);
   const std::optional<QString> stored = co_await reading;
@@ -37,7 +42,8 @@ QCoro::Task<X25519KeyPair> LanIdentityService::keyPair() {
           QStringLiteral("the stored LAN key seed is not Base64 of 32 bytes"));
     }
     cached_ = LanCrypto::staticKeyPairFromSeed(*seed);
-    co_return *cached_;
+    X25519KeyPair copy = *cached_;
+    co_return copy;
   }
 
   X25519KeyPair fresh = LanCrypto::generateStaticKeyPair();
@@ -54,8 +60,10 @@ QCoro::Task<X25519KeyPair> LanIdentityService::keyPair() {
 }
 
 QCoro::Task<QByteArray> LanIdentityService::publicKey() {
-  if (cached_)
-    co_return cached_->publicKey;
+  if (cached_) {
+    QByteArray copy = cached_->publicKey;
+    co_return copy;
+  }
   auto loading = keyPair();
   const X25519KeyPair pair = co_await loading;
   co_return pair.publicKey;

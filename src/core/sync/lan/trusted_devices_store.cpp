@@ -51,8 +51,11 @@ TrustedDevice TrustedDevice::fromJson(const nlohmann::ordered_json& json) {
 }
 
 QCoro::Task<TrustedDevicesStore::DeviceMap> TrustedDevicesStore::load() {
-  if (cache_)
-    co_return *cache_;
+  // Returned as copies: a coroutine's co_return of a member would move from it.
+  if (cache_) {
+    DeviceMap copy = *cache_;
+    co_return copy;
+  }
   const LifetimeGuard guard = lifetime_.guard();
   auto reading = store_.read(KeyValueKeys::lanTrustedDevices);
   const std::optional<QString> stored = co_await reading;
@@ -73,7 +76,8 @@ QCoro::Task<TrustedDevicesStore::DeviceMap> TrustedDevicesStore::load() {
     co_return map;
   if (!cache_)
     cache_ = map;
-  co_return *cache_;
+  DeviceMap copy = *cache_;
+  co_return copy;
 }
 
 QCoro::Task<void> TrustedDevicesStore::persist(DeviceMap map) {
@@ -97,22 +101,31 @@ std::optional<TrustedDevice> TrustedDevicesStore::ownEntry(const DeviceMap& map,
 }
 
 QCoro::Task<bool> TrustedDevicesStore::isKnownDevice(QString deviceId) {
+  const LifetimeGuard guard = lifetime_.guard();
   auto loading = load();
   const DeviceMap map = co_await loading;
+  if (!guard)
+    co_return false;
   co_return ownEntry(map, deviceId).has_value();
 }
 
 QCoro::Task<bool> TrustedDevicesStore::isTrusted(QString deviceId, QString publicKey) {
+  const LifetimeGuard guard = lifetime_.guard();
   auto loading = load();
   const DeviceMap map = co_await loading;
+  if (!guard)
+    co_return false;
   const auto entry = ownEntry(map, deviceId);
   co_return entry && entry->publicKey == publicKey;
 }
 
 QCoro::Task<QList<TrustedDevice>> TrustedDevicesStore::all() {
+  const LifetimeGuard guard = lifetime_.guard();
   auto loading = load();
   const DeviceMap map = co_await loading;
   QList<TrustedDevice> devices;
+  if (!guard)
+    co_return devices;
   for (const auto& [key, device] : map) {
     if (device.account == account_)
       devices.append(device);
