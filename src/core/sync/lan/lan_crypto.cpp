@@ -1,5 +1,6 @@
 #include "core/sync/lan/lan_crypto.h"
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
 
 #include <stdexcept>
@@ -168,6 +169,19 @@ std::expected<SessionResult, QString> LanCrypto::deriveSession(const X25519KeyPa
   sodium_memzero(keyBytes.data(), size_t(keyBytes.size()));
   result.sas = deriveSas(result.key);
   return result;
+}
+
+QFuture<X25519KeyPair> LanCrypto::generateKeyPairInBackground() {
+  return QtConcurrent::run([] { return generateStaticKeyPair(); });
+}
+
+QFuture<std::expected<SessionResult, QString>> LanCrypto::deriveSessionInBackground(
+    SecretKey ownEphemeralPrivate, LanRole role, QByteArray peerEphemeral, QByteArray peerStatic,
+    SecretKey ownStaticPrivate) {
+  return QtConcurrent::run([=] {
+    return deriveSession(staticKeyPairFromSeed(ownEphemeralPrivate), role, peerEphemeral, peerStatic,
+                         staticKeyPairFromSeed(ownStaticPrivate));
+  });
 }
 
 SealedBox LanCrypto::aeadSeal(const SecretKey& key, QByteArrayView nonce, QByteArrayView plaintext,

@@ -4,6 +4,7 @@
 #include "core/sync/lan/secret_key.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -56,6 +57,13 @@ class LanCrypto {
                                                              const QByteArray& peerEphemeral,
                                                              const QByteArray& peerStatic,
                                                              const X25519KeyPair& ownStatic);
+
+  // The same two steps as one-off jobs on the thread pool, with copies of plain values in and out; the
+  // job rebuilds both own key pairs from their private keys.
+  static QFuture<X25519KeyPair> generateKeyPairInBackground();
+  static QFuture<std::expected<SessionResult, QString>> deriveSessionInBackground(
+      SecretKey ownEphemeralPrivate, LanRole role, QByteArray peerEphemeral, QByteArray peerStatic,
+      SecretKey ownStaticPrivate);
 
   // The X25519 shared secret; none for a public key that is not 32 bytes or gives the all-zero secret.
   static std::optional<SecretKey> dh(const SecretKey& ownPrivate, const QByteArray& peerPublic);

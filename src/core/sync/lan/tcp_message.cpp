@@ -10,6 +10,10 @@ nlohmann::ordered_json TcpMessage::toJson() const {
 }
 
 TcpMessage TcpMessage::fromJson(const nlohmann::ordered_json& json) {
+  return fromJson(nlohmann::ordered_json(json));
+}
+
+TcpMessage TcpMessage::fromJson(nlohmann::ordered_json&& json) {
   if (!json.is_object())
     throw std::invalid_argument("the frame is not a JSON object");
   const auto type = json.find("type");
@@ -20,15 +24,21 @@ TcpMessage TcpMessage::fromJson(const nlohmann::ordered_json& json) {
   if (payload != json.end() && !payload->is_null()) {
     if (!payload->is_object())
       throw std::invalid_argument("the frame's \"payload\" is not an object");
-    message.payload = *payload;
+    message.payload = std::move(*payload);
   }
   return message;
 }
 
 QByteArray TcpMessage::toLine() const {
-  std::string text = toJson().dump();
-  text.push_back('\n');
-  return QByteArray(text.data(), qsizetype(text.size()));
+  // Written in parts, so that a payload of many megabytes is not copied into a whole object first.
+  const std::string typeText = nlohmann::ordered_json(type.toStdString()).dump();
+  const std::string payloadText = payload.dump();
+  QByteArray line;
+  line.reserve(qsizetype(typeText.size() + payloadText.size()) + 24);
+  line.append("{\"type\":").append(typeText.data(), qsizetype(typeText.size()));
+  line.append(",\"payload\":").append(payloadText.data(), qsizetype(payloadText.size()));
+  line.append("}\n");
+  return line;
 }
 
 TcpMessage TcpMessage::fromLine(QByteArrayView line) {
@@ -56,8 +66,8 @@ TcpMessage TcpMessage::fromLine(QByteArrayView line) {
     }
     return true;
   };
-  const auto json = nlohmann::ordered_json::parse(line.begin(), line.end(), limitShape);
-  return fromJson(json);
+  auto json = nlohmann::ordered_json::parse(line.begin(), line.end(), limitShape);
+  return fromJson(std::move(json));
 }
 
 }  // namespace quelta

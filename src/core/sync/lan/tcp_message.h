@@ -18,6 +18,7 @@ struct TcpMessage {
   // "type" must be text; "payload" an object, absent or null (both read as an empty object). Raises
   // std::invalid_argument otherwise.
   static TcpMessage fromJson(const nlohmann::ordered_json& json);
+  static TcpMessage fromJson(nlohmann::ordered_json&& json);
 
   // The line as sent: the JSON text and "\n".
   QByteArray toLine() const;

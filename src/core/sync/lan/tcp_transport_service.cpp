@@ -24,12 +24,21 @@ QString connectionIdOf(const QTcpSocket& socket) {
   return socket.peerAddress().toString() + QLatin1Char(':') + QString::number(socket.peerPort());
 }
 
-// White space at both ends, as Unicode sees it; the common ASCII case needs no decoding.
-QByteArray trimmedLine(QByteArrayView line) {
+// A parser's message can quote the whole token it failed on, which may be megabytes long.
+QString shortened(const char* message) {
+  constexpr qsizetype kMax = 300;
+  const QString text = QString::fromUtf8(message);
+  return text.size() <= kMax ? text : text.left(kMax) + QStringLiteral("…");
+}
+
+// White space at both ends, as Unicode sees it. The common ASCII case is a view into the line; otherwise the
+// trimmed text is kept in `storage`.
+QByteArrayView trimmedLine(QByteArrayView line, QByteArray& storage) {
   const QByteArrayView ascii = line.trimmed();
   if (ascii.isEmpty() || (uchar(ascii.front()) < 0x80 && uchar(ascii.back()) < 0x80))
-    return ascii.toByteArray();
-  return QString::fromUtf8(ascii).trimmed().toUtf8();
+    return ascii;
+  storage = QString::fromUtf8(ascii).trimmed().toUtf8();
+  return storage;
 }
 
 // Awaits the end of a connect: true once connected, false on the first error (refused, unreachable, or the
@@ -282,13 +291,14 @@ void TcpTransportService::extractFrames(const ConnectionPtr& c) {
       log_.warning(QStringLiteral("Failed to decode incoming line"), QStringLiteral("malformed UTF-8"));
       continue;
     }
-    const QByteArray text = trimmedLine(line);
+    QByteArray storage;
+    const QByteArrayView text = trimmedLine(line, storage);
     if (text.isEmpty())
       continue;
     try {
       c->waiting.push_back(TcpMessage::fromLine(text));
     } catch (const std::exception& e) {
-      log_.warning(QStringLiteral("Failed to parse message from ") + c->id, QString::fromUtf8(e.what()));
+      log_.warning(QStringLiteral("Failed to parse message from ") + c->id, shortened(e.what()));
     }
   }
   if (!keep)

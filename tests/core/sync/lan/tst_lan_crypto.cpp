@@ -130,11 +130,14 @@ class TestLanCrypto : public QObject {
     const X25519KeyPair staticA = LanCrypto::generateStaticKeyPair();
     const X25519KeyPair staticB = LanCrypto::generateStaticKeyPair();
     const X25519KeyPair ephemeralA = LanCrypto::generateStaticKeyPair();
-    const X25519KeyPair ephemeralB = LanCrypto::generateStaticKeyPair();
+    const X25519KeyPair ephemeralB = LanCrypto::generateKeyPairInBackground().result();
     const auto a = LanCrypto::deriveSession(ephemeralA, LanRole::initiator, ephemeralB.publicKey,
                                             staticB.publicKey, staticA);
-    const auto b = LanCrypto::deriveSession(ephemeralB, LanRole::responder, ephemeralA.publicKey,
-                                            staticA.publicKey, staticB);
+    // The responder as a handshake runs it: off the calling thread, from private key bytes.
+    const auto b =
+        LanCrypto::deriveSessionInBackground(ephemeralB.privateKey, LanRole::responder, ephemeralA.publicKey,
+                                             staticA.publicKey, staticB.privateKey)
+            .result();
     QVERIFY(a && b);
     QVERIFY(a->key == b->key);
     QCOMPARE(a->sas, b->sas);
