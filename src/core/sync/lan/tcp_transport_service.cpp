@@ -334,8 +334,9 @@ QCoro::Task<void> TcpTransportService::handleInOrder(ConnectionPtr connection) {
     if (onMessage) {
       const QString type = message.type;
       connection->busy = true;
-      QCoro::Task<void> handled = onMessage(std::move(message), connection->id);
       try {
+        // A handler that throws before it returns its task fails the frame the same way.
+        QCoro::Task<void> handled = onMessage(std::move(message), connection->id);
         co_await handled;
       } catch (...) {
         if (guard) {

@@ -43,6 +43,13 @@ QCoro::Task<void> handleSlowly(std::shared_ptr<Events> events, TcpMessage messag
   events->handled.append(QStringLiteral("end ") + message.type);
 }
 
+QCoro::Task<void> failOrRecord(std::shared_ptr<QStringList> handled, TcpMessage message) {
+  co_await QCoro::sleepFor(10ms);
+  if (message.type == u"boom")
+    throw std::runtime_error("the frame made no sense");
+  handled->append(message.type);
+}
+
 QCoro::Task<void> trustAfterALook(TcpTransportService* transport, std::shared_ptr<QStringList> handled,
                                   TcpMessage message, QString id) {
   co_await QCoro::sleepFor(50ms);
@@ -339,6 +346,28 @@ class TestTcpTransport : public QObject {
     QCOMPARE(events->handled, QStringList({QStringLiteral("start slow"), QStringLiteral("start other"),
                                            QStringLiteral("end other"), QStringLiteral("end slow"),
                                            QStringLiteral("start fast"), QStringLiteral("end fast")}));
+  }
+
+  void aFailedFrameDoesNotHoldUpTheNext_data() {
+    QTest::addColumn<bool>("beforeItsTask");
+    QTest::newRow("handler task fails") << false;
+    QTest::newRow("handler throws before its task") << true;
+  }
+  void aFailedFrameDoesNotHoldUpTheNext() {
+    QFETCH(bool, beforeItsTask);
+    test::CapturedLog log;
+    TcpTransportService server(loopback());
+    auto handled = std::make_shared<QStringList>();
+    server.onMessage = [handled, beforeItsTask](TcpMessage message, QString) -> QCoro::Task<void> {
+      if (message.type == u"boom" && beforeItsTask)
+        throw std::runtime_error("refused at once");
+      return failOrRecord(handled, std::move(message));
+    };
+    auto peer = rawPeer(server.start());
+    QVERIFY(peer);
+    peer->write("{\"type\":\"boom\"}\n{\"type\":\"next\"}\n");
+    QTRY_COMPARE(*handled, QStringList{QStringLiteral("next")});
+    QVERIFY(log.mentions(QStringLiteral("Failed to handle \"boom\" from ") + idOf(*peer)));
   }
 
   // The owner decides on trust while handling a frame (after a look into the keyring); a large frame sent
