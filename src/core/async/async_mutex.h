@@ -21,6 +21,8 @@ class AsyncMutex {
       if (mutex_)
         mutex_->unlock();
     }
+    // For a holder whose owner, mutex included, went away while it waited: the mutex is not touched.
+    void release() { mutex_ = nullptr; }
 
    private:
     AsyncMutex* mutex_;

@@ -1,0 +1,123 @@
+#include "core/sync/lan/frame_cipher.h"
+
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtEndian>
+
+#include <QCoroFuture>
+
+#include <limits>
+#include <stdexcept>
+
+namespace quelta {
+namespace {
+
+char directionByte(LanRole sender) {
+  return sender == LanRole::initiator ? '\x01' : '\x02';
+}
+
+nlohmann::ordered_json sealWith(const SecretKey& key, LanRole sender, quint64 counter,
+                                QByteArrayView plaintext) {
+  return LanCrypto::aeadSeal(key, FrameCipher::nonceFor(sender, counter), plaintext).toJson();
+}
+
+}  // namespace
+
+FrameCipher::FrameCipher(SecretKey sessionKey, LanRole ownRole)
+    : key_(std::move(sessionKey)), role_(ownRole) {}
+
+QByteArray FrameCipher::nonceFor(LanRole sender, quint64 counter) {
+  QByteArray nonce(LanCrypto::kNonceSize, '\0');
+  nonce[0] = directionByte(sender);
+  qToBigEndian(counter, nonce.data() + 4);
+  return nonce;
+}
+
+nlohmann::ordered_json FrameCipher::seal(QByteArrayView plaintext) {
+  if (nextSend_ == std::numeric_limits<quint64>::max())
+    throw std::runtime_error("the session has sealed all the frames it may");
+  return sealWith(key_, role_, nextSend_++, plaintext);
+}
+
+std::optional<FrameCipher::Checked> FrameCipher::check(const nlohmann::ordered_json& map) const {
+  auto box = SealedBox::fromJson(map);
+  if (!box || receiveExhausted_)
+    return std::nullopt;
+  const QByteArray& nonce = box->nonce;
+  if (nonce[0] != directionByte(otherRole(role_)) || nonce[1] != 0 || nonce[2] != 0 || nonce[3] != 0)
+    return std::nullopt;
+  const quint64 counter = qFromBigEndian<quint64>(nonce.constData() + 4);
+  if (counter < nextReceive_)
+    return std::nullopt;
+  return Checked{std::move(*box), counter};
+}
+
+std::optional<QByteArray> FrameCipher::decrypt(const SecretKey& key, const SealedBox& box) {
+  auto plaintext = LanCrypto::aeadOpen(key, box);
+  if (!plaintext || !QByteArrayView(*plaintext).isValidUtf8())
+    return std::nullopt;
+  return plaintext;
+}
+
+std::optional<QByteArray> FrameCipher::open(const nlohmann::ordered_json& map) {
+  const auto checked = check(map);
+  if (!checked)
+    return std::nullopt;
+  auto plaintext = decrypt(key_, checked->box);
+  if (!plaintext)
+    return std::nullopt;
+  // Only a frame that opened moves the window, so a forged counter cannot shut the peer out.
+  if (checked->counter == std::numeric_limits<quint64>::max())
+    receiveExhausted_ = true;
+  else
+    nextReceive_ = checked->counter + 1;
+  return plaintext;
+}
+
+bool FrameCipher::openConfirmation(const nlohmann::ordered_json& map) {
+  const auto plaintext = open(map);
+  return plaintext && *plaintext == LanProtocol::confirmationText(otherRole(role_));
+}
+
+QCoro::Task<nlohmann::ordered_json> FrameCipher::sealInBackground(QByteArray plaintext) {
+  if (nextSend_ == std::numeric_limits<quint64>::max())
+    throw std::runtime_error("the session has sealed all the frames it may");
+  const quint64 counter = nextSend_++;
+  std::optional<QFuture<void>> previous = lastSeal_;
+  QPromise<void> done;
+  done.start();
+  lastSeal_ = done.future();
+  QFuture<nlohmann::ordered_json> sealing =
+      QtConcurrent::run([key = key_, role = role_, counter, plaintext = std::move(plaintext)] {
+        return sealWith(key, role, counter, plaintext);
+      });
+  // Nothing of this cipher is touched after this point: it may be gone when the seal completes.
+  nlohmann::ordered_json sealed = co_await sealing;
+  if (previous)
+    co_await *previous;
+  done.finish();
+  co_return sealed;
+}
+
+QCoro::Task<std::optional<QByteArray>> FrameCipher::openInBackground(nlohmann::ordered_json map) {
+  const LifetimeGuard guard = lifetime_.guard();
+  auto checked = check(map);
+  if (!checked)
+    co_return std::nullopt;
+  const quint64 counter = checked->counter;
+  QFuture<std::optional<QByteArray>> opening =
+      QtConcurrent::run([key = key_, box = std::move(checked->box)] { return decrypt(key, box); });
+  std::optional<QByteArray> plaintext = co_await opening;
+  if (!guard || !plaintext)
+    co_return std::nullopt;
+  // Another open may have moved the window while this one ran.
+  if (receiveExhausted_ || counter < nextReceive_)
+    co_return std::nullopt;
+  if (counter == std::numeric_limits<quint64>::max())
+    receiveExhausted_ = true;
+  else
+    nextReceive_ = counter + 1;
+  co_return plaintext;
+}
+
+}  // namespace quelta

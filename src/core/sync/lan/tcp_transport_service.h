@@ -1,0 +1,112 @@
+#pragma once
+
+#include "core/async/lifetime.h"
+#include "core/logging/logger.h"
+#include "core/sync/lan/tcp_message.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace quelta {
+
+struct TcpTransportOptions {
+  // The IPv4 wildcard in the application; tests listen on loopback only.
+  QHostAddress listenAddress = QHostAddress(QHostAddress::AnyIPv4);
+  quint16 firstPort = 47808;
+  quint16 lastPort = 47817;
+  // Live connections, inbound and outbound together, at which inbound ones are refused.
+  int maxConnections = 16;
+  // Live inbound connections from one remote address at which further ones are refused.
+  int maxConnectionsPerAddress = 4;
+  // Unfinished bytes of one frame that a trusted connection may hold.
+  qsizetype frameLimit = 32 * 1024 * 1024;
+  // The same before the connection is trusted: a frame over it ends a connection in its handshake, and
+  // is skipped unread on an established one that waits for pairing.
+  qsizetype untrustedFrameLimit = 64 * 1024;
+  // Time from the connection's start until its owner reports the handshake complete.
+  std::chrono::milliseconds handshakeTimeout = std::chrono::seconds(10);
+  // Frames of one trusted connection that may wait for their turn before reading pauses.
+  int maxWaitingFrames = 64;
+};
+
+// The byte layer of LAN sync: one TCP server, outgoing connections, and frames of one JSON object per line.
+// Every frame goes to `onMessage` with the id of its connection ("address:port" of the remote end); the
+// frames of one connection are handled one at a time in arrival order, those of different connections
+// independently. Until its owner marks a connection established, it has the handshake time-out and the
+// small frame limit; until it is marked trusted, it reads one frame at a time and keeps the small limit.
+class TcpTransportService : public QObject {
+  Q_OBJECT
+
+ public:
+  using MessageHandler = std::function<QCoro::Task<void>(TcpMessage message, QString connectionId)>;
+  using ConnectionHandler = std::function<void(const QString& connectionId)>;
+
+  explicit TcpTransportService(TcpTransportOptions options = {}, QObject* parent = nullptr);
+  ~TcpTransportService() override;
+
+  // Set by the owner; an unset one is skipped.
+  MessageHandler onMessage;
+  ConnectionHandler onConnected;         // an outgoing connection is up
+  ConnectionHandler onConnectionClosed;  // the peer closed, a socket error, a limit or the time-out
+
+  // Listens on the first port of the range that binds and gives it. Raises std::runtime_error
+  // ("Could not bind TCP server to ports 47808-47817") when none does.
+  quint16 start();
+  // Closes every connection and the server; no callback follows.
+  void stop();
+  bool isListening() const;
+
+  // The new connection's id, or none (logged) when the connection fails.
+  QCoro::Task<std::optional<QString>> connectToPeer(QString host, quint16 port);
+  // Queues the frame's line on the connection. Never throws.
+  void sendMessage(const QString& connectionId, const TcpMessage& message);
+  // Closes the connection; no callback follows. Unknown ids are ignored.
+  void removePeer(const QString& connectionId);
+
+  // The handshake of the connection completed: the time-out ends.
+  void markEstablished(const QString& connectionId);
+  // The peer is trusted: frames up to the full limit, read ahead while earlier ones are handled.
+  void markTrusted(const QString& connectionId);
+
+  // Ids of the live connections in the order they were registered.
+  QStringList connectionIds() const;
+
+ private:
+  struct Connection;
+  using ConnectionPtr = std::shared_ptr<Connection>;
+
+  void acceptPending();
+  void registerConnection(const QString& id, QTcpSocket* socket, bool outgoing);
+  ConnectionPtr find(const QString& id) const;
+  void readAvailable(const ConnectionPtr& connection);
+  void extractFrames(const ConnectionPtr& connection);
+  bool paused(const Connection& connection) const;
+  void enqueue(const ConnectionPtr& connection, TcpMessage message);
+  void startHandling(const ConnectionPtr& connection);
+  QCoro::Task<void> handleInOrder(ConnectionPtr connection);
+  // Removes, disposes and reports the connection as closed.
+  void drop(const ConnectionPtr& connection);
+  void connectionEnded(const ConnectionPtr& connection);
+  void forget(const ConnectionPtr& connection);
+  void dispose(Connection& connection);
+
+  TcpTransportOptions options_;
+  Logger log_{QStringLiteral("LanSync.Tcp")};
+  QTcpServer* server_ = nullptr;
+  std::vector<ConnectionPtr> connections_;
+  Lifetime lifetime_;
+};
+
+}  // namespace quelta

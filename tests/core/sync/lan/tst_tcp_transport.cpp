@@ -1,0 +1,446 @@
+#include "core/sync/lan/tcp_transport_service.h"
+
+#include "captured_log.h"
+#include "support/wait.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <QCoroTimer>
+
+#include <memory>
+#include <vector>
+
+using namespace quelta;
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Everything listens on loopback; the port range is the real one unless a test says otherwise.
+TcpTransportOptions loopback() {
+  TcpTransportOptions options;
+  options.listenAddress = QHostAddress(QHostAddress::LocalHost);
+  return options;
+}
+
+struct Events {
+  QStringList frames;  // the JSON text of each frame, then " from " and its connection id
+  QStringList handled;
+  QStringList connected;
+  QStringList closed;
+};
+
+QCoro::Task<void> done() {
+  co_return;
+}
+
+// A handler that takes the time the frame's payload asks for ("ms"), noting its start and end.
+QCoro::Task<void> handleSlowly(std::shared_ptr<Events> events, TcpMessage message) {
+  events->handled.append(QStringLiteral("start ") + message.type);
+  co_await QCoro::sleepFor(std::chrono::milliseconds(message.payload.value("ms", 0)));
+  events->handled.append(QStringLiteral("end ") + message.type);
+}
+
+QCoro::Task<void> failOrRecord(std::shared_ptr<QStringList> handled, TcpMessage message) {
+  co_await QCoro::sleepFor(10ms);
+  if (message.type == u"boom")
+    throw std::runtime_error("the frame made no sense");
+  handled->append(message.type);
+}
+
+QCoro::Task<void> trustAfterALook(TcpTransportService* transport, std::shared_ptr<QStringList> handled,
+                                  TcpMessage message, QString id) {
+  co_await QCoro::sleepFor(50ms);
+  handled->append(message.type);
+  if (message.type == u"hs_confirm") {
+    transport->markEstablished(id);
+    transport->markTrusted(id);
+  }
+}
+
+std::shared_ptr<Events> record(TcpTransportService& transport, bool slowly = false) {
+  auto events = std::make_shared<Events>();
+  transport.onMessage = [events, slowly](TcpMessage message, QString id) -> QCoro::Task<void> {
+    if (slowly)
+      return handleSlowly(events, std::move(message));
+    events->frames.append(QString::fromStdString(message.toJson().dump()) + QStringLiteral(" from ") + id);
+    return done();
+  };
+  transport.onConnected = [events](const QString& id) { events->connected.append(id); };
+  transport.onConnectionClosed = [events](const QString& id) { events->closed.append(id); };
+  return events;
+}
+
+// A plain socket as a peer that writes whatever bytes a test needs, from a loopback address of its own.
+std::unique_ptr<QTcpSocket> rawPeer(quint16 port, const QString& from = QStringLiteral("127.0.0.1")) {
+  auto socket = std::make_unique<QTcpSocket>();
+  if (!socket->bind(QHostAddress(from), 0))
+    return nullptr;
+  socket->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+  if (!socket->waitForConnected(5000))
+    return nullptr;
+  return socket;
+}
+
+// The id the server gives the connection of this peer.
+QString idOf(const QTcpSocket& peer) {
+  return peer.localAddress().toString() + QLatin1Char(':') + QString::number(peer.localPort());
+}
+
+QString frameFrom(const char* json, const QString& id) {
+  return QString::fromUtf8(json) + QStringLiteral(" from ") + id;
+}
+
+}  // namespace
+
+class TestTcpTransport : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void linesBecomeFramesWhateverTheReads_data() {
+    QTest::addColumn<QByteArrayList>("reads");
+    QTest::addColumn<QStringList>("frames");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::newRow("two frames in one read")
+        << QByteArrayList{"{\"type\":\"a\"}"
+                          "\n"
+                          "{\"payload\":{\"k\":[1,\"x\"]},\"type\":\"b\"}"
+                          "\n"}
+        << QStringList{u"{\"type\":\"a\",\"payload\":{}}"_s, u"{\"type\":\"b\",\"payload\":{\"k\":[1,\"x\"]}}"_s} << QStringList{};
+    QTest::newRow("one frame in three reads")
+        << QByteArrayList{"{\"ty", "pe\":\"c\",\"pay", "load\":null}\n"}
+        << QStringList{u"{\"type\":\"c\",\"payload\":{}}"_s} << QStringList{};
+    QTest::newRow("spaces before, carriage return after")
+        << QByteArrayList{"   {\"type\":\"hs1\"}\r\n"} << QStringList{u"{\"type\":\"hs1\",\"payload\":{}}"_s}
+        << QStringList{};
+    QTest::newRow("bad lines skipped, the next one read")
+        << QByteArrayList{"[1,2]\n"
+                          "{\"payload\":{}}\n"
+                          "\n"
+                          "  \n"
+                          "{\"type\":5}\n"
+                          "{\"type\":\"x\",\"payload\":[1]}\n"
+                          "{\"type\":\"\xff\xfe\"}\n"
+                          "{\"type\":\"ok\",\"payload\":{\"text\":\"\xc3\xa9\"}}\n"}
+        << QStringList{QStringLiteral("{\"type\":\"ok\",\"payload\":{\"text\":\"é\"}}")}
+        << QStringList{QStringLiteral("Failed to parse message from "), QStringLiteral("Failed to decode incoming line")};
+  }
+  void linesBecomeFramesWhateverTheReads() {
+    QFETCH(QByteArrayList, reads);
+    QFETCH(QStringList, frames);
+    QFETCH(QStringList, warnings);
+    test::CapturedLog log;
+    TcpTransportService server(loopback());
+    const auto events = record(server);
+    auto peer = rawPeer(server.start());
+    QVERIFY(peer);
+    for (const QByteArray& bytes : reads) {
+      peer->write(bytes);
+      QTRY_COMPARE(peer->bytesToWrite(), 0);
+      QTest::qWait(20);  // lets each piece arrive as a read of its own
+    }
+    QStringList expected;
+    for (const QString& frame : frames)
+      expected.append(frame + QStringLiteral(" from ") + idOf(*peer));
+    QTRY_COMPARE(events->frames, expected);
+    for (const QString& warning : warnings)
+      QVERIFY2(log.mentions(warning + (warning.endsWith(u"from ") ? idOf(*peer) : QString())),
+               qPrintable(warning));
+    QCOMPARE(server.connectionIds(), QStringList{idOf(*peer)});
+  }
+
+  void twoTransportsTalkAndCloseWithoutSurprises() {
+    test::CapturedLog log;
+    TcpTransportService server(loopback());
+    TcpTransportService client(loopback());
+    const auto atServer = record(server);
+    const auto atClient = record(client);
+    const quint16 port = server.start();
+
+    const auto id = test::wait(client.connectToPeer(QStringLiteral("127.0.0.1"), port));
+    QCOMPARE(id, std::optional(QStringLiteral("127.0.0.1:%1").arg(port)));
+    QCOMPARE(atClient->connected, QStringList{*id});
+    QTRY_COMPARE(server.connectionIds().size(), 1);
+    const QString inboundId = server.connectionIds().front();
+    QVERIFY(atServer->connected.isEmpty());
+
+    client.sendMessage(*id, TcpMessage{QStringLiteral("hs1"), {{"s", "key"}, {"e", "eph"}}});
+    server.sendMessage(inboundId, TcpMessage{QStringLiteral("hs2")});
+    QTRY_COMPARE(
+        atServer->frames,
+        QStringList{frameFrom("{\"type\":\"hs1\",\"payload\":{\"s\":\"key\",\"e\":\"eph\"}}", inboundId)});
+    QTRY_COMPARE(atClient->frames, QStringList{frameFrom("{\"type\":\"hs2\",\"payload\":{}}", *id)});
+
+    // Removing reports nothing on this side; the other side sees the peer close.
+    client.removePeer(*id);
+    QVERIFY(client.connectionIds().isEmpty());
+    QTRY_COMPARE(atServer->closed, QStringList{inboundId});
+    QVERIFY(atClient->closed.isEmpty());
+    client.sendMessage(*id, TcpMessage{QStringLiteral("enc")});
+    QVERIFY(log.mentions(QStringLiteral("sendMessage: no connection ") + *id));
+
+    // Nothing listens on a port that was just released.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress(QHostAddress::LocalHost), 0));
+    const quint16 closedPort = probe.serverPort();
+    probe.close();
+    QCOMPARE(test::wait(client.connectToPeer(QStringLiteral("127.0.0.1"), closedPort)), std::nullopt);
+    QVERIFY(log.mentions(QStringLiteral("Failed to connect to 127.0.0.1:%1").arg(closedPort)));
+
+    client.stop();
+    server.stop();
+    QCOMPARE(atServer->closed.size(), 1);
+  }
+
+  // 0: in the handshake, 1: established and waiting for pairing, 2: trusted.
+  void framesOverTheLimitOfTheirStage_data() {
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("withNewline");
+    QTest::addColumn<QString>("outcome");
+    constexpr qint64 full = 32 * 1024 * 1024;
+    constexpr qint64 small = 64 * 1024;
+    QTest::newRow("trusted, 32 MiB pending") << 2 << full << false << QStringLiteral("kept");
+    QTest::newRow("trusted, a byte more") << 2 << full + 1 << false << QStringLiteral("dropped");
+    QTest::newRow("handshake, 64 KiB pending") << 0 << small << false << QStringLiteral("kept");
+    QTest::newRow("handshake, a byte more") << 0 << small + 1 << false << QStringLiteral("dropped");
+    QTest::newRow("handshake, whole line over 64 KiB") << 0 << small + 1 << true << QStringLiteral("dropped");
+    QTest::newRow("pairing, frame over 64 KiB") << 1 << 4 * small << false << QStringLiteral("skipped");
+    QTest::newRow("pairing, whole line over 64 KiB") << 1 << small + 1 << true << QStringLiteral("skipped");
+  }
+  void framesOverTheLimitOfTheirStage() {
+    QFETCH(int, stage);
+    QFETCH(qint64, size);
+    QFETCH(bool, withNewline);
+    QFETCH(QString, outcome);
+    test::CapturedLog log;
+    TcpTransportService server(loopback());
+    const auto events = record(server);
+    auto peer = rawPeer(server.start());
+    QVERIFY(peer);
+    const QString id = idOf(*peer);
+    QTRY_COMPARE(server.connectionIds(), QStringList{id});
+    if (stage >= 1)
+      server.markEstablished(id);
+    if (stage == 2)
+      server.markTrusted(id);
+
+    peer->write(QByteArray(size, 'a') + (withNewline ? "\n" : ""));
+    QTRY_COMPARE_WITH_TIMEOUT(peer->bytesToWrite(), 0, 20000);
+    QTest::qWait(200);  // the server takes in what is still on its way
+
+    if (outcome == u"dropped") {
+      QTRY_COMPARE(events->closed, QStringList{id});
+      QVERIFY(log.mentions(QStringLiteral("Frame too large from ") + id + QStringLiteral(", dropping")));
+      QVERIFY(server.connectionIds().isEmpty());
+      QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
+      return;
+    }
+    if (outcome == u"skipped")
+      QTRY_VERIFY(log.mentions(QStringLiteral("Skipping oversized frame from ") + id));
+    peer->write("\n{\"type\":\"after\"}\n");
+    QTRY_COMPARE_WITH_TIMEOUT(events->frames,
+                              QStringList{frameFrom("{\"type\":\"after\",\"payload\":{}}", id)}, 20000);
+    // A kept frame of junk was read whole and refused by the parser; a skipped one was never parsed.
+    QCOMPARE(log.mentions(QStringLiteral("Failed to parse message from ") + id), outcome == u"kept");
+    QVERIFY(events->closed.isEmpty());
+  }
+
+  void handshakeMustCompleteInTime_data() {
+    QTest::addColumn<bool>("established");
+    QTest::newRow("never completed") << false;
+    QTest::newRow("completed") << true;
+  }
+  void handshakeMustCompleteInTime() {
+    QFETCH(bool, established);
+    test::CapturedLog log;
+    TcpTransportOptions options = loopback();
+    options.handshakeTimeout = 300ms;
+    TcpTransportService server(options);
+    const auto events = record(server);
+    auto peer = rawPeer(server.start());
+    QVERIFY(peer);
+    const QString id = idOf(*peer);
+    QTRY_COMPARE(server.connectionIds(), QStringList{id});
+    if (established)
+      server.markEstablished(id);
+    QTest::qWait(600);
+    QCOMPARE(server.connectionIds().isEmpty(), !established);
+    QCOMPARE(events->closed, established ? QStringList{} : QStringList{id});
+    QCOMPARE(log.mentions(QStringLiteral("Handshake with ") + id), !established);
+    if (!established)
+      QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
+  }
+
+  void seventeenthInboundConnectionIsRefused() {
+    test::CapturedLog log;
+    TcpTransportService server(loopback());
+    const auto events = record(server);
+    const quint16 port = server.start();
+    std::vector<std::unique_ptr<QTcpSocket>> peers;
+    for (int i = 1; i <= 16; ++i) {
+      peers.push_back(rawPeer(port, QStringLiteral("127.0.0.%1").arg(i)));
+      QVERIFY(peers.back());
+    }
+    QTRY_COMPARE(server.connectionIds().size(), 16);
+
+    auto extra = rawPeer(port, QStringLiteral("127.0.0.17"));
+    QVERIFY(extra);
+    const QString extraId = idOf(*extra);  // a closed socket forgets its address
+    QTRY_COMPARE(extra->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(log.mentions(QStringLiteral("Connection cap reached, rejecting ") + extraId));
+    QCOMPARE(server.connectionIds().size(), 16);
+
+    // Dialling out is not capped.
+    TcpTransportService other(loopback());
+    const quint16 otherPort = other.start();
+    const auto outgoing = test::wait(server.connectToPeer(QStringLiteral("127.0.0.1"), otherPort));
+    QVERIFY(outgoing);
+    QCOMPARE(server.connectionIds().size(), 17);
+    QCOMPARE(events->connected, QStringList{*outgoing});
+  }
+
+  void oneAddressHoldsFewInboundConnections() {
+    test::CapturedLog log;
+    TcpTransportOptions options = loopback();
+    options.maxConnectionsPerAddress = 2;
+    TcpTransportService server(options);
+    const quint16 port = server.start();
+    auto first = rawPeer(port);
+    auto second = rawPeer(port);
+    QTRY_COMPARE(server.connectionIds().size(), 2);
+    auto third = rawPeer(port);
+    QVERIFY(first && second && third);
+    const QString thirdId = idOf(*third);
+    QTRY_COMPARE(third->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(log.mentions(QStringLiteral("Connection limit for one address reached, rejecting ") + thirdId));
+    auto elsewhere = rawPeer(port, QStringLiteral("127.0.0.2"));
+    QVERIFY(elsewhere);
+    QTRY_COMPARE(server.connectionIds().size(), 3);
+    QCOMPARE(elsewhere->state(), QAbstractSocket::ConnectedState);
+  }
+
+  void framesOfOneConnectionWaitForEachOther_data() {
+    QTest::addColumn<bool>("trusted");
+    QTest::newRow("in the handshake") << false;
+    QTest::newRow("trusted, reading ahead") << true;
+  }
+  void framesOfOneConnectionWaitForEachOther() {
+    QFETCH(bool, trusted);
+    TcpTransportService server(loopback());
+    const auto events = record(server, true);
+    const quint16 port = server.start();
+    auto busy = rawPeer(port);
+    auto other = rawPeer(port, QStringLiteral("127.0.0.2"));
+    QVERIFY(busy && other);
+    QTRY_COMPARE(server.connectionIds().size(), 2);
+    if (trusted)
+      server.markTrusted(idOf(*busy));
+
+    busy->write("{\"type\":\"slow\",\"payload\":{\"ms\":500}}\n{\"type\":\"fast\"}\n");
+    QTRY_COMPARE(events->handled, QStringList{QStringLiteral("start slow")});
+    other->write("{\"type\":\"other\"}\n");
+    QTRY_COMPARE(events->handled.size(), 6);
+    QCOMPARE(events->handled, QStringList({QStringLiteral("start slow"), QStringLiteral("start other"),
+                                           QStringLiteral("end other"), QStringLiteral("end slow"),
+                                           QStringLiteral("start fast"), QStringLiteral("end fast")}));
+  }
+
+  void aFailedFrameDoesNotHoldUpTheNext_data() {
+    QTest::addColumn<bool>("beforeItsTask");
+    QTest::newRow("handler task fails") << false;
+    QTest::newRow("handler throws before its task") << true;
+  }
+  void aFailedFrameDoesNotHoldUpTheNext() {
+    QFETCH(bool, beforeItsTask);
+    test::CapturedLog log;
+    TcpTransportService server(loopback());
+    auto handled = std::make_shared<QStringList>();
+    server.onMessage = [handled, beforeItsTask](TcpMessage message, QString) -> QCoro::Task<void> {
+      if (message.type == u"boom" && beforeItsTask)
+        throw std::runtime_error("refused at once");
+      return failOrRecord(handled, std::move(message));
+    };
+    auto peer = rawPeer(server.start());
+    QVERIFY(peer);
+    peer->write("{\"type\":\"boom\"}\n{\"type\":\"next\"}\n");
+    QTRY_COMPARE(*handled, QStringList{QStringLiteral("next")});
+    QVERIFY(log.mentions(QStringLiteral("Failed to handle \"boom\" from ") + idOf(*peer)));
+  }
+
+  // The owner decides on trust while handling a frame (after a look into the keyring); a large frame sent
+  // right behind that one is measured against the limit of the trust that was granted.
+  void trustGrantedByAFrameCoversTheFramesBehindIt() {
+    test::CapturedLog log;
+    TcpTransportService server(loopback());
+    auto handled = std::make_shared<QStringList>();
+    server.onMessage = [&server, handled](TcpMessage message, QString id) {
+      return trustAfterALook(&server, handled, std::move(message), std::move(id));
+    };
+    auto peer = rawPeer(server.start());
+    QVERIFY(peer);
+    const QByteArray large(256 * 1024, 'd');
+    peer->write("{\"type\":\"hs_confirm\"}\n{\"type\":\"enc\",\"payload\":{\"ct\":\"" + large + "\"}}\n");
+    QTRY_COMPARE(*handled, QStringList({QStringLiteral("hs_confirm"), QStringLiteral("enc")}));
+    QCOMPARE(server.connectionIds(), QStringList{idOf(*peer)});
+    QVERIFY(!log.mentions(QStringLiteral("Frame too large")));
+  }
+
+  // The transport goes (an account switch) while its owner is still handling a frame.
+  void transportGoneWhileAFrameIsHandled() {
+    auto server = std::make_unique<TcpTransportService>(loopback());
+    const auto events = record(*server, true);
+    auto peer = rawPeer(server->start());
+    QVERIFY(peer);
+    QTRY_COMPARE(server->connectionIds().size(), 1);
+    server->markTrusted(idOf(*peer));
+    peer->write("{\"type\":\"first\",\"payload\":{\"ms\":200}}\n{\"type\":\"second\"}\n");
+    QTRY_COMPARE(events->handled, QStringList{QStringLiteral("start first")});
+    server.reset();
+    QTest::qWait(400);
+    QCOMPARE(events->handled, QStringList({QStringLiteral("start first"), QStringLiteral("end first")}));
+    QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
+  }
+
+  void listensOnTheFirstFreePortOfTheRange_data() {
+    QTest::addColumn<int>("taken");
+    QTest::newRow("first two taken") << 2;
+    QTest::newRow("all taken") << 10;
+  }
+  void listensOnTheFirstFreePortOfTheRange() {
+    QFETCH(int, taken);
+    const TcpTransportOptions options = loopback();
+    // Ports that other programs already hold count as taken too.
+    std::vector<std::unique_ptr<QTcpServer>> blockers;
+    for (int port = options.firstPort; port < options.firstPort + taken; ++port) {
+      blockers.push_back(std::make_unique<QTcpServer>());
+      blockers.back()->listen(QHostAddress(QHostAddress::LocalHost), quint16(port));
+    }
+    TcpTransportService server(options);
+    if (taken == 10) {
+      try {
+        server.start();
+        QFAIL("the server started with every port taken");
+      } catch (const std::runtime_error& e) {
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 QStringLiteral("Could not bind TCP server to ports 47808-47817"));
+      }
+      QVERIFY(!server.isListening());
+      return;
+    }
+    int expected = options.firstPort + taken;
+    for (;; ++expected) {
+      QVERIFY2(expected <= options.lastPort, "every port of the range is busy");
+      QTcpServer probe;
+      if (probe.listen(QHostAddress(QHostAddress::LocalHost), quint16(expected)))
+        break;
+    }
+    QCOMPARE(int(server.start()), expected);
+    QVERIFY(server.isListening());
+  }
+};
+
+QTEST_GUILESS_MAIN(TestTcpTransport)
+#include "tst_tcp_transport.moc"
