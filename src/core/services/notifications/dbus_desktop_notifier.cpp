@@ -21,7 +21,7 @@ void DBusDesktopNotifier::notify(const PendingReminder& reminder) {
       QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
                                      QString::fromLatin1(kInterface), u"Notify"_s);
   call << u"Quelta"_s << uint(0) << QString() << reminder.title << reminder.body
-       << QStringList{u"default"_s, u"Open"_s} << QVariantMap{{u"category"_s, u"im.received"_s}} << int(-1);
+       << QStringList{u"default"_s, u"Open"_s} << QVariantMap() << int(-1);
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this,
           [this, payload = reminder.payload](QDBusPendingCallWatcher* self) {
