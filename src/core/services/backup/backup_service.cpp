@@ -169,9 +169,63 @@ void indent(QByteArray& out, int depth) {
   out.append(depth * 2, ' ');
 }
 
+void writeString(QByteArray& out, const QString& text) {
+  QString escaped;
+  escaped.reserve(text.size() + 2);
+  escaped += u'"';
+  for (const QChar c : text) {
+    switch (c.unicode()) {
+      case u'"':
+        escaped += u"\\\""_s;
+        break;
+      case u'\\':
+        escaped += u"\\\\"_s;
+        break;
+      case u'\n':
+        escaped += u"\\n"_s;
+        break;
+      case u'\r':
+        escaped += u"\\r"_s;
+        break;
+      case u'\t':
+        escaped += u"\\t"_s;
+        break;
+      case u'\b':
+        escaped += u"\\b"_s;
+        break;
+      case u'\f':
+        escaped += u"\\f"_s;
+        break;
+      default:
+        if (c.unicode() < 0x20)
+          escaped += u"\\u%1"_s.arg(int(c.unicode()), 4, 16, QChar(u'0'));
+        else
+          escaped += c;
+    }
+  }
+  escaped += u'"';
+  out.append(escaped.toUtf8());
+}
+
 void writeScalar(QByteArray& out, const QJsonValue& value) {
-  QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-  out.append(wrapped.mid(1, wrapped.size() - 2));
+  switch (value.type()) {
+    case QJsonValue::String:
+      writeString(out, value.toString());
+      return;
+    case QJsonValue::Bool:
+      out.append(value.toBool() ? "true" : "false");
+      return;
+    case QJsonValue::Double: {
+      const double d = value.toDouble();
+      if (std::trunc(d) == d && std::fabs(d) < 9007199254740992.0)
+        out.append(QByteArray::number(qint64(d)));
+      else
+        out.append(QByteArray::number(d, 'g', 17));
+      return;
+    }
+    default:
+      out.append("null");
+  }
 }
 
 void writeArray(QByteArray& out, const QJsonArray& array, int depth) {

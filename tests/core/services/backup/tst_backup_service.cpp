@@ -152,6 +152,7 @@ struct Fixture {
     ActivityModel a;
     a.id = u"a1"_s;
     a.title = u"Run \"fast\""_s;
+    a.description = u"line\n\ttab \\ \x01 \U0001F600 \u00e9"_s;
     a.periodicity = 1;
     a.dueDate = CalendarDate(2024, 3, 31);
     a.dueTime = DateTime::local(2024, 3, 31, 7, 30);
@@ -236,6 +237,7 @@ class TestBackupService : public QObject {
     const QJsonObject root = QJsonDocument::fromJson(text).object();
     const QJsonObject a = root[u"activities"_s].toArray()[0].toObject();
     QCOMPARE(a[u"title"_s].toString(), u"Run \"fast\""_s);
+    QCOMPARE(a[u"description"_s].toString(), u"line\n\ttab \\ \x01 \U0001F600 \u00e9"_s);
     QCOMPARE(a[u"dueDate"_s].toString(), u"2024-03-31T00:00:00.000"_s);
     QCOMPARE(a[u"dueTime"_s].toString(), u"2024-03-31T07:30:00.000"_s);
     QCOMPARE(a[u"createdAt"_s].toString(), u"2024-03-01T08:00:00.005Z"_s);
