@@ -13,6 +13,9 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
+
+#include <QCoroTimer>
 
 using namespace quelta;
 using namespace quelta::testing;
@@ -26,6 +29,7 @@ void captureLog(QtMsgType, const QMessageLogContext&, const QString& message) {
 }
 
 struct FakeDialogs final : BackupFileDialogs {
+  int delayMs = 0;  // the user takes this long to choose
   std::optional<QString> savePath;
   std::optional<QByteArray> openBytes;
   QStringList asked;  // "title|proposed name|extension"
@@ -33,10 +37,20 @@ struct FakeDialogs final : BackupFileDialogs {
   QCoro::Task<std::optional<QString>> saveFile(QString title, QString proposedName,
                                                QString extension) override {
     asked << title + u'|' + proposedName + u'|' + extension;
+    if (delayMs > 0) {
+      QTimer timer;
+      timer.start(delayMs);
+      co_await timer;
+    }
     co_return std::optional<QString>(savePath);
   }
   QCoro::Task<std::optional<ChosenFile>> openFile(QString title, QString extension) override {
     asked << title + u'|' + extension;
+    if (delayMs > 0) {
+      QTimer timer;
+      timer.start(delayMs);
+      co_await timer;
+    }
     if (!openBytes)
       co_return std::nullopt;
     co_return ChosenFile{*openBytes};
@@ -394,6 +408,25 @@ class TestBackupService : public QObject {
     f.dialogs.savePath = u"/nonexistent-dir/b.json"_s;
     QCOMPARE(await(f.service.exportBackup()), BackupResult{});
     QCOMPARE(gLog.filter(u"Export failed"_s).size(), 1);
+  }
+
+  // Under ASan: the account goes (and its service with it) while a dialog is open.
+  void serviceGoneWhileADialogIsOpen() {
+    Fixture f;
+    const QString before = f.snapshot();
+    QTemporaryDir out;
+    f.dialogs.delayMs = 30;
+    f.dialogs.savePath = out.filePath(u"b.json"_s);
+    f.dialogs.openBytes = await(f.service.buildBackupJson()).value().bytes;
+    auto service = std::make_unique<BackupService>(*f.t.db, f.dialogs, f.clock);
+    auto exporting = service->exportBackup();
+    auto importing = service->importBackup();
+    service.reset();
+    QCOMPARE(await(std::move(exporting)), BackupResult{});
+    QCOMPARE(await(std::move(importing)), BackupResult{});
+    QVERIFY(!QFile::exists(*f.dialogs.savePath));
+    f.t.barrier();
+    QCOMPARE(f.snapshot(), before);
   }
 
   void clearAllDataEmptiesEveryUserTable() {
