@@ -22,9 +22,17 @@ class FakeActivitiesRepository final : public ActivitiesRepository {
   QHash<QString, Failure> failures;
   QHash<QString, int> delaysMs;
 
-  QCoro::Task<Result<QList<Activity>>> getActivities() override { co_return QList<Activity>{}; }
+  // What the reads give, and how many there were.
+  QList<Activity> stored;
+  QList<ActivityException> storedExceptions;
+  int reads = 0;
+
+  QCoro::Task<Result<QList<Activity>>> getActivities() override {
+    ++reads;
+    co_return QList<Activity>(stored);
+  }
   QCoro::Task<Result<QList<ActivityException>>> getExceptions() override {
-    co_return QList<ActivityException>{};
+    co_return QList<ActivityException>(storedExceptions);
   }
   Stream<QList<Activity>> watchActivities() override { return activities.stream(); }
   Stream<QList<ActivityException>> watchExceptions() override { return exceptions.stream(); }
