@@ -300,13 +300,12 @@ QStringList DataTransformer::parseStringList(const WireValue& value) {
   return out;
 }
 
-QList<int> DataTransformer::parseIntList(const WireValue& value) {
-  QList<int> out;
+QList<qint64> DataTransformer::parseIntList(const WireValue& value) {
+  QList<qint64> out;
   auto addNumbers = [&out](const WireValue& container) {
     for (const WireValue& element : container) {
       if (const std::optional<qint64> n = number(&element))
-        out.append(
-            int(std::clamp<qint64>(*n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+        out.append(*n);
     }
   };
   if (value.is_array() || value.is_object()) {

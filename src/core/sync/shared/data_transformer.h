@@ -58,7 +58,7 @@ class DataTransformer {
   // A number with its alpha forced to FF, or a six-digit hexadecimal text with or without "#".
   static std::optional<qint64> parseColor(const WireValue& value);
   static QStringList parseStringList(const WireValue& value);
-  static QList<int> parseIntList(const WireValue& value);
+  static QList<qint64> parseIntList(const WireValue& value);
   // An array of texts throws on a bad element; a text holding such an array gives an empty list instead.
   static QList<DateTime> parseDateList(const WireValue& value);
   static QList<CalendarDate> parseCalendarDayList(const WireValue& value);
