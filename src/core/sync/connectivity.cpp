@@ -17,7 +17,8 @@ class SystemConnectivityReports final : public ConnectivityReports {
     QObject::connect(info, &QNetworkInformation::transportMediumChanged, &context_, [this] { report(); });
   }
   void stop() override {
-    QObject::disconnect(QNetworkInformation::instance(), nullptr, &context_, nullptr);
+    if (QNetworkInformation* info = QNetworkInformation::instance())
+      QObject::disconnect(info, nullptr, &context_, nullptr);
     listener_ = nullptr;
   }
 

@@ -81,11 +81,16 @@ std::optional<std::chrono::milliseconds> WebSocketService::pendingReconnect() co
 }
 
 QCoro::Task<void> WebSocketService::connect() {
+  return open(true);
+}
+
+QCoro::Task<void> WebSocketService::open(bool mayRenew) {
   if (connected_ || connecting_) {
     log().warning(QStringLiteral("Already connected or connecting"));
     co_return;
   }
   connecting_ = true;
+  renewalAllowed_ = mayRenew;
   const quint64 attempt = ++generation_;
   const LifetimeGuard guard = lifetime_.guard();
   const auto givenUp = [&] { return !guard || attempt != generation_; };
@@ -349,7 +354,7 @@ QCoro::Task<void> WebSocketService::renewAndReconnect() {
     log().warning(QStringLiteral("Token renewal after a refused WebSocket authentication failed"));
     co_return;
   }
-  auto attempt = connect();
+  auto attempt = open(false);
   co_await attempt;
 }
 

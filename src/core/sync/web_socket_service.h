@@ -87,6 +87,8 @@ class WebSocketService {
   std::optional<std::chrono::milliseconds> pendingReconnect() const;
 
  private:
+  // mayRenew: a refused token may be renewed once in this attempt (not in the one after a renewal).
+  QCoro::Task<void> open(bool mayRenew);
   void listen(QWebSocket* socket);
   void dropSocket();
   void settleGate();
@@ -123,7 +125,7 @@ class WebSocketService {
   quint64 messagesSeen_ = 0;
   quint64 messagesAtPing_ = 0;
   QString deviceId_;
-  // A refused token is renewed once; set again by the next "auth_success".
+  // A refused token is renewed once per connect; set again by the next "auth_success".
   bool renewalAllowed_ = true;
 
   std::function<void()> onConnected_;
