@@ -2,6 +2,7 @@
 
 #include "auth_routes.h"
 #include "control_routes.h"
+#include "socket_hub.h"
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -63,9 +64,13 @@ void send(QHttpServerResponder& responder, const Reply& reply) {
 CloudServer::CloudServer(qint64 accessTokenLifetimeMs, QObject* parent)
     : QAbstractHttpServer(parent), store_(accessTokenLifetimeMs), control_(controlRoutes(*this)) {
   areas_.append(authRoutes(store_));
+  areas_.append((new SocketHub(*this, store_))->controlRoutes());
 }
 
 bool CloudServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+  // Accepted without an answer, an upgrade becomes a WebSocket of the realtime channel (SocketHub).
+  if (request.url().path() == QStringLiteral("/ws"))
+    return true;
   Call call = callOf(request);
   auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
 

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "core/api/auth_service.h"
+#include "core/async/lifetime.h"
+#include "core/time/clock.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QTimer>
+#include <QUrl>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWebSocket;
+
+namespace quelta {
+
+// Every wait of the channel. The defaults are the service's; tests shrink them to milliseconds.
+struct WebSocketTimings {
+  std::chrono::milliseconds openTimeout{10'000};
+  std::chrono::milliseconds pingInterval{30'000};
+  // A ping tick later than this after the previous one means the device slept in between.
+  std::chrono::milliseconds wakeGap{90'000};
+  std::chrono::milliseconds livenessWait{15'000};
+  // The wait before reconnect attempt k (from 1) is reconnectBase x 2^(k-1), the exponent clamped to
+  // 0..reconnectMaxExponent.
+  std::chrono::milliseconds reconnectBase{2'000};
+  int reconnectMaxExponent = 7;
+};
+
+std::chrono::milliseconds reconnectDelay(int attempt, const WebSocketTimings& timings);
+
+// Opens the gate of one connect attempt once the channel is open, has failed, timed out or was given up.
+class ChannelGate final : public QObject {
+  Q_OBJECT
+ public:
+  bool isSettled() const { return settled_; }
+  void settle() {
+    if (settled_)
+      return;
+    settled_ = true;
+    Q_EMIT settled();
+  }
+ Q_SIGNALS:
+  void settled();
+
+ private:
+  bool settled_ = false;
+};
+
+// The realtime channel to the cloud service while an account is signed in. The server tells this device
+// through it that other devices changed data ("sync_required") or pushes the changed data itself
+// ("data_update"). The channel proves its liveness with pings, notices a wake from sleep by a late ping
+// tick, and reconnects with exponential back-off.
+//
+// The access token travels only in the first message, never in the address, and is never logged.
+class WebSocketService {
+ public:
+  using DataUpdate = std::function<void(const nlohmann::json& data, std::optional<QString> workspaceId)>;
+
+  WebSocketService(std::shared_ptr<AuthService> auth, QUrl endpoint, WebSocketTimings timings = {},
+                   std::shared_ptr<const Clock> clock = std::make_shared<SystemClock>());
+  ~WebSocketService();
+  WebSocketService(const WebSocketService&) = delete;
+  WebSocketService& operator=(const WebSocketService&) = delete;
+
+  void setOnConnected(std::function<void()> callback) { onConnected_ = std::move(callback); }
+  void setOnSyncRequired(std::function<void()> callback) { onSyncRequired_ = std::move(callback); }
+  void setOnDataUpdate(DataUpdate callback) { onDataUpdate_ = std::move(callback); }
+
+  // Never raises: failures are logged and become a scheduled reconnect (or a stop for a refused token).
+  QCoro::Task<void> connect();
+  void disconnect();
+  QCoro::Task<void> ensureConnected();
+  QCoro::Task<void> ensureAlive();
+  QCoro::Task<void> reconnectNow();
+
+  bool isConnected() const { return connected_; }
+  bool isConnecting() const { return connecting_; }
+  int reconnectAttempts() const { return attempts_; }
+  // The wait of the scheduled reconnect; none when none is scheduled.
+  std::optional<std::chrono::milliseconds> pendingReconnect() const;
+
+ private:
+  // mayRenew: a refused token may be renewed once in this attempt (not in the one after a renewal).
+  QCoro::Task<void> open(bool mayRenew);
+  void listen(QWebSocket* socket);
+  void dropSocket();
+  void settleGate();
+  void scheduleReconnect();
+  void restart();
+  void onPingTick();
+  void sendPing();
+  void send(const nlohmann::json& message);
+  void receive(const QString& text);
+  void handle(const nlohmann::json& message);
+  bool isOwnDevice(const nlohmann::json& message) const;
+  QCoro::Task<void> renewAndReconnect();
+
+  std::shared_ptr<AuthService> auth_;
+  QUrl endpoint_;
+  WebSocketTimings timings_;
+  std::shared_ptr<const Clock> clock_;
+
+  QObject context_;  // receiver of every connection, so none outlives the service
+  std::unique_ptr<QWebSocket, void (*)(QWebSocket*)> socket_;
+  std::shared_ptr<ChannelGate> gate_;
+  QTimer openTimer_;
+  QTimer reconnectTimer_;
+  QTimer pingTimer_;
+  QTimer livenessTimer_;
+
+  bool connected_ = false;
+  bool connecting_ = false;
+  int attempts_ = 0;
+  // Counts connect attempts; an attempt that finds a newer number after an await was given up.
+  quint64 generation_ = 0;
+  DateTime lastMessageAt_;
+  DateTime lastTickAt_;
+  quint64 messagesSeen_ = 0;
+  quint64 messagesAtPing_ = 0;
+  QString deviceId_;
+  // A refused token is renewed once per connect; set again by the next "auth_success".
+  bool renewalAllowed_ = true;
+
+  std::function<void()> onConnected_;
+  std::function<void()> onSyncRequired_;
+  DataUpdate onDataUpdate_;
+  Lifetime lifetime_;
+};
+
+}  // namespace quelta
