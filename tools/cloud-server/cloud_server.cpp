@@ -2,6 +2,7 @@
 
 #include "auth_routes.h"
 #include "control_routes.h"
+#include "workspace_routes.h"
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -63,6 +64,7 @@ void send(QHttpServerResponder& responder, const Reply& reply) {
 CloudServer::CloudServer(qint64 accessTokenLifetimeMs, QObject* parent)
     : QAbstractHttpServer(parent), store_(accessTokenLifetimeMs), control_(controlRoutes(*this)) {
   areas_.append(authRoutes(store_));
+  areas_.append(workspaceRoutes(store_));
 }
 
 bool CloudServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
