@@ -82,12 +82,13 @@ class TestWorkspaceBootstrap : public QObject {
   }
 
   void reconcileFoldsTheProvisionalWorkspace_data() {
-    QTest::addColumn<bool>("serverHasPersonal");
-    QTest::newRow("service has a personal workspace") << true;
-    QTest::newRow("service lists none") << false;
+    QTest::addColumn<QString>("servicePersonal");  // "own", "none" or "ours"
+    QTest::newRow("service has a personal workspace") << "own";
+    QTest::newRow("service lists none") << "none";
+    QTest::newRow("service lists ours as its personal one") << "ours";
   }
   void reconcileFoldsTheProvisionalWorkspace() {
-    QFETCH(bool, serverHasPersonal);
+    QFETCH(QString, servicePersonal);
     auto device = signedIn();
     Booted b(*device);
     test::wait(b.bootstrap->runLocal());
@@ -101,8 +102,13 @@ class TestWorkspaceBootstrap : public QObject {
     // Lost membership of someone else's workspace: never posted back.
     QVERIFY(await(device->t.db->workspacesDao().put(
         local(QStringLiteral("theirs"), WorkspaceRole::member, QStringLiteral("x")))));
-    if (!serverHasPersonal)
+    if (servicePersonal == QLatin1String("none"))
       server_->answer(kList, 200, 1, nlohmann::json{{"workspaces", nlohmann::json::array()}});
+    if (servicePersonal == QLatin1String("ours")) {
+      const nlohmann::json ours{
+          {"id", provisional.toStdString()}, {"name", "Personal"}, {"isPersonal", true}};
+      server_->answer(kList, 200, 1, nlohmann::json{{"workspaces", {ours}}});
+    }
 
     test::wait(b.bootstrap->reconcileWithServer());
 
@@ -117,7 +123,13 @@ class TestWorkspaceBootstrap : public QObject {
     }
     QVERIFY(listedIds.contains(QStringLiteral("notes")));
     QVERIFY(!listedIds.contains(QStringLiteral("theirs")));
-    if (serverHasPersonal) {
+    if (servicePersonal == QLatin1String("ours")) {
+      QVERIFY(device->row(provisional));
+      QCOMPARE(device->tagsIn(provisional), 1);
+      QCOMPARE(device->active->currentId(), provisional);
+      QVERIFY(!b.mark());
+      QCOMPARE(b.flushes, 1);
+    } else if (servicePersonal == QLatin1String("own")) {
       QVERIFY(!device->row(provisional));
       QCOMPARE(device->tagsIn(serverPersonal), 1);
       QCOMPARE(device->active->currentId(), serverPersonal);
