@@ -3,6 +3,7 @@
 #include "auth_routes.h"
 #include "control_routes.h"
 #include "socket_hub.h"
+#include "workspace_routes.h"
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -65,6 +66,7 @@ CloudServer::CloudServer(qint64 accessTokenLifetimeMs, QObject* parent)
     : QAbstractHttpServer(parent), store_(accessTokenLifetimeMs), control_(controlRoutes(*this)) {
   areas_.append(authRoutes(store_));
   areas_.append((new SocketHub(*this, store_))->controlRoutes());
+  areas_.append(workspaceRoutes(store_));
 }
 
 bool CloudServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
