@@ -1,5 +1,6 @@
 import QtQuick
 import Quelta.Theme
+import Quelta.Shared
 
 // A muted action icon in a bar with an optional tooltip; the whole box takes taps.
 Item {
@@ -8,6 +9,8 @@ Item {
     property string iconName
     property real iconSize: 24
     property string tooltip
+
+    readonly property bool tooltipShown: tip.visibleNow
 
     signal tapped()
 
@@ -24,6 +27,7 @@ Item {
     HoverHandler { id: hover }
     TapHandler { onTapped: root.tapped() }
     NavTooltip {
+        id: tip
         target: root
         text: root.tooltip
         shown: hover.hovered && root.tooltip.length > 0
