@@ -48,8 +48,7 @@ Item {
             elide: Text.ElideRight
             maximumLineCount: 1
             color: row.destructive ? Theme.colors.error : Theme.colors.textPrimary
-            width: Math.min(implicitWidth, content.width - (row.iconName.length > 0 ? 24 : 0)
-                            - (row.selected ? 24 : 0))
+            width: content.width - (row.iconName.length > 0 ? 24 : 0) - (row.selected ? 24 : 0)
             anchors.verticalCenter: parent.verticalCenter
         }
         Icon {

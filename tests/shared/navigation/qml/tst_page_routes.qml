@@ -37,6 +37,53 @@ Item {
         Rectangle { implicitWidth: 200; implicitHeight: 100; color: "white" }
     }
 
+    Component {
+        id: removalColumn
+        AnimatedRemovalColumn {
+            width: 200
+            delegate: Rectangle {
+                property var rowValue
+                property string note
+                width: 200
+                height: 30
+            }
+        }
+    }
+
+    TestCase {
+        name: "AnimatedRemovalColumn"
+        when: windowShown
+
+        function rowView(column, key) {
+            for (let i = 0; i < column.children.length; ++i) {
+                if (column.children[i].key === key)
+                    return column.children[i].children[0].item
+            }
+            return null
+        }
+
+        function test_removedRowCollapsesInPlace() {
+            const column = createTemporaryObject(removalColumn, scene)
+            column.rows = [{ key: "a" }, { key: "b" }, { key: "c" }]
+            tryCompare(column, "height", 90)
+            const rowC = rowView(column, "c")
+            rowC.note = "kept"
+            column.rows = [{ key: "a" }, { key: "c" }]
+            compare(column.model.collapsingCount, 1)
+            wait(140)
+            verify(column.height > 60 && column.height < 90, column.height)
+            tryCompare(column, "height", 60, 1000)
+            compare(column.model.keys(), ["a", "c"])
+            // The live row is the same view, with its state.
+            compare(rowView(column, "c"), rowC)
+            compare(rowC.note, "kept")
+            // Three at once: no animation.
+            column.rows = [{ key: "x" }]
+            compare(column.model.collapsingCount, 0)
+            tryCompare(column, "height", 30)
+        }
+    }
+
     TestCase {
         name: "PageRoutes"
         when: windowShown
