@@ -1,0 +1,46 @@
+import QtQuick
+import Quelta.Theme
+import Quelta.Shared
+
+// The frame of bottom sheets on compact windows: top corners rounded, at most `maxHeightFactor` of the
+// screen high, lifted above the on-screen keyboard, with the drag handle above the content.
+Item {
+    id: root
+
+    property real maxHeightFactor: 0.92
+    // Height of the on-screen keyboard, when shown.
+    property real keyboardInset: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0
+    default property alias content: slot.data
+
+    readonly property real screenHeight: root.Window.window ? root.Window.window.height : root.height
+    implicitHeight: Math.min(16 + handle.height + slot.implicitHeight, root.screenHeight * root.maxHeightFactor)
+                    + root.keyboardInset
+
+    Item {
+        id: sheet
+        objectName: "sheet"
+        width: root.width
+        height: root.height - root.keyboardInset
+        clip: true
+        Rectangle {
+            // Rounded top corners only: the bottom radius falls below the sheet and is clipped.
+            width: parent.width
+            height: parent.height + 20
+            radius: 20
+            color: Theme.colors.background
+        }
+        Column {
+            id: column
+            width: parent.width
+            Item { width: 1; height: 8 }
+            BottomSheetHandle { id: handle; anchors.horizontalCenter: parent.horizontalCenter }
+            Item { width: 1; height: 8 }
+            Item {
+                id: slot
+                width: column.width
+                implicitHeight: childrenRect.height
+                height: Math.max(0, sheet.height - 16 - y)
+            }
+        }
+    }
+}
