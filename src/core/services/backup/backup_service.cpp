@@ -349,10 +349,10 @@ class Record {
       out.append(asText(key, v));
     return out;
   }
-  QList<int> intList(const QString& key) const {
-    QList<int> out;
+  QList<qint64> intList(const QString& key) const {
+    QList<qint64> out;
     for (const QJsonValue& v : array(key))
-      out.append(static_cast<int>(asInteger(key, v)));
+      out.append(asInteger(key, v));
     return out;
   }
 
