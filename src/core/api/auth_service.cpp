@@ -1,11 +1,8 @@
 #include "core/api/auth_service.h"
 
 #include <QUuid>
-#include "core/async/dispatch.h"
+#include "core/async/shared_flight.h"
 #include "core/logging/logger.h"
-
-#include <coroutine>
-#include <vector>
 
 namespace quelta {
 namespace {
@@ -34,24 +31,8 @@ std::string utf8(const QString& text) {
 }  // namespace
 
 // One token renewal and everyone waiting for it. Shared by the waiters, so it outlives the service.
-struct AuthService::Renewal {
-  bool done = false;
+struct AuthService::Renewal : SharedFlight {
   std::optional<QString> token;
-  std::exception_ptr error;
-  std::vector<std::coroutine_handle<>> waiters;
-
-  void finish() {
-    done = true;
-    for (const auto waiter : std::exchange(waiters, {}))
-      postToCurrentThread([waiter] { waiter.resume(); });
-  }
-
-  struct Awaiter {
-    std::shared_ptr<Renewal> renewal;
-    bool await_ready() const { return renewal->done; }
-    void await_suspend(std::coroutine_handle<> waiter) { renewal->waiters.push_back(waiter); }
-    void await_resume() const {}
-  };
 };
 
 AuthService::AuthService(std::shared_ptr<KeyValueStore> store) : store_(std::move(store)) {}
@@ -271,7 +252,7 @@ QCoro::Task<std::optional<QString>> AuthService::refreshAccessToken() {
     renewal_ = renewal;
     QCoro::Task<void> running = runRenewal(renewal);  // runs on by itself; every caller awaits `renewal`
   }
-  Renewal::Awaiter finished{renewal};
+  SharedFlight::Awaiter finished{renewal};
   co_await finished;
   if (renewal->error)
     std::rethrow_exception(renewal->error);

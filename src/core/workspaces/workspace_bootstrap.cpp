@@ -1,6 +1,6 @@
 #include "core/workspaces/workspace_bootstrap.h"
 
-#include "core/async/dispatch.h"
+#include "core/async/shared_flight.h"
 #include "core/database/active_workspace.h"
 #include "core/database/app_database.h"
 #include "core/database/dao_support.h"
@@ -29,24 +29,7 @@ QString provisionalKey() {
 
 }  // namespace
 
-struct WorkspaceBootstrap::Flight {
-  bool done = false;
-  std::exception_ptr error;
-  std::vector<std::coroutine_handle<>> waiters;
-
-  void finish() {
-    done = true;
-    for (const auto waiter : std::exchange(waiters, {}))
-      postToCurrentThread([waiter] { waiter.resume(); });
-  }
-
-  struct Awaiter {
-    std::shared_ptr<Flight> flight;
-    bool await_ready() const { return flight->done; }
-    void await_suspend(std::coroutine_handle<> waiter) { flight->waiters.push_back(waiter); }
-    void await_resume() const {}
-  };
-};
+struct WorkspaceBootstrap::Flight : SharedFlight {};
 
 WorkspaceBootstrap::WorkspaceBootstrap(WorkspacesDao& dao, WorkspaceRepository& repository,
                                        ActiveWorkspace& active, std::shared_ptr<AuthService> auth,
@@ -162,7 +145,7 @@ QCoro::Task<void> WorkspaceBootstrap::reconcileWithServer() {
     flight_ = flight;
     QCoro::Task<void> running = runFlight(flight);  // runs on by itself; every caller awaits `flight`
   }
-  Flight::Awaiter finished{flight};
+  SharedFlight::Awaiter finished{flight};
   co_await finished;
   if (flight->error)
     std::rethrow_exception(flight->error);
@@ -305,7 +288,7 @@ QCoro::Task<void> WorkspaceBootstrap::reconcileIfUnconfirmed() {
       co_return;
     }
     if (const std::shared_ptr<Flight> running = flight_) {
-      Flight::Awaiter finished{running};
+      SharedFlight::Awaiter finished{running};
       co_await finished;
       if (!alive || confirmed_)
         co_return;

@@ -1,5 +1,5 @@
-#include "app/app_fonts.h"
 #include "app/theme/theme_controller.h"
+#include "support/themed_view.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QDir>
@@ -36,18 +36,8 @@ class TestWidgetGallery : public QObject {
 };
 
 void TestWidgetGallery::initTestCase() {
-  QQuickStyle::setStyle(u"Basic"_s);
-  QCOMPARE(loadBundledFonts(), u"Inter"_s);
-  theme_ = std::make_unique<ThemeController>(
-      std::make_shared<ThemeCubit>(std::make_shared<InMemoryThemeSettingsSource>()));
-  theme_->setSystemDark(false);
-  ThemeController::setInstance(theme_.get());
-  view_ = std::make_unique<QQuickView>();
-  view_->engine()->addImportPath(u"qrc:/qt/qml"_s);
-  view_->setSource(QUrl::fromLocalFile(QStringLiteral(GALLERY_QML)));
-  QVERIFY2(view_->status() == QQuickView::Ready, qPrintable(view_->errors().value(0).toString()));
-  view_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+  const QString failure = test::showThemed(QStringLiteral(GALLERY_QML), theme_, view_);
+  QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void TestWidgetGallery::iconFontsDrawTheirNamedGlyphs() {
