@@ -1,7 +1,7 @@
 #include "app/app_fonts.h"
 
-#include "app/theme/icons.h"
 #include "core/logging/logger.h"
+#include "shared/theme/icons.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QFontDatabase>

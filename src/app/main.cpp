@@ -1,11 +1,11 @@
 #include "app/app_fonts.h"
 #include "app/database_bootstrap.h"
-#include "app/theme/theme_controller.h"
-#include "app/theme/theme_cubit.h"
 #include "core/database/settings_dao.h"
 #include "core/settings/settings_repository_impl.h"
 #include "core/time/local_zone.h"
 #include "features/settings/settings_theme_source.h"
+#include "shared/theme/theme_controller.h"
+#include "shared/theme/theme_cubit.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/app_fonts.h"
-#include "app/theme/theme_controller.h"
+#include "shared/theme/theme_controller.h"
 
 #include <QQmlEngine>
 #include <QQuickStyle>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/theme/theme_settings_source.h"
 #include "core/settings/settings_repository.h"
+#include "shared/theme/theme_settings_source.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/theme/app_colors.h"
+#include "shared/theme/app_colors.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QDateTime>

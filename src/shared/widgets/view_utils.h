@@ -7,7 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include "app/theme/app_colors.h"
+#include "shared/theme/app_colors.h"
 
 #include <chrono>
 #include <optional>

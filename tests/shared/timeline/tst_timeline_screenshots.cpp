@@ -1,4 +1,4 @@
-#include "app/theme/theme_controller.h"
+#include "shared/theme/theme_controller.h"
 #include "support/themed_view.h"
 
 #include <QtQml/qqmlextensionplugin.h>

@@ -1,4 +1,4 @@
-#include "app/theme/icons.h"
+#include "shared/theme/icons.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/l10n/app_localizations.h"
+#include "shared/l10n/app_localizations.h"
 
 #include <QString>
 

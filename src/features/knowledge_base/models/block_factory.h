@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/l10n/app_localizations.h"
 #include "features/knowledge_base/models/editor_block.h"
+#include "shared/l10n/app_localizations.h"
 
 #include <optional>
 

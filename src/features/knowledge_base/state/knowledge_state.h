@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/l10n/app_localizations.h"
 #include "core/domain/knowledge_item.h"
+#include "shared/l10n/app_localizations.h"
 
 #include <QList>
 #include <QString>

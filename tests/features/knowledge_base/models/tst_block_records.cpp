@@ -1,6 +1,5 @@
 #include "document_fixtures.h"
 
-#include "app/l10n/app_localizations.h"
 #include "features/knowledge_base/models/block_factory.h"
 #include "features/knowledge_base/models/callout_block.h"
 #include "features/knowledge_base/models/code_block.h"
@@ -10,6 +9,7 @@
 #include "features/knowledge_base/models/page_ref_block.h"
 #include "features/knowledge_base/models/table_block.h"
 #include "features/knowledge_base/models/text_mark_ops.h"
+#include "shared/l10n/app_localizations.h"
 
 #include <QTest>
 

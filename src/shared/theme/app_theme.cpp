@@ -1,4 +1,4 @@
-#include "app/theme/app_theme.h"
+#include "shared/theme/app_theme.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/theme/theme_settings_source.h"
-#include "app/theme/theme_state.h"
 #include "core/state/cubit.h"
+#include "shared/theme/theme_settings_source.h"
+#include "shared/theme/theme_state.h"
 
 #include <QFuture>
 #include <QPromise>

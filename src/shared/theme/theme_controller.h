@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/theme/app_theme.h"
-#include "app/theme/theme_cubit.h"
 #include "core/async/stream.h"
+#include "shared/theme/app_theme.h"
+#include "shared/theme/theme_cubit.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "app/l10n/app_locales.h"
+#include "shared/l10n/app_locales.h"
 
-#include "app/l10n/app_localizations.h"
+#include "shared/l10n/app_localizations.h"
 
 namespace quelta::AppLocales {
 

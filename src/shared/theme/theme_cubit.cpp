@@ -1,4 +1,4 @@
-#include "app/theme/theme_cubit.h"
+#include "shared/theme/theme_cubit.h"
 
 #include "core/logging/logger.h"
 

@@ -1,7 +1,7 @@
-#include "app/theme/icons.h"
+#include "shared/theme/icons.h"
 
-#include "app/theme/icon_catalogue.h"
 #include "core/logging/logger.h"
+#include "shared/theme/icon_catalogue.h"
 
 #include <QFontDatabase>
 

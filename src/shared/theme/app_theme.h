@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/theme/app_colors.h"
-#include "app/theme/theme_state.h"
+#include "shared/theme/app_colors.h"
+#include "shared/theme/theme_state.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>

@@ -1,8 +1,8 @@
-#include "app/theme/app_colors.h"
-#include "app/theme/app_theme.h"
-#include "app/theme/icon_catalogue.h"
-#include "app/theme/theme_controller.h"
-#include "app/theme/theme_cubit.h"
+#include "shared/theme/app_colors.h"
+#include "shared/theme/app_theme.h"
+#include "shared/theme/icon_catalogue.h"
+#include "shared/theme/theme_controller.h"
+#include "shared/theme/theme_cubit.h"
 
 #include <QCoreApplication>
 #include <QMetaProperty>

@@ -1,6 +1,6 @@
-#include "app/l10n/app_localizations.h"
+#include "shared/l10n/app_localizations.h"
 
-#include "app/l10n/plural_rules.h"
+#include "shared/l10n/plural_rules.h"
 
 using namespace Qt::StringLiterals;
 

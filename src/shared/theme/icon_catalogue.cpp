@@ -1,6 +1,6 @@
-#include "app/theme/icon_catalogue.h"
+#include "shared/theme/icon_catalogue.h"
 
-#include "app/theme/icon_code_points.h"
+#include "icon_code_points.h"
 
 #include <algorithm>
 #include <span>

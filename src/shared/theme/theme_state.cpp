@@ -1,6 +1,6 @@
-#include "app/theme/theme_state.h"
+#include "shared/theme/theme_state.h"
 
-#include "app/theme/theme_settings_source.h"
+#include "shared/theme/theme_settings_source.h"
 
 using namespace Qt::StringLiterals;
 

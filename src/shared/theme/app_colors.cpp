@@ -1,4 +1,4 @@
-#include "app/theme/app_colors.h"
+#include "shared/theme/app_colors.h"
 
 #include <algorithm>
 #include <cmath>

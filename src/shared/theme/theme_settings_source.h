@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/theme/theme_state.h"
 #include "core/error/failure.h"
+#include "shared/theme/theme_state.h"
 
 #include <QCoroTask>
 

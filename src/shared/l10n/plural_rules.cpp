@@ -1,4 +1,4 @@
-#include "app/l10n/plural_rules.h"
+#include "shared/l10n/plural_rules.h"
 
 #include <cmath>
 #include <limits>
