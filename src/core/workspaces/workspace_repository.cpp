@@ -260,7 +260,8 @@ QCoro::Task<Workspace> WorkspaceRepository::create(QString name) {
   co_return local;
 }
 
-QCoro::Task<void> WorkspaceRepository::patch(QString workspaceId, nlohmann::ordered_json body) {
+QCoro::Task<void> WorkspaceRepository::mirror(std::function<QCoro::Task<ApiResponse>(HttpClient&)> send,
+                                              QString failureText) {
   const LifetimeGuard alive = lifetime_.guard();
   const std::shared_ptr<HttpClient> client = client_;
   auto asking = hasAccount();
@@ -269,14 +270,21 @@ QCoro::Task<void> WorkspaceRepository::patch(QString workspaceId, nlohmann::orde
     co_return;
   std::exception_ptr failure;
   try {
-    auto call = client->patch(workspacePath(workspaceId), std::move(body));
+    auto call = send(*client);
     co_await call;
     co_return;
   } catch (...) {
     failure = std::current_exception();
   }
   if (alive)
-    log_.warning(QStringLiteral("Workspace patch not pushed"), describe(failure));
+    log_.warning(failureText, describe(failure));
+}
+
+QCoro::Task<void> WorkspaceRepository::patch(QString workspaceId, nlohmann::ordered_json body) {
+  auto mirroring = mirror([path = workspacePath(workspaceId),
+                           body = std::move(body)](HttpClient& client) { return client.patch(path, body); },
+                          QStringLiteral("Workspace patch not pushed"));
+  co_await mirroring;
 }
 
 QCoro::Task<void> WorkspaceRepository::switchTo(QString workspaceId) {
@@ -337,7 +345,6 @@ QCoro::Task<void> WorkspaceRepository::setArchived(QString workspaceId, bool arc
 
 QCoro::Task<void> WorkspaceRepository::deleteWorkspace(QString workspaceId) {
   const LifetimeGuard alive = lifetime_.guard();
-  const std::shared_ptr<HttpClient> client = client_;
   auto leaving = leaveIfActive(workspaceId);
   co_await leaving;
   if (!alive)
@@ -346,20 +353,10 @@ QCoro::Task<void> WorkspaceRepository::deleteWorkspace(QString workspaceId) {
   co_await removing;
   if (!alive)
     co_return;
-  auto asking = hasAccount();
-  const bool signedIn = co_await asking;
-  if (!alive || !signedIn)
-    co_return;
-  std::exception_ptr failure;
-  try {
-    auto call = client->remove(workspacePath(workspaceId));
-    co_await call;
-    co_return;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (alive)
-    log_.warning(QStringLiteral("Delete workspace not pushed"), describe(failure));
+  auto mirroring =
+      mirror([path = workspacePath(workspaceId)](HttpClient& client) { return client.remove(path); },
+             QStringLiteral("Delete workspace not pushed"));
+  co_await mirroring;
 }
 
 QCoro::Task<void> WorkspaceRepository::leave(QString workspaceId) {
@@ -378,27 +375,16 @@ QCoro::Task<void> WorkspaceRepository::leave(QString workspaceId) {
 }
 
 QCoro::Task<void> WorkspaceRepository::pushExistingWorkspace(Workspace workspace) {
-  const LifetimeGuard alive = lifetime_.guard();
-  const std::shared_ptr<HttpClient> client = client_;
-  auto asking = hasAccount();
-  const bool signedIn = co_await asking;
-  if (!alive || !signedIn)
-    co_return;
   nlohmann::ordered_json body{{"id", workspace.id.toStdString()}, {"name", workspace.name.toStdString()}};
   if (workspace.color)
     body["color"] = workspace_wire::colorToWire(*workspace.color).toStdString();
   if (workspace.iconName)
     body["iconName"] = workspace.iconName->toStdString();
-  std::exception_ptr failure;
-  try {
-    auto call = client->post(QStringLiteral("/workspaces"), std::move(body));
-    co_await call;
-    co_return;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (alive)
-    log_.warning(QStringLiteral("Failed to push local workspace to server"), describe(failure));
+  auto mirroring =
+      mirror([body = std::move(body)](
+                 HttpClient& client) { return client.post(QStringLiteral("/workspaces"), body); },
+             QStringLiteral("Failed to push local workspace to server"));
+  co_await mirroring;
 }
 
 QCoro::Task<QList<WorkspaceMember>> WorkspaceRepository::fetchMembers(QString workspaceId) {

@@ -81,6 +81,9 @@ class WorkspaceRepository {
   // Reads the row, changes it and stores it in one database job; nothing when there is no row.
   QCoro::Task<void> updateRow(QString workspaceId, std::function<Workspace(Workspace)> change);
   QCoro::Task<void> patch(QString workspaceId, nlohmann::ordered_json body);
+  // Mirrors a change the local row already holds; for a guest it sends nothing, and a failure is logged with
+  // `failureText` and swallowed, since the next reconcile carries the row again.
+  QCoro::Task<void> mirror(std::function<QCoro::Task<ApiResponse>(HttpClient&)> send, QString failureText);
   QString workspacePath(const QString& workspaceId, const QString& tail = QString()) const;
 
   WorkspacesDao& dao_;
