@@ -21,6 +21,13 @@ Item {
     readonly property alias splash: splash
     readonly property Item mainPage: pageLoader.item && pageLoader.item.objectName === "mainPage" ? pageLoader.item : null
 
+    // The settings' language, else the system's when it is English or Russian, else English. The views
+    // read it through Qt.uiLanguage.
+    readonly property string uiLanguage: AppLocales.uiLanguageFor(app.settings && app.settings.language
+                                                                  ? app.settings.language : "")
+    onUiLanguageChanged: Qt.uiLanguage = app.uiLanguage
+    Component.onCompleted: Qt.uiLanguage = app.uiLanguage
+
     ProofreadingSettingBridge {
         loaded: !!app.settings && app.settings.loaded !== false
         proofreadingEnabled: !app.settings || app.settings.proofreadingEnabled !== false

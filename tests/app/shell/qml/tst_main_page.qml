@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import QtQuick.Window
 import Quelta.Theme
 import Quelta.Shared
 import Quelta.Navigation
@@ -45,6 +46,18 @@ Item {
         id: detailPage
         Rectangle { objectName: "detailPage"; color: Theme.colors.surface }
     }
+    QtObject {
+        id: workspacesStub
+        property var active: null
+        property var pendingInvites: []
+    }
+    Component {
+        id: titledPage
+        TabTitleSetter {
+            title: "Groceries"
+            Rectangle { anchors.fill: parent; color: Theme.colors.surface }
+        }
+    }
     Component {
         id: mainPage
         MainPage {
@@ -53,6 +66,7 @@ Item {
             settings: settingsStub
             pages: pagesStub
             syncCoordinator: coordinatorStub
+            workspaces: workspacesStub
         }
     }
     Component {
@@ -90,6 +104,7 @@ Item {
             settingsStub.desktopLeftNavStyle = "wide"
             settingsStub.written = []
             focusTarget.keys = 0
+            workspacesStub.pendingInvites = []
             scene.width = 1100
             clearToasts()
         }
@@ -297,6 +312,7 @@ Item {
             const page = make()
             coordinatorStub.syncAvailable = false
             focusTarget.keys = 0
+            workspacesStub.pendingInvites = []
             focusTarget.forceActiveFocus()
             keyClick(Qt.Key_R, Qt.ControlModifier)
             compare(coordinatorStub.calls, 0)
@@ -340,6 +356,42 @@ Item {
             compare(page.tabs.count, 2)
             tryCompare(view.splash, "showing", false, 4000)
             compare(findChild(view, "splashLayer").active, false)
+        }
+
+        function test_newInvitationsShowOneToastEach() {
+            const page = make()
+            workspacesStub.pendingInvites = [
+                { id: "i1", workspaceName: "Garden club", inviterName: "Mira" },
+                { id: "i2", workspaceName: "Book club", inviterName: "" }
+            ]
+            tryVerify(() => toasts().length === 1)
+            compare(toasts()[0], "Mira invited you to \"Garden club\"")
+            clearToasts()
+            workspacesStub.pendingInvites = workspacesStub.pendingInvites.concat(
+                [{ id: "i3", workspaceName: "Choir", inviterName: "" }])
+            tryVerify(() => toasts().length === 1)
+            compare(toasts()[0], "You've been invited to \"Choir\"")
+        }
+
+        function test_pageTitlesItsTabWhileOpen() {
+            const page = make()
+            const navigator = page.activeNavigator()
+            const title = findChild(tabAt(page, 0), "tabTitle")
+            compare(title.text, "Activities")
+            navigator.pushPage(titledPage, {}, "", undefined, false)
+            tryCompare(title, "text", "Groceries")
+            mouseClick(findChild(bar(page), "backButton"))
+            tryCompare(title, "text", "Activities")
+        }
+
+        function test_doubleClickOnTheEmptyStripTogglesMaximised() {
+            const page = make()
+            const window = page.Window.window
+            const area = findChild(bar(page), "windowDragArea")
+            mouseDoubleClickSequence(area, area.width - 20, 18)
+            tryCompare(window, "visibility", Window.Maximized)
+            mouseDoubleClickSequence(area, area.width - 20, 18)
+            tryVerify(() => window.visibility !== Window.Maximized)
         }
 
         function test_tabsAndOpenPagesSurviveARestart() {
