@@ -58,6 +58,23 @@ class TestShellGallery : public QObject {
     QCOMPARE(image.pixelColor(QPoint(20, 400)), colors.background);
   }
 
+  // The side panel and the compact shell, in the light theme.
+  void rendersOtherLayouts() {
+    theme_->setTheme(ThemeController::Mode::Light);
+    QVERIFY(QMetaObject::invokeMethod(view_->rootObject(), "useSidePanel", Q_ARG(QVariant, true)));
+    QTest::qWait(600);
+    QVERIFY(view_->grabWindow().save(QStringLiteral(SCREENSHOT_DIR) + u"/desktop-shell-side-panel.png"_s));
+
+    QVERIFY(QMetaObject::invokeMethod(view_->rootObject(), "useSidePanel", Q_ARG(QVariant, false)));
+    view_->rootObject()->setSize(QSizeF(420, 800));
+    view_->resize(420, 800);
+    QTest::qWait(600);
+    const QImage compact = view_->grabWindow();
+    QVERIFY(compact.save(QStringLiteral(SCREENSHOT_DIR) + u"/compact-shell.png"_s));
+    // No tab strip on a compact window: the top is the page's background.
+    QCOMPARE(compact.pixelColor(QPoint(200, 10)), theme_->colors().background);
+  }
+
   void cleanupTestCase() {
     view_.reset();
     ThemeController::setInstance(nullptr);

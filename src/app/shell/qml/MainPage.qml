@@ -145,10 +145,8 @@ Item {
         }
     }
 
-    Component.onCompleted: {
-        page.onInvitesChanged()
-        Qt.callLater(page.restoreOpenRecords)
-    }
+    // Invitations are announced from the first change after the page was built.
+    Component.onCompleted: Qt.callLater(page.restoreOpenRecords)
     Component.onDestruction: page.alive = false
 
     Connections {

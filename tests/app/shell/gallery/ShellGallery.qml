@@ -71,11 +71,24 @@ Rectangle {
         property var pendingInvites: []
     }
 
+    QtObject {
+        id: settingsStub
+        property bool loaded: true
+        property real uiScale: 1
+        property string desktopNavPlacement: "bottom"
+        property string desktopLeftNavStyle: "wide"
+    }
+
     MainPage {
         id: main
         anchors.fill: parent
+        settings: settingsStub
         pages: pagesStub
         workspaces: workspacesStub
+    }
+
+    function useSidePanel(on) {
+        settingsStub.desktopNavPlacement = on ? "left" : "bottom"
     }
 
     function arrange() {
