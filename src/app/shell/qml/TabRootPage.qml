@@ -1,0 +1,41 @@
+import QtQuick
+import Quelta.Navigation
+
+// The bottom page of a tab: the three section pages, made once each on first show, with only the tab's
+// section shown; every change of section replays the short scale-in.
+Item {
+    id: root
+
+    property int destination: 0
+    property var pages: null
+    property var tab: null
+
+    ViewSwitchScale {
+        anchors.fill: parent
+        value: root.destination
+
+        Repeater {
+            model: 3
+            delegate: Loader {
+                required property int index
+                objectName: "sectionPage" + index
+                anchors.fill: parent
+                active: index === root.destination || item !== null
+                visible: index === root.destination
+                enabled: visible
+                sourceComponent: (root.pages && root.pages.section ? root.pages.section(index) : null)
+                                 || placeholder
+                onLoaded: {
+                    if (item.section !== undefined)
+                        item.section = index
+                    if (item.tab !== undefined)
+                        item.tab = root.tab
+                }
+            }
+        }
+    }
+    Component {
+        id: placeholder
+        SectionPlaceholder {}
+    }
+}
