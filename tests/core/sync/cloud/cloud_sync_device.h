@@ -125,7 +125,8 @@ struct Device {
     db.reset();
   }
 
-  void makeCoordinator(std::chrono::milliseconds autoSyncDelay = std::chrono::milliseconds(50)) {
+  void makeCoordinator(std::chrono::milliseconds autoSyncDelay = std::chrono::milliseconds(50),
+                       std::chrono::milliseconds queueBuffer = std::chrono::milliseconds(30)) {
     sync.reset();
     SyncCoordinatorOptions options;
     options.connectivity = std::make_unique<QuietReports>();
@@ -133,7 +134,7 @@ struct Device {
     options.clock = std::make_shared<TickingClock>(DateTime::utc(2026, 1, 1));
     options.autoSyncDelay = autoSyncDelay;
     options.lanStartDelay = std::chrono::milliseconds(50);
-    options.queueBufferDelay = std::chrono::milliseconds(30);
+    options.queueBufferDelay = queueBuffer;
     options.scopeGateLimit = std::chrono::milliseconds(2000);
     sync = std::make_unique<SyncCoordinator>(*active, uploader, auth, *db, api->client(), &lan, secure,
                                              socket, registry, std::move(options));

@@ -19,11 +19,12 @@ class TestSyncCoordinator : public QObject {
  private:
   std::unique_ptr<CloudTestServer> server_;
 
-  // Waits until no cycle has started for a while, and gives the number of cycles so far.
+  // Waits until no cycle has started for longer than the queue's and the automatic sync's delays together,
+  // and gives the number of cycles so far.
   int quietCycleCount() {
     int count = server_->count(u"POST"_s, kSyncAll);
     for (;;) {
-      QTest::qWait(400);
+      QTest::qWait(1500);
       const int now = server_->count(u"POST"_s, kSyncAll);
       if (now == count)
         return count;
@@ -126,6 +127,7 @@ class TestSyncCoordinator : public QObject {
   void aBurstOfLocalEditsMakesOneCycleAndOneLanNotice() {
     Device d(server_->origin());
     d.signIn(true);
+    d.makeCoordinator(500ms, 300ms);  // the real delays: a slow machine must not split the burst
     d.secure->values.insert(u"sync_mode"_s, u"hybrid"_s);
     d.sync->markWorkspaceScopeReady();
     test::wait(d.sync->init());
@@ -135,7 +137,6 @@ class TestSyncCoordinator : public QObject {
     const int noticesBefore = d.lan.changesQueued;
     for (int i = 0; i < 5; ++i) {
       d.putActivity(u"a1"_s, u"edit %1"_s.arg(i), DateTime::utc(2026, 2, 1, 12, i));
-      QTest::qWait(10);
     }
     QCOMPARE(quietCycleCount(), before + 1);
     QCOMPARE(d.lan.changesQueued, noticesBefore + 1);

@@ -73,13 +73,13 @@ class TestSyncQueue : public QObject {
 
  private Q_SLOTS:
   void aBurstBecomesOneEntryAndOneBatch() {
-    Fixture f;
+    Fixture f(300ms);
     for (int i = 0; i < 5; ++i)
       f.putActivity(u"a1"_s, u"edit %1"_s.arg(i), DateTime::utc(2025, 3, 1, 10, i));
     f.putActivity(u"a2"_s, u"other"_s, DateTime::utc(2025, 3, 1, 10));
     QTRY_COMPARE(f.batches, 1);
     QCOMPARE(f.storedKeys(), (QStringList{u"activity:a1"_s, u"activity:a2"_s}));
-    QTest::qWait(120);
+    QTest::qWait(400);
     QCOMPARE(f.batches, 1);
 
     // A later edit replaces the entry id under the same key.
