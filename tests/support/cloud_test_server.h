@@ -63,6 +63,10 @@ class CloudTestServer {
   void drop(const QString& path, int count = 1) {
     control("POST", "/__control/drop", {{"path", path.toStdString()}, {"count", count}});
   }
+  // The route does its work but the connection closes before the answer: the client never hears of it.
+  void lose(const QString& path, int count = 1) {
+    control("POST", "/__control/lose", {{"path", path.toStdString()}, {"count", count}});
+  }
   void expireAccessTokens() { control("POST", "/__control/expire-access-tokens", nlohmann::json::object()); }
   void reset() { control("POST", "/__control/reset", nlohmann::json::object()); }
 

@@ -1,8 +1,10 @@
 #include "cloud_server.h"
 
+#include "attachment_routes.h"
 #include "auth_routes.h"
 #include "control_routes.h"
 #include "socket_hub.h"
+#include "sync_routes.h"
 #include "workspace_routes.h"
 
 #include <QHttpServerRequest>
@@ -56,6 +58,10 @@ void send(QHttpServerResponder& responder, const Reply& reply) {
     responder.write(status);
     return;
   }
+  if (reply.raw) {
+    responder.write(*reply.raw, QByteArrayLiteral("application/octet-stream"), status);
+    return;
+  }
   responder.write(QByteArray::fromStdString(reply.body.dump()), QByteArrayLiteral("application/json"),
                   status);
 }
@@ -65,8 +71,12 @@ void send(QHttpServerResponder& responder, const Reply& reply) {
 CloudServer::CloudServer(qint64 accessTokenLifetimeMs, QObject* parent)
     : QAbstractHttpServer(parent), store_(accessTokenLifetimeMs), control_(controlRoutes(*this)) {
   areas_.append(authRoutes(store_));
-  areas_.append((new SocketHub(*this, store_))->controlRoutes());
+  auto* hub = new SocketHub(*this, store_);
+  areas_.append(hub->controlRoutes());
+  store_.broadcast = [hub](const Json& message) { hub->broadcast(message); };
   areas_.append(workspaceRoutes(store_));
+  areas_.append(syncRoutes(store_));
+  areas_.append(attachmentRoutes(store_));
 }
 
 bool CloudServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
@@ -93,6 +103,11 @@ bool CloudServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
       break;
     case Fault::Kind::drop:
       // After the HTTP layer is done with the socket.
+      QTimer::singleShot(0, socket, [socket] { socket->abort(); });
+      break;
+    case Fault::Kind::lose:
+      // The route does its work, but the client never hears of it.
+      dispatch(call);
       QTimer::singleShot(0, socket, [socket] { socket->abort(); });
       break;
     case Fault::Kind::delay: {

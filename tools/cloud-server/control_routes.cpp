@@ -48,6 +48,10 @@ RouteTable controlRoutes(CloudServer& server) {
     return script(server, call, Fault{Fault::Kind::drop, {}, 0, 1});
   });
 
+  table.add("POST", QStringLiteral("/lose"), [&server](Call& call) {
+    return script(server, call, Fault{Fault::Kind::lose, {}, 0, 1});
+  });
+
   table.add("POST", QStringLiteral("/expire-access-tokens"), [&server](Call&) {
     server.store().expireAccessTokens();
     return Reply{200, Json::object()};

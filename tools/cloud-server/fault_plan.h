@@ -12,7 +12,7 @@ namespace quelta::cloud {
 
 // What a test scripted for the next requests of one path.
 struct Fault {
-  enum class Kind { answer, delay, drop };
+  enum class Kind { answer, delay, drop, lose };
   Kind kind = Kind::answer;
   Reply reply;        // answer: sent instead of the route's own reply
   int delayMs = 0;    // delay: the route answers this much later

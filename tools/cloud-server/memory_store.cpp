@@ -103,6 +103,9 @@ void MemoryStore::clear() {
   access_.clear();
   refresh_.clear();
   devices_.clear();
+  syncSpaces.clear();
+  attachments.clear();
+  objects.clear();
 }
 
 }  // namespace quelta::cloud

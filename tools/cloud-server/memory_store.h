@@ -5,6 +5,9 @@
 #include <QSet>
 #include <QString>
 
+#include <nlohmann/json.hpp>
+
+#include <functional>
 #include <optional>
 
 namespace quelta::cloud {
@@ -14,6 +17,24 @@ struct User {
   QString email;
   QString name;
   QByteArray passwordHash;  // libsodium's encoded Argon2id string
+};
+
+// One synchronised row as the service holds it: the object the last accepted push carried, its version
+// (raised by every accepted change) and its place in the workspace's change sequence.
+struct SyncedRow {
+  nlohmann::json object;
+  qint64 version = 0;
+  qint64 sequence = 0;
+};
+
+struct SyncSpace {
+  QHash<QString, SyncedRow> rows;  // kind ("tags", …) + "/" + id
+  qint64 sequence = 0;             // of the latest change
+};
+
+struct StoredAttachment {
+  nlohmann::json meta;  // the presign fields, then the confirmed ones
+  bool confirmed = false;
 };
 
 struct Tokens {
@@ -47,6 +68,16 @@ class MemoryStore {
   QSet<QString> devices(const QString& userId) const { return devices_.value(userId); }
 
   void clear();
+
+  // Kept by the sync and attachment routes: rows per workspace id, attachments per workspace id + "/" +
+  // hash, and the object storage's blobs per object key.
+  QHash<QString, SyncSpace> syncSpaces;
+  QHash<QString, StoredAttachment> attachments;
+  QHash<QString, QByteArray> objects;
+  // Set by the workspace routes: whether the user may read and write the workspace's data.
+  std::function<bool(const QString& userId, const QString& workspaceId)> isMember;
+  // Set by the server: a message to every authenticated realtime socket.
+  std::function<void(const nlohmann::json& message)> broadcast;
 
  private:
   struct Access {

@@ -36,6 +36,8 @@ struct Call {
 struct Reply {
   int status = 200;
   Json body = Json::object();
+  // Object storage answers bytes: sent as they are when set, in place of the JSON body.
+  std::optional<QByteArray> raw = std::nullopt;
 
   // {"message": message}, the shape of every refusal.
   static Reply error(int status, const QString& message);

@@ -58,6 +58,13 @@ void SocketHub::receive(QWebSocket* socket, const QString& text) {
   }
 }
 
+void SocketHub::broadcast(const Json& message) {
+  for (const Client& client : clients_) {
+    if (client.socket && client.authenticated)
+      send(client.socket, message);
+  }
+}
+
 void SocketHub::send(QWebSocket* socket, const Json& message) {
   socket->sendTextMessage(QString::fromStdString(message.dump()));
 }

@@ -25,6 +25,8 @@ class SocketHub final : public QObject {
   SocketHub(QAbstractHttpServer& server, MemoryStore& store);
 
   RouteTable controlRoutes();
+  // Sends the message to every authenticated socket.
+  void broadcast(const Json& message);
 
  private:
   struct Client {

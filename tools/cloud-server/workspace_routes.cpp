@@ -138,6 +138,12 @@ Json textOrNull(const Json& body, const char* key) {
 
 QList<RouteTable> workspaceRoutes(MemoryStore& store) {
   auto book = std::make_shared<Book>(Book{store, {}, {}, {}});
+  store.isMember = [book](const QString& userId, const QString& workspaceId) {
+    book->prune();
+    book->ensurePersonal(userId);
+    const auto it = book->spaces.constFind(workspaceId);
+    return it != book->spaces.cend() && it->members.contains(userId);
+  };
   // Every handler starts from the store as it is now.
   auto with = [book](auto body) {
     return [book, body](Call& call) {

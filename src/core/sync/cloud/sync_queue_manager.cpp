@@ -1,0 +1,310 @@
+#include "core/sync/cloud/sync_queue_manager.h"
+
+#include "core/attachments/attachment_refs.h"
+#include "core/attachments/attachment_uploader.h"
+#include "core/database/activities_dao.h"
+#include "core/database/app_database.h"
+#include "core/database/attachments_dao.h"
+#include "core/database/dao_support.h"
+#include "core/database/knowledge_dao.h"
+#include "core/database/sync_queue_dao.h"
+#include "core/database/tags_dao.h"
+
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace quelta {
+namespace {
+
+const QString kTag = u"tag"_s;
+const QString kActivity = u"activity"_s;
+const QString kKnowledge = u"knowledge"_s;
+const QString kException = u"activity_exception"_s;
+
+QString keyOf(const QString& type, const QString& id) {
+  return type + u':' + id;
+}
+
+template <typename T>
+T valueOr(Result<T> result, const char* what) {
+  if (!result)
+    throw SyncQueueError(std::string(what) + ": " + result.error().message.toStdString());
+  return std::move(*result);
+}
+
+void check(const Result<void>& result, const char* what) {
+  if (!result)
+    throw SyncQueueError(std::string(what) + ": " + result.error().message.toStdString());
+}
+
+// What the queue holds and the rows it stands for, read in one job so that no write slips in between.
+struct QueueSnapshot {
+  QHash<QString, QString> processed;
+  QSet<QString> skippedOtherWorkspace;
+  QList<TagModel> tags;
+  QList<ActivityModel> activities;
+  QList<KnowledgeItemModel> knowledge;
+  QList<ActivityExceptionModel> exceptions;
+};
+
+QueueSnapshot readSnapshot(DbContext& context, const QString& workspaceId) {
+  QueueSnapshot snapshot;
+  for (const SyncQueueRow& row : SyncQueueTable::select(context.connection())) {
+    // The row's own workspace decides; an entity that is gone, or of an unknown type, belongs nowhere and
+    // is delivered as nothing.
+    std::optional<QString> owner;
+    if (row.entityType == kTag) {
+      if (auto pair = TagsDao::getByIdWithWorkspace(context, row.entityId)) {
+        owner = pair->workspaceId;
+        if (owner == workspaceId)
+          snapshot.tags.append(std::move(pair->model));
+      }
+    } else if (row.entityType == kActivity) {
+      if (auto pair = ActivitiesDao::getActivityWithWorkspace(context, row.entityId)) {
+        owner = pair->workspaceId;
+        if (owner == workspaceId)
+          snapshot.activities.append(std::move(pair->model));
+      }
+    } else if (row.entityType == kKnowledge) {
+      if (auto pair = KnowledgeDao::getByIdWithWorkspace(context, row.entityId)) {
+        owner = pair->workspaceId;
+        if (owner == workspaceId)
+          snapshot.knowledge.append(std::move(pair->model));
+      }
+    } else if (row.entityType == kException) {
+      if (auto pair = ActivitiesDao::getExceptionWithWorkspace(context, row.entityId)) {
+        owner = pair->workspaceId;
+        if (owner == workspaceId)
+          snapshot.exceptions.append(std::move(pair->model));
+      }
+    }
+    if (!owner || *owner == workspaceId)
+      snapshot.processed.insert(row.key, row.entryId);
+    else
+      snapshot.skippedOtherWorkspace.insert(row.key);
+  }
+  return snapshot;
+}
+
+}  // namespace
+
+SyncQueueManager::SyncQueueManager(AppDatabase& database, std::shared_ptr<AttachmentUploader> uploader,
+                                   std::shared_ptr<ServerWriteRegistry> registry,
+                                   std::shared_ptr<const Clock> clock, std::chrono::milliseconds bufferDelay)
+    : database_(database),
+      uploader_(std::move(uploader)),
+      registry_(std::move(registry)),
+      clock_(std::move(clock)) {
+  buffer_.setSingleShot(true);
+  buffer_.setInterval(bufferDelay);
+  QObject::connect(&buffer_, &QTimer::timeout, &context_, [this] {
+    auto draining = drainThenAnnounce();
+    Q_UNUSED(draining);
+  });
+  writes_ = database_.writeNotifier().events().listen([this](const DbWriteEvent& event) { onWrite(event); });
+}
+
+SyncQueueManager::~SyncQueueManager() {
+  dispose();
+}
+
+void SyncQueueManager::dispose() {
+  if (disposed_)
+    return;
+  disposed_ = true;
+  buffer_.stop();
+  auto cancelling = writes_.cancel();
+  Q_UNUSED(cancelling);
+  pendingTypes_.clear();
+  pendingIds_.clear();
+  pendingSeen_.clear();
+}
+
+void SyncQueueManager::onWrite(const DbWriteEvent& event) {
+  if (disposed_)
+    return;
+  if (registry_ &&
+      registry_->consume(ServerWriteRegistry::signature(event.entityType, event.entityId, event.updatedAt)))
+    return;
+  if (!pendingIds_.contains(event.entityType))
+    pendingTypes_.append(event.entityType);
+  QSet<QString>& seen = pendingSeen_[event.entityType];
+  if (!seen.contains(event.entityId)) {
+    seen.insert(event.entityId);
+    pendingIds_[event.entityType].append(event.entityId);
+  }
+  buffer_.start();
+}
+
+QSet<QString> SyncQueueManager::bufferedKeys() const {
+  QSet<QString> keys;
+  for (auto it = pendingIds_.cbegin(); it != pendingIds_.cend(); ++it) {
+    for (const QString& id : it.value())
+      keys.insert(keyOf(it.key(), id));
+  }
+  return keys;
+}
+
+QCoro::Task<void> SyncQueueManager::drain() {
+  if (pendingTypes_.isEmpty())
+    co_return;
+  QList<std::pair<QString, SyncQueueEntry>> entries;
+  const DateTime now = clock_->now().toLocal();
+  for (const QString& type : std::as_const(pendingTypes_)) {
+    for (const QString& id : pendingIds_.value(type)) {
+      entries.append({keyOf(type, id),
+                      SyncQueueEntry{QUuid::createUuid().toString(QUuid::WithoutBraces), type, id, now}});
+    }
+  }
+  pendingTypes_.clear();
+  pendingIds_.clear();
+  pendingSeen_.clear();
+  // One job for the whole burst, each entry upserted in the order it was met.
+  auto storing = database_.transaction([entries = std::move(entries)](DbContext& context) {
+    for (const auto& [key, entry] : entries) {
+      const SyncQueueCompanion values = SyncQueueDao::toCompanion(key, entry);
+      SyncQueueTable::insert(context.connection(), values.columnValues(), values.presentMask());
+    }
+  });
+  check(co_await storing, "storing sync queue entries");
+}
+
+QCoro::Task<void> SyncQueueManager::drainThenAnnounce() {
+  const LifetimeGuard alive = lifetime_.guard();
+  try {
+    auto draining = drain();
+    co_await draining;
+  } catch (const std::exception& error) {
+    if (alive)
+      qWarning("Sync queue could not store local changes: %s", error.what());
+    co_return;
+  }
+  if (alive && !disposed_ && itemAdded_)
+    itemAdded_();
+}
+
+QCoro::Task<void> SyncQueueManager::flushPendingNow() {
+  buffer_.stop();
+  auto draining = drain();
+  co_await draining;
+}
+
+QCoro::Task<QSet<QString>> SyncQueueManager::pendingKeys() {
+  const LifetimeGuard alive = lifetime_.guard();
+  auto reading = database_.syncQueueDao().getAll();
+  const SyncQueueDao::Entries entries = valueOr(co_await reading, "reading the sync queue");
+  if (!alive)
+    throw OwnerGone();
+  QSet<QString> keys = bufferedKeys();
+  for (const auto& [key, entry] : entries)
+    keys.insert(key);
+  co_return keys;
+}
+
+QCoro::Task<QSet<QString>> SyncQueueManager::keysChangedSince(QHash<QString, QString> processed) {
+  const LifetimeGuard alive = lifetime_.guard();
+  auto reading = database_.syncQueueDao().getAll();
+  const SyncQueueDao::Entries entries = valueOr(co_await reading, "reading the sync queue");
+  if (!alive)
+    throw OwnerGone();
+  QSet<QString> changed = bufferedKeys();
+  for (const auto& [key, entry] : entries) {
+    const auto it = processed.constFind(key);
+    if (it == processed.cend() || *it != entry.id)
+      changed.insert(key);
+  }
+  co_return changed;
+}
+
+QCoro::Task<void> SyncQueueManager::clearProcessedEntries(QHash<QString, QString> processed) {
+  if (processed.isEmpty())
+    co_return;
+  auto clearing = database_.transaction([processed = std::move(processed)](DbContext& context) {
+    const QString condition = whereColumnIs<SyncQueue>(&SyncQueueRow::key) + u" AND "_s +
+                              whereColumnIs<SyncQueue>(&SyncQueueRow::entryId);
+    for (auto it = processed.cbegin(); it != processed.cend(); ++it)
+      SyncQueueTable::deleteWhere(context.connection(), condition, {it.key(), it.value()});
+  });
+  check(co_await clearing, "clearing delivered sync queue entries");
+}
+
+QCoro::Task<PushPayload> SyncQueueManager::prepareLocalChanges(
+    QString workspaceId, std::shared_ptr<const DataTransformer> transformer) {
+  const LifetimeGuard alive = lifetime_.guard();
+  auto flushing = flushPendingNow();
+  co_await flushing;
+  if (!alive)
+    throw OwnerGone();
+  auto reading =
+      database_.run([workspaceId](DbContext& context) { return readSnapshot(context, workspaceId); });
+  QueueSnapshot snapshot = valueOr(co_await reading, "reading the sync queue");
+  if (!alive)
+    throw OwnerGone();
+
+  PushPayload payload;
+  payload.processed = std::move(snapshot.processed);
+  payload.skippedOtherWorkspace = std::move(snapshot.skippedOtherWorkspace);
+
+  // Pages that show an image the service does not hold yet wait; deleted pages never do.
+  QHash<QString, QSet<QString>> refsById;
+  QSet<QString> allRefs;
+  for (const KnowledgeItemModel& item : std::as_const(snapshot.knowledge)) {
+    if (item.isDeleted)
+      continue;
+    const QSet<QString> refs = AttachmentRefs::inContent(item.content);
+    if (!refs.isEmpty()) {
+      refsById.insert(item.id, refs);
+      allRefs.unite(refs);
+    }
+  }
+  if (!allRefs.isEmpty()) {
+    QSet<QString> unconfirmed;
+    if (uploader_) {
+      auto uploading = uploader_->ensureUploaded(workspaceId, allRefs);
+      co_await uploading;
+      if (!alive)
+        throw OwnerGone();
+      auto asking = uploader_->unconfirmed(workspaceId, allRefs);
+      unconfirmed = co_await asking;
+    } else {
+      auto asking = database_.attachmentsDao().unconfirmedAmong(workspaceId, allRefs);
+      unconfirmed = valueOr(co_await asking, "reading attachment states");
+    }
+    if (!alive)
+      throw OwnerGone();
+    for (auto it = refsById.cbegin(); it != refsById.cend(); ++it) {
+      if (it.value().intersects(unconfirmed)) {
+        const QString key = keyOf(kKnowledge, it.key());
+        payload.heldForAttachments.insert(key);
+        payload.processed.remove(key);
+      }
+    }
+  }
+
+  WireObject tags = WireObject::array();
+  for (const TagModel& tag : std::as_const(snapshot.tags))
+    tags.push_back(transformer->tagToJson(tag));
+  WireObject activities = WireObject::array();
+  for (const ActivityModel& activity : std::as_const(snapshot.activities))
+    activities.push_back(transformer->activityToJson(activity));
+  WireObject knowledge = WireObject::array();
+  for (const KnowledgeItemModel& item : std::as_const(snapshot.knowledge)) {
+    if (!payload.heldForAttachments.contains(keyOf(kKnowledge, item.id)))
+      knowledge.push_back(transformer->knowledgeToJson(item));
+  }
+  WireObject exceptions = WireObject::array();
+  for (const ActivityExceptionModel& exception : std::as_const(snapshot.exceptions))
+    exceptions.push_back(transformer->activityExceptionToJson(exception));
+  if (!tags.empty())
+    payload.changes["tags"] = std::move(tags);
+  if (!activities.empty())
+    payload.changes["activities"] = std::move(activities);
+  if (!knowledge.empty())
+    payload.changes["knowledge"] = std::move(knowledge);
+  if (!exceptions.empty())
+    payload.changes["activity_exceptions"] = std::move(exceptions);
+  co_return payload;
+}
+
+}  // namespace quelta
