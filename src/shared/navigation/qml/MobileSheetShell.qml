@@ -13,7 +13,7 @@ Item {
     default property alias content: slot.data
 
     readonly property real screenHeight: root.Window.window ? root.Window.window.height : root.height
-    implicitHeight: Math.min(16 + handle.height + slot.implicitHeight, root.screenHeight * root.maxHeightFactor)
+    implicitHeight: Math.min(slot.y + slot.implicitHeight, root.screenHeight * root.maxHeightFactor)
                     + root.keyboardInset
 
     Item {
@@ -38,8 +38,10 @@ Item {
             Item {
                 id: slot
                 width: column.width
-                implicitHeight: childrenRect.height
-                height: Math.max(0, sheet.height - 16 - y)
+                objectName: "sheetContentSlot"
+                // The content asks through its implicit height and gets whatever height is left.
+                implicitHeight: slot.children.length > 0 ? slot.children[0].implicitHeight : 0
+                height: Math.max(0, sheet.height - slot.y)
             }
         }
     }
