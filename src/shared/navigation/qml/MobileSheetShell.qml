@@ -12,7 +12,8 @@ Item {
     property real keyboardInset: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0
     default property alias content: slot.data
 
-    readonly property real screenHeight: root.Window.window ? root.Window.window.height : root.height
+    // Outside a window (not shown yet) nothing caps the height.
+    readonly property real screenHeight: root.Window.window ? root.Window.window.height : Number.POSITIVE_INFINITY
     implicitHeight: Math.min(slot.y + slot.implicitHeight, root.screenHeight * root.maxHeightFactor)
                     + root.keyboardInset
 
