@@ -48,6 +48,7 @@ ContentTileSurface {
             y: root.hasBody ? parent.height - height
                             : (root.centered ? (parent.height - height) / 2 : parent.height - height)
             iconName: root.iconName
+            bottomRadius: Math.max(0, root.radius - root.borderWidth)
             iconColor: root.iconColor === undefined ? Theme.colors.info : root.iconColor
             title: root.title
         }

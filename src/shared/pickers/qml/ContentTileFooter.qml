@@ -10,10 +10,23 @@ Rectangle {
     property color iconColor: Theme.colors.info
     property var fill: undefined
     property string title
+    // The tile's corner radius, so the strip follows the tile's rounded bottom corners.
+    property real bottomRadius: 0
     default property alias extra: extraHolder.data
     readonly property bool compact: ViewUtils.isCompact(root.Window.window ? root.Window.window.width : 1024)
 
-    color: Theme.colors.previewSurface
+    color: "transparent"
+
+    Rectangle {
+        anchors.fill: parent
+        radius: root.bottomRadius
+        color: Theme.colors.previewSurface
+    }
+    Rectangle {
+        width: parent.width
+        height: Math.min(parent.height, root.bottomRadius)
+        color: Theme.colors.previewSurface
+    }
     implicitHeight: column.implicitHeight + column.y + (root.compact ? 12 : 12)
 
     Column {

@@ -123,11 +123,13 @@ Item {
         objectName: "iconGrid"
         x: 16
         y: head.y + head.height + 12
-        width: root.width - 32
+        // Six cells a row; each tile leaves 8 px to its right and below, so the last gap lies past the edge.
+        width: root.width - 32 + 8
         height: Math.max(0, root.height - y - 16)
         visible: root.visibleIcons.length > 0
         clip: true
-        cellWidth: (width + 8) / 6
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        cellWidth: Math.floor(width / 6)
         cellHeight: cellWidth
         model: root.visibleIcons
         delegate: Item {

@@ -39,6 +39,14 @@ Item {
         }
     }
 
+    Component {
+        id: statsPanel
+        DayStatsPanel {
+            width: 320
+            russian: false
+        }
+    }
+
     SignalSpy { id: changedSpy; signalName: "changed" }
     SignalSpy { id: tappedSpy; signalName: "tapped" }
     SignalSpy { id: removedSpy; signalName: "removed" }
@@ -388,6 +396,49 @@ Item {
             mouseRelease(a, 60, 60)
             compare(taps, 1)
             verify(!a.dragging)
+        }
+    }
+
+    TestCase {
+        name: "DayStatsPanel"
+        when: windowShown
+
+        readonly property var fiveOfFive: ({
+            nothingPlanned: false, completed: 5, planned: 5, fraction: 1, complete: true, centre: "5/5",
+            sentence: "5 of 5 done", breakdown: [{ type: "task", text: "Tasks 5/5" }],
+            completedList: { titles: ["a", "b", "c", "d"], more: "+1" }, remainingList: { titles: [], more: "" } })
+
+        function test_nothingPlannedShowsOnlyTheLine() {
+            const panel = createTemporaryObject(statsPanel, scene, { summary: { nothingPlanned: true } })
+            verify(findChild(panel, "nothingPlanned").visible)
+            compare(findChild(panel, "completionRing").visible, false)
+            compare(findChild(panel, "fullStatsButton").visible, false)
+            panel.showFullStats = true
+            let asked = 0
+            panel.fullStatsRequested.connect(() => ++asked)
+            mouseClick(findChild(panel, "fullStatsButton"))
+            tryVerify(() => asked === 1)
+        }
+
+        function test_ringWaitsForPlayThenEases() {
+            const panel = createTemporaryObject(statsPanel, scene, { summary: fiveOfFive, play: false })
+            const ring = findChild(panel, "completionRing")
+            compare(ring.target, 0)
+            compare(ring.color, Theme.colors.success)
+            panel.play = true
+            compare(ring.target, 1)
+            wait(200)
+            verify(ring.drawn > 0 && ring.drawn < 1, ring.drawn)
+            tryCompare(ring, "drawn", 1, 1000)
+            compare(findChild(panel, "ringCentre").text, "5/5")
+            compare(findChild(panel, "sentence").text, "5 of 5 done")
+            compare(findChild(panel, "moreLine").text, "+1")
+            compare(findChild(panel, "nothingCompleted").visible, false)
+        }
+
+        function test_fractionAboveOneIsAFullRing() {
+            const ring = createTemporaryQmlObject("import Quelta.Pickers; CompletionRing { fraction: 1.7 }", scene)
+            compare(ring.target, 1)
         }
     }
 }
