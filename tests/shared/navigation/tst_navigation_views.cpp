@@ -8,6 +8,7 @@
 Q_IMPORT_QML_PLUGIN(Quelta_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_SharedPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_NavigationPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_TimelinePlugin)
 
 class Setup : public QObject {
   Q_OBJECT

@@ -53,6 +53,8 @@ Item {
             }
             Item {
                 id: panelContent
+                // Scroll views inside (AppFlickable) inset their scrollbars by this at both ends.
+                readonly property real desktopPageScrollbarMargin: space.radius
                 anchors.fill: parent
                 clip: true
             }

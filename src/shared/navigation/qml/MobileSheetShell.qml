@@ -12,8 +12,9 @@ Item {
     property real keyboardInset: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0
     default property alias content: slot.data
 
-    readonly property real screenHeight: root.Window.window ? root.Window.window.height : root.height
-    implicitHeight: Math.min(16 + handle.height + slot.implicitHeight, root.screenHeight * root.maxHeightFactor)
+    // Outside a window (not shown yet) nothing caps the height.
+    readonly property real screenHeight: root.Window.window ? root.Window.window.height : Number.POSITIVE_INFINITY
+    implicitHeight: Math.min(slot.y + slot.implicitHeight, root.screenHeight * root.maxHeightFactor)
                     + root.keyboardInset
 
     Item {
@@ -38,8 +39,10 @@ Item {
             Item {
                 id: slot
                 width: column.width
-                implicitHeight: childrenRect.height
-                height: Math.max(0, sheet.height - 16 - y)
+                objectName: "sheetContentSlot"
+                // The content asks through its implicit height and gets whatever height is left.
+                implicitHeight: slot.children.length > 0 ? slot.children[0].implicitHeight : 0
+                height: Math.max(0, sheet.height - slot.y)
             }
         }
     }

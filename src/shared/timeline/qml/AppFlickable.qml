@@ -12,6 +12,20 @@ Flickable {
     property real snapStep: 0
     readonly property bool desktop: Qt.platform.os === "linux" || Qt.platform.os === "osx"
                                     || Qt.platform.os === "windows"
+    // Inset of the thumbs' track at both ends: inside a desktop page panel it follows the panel's corner
+    // radius, so a thumb never runs into a rounded corner; elsewhere 0.
+    readonly property real scrollbarMargin: root.marginSource ? root.marginSource.desktopPageScrollbarMargin : 0
+    property Item marginSource: null
+
+    function findMarginSource() {
+        for (let at = root.parent; at; at = at.parent) {
+            if (at.desktopPageScrollbarMargin !== undefined)
+                return at
+        }
+        return null
+    }
+    Component.onCompleted: root.marginSource = root.findMarginSource()
+    onParentChanged: root.marginSource = root.findMarginSource()
 
     function clampX(x) {
         return Math.max(root.originX, Math.min(x, root.originX + root.contentWidth - root.width))
@@ -97,6 +111,10 @@ Flickable {
         visible: root.desktop
         policy: ScrollBar.AsNeeded
         height: 8
+        padding: 0
+        leftPadding: root.scrollbarMargin
+        rightPadding: root.scrollbarMargin
+        minimumSize: hbar.availableWidth > 0 ? Math.min(1, 18 / hbar.availableWidth) : 0
         contentItem: Rectangle {
             implicitHeight: 8
             radius: 4
@@ -110,6 +128,10 @@ Flickable {
         visible: root.desktop
         policy: ScrollBar.AsNeeded
         width: 8
+        padding: 0
+        topPadding: root.scrollbarMargin
+        bottomPadding: root.scrollbarMargin
+        minimumSize: vbar.availableHeight > 0 ? Math.min(1, 18 / vbar.availableHeight) : 0
         contentItem: Rectangle {
             implicitWidth: 8
             radius: 4
