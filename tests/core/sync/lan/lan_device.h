@@ -9,6 +9,7 @@
 #include "core/storage/in_memory_key_value_store.h"
 #include "core/sync/lan/lan_identity_service.h"
 #include "core/sync/lan/lan_sync_service.h"
+#include "core/sync/lan/mdns_peer_discovery.h"
 #include "core/sync/shared/data_transformer.h"
 #include "core/sync/shared/server_data_applier.h"
 #include "support/ticking_clock.h"
@@ -78,12 +79,14 @@ struct LanDevice {
   TrustedDevicesStore trusted;
   AttachmentStore attachments;
   ListedPeers discovery;
+  std::unique_ptr<MdnsPeerDiscovery> multicast;  // set: found over multicast DNS on loopback instead
   int peersChanged = 0;
   std::unique_ptr<LanSyncService> service;
 
   LanDevice(QString deviceId, LanSyncOptions options = quickOptions(),
             std::optional<QString> userId = QStringLiteral("user-1"),
-            std::shared_ptr<InMemoryKeyValueStore> secure = std::make_shared<InMemoryKeyValueStore>())
+            std::shared_ptr<InMemoryKeyValueStore> secure = std::make_shared<InMemoryKeyValueStore>(),
+            std::optional<MdnsOptions> overMulticast = std::nullopt)
       : id(std::move(deviceId)),
         account(std::move(userId)),
         store(std::move(secure)),
@@ -97,9 +100,12 @@ struct LanDevice {
         trusted(*store, account),
         attachments(*db) {
     QVERIFY(QCoro::waitFor(workspace.setActive(QStringLiteral("w"))));
+    if (overMulticast)
+      multicast = std::make_unique<MdnsPeerDiscovery>(*overMulticast);
+    PeerDiscovery* finder = multicast ? static_cast<PeerDiscovery*>(multicast.get()) : &discovery;
     service = std::make_unique<LanSyncService>(
         LanSyncService::Dependencies{
-            &discovery, nullptr, *db, transformer, applier, identity, trusted, attachments, *store, {}},
+            finder, nullptr, *db, transformer, applier, identity, trusted, attachments, *store, {}},
         std::move(options));
     service->onPeersChanged = [this] { ++peersChanged; };
   }

@@ -5,6 +5,7 @@
 #include "../../attachments/image_fixtures.h"
 
 #include <QTest>
+#include <QUuid>
 
 #include <QCoroTimer>
 
@@ -81,6 +82,43 @@ class TestLanSyncService : public QObject {
     a.lists(b);
     QTRY_COMPARE(a.tagName(u"tb2"_s), u"While apart"_s);
     QTRY_COMPARE(b.service->peerCount(), 1);
+  }
+
+  void peersFoundOverMulticastPairAndRedialEachOther() {
+    MdnsOptions loopback;
+    loopback.interfaceName = u"lo"_s;
+    loopback.multicastTtl = 0;
+    loopback.firstRequery = 200ms;
+    // Ids of this run only: other programs on the machine may browse the same loopback group.
+    const QString idA = u"a-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString idB = u"b-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    LanDevice a(idA, quickOptions(), u"user-1"_s, std::make_shared<InMemoryKeyValueStore>(), loopback);
+    LanDevice b(idB, quickOptions(), u"user-1"_s, std::make_shared<InMemoryKeyValueStore>(), loopback);
+    a.putTag(u"ta"_s, u"From A"_s, 1);
+    a.start();
+    b.start();
+    const auto lists = [](LanDevice& d, const QString& did) {
+      const QList<DiscoveredPeer> peers = d.service->discoveredPeers();
+      return std::any_of(peers.begin(), peers.end(), [&](const DiscoveredPeer& p) { return p.did == did; });
+    };
+    QTRY_VERIFY(lists(a, idB) && lists(b, idA));
+
+    const auto codeA = wait(a.service->startPairing(idB));
+    QVERIFY(codeA);
+    QVERIFY(QTest::qWaitFor([&] { return b.peersChanged > 0; }));
+    const auto codeB = wait(b.service->startPairing(idA));
+    QVERIFY(codeB);
+    QVERIFY(wait(a.service->confirmPairing(idB, *codeA)));
+    QVERIFY(wait(b.service->confirmPairing(idA, *codeB)));
+    QTRY_COMPARE(b.tagName(u"ta"_s), u"From A"_s);
+
+    // Restarted, the smaller id dials the peer it finds again, and the session is trusted at once.
+    wait(a.service->stop());
+    wait(b.service->stop());
+    a.putTag(u"ta2"_s, u"Again"_s, 2);
+    b.start();
+    a.start();
+    QTRY_COMPARE_WITH_TIMEOUT(b.tagName(u"ta2"_s), u"Again"_s, 10000);
   }
 
   void knownDeviceWithAnotherKeyIsDropped() {
