@@ -20,6 +20,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace quelta {
 
@@ -226,6 +227,9 @@ LanSyncService::LanSyncService(Dependencies dependencies, LanSyncOptions options
 }
 
 LanSyncService::~LanSyncService() {
+  transport_.onMessage = nullptr;
+  transport_.onConnected = nullptr;
+  transport_.onConnectionClosed = nullptr;
   if (deps_.connectivity)
     deps_.connectivity->stop();
   if (deps_.discovery) {

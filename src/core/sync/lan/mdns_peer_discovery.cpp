@@ -2,8 +2,8 @@
 
 #include <QCryptographicHash>
 #include <QNetworkDatagram>
-#include <QSet>
 #include <QNetworkInterface>
+#include <QSet>
 #include <QUdpSocket>
 #include <QVariant>
 
@@ -282,6 +282,10 @@ void MdnsPeerDiscovery::answerQuery(const DnsMessage& message) {
     const bool asksHost = sameDnsName(q.name, host) &&
                           (q.type == DnsType::a || q.type == DnsType::aaaa || q.type == DnsType::any);
     if (asksType || asksInstance || asksHost) {
+      // At most one answer a second, as multicast DNS asks: a flood of queries gets no flood back.
+      if (lastAnswer_.isValid() && lastAnswer_.elapsed() < 1000)
+        return;
+      lastAnswer_.start();
       send(announcement(kServiceTtl));
       return;
     }

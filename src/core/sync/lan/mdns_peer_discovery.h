@@ -5,6 +5,7 @@
 #include "core/sync/lan/dns_sd_message.h"
 #include "core/sync/lan/peer_discovery.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
@@ -86,6 +87,7 @@ class MdnsPeerDiscovery final : public QObject, public PeerDiscovery {
   QTimer requery_;
   std::chrono::milliseconds requeryInterval_;
   QTimer reannounce_;
+  QElapsedTimer lastAnswer_;
   Logger log_{QStringLiteral("LanSync.Discovery")};
   Lifetime lifetime_;
 };

@@ -7,6 +7,7 @@
 #include "core/database/knowledge_dao.h"
 #include "core/database/tags_dao.h"
 #include "core/storage/in_memory_key_value_store.h"
+#include "core/sync/connectivity.h"
 #include "core/sync/lan/lan_identity_service.h"
 #include "core/sync/lan/lan_sync_service.h"
 #include "core/sync/lan/mdns_peer_discovery.h"
@@ -49,6 +50,18 @@ class ListedPeers final : public PeerDiscovery {
   QList<DiscoveredPeer> listed;
 };
 
+// Connectivity reports the test sends itself.
+class TestConnectivity final : public ConnectivityReports {
+ public:
+  void listen(Listener l) override { listener = std::move(l); }
+  void stop() override { listener = nullptr; }
+  void report(const QList<ConnectionKind>& kinds) {
+    if (listener)
+      listener(kinds);
+  }
+  Listener listener;
+};
+
 inline LanSyncOptions quickOptions() {
   using namespace std::chrono_literals;
   LanSyncOptions options;
@@ -79,6 +92,7 @@ struct LanDevice {
   TrustedDevicesStore trusted;
   AttachmentStore attachments;
   ListedPeers discovery;
+  TestConnectivity connectivity;
   std::unique_ptr<MdnsPeerDiscovery> multicast;  // set: found over multicast DNS on loopback instead
   int peersChanged = 0;
   std::unique_ptr<LanSyncService> service;
@@ -105,7 +119,7 @@ struct LanDevice {
     PeerDiscovery* finder = multicast ? static_cast<PeerDiscovery*>(multicast.get()) : &discovery;
     service = std::make_unique<LanSyncService>(
         LanSyncService::Dependencies{
-            finder, nullptr, *db, transformer, applier, identity, trusted, attachments, *store, {}},
+            finder, &connectivity, *db, transformer, applier, identity, trusted, attachments, *store, {}},
         std::move(options));
     service->onPeersChanged = [this] { ++peersChanged; };
   }

@@ -334,6 +334,20 @@ class TestLanSyncService : public QObject {
     QVERIFY(!a.service->syncNow());
   }
 
+  void networkChangeRestartsDiscovery() {
+    LanSyncOptions options = quickOptions();
+    options.networkSettle = 100ms;
+    LanDevice a(u"device-a"_s, options), b(u"device-b"_s, options);
+    a.start();
+    b.start();
+    a.lists(b);
+    a.connectivity.report({ConnectionKind::none});
+    QTest::qWait(250);
+    QCOMPARE(a.service->discoveredPeers().size(), 1);  // no network: nothing to redo
+    a.connectivity.report({ConnectionKind::wifi});
+    QTRY_VERIFY(a.service->discoveredPeers().isEmpty());  // browsing starts over
+  }
+
   void switchingOffStopsTheExchange() {
     LanDevice a(u"device-a"_s), b(u"device-b"_s);
     a.start();
