@@ -15,6 +15,10 @@ namespace {
 constexpr quint32 kServiceTtl = 4500;  // seconds, as RFC 6762 suggests for records that are not host names
 constexpr quint32 kHostTtl = 120;
 constexpr qsizetype kMaxDatagram = 9000;
+// Whatever the network sends, what is kept of it stays small.
+constexpr qsizetype kMaxInstances = 256;
+constexpr qsizetype kMaxHosts = 256;
+constexpr qsizetype kMaxAddressesPerHost = 16;
 
 QList<QNetworkInterface> interfacesFor(const QString& name) {
   QList<QNetworkInterface> out;
@@ -303,12 +307,14 @@ void MdnsPeerDiscovery::ingest(const DnsMessage& message, const QHostAddress& se
     if (r.type == DnsType::a || r.type == DnsType::aaaa) {
       // A cache-flush record replaces what earlier packets said of the name, not what this one says.
       const QByteArray key = keyOf(r.name);
+      if (!addresses_.contains(key) && addresses_.size() >= kMaxHosts)
+        continue;
       QList<QHostAddress>& list = addresses_[key];
       if (r.cacheFlush && !flushed.contains(key)) {
         list.clear();
         flushed.insert(key);
       }
-      if (r.ttl > 0 && !list.contains(r.address))
+      if (r.ttl > 0 && !list.contains(r.address) && list.size() < kMaxAddressesPerHost)
         list.append(r.address);
     }
   }
@@ -320,6 +326,8 @@ void MdnsPeerDiscovery::ingest(const DnsMessage& message, const QHostAddress& se
         lose(r.target);
         continue;
       }
+      if (!instances_.contains(keyOf(r.target)) && instances_.size() >= kMaxInstances)
+        continue;
       instances_[keyOf(r.target)];
       touch(r.target);
     } else if (r.type == DnsType::srv || r.type == DnsType::txt) {
@@ -329,6 +337,8 @@ void MdnsPeerDiscovery::ingest(const DnsMessage& message, const QHostAddress& se
         lose(r.name);
         continue;
       }
+      if (!instances_.contains(keyOf(r.name)) && instances_.size() >= kMaxInstances)
+        continue;
       Instance& instance = instances_[keyOf(r.name)];
       if (r.type == DnsType::srv) {
         instance.target = r.target;
