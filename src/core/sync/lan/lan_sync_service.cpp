@@ -1,0 +1,1082 @@
+#include "core/sync/lan/lan_sync_service.h"
+
+#include "core/attachments/attachment_store.h"
+#include "core/database/activities_dao.h"
+#include "core/database/app_database.h"
+#include "core/database/knowledge_dao.h"
+#include "core/database/tags_dao.h"
+#include "core/storage/key_value_store.h"
+#include "core/sync/connectivity.h"
+#include "core/sync/lan/lan_identity_service.h"
+#include "core/sync/shared/data_transformer.h"
+#include "core/sync/shared/server_data_applier.h"
+
+#include <QFuture>
+#include <QPromise>
+
+#include <QCoroFuture>
+#include <QCoroTimer>
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace quelta {
+
+using namespace std::chrono_literals;
+
+// One connection that began a handshake. The initiator commits to its ephemeral key in "hs1" and shows
+// it only after the responder's key arrived in "hs2", so neither end can choose its key after seeing the
+// other's, and the 6-digit code cannot be searched for.
+struct LanSyncService::PeerSession {
+  QString connId;
+  LanRole role = LanRole::initiator;
+  SecretKey ephemeralPriv;
+  QByteArray ephemeralPub;
+  QByteArray commitment;  // responder: what the initiator committed to in "hs1"
+  std::optional<QString> peerDeviceId;
+  std::optional<QString> peerDeviceName;
+  QByteArray peerStaticPub;  // responder: as claimed in "hs1" until the derivation checks it
+  std::unique_ptr<FrameCipher> cipher;
+  QString sas;
+  bool established = false;
+  bool trusted = false;
+};
+
+struct LanSyncService::PairingWait {
+  QPromise<std::optional<PairingCode>> promise;
+  bool done = false;
+  bool timedOut = false;
+
+  PairingWait() { promise.start(); }
+  void complete(std::optional<PairingCode> code) {
+    if (done)
+      return;
+    done = true;
+    promise.addResult(std::move(code));
+    promise.finish();
+  }
+};
+
+// A data set cut into pages: each page is itself a data set {"ws": {…}} whose text stays within the limit
+// (a single row over it gets a page of its own), so every page can be sealed, sent and applied alone.
+class LanSyncService::PageWriter {
+ public:
+  explicit PageWriter(qsizetype limit) : limit_(limit) {}
+
+  void add(const QString& workspaceId, const char* kind, std::string row) {
+    if (size_ > 0 && size_ + qsizetype(row.size()) + 1 > limit_)
+      flush();
+    const std::string id = nlohmann::json(workspaceId.toStdString()).dump();
+    auto ws = std::find_if(workspaces_.begin(), workspaces_.end(), [&](const Ws& w) { return w.id == id; });
+    if (ws == workspaces_.end()) {
+      workspaces_.push_back(Ws{id, {}});
+      ws = std::prev(workspaces_.end());
+      size_ += qsizetype(id.size()) + 4;
+    }
+    if (ws->groups.empty() || ws->groups.back().kind != kind) {
+      ws->groups.push_back(Group{kind, {}});
+      size_ += qsizetype(std::strlen(kind)) + 6;
+    }
+    size_ += qsizetype(row.size()) + 1;
+    ws->groups.back().rows.push_back(std::move(row));
+  }
+
+  std::vector<std::string> finish() {
+    flush();
+    return std::move(pages_);
+  }
+
+ private:
+  struct Group {
+    std::string kind;
+    std::vector<std::string> rows;
+  };
+  struct Ws {
+    std::string id;
+    std::vector<Group> groups;
+  };
+
+  void flush() {
+    if (workspaces_.empty())
+      return;
+    std::string page;
+    page.reserve(size_t(size_) + 16);
+    page += "{\"ws\":{";
+    for (size_t w = 0; w < workspaces_.size(); ++w) {
+      if (w > 0)
+        page += ',';
+      page += workspaces_[w].id;
+      page += ":{";
+      for (size_t g = 0; g < workspaces_[w].groups.size(); ++g) {
+        const Group& group = workspaces_[w].groups[g];
+        if (g > 0)
+          page += ',';
+        page += '"' + group.kind + "\":[";
+        for (size_t r = 0; r < group.rows.size(); ++r) {
+          if (r > 0)
+            page += ',';
+          page += group.rows[r];
+        }
+        page += ']';
+      }
+      page += '}';
+    }
+    page += "}}";
+    pages_.push_back(std::move(page));
+    workspaces_.clear();
+    size_ = 0;
+  }
+
+  qsizetype limit_;
+  qsizetype size_ = 0;
+  std::vector<Ws> workspaces_;
+  std::vector<std::string> pages_;
+};
+
+namespace {
+
+QString base64(const QByteArray& bytes) {
+  return QString::fromLatin1(bytes.toBase64());
+}
+
+std::string base64Std(const QByteArray& bytes) {
+  return bytes.toBase64().toStdString();
+}
+
+// 32 bytes of Base64 text, or none.
+std::optional<QByteArray> keyField(const nlohmann::ordered_json& payload, const char* name) {
+  const auto it = payload.find(name);
+  if (it == payload.end() || !it->is_string())
+    return std::nullopt;
+  const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(it->get<std::string>()),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded || decoded.decoded.size() != LanCrypto::kKeySize)
+    return std::nullopt;
+  return decoded.decoded;
+}
+
+std::optional<QString> textField(const nlohmann::ordered_json& payload, const char* name) {
+  const auto it = payload.find(name);
+  if (it == payload.end() || !it->is_string())
+    return std::nullopt;
+  return QString::fromStdString(it->get<std::string>());
+}
+
+QByteArray commitmentTo(const QByteArray& ephemeralPub, const QByteArray& staticPub) {
+  return LanCrypto::sha256(ephemeralPub + staticPub);
+}
+
+QString describe(const std::exception& error) {
+  return QString::fromUtf8(error.what());
+}
+
+QCoro::Task<void> yieldToEventLoop() {
+  co_await QCoro::sleepFor(0ms);
+}
+
+constexpr int kRowsPerTurn = 100;
+
+}  // namespace
+
+QString LanSyncService::fingerprint(const QByteArray& staticKey) {
+  const QByteArray hex = LanCrypto::sha256(staticKey).left(16).toHex();
+  QStringList groups;
+  for (qsizetype i = 0; i < hex.size(); i += 4)
+    groups.append(QString::fromLatin1(hex.mid(i, 4)));
+  return groups.join(QLatin1Char(' '));
+}
+
+LanSyncService::LanSyncService(Dependencies dependencies, LanSyncOptions options, QObject* parent)
+    : QObject(parent),
+      deps_(std::move(dependencies)),
+      options_(std::move(options)),
+      transport_(options_.transport),
+      attachments_(
+          deps_.attachments, deps_.database.attachmentsDao(),
+          [this](QString connectionId, QString kind, std::string data) {
+            return sendEncrypted(std::move(connectionId), std::move(kind), std::move(data));
+          },
+          deps_.provisionalWorkspaceIds, options_.attachments) {
+  transport_.onMessage = [this](TcpMessage message, QString connectionId) {
+    return handleMessage(std::move(message), std::move(connectionId));
+  };
+  transport_.onConnected = [this](const QString&) { reportPeerCount(); };
+  transport_.onConnectionClosed = [this](const QString& connectionId) { connectionClosed(connectionId); };
+
+  broadcastTimer_.setSingleShot(true);
+  broadcastTimer_.setInterval(options_.broadcastDelay);
+  connect(&broadcastTimer_, &QTimer::timeout, this, [this] {
+    QCoro::Task<void> broadcasting = broadcastLocalChanges();
+    Q_UNUSED(broadcasting);
+  });
+  periodicTimer_.setInterval(options_.dialRound);
+  connect(&periodicTimer_, &QTimer::timeout, this, [this] {
+    if (!running_)
+      return;
+    QCoro::Task<void> dialling = dialTrustedPeers();
+    Q_UNUSED(dialling);
+  });
+  connectivityTimer_.setSingleShot(true);
+  connectivityTimer_.setInterval(options_.networkSettle);
+  connect(&connectivityTimer_, &QTimer::timeout, this, [this] {
+    QCoro::Task<void> restarting = onNetworkChange();
+    Q_UNUSED(restarting);
+  });
+}
+
+LanSyncService::~LanSyncService() {
+  transport_.onMessage = nullptr;
+  transport_.onConnected = nullptr;
+  transport_.onConnectionClosed = nullptr;
+  if (deps_.connectivity)
+    deps_.connectivity->stop();
+  if (deps_.discovery) {
+    deps_.discovery->onPeerDiscovered = nullptr;
+    deps_.discovery->onPeerLost = nullptr;
+  }
+  for (auto& [deviceId, wait] : pairingWaits_)
+    wait->complete(std::nullopt);
+}
+
+// ---- Start and stop -------------------------------------------------------------------------------------
+
+QCoro::Task<void> LanSyncService::start(QString deviceId, QString deviceName, SyncMode mode) {
+  const LifetimeGuard guard = lifetime_.guard();
+  if (running_)
+    co_return;
+  if (mode == SyncMode::cloud) {
+    log_.warning(QStringLiteral("LAN sync does not start in the cloud mode"));
+    co_return;
+  }
+  running_ = true;
+  mode_ = mode;
+  deviceId_ = deviceId;
+  deviceName_ = deviceName;
+  const LifetimeGuard run = run_.guard();
+  try {
+    // Sync switched off means no announcement, no server and no exchange, whoever asks.
+    auto reading = deps_.settings.read(KeyValueKeys::syncEnabled);
+    const std::optional<QString> enabled = co_await reading;
+    if (!guard || !run)
+      co_return;
+    if (enabled == QStringLiteral("false")) {
+      running_ = false;
+      log_.warning(QStringLiteral("LAN sync does not start while sync is off"));
+      co_return;
+    }
+    auto loading = deps_.identity.keyPair();
+    const X25519KeyPair pair = co_await loading;
+    if (!guard || !run)
+      co_return;
+    myStaticPriv_ = pair.privateKey;
+    myStaticPub_ = pair.publicKey;
+    port_ = transport_.start();
+    if (deps_.discovery) {
+      deps_.discovery->onPeerDiscovered = [this](const DiscoveredPeer& peer) {
+        QCoro::Task<void> handling = onPeerDiscovered(peer);
+        Q_UNUSED(handling);
+      };
+      deps_.discovery->onPeerLost = [this](const DiscoveredPeer&) { reportPeers(); };
+      auto announcing = deps_.discovery->start(deviceId_, deviceName_, port_);
+      co_await announcing;
+      if (!guard || !run)
+        co_return;
+    }
+    QCoro::Task<void> delayed = afterStartDelays();
+    Q_UNUSED(delayed);
+    periodicTimer_.start();
+    if (deps_.connectivity)
+      deps_.connectivity->listen([this](const QList<ConnectionKind>& kinds) {
+        if (!running_ || std::all_of(kinds.begin(), kinds.end(),
+                                     [](ConnectionKind k) { return k == ConnectionKind::none; }))
+          return;
+        connectivityTimer_.start();
+      });
+  } catch (const std::exception& error) {
+    if (!guard)
+      co_return;
+    running_ = false;
+    log_.error(QStringLiteral("Failed to start LAN sync"), describe(error));
+  }
+}
+
+QCoro::Task<void> LanSyncService::stop() {
+  const LifetimeGuard guard = lifetime_.guard();
+  running_ = false;
+  run_.end();
+  broadcastTimer_.stop();
+  periodicTimer_.stop();
+  connectivityTimer_.stop();
+  if (deps_.connectivity)
+    deps_.connectivity->stop();
+  sessions_.clear();
+  deviceToConn_.clear();
+  connectedPeers_.clear();
+  connectAttempts_.clear();
+  attachments_.reset();
+  auto waits = std::move(pairingWaits_);
+  pairingWaits_.clear();
+  for (auto& [deviceId, wait] : waits)
+    wait->complete(std::nullopt);
+  transport_.stop();
+  port_ = 0;
+  if (deps_.discovery) {
+    auto stopping = deps_.discovery->stop();
+    co_await stopping;
+  }
+}
+
+QCoro::Task<void> LanSyncService::prewarmIdentity() {
+  auto loading = deps_.identity.keyPair();
+  co_await loading;
+}
+
+QCoro::Task<void> LanSyncService::afterStartDelays() {
+  const LifetimeGuard guard = lifetime_.guard();
+  const LifetimeGuard run = run_.guard();
+  co_await QCoro::sleepFor(options_.browseDelay);
+  if (!guard || !run)
+    co_return;
+  if (deps_.discovery)
+    deps_.discovery->startDiscovery();
+  co_await QCoro::sleepFor(std::max(0ms, options_.firstDialDelay - options_.browseDelay));
+  if (!guard || !run)
+    co_return;
+  auto dialling = dialTrustedPeers();
+  co_await dialling;
+}
+
+QCoro::Task<void> LanSyncService::onNetworkChange() {
+  const LifetimeGuard guard = lifetime_.guard();
+  const LifetimeGuard run = run_.guard();
+  if (!running_ || !deps_.discovery)
+    co_return;
+  auto restarting = deps_.discovery->restart();
+  co_await restarting;
+  if (!guard || !run)
+    co_return;
+  co_await QCoro::sleepFor(options_.networkSettle);
+  if (!guard || !run)
+    co_return;
+  auto dialling = dialTrustedPeers();
+  co_await dialling;
+}
+
+// ---- Dials ----------------------------------------------------------------------------------------------
+
+bool LanSyncService::shouldInitiate(const QString& peerDeviceId) const {
+  return !deviceId_.isEmpty() && deviceId_ < peerDeviceId;
+}
+
+QList<DiscoveredPeer> LanSyncService::discoveredPeers() const {
+  return deps_.discovery ? deps_.discovery->peers() : QList<DiscoveredPeer>{};
+}
+
+namespace {
+QString addressKey(const DiscoveredPeer& peer) {
+  return peer.host + QLatin1Char(':') + QString::number(peer.port);
+}
+}  // namespace
+
+QCoro::Task<void> LanSyncService::onPeerDiscovered(DiscoveredPeer peer) {
+  const LifetimeGuard guard = lifetime_.guard();
+  const LifetimeGuard run = run_.guard();
+  if (!running_)
+    co_return;
+  reportPeers();
+  if (!shouldInitiate(peer.did) || deviceToConn_.contains(peer.did) ||
+      connectAttempts_.contains(addressKey(peer)))
+    co_return;
+  try {
+    auto asking = deps_.trusted.isKnownDevice(peer.did);
+    const bool known = co_await asking;
+    if (!guard || !run || !known || connectAttempts_.contains(addressKey(peer)))
+      co_return;
+  } catch (const std::exception& error) {
+    if (guard)
+      log_.warning(QStringLiteral("Could not read the trusted devices"), describe(error));
+    co_return;
+  }
+  auto dialling = connectWithRetry(peer, addressKey(peer), true);
+  co_await dialling;
+}
+
+QCoro::Task<void> LanSyncService::dialTrustedPeers() {
+  const LifetimeGuard guard = lifetime_.guard();
+  const LifetimeGuard run = run_.guard();
+  const QList<DiscoveredPeer> peers = discoveredPeers();
+  for (const DiscoveredPeer& peer : peers) {
+    if (!running_)
+      co_return;
+    if (!shouldInitiate(peer.did) || deviceToConn_.contains(peer.did))
+      continue;
+    auto asking = deps_.trusted.isKnownDevice(peer.did);
+    const bool known = co_await asking;
+    if (!guard || !run)
+      co_return;
+    if (!known || connectAttempts_.contains(addressKey(peer)))
+      continue;
+    QCoro::Task<void> dialling = connectWithRetry(peer, addressKey(peer), true);
+    Q_UNUSED(dialling);
+  }
+}
+
+QCoro::Task<void> LanSyncService::connectWithRetry(DiscoveredPeer peer, QString key, bool automatic) {
+  const LifetimeGuard guard = lifetime_.guard();
+  const LifetimeGuard run = run_.guard();
+  int attempts = 0;
+  for (int k = 1; k <= 3; ++k) {
+    if (!run || !running_)
+      break;
+    if (automatic)
+      connectAttempts_.insert(key, k);
+    attempts = k;
+    auto connecting = transport_.connectToPeer(peer.host, peer.port);
+    const std::optional<QString> connectionId = co_await connecting;
+    if (!guard)
+      co_return;
+    if (!run)
+      break;
+    if (connectionId) {
+      auto handshaking = initiateHandshake(*connectionId);
+      co_await handshaking;
+      if (guard && run && automatic)
+        connectAttempts_.remove(key);
+      co_return;
+    }
+    if (k < 3) {
+      co_await QCoro::sleepFor(options_.dialRetry);
+      if (!guard)
+        co_return;
+    }
+  }
+  if (run && automatic)
+    connectAttempts_.remove(key);
+  log_.warning(QStringLiteral("Gave up connecting to ") + peer.toText() + QStringLiteral(" after ") +
+               QString::number(attempts) + QStringLiteral(" attempts"));
+}
+
+// ---- Handshake ------------------------------------------------------------------------------------------
+
+LanSyncService::SessionPtr LanSyncService::session(const QString& connectionId) const {
+  const auto it = sessions_.find(connectionId);
+  return it == sessions_.end() ? nullptr : it->second;
+}
+
+LanSyncService::SessionPtr LanSyncService::sessionForDevice(const QString& deviceId) const {
+  const auto it = deviceToConn_.constFind(deviceId);
+  return it == deviceToConn_.cend() ? nullptr : session(*it);
+}
+
+QCoro::Task<void> LanSyncService::handleMessage(TcpMessage message, QString connectionId) {
+  if (message.type == u"hs1") {
+    auto step = onHs1(std::move(message.payload), connectionId);
+    co_await step;
+  } else if (message.type == u"hs2") {
+    auto step = onHs2(std::move(message.payload), connectionId);
+    co_await step;
+  } else if (message.type == u"hs_reveal") {
+    auto step = onReveal(std::move(message.payload), connectionId);
+    co_await step;
+  } else if (message.type == u"hs_confirm") {
+    auto step = onConfirm(std::move(message.payload), connectionId);
+    co_await step;
+  } else if (message.type == u"enc") {
+    auto step = onEncrypted(std::move(message.payload), connectionId);
+    co_await step;
+  }
+}
+
+QCoro::Task<void> LanSyncService::initiateHandshake(QString connectionId) {
+  const LifetimeGuard guard = lifetime_.guard();
+  const LifetimeGuard run = run_.guard();
+  auto making = LanCrypto::generateKeyPairInBackground();
+  const X25519KeyPair ephemeral = co_await making;
+  if (!guard || !run)
+    co_return;
+  auto created = std::make_shared<PeerSession>();
+  created->connId = connectionId;
+  created->role = LanRole::initiator;
+  created->ephemeralPriv = ephemeral.privateKey;
+  created->ephemeralPub = ephemeral.publicKey;
+  sessions_[connectionId] = created;
+  nlohmann::ordered_json payload{{"s", base64Std(myStaticPub_)},
+                                 {"c", base64Std(commitmentTo(ephemeral.publicKey, myStaticPub_))},
+                                 {"device_id", deviceId_.toStdString()},
+                                 {"device_name", deviceName_.toStdString()}};
+  transport_.sendMessage(connectionId, TcpMessage{QStringLiteral("hs1"), std::move(payload)});
+}
+
+QCoro::Task<void> LanSyncService::onHs1(nlohmann::ordered_json payload, QString connectionId) {
+  const LifetimeGuard guard = lifetime_.guard();
+  const LifetimeGuard run = run_.guard();
+  if (!running_ || session(connectionId))
+    co_return;
+  const std::optional<QByteArray> peerStatic = keyField(payload, "s");
+  const std::optional<QByteArray> commitment = keyField(payload, "c");
+  const std::optional<QString> peerDeviceId = textField(payload, "device_id");
+  if (!peerStatic || !commitment) {
+    log_.error(QStringLiteral("Session derivation failed"), QStringLiteral("hs1 lacks a key or commitment"));
+    rejectConnection(connectionId, QStringLiteral("hs1 derivation failed"));
+    co_return;
+  }
+  if (!peerDeviceId || peerDeviceId->isEmpty()) {
+    rejectConnection(connectionId, QStringLiteral("hs1 derivation failed"));
+    co_return;
+  }
+  auto making = LanCrypto::generateKeyPairInBackground();
+  const X25519KeyPair ephemeral = co_await making;
+  if (!guard || !run || session(connectionId))
+    co_return;
+  auto created = std::make_shared<PeerSession>();
+  created->connId = connectionId;
+  created->role = LanRole::responder;
+  created->ephemeralPriv = ephemeral.privateKey;
+  created->ephemeralPub = ephemeral.publicKey;
+  created->commitment = *commitment;
+  created->peerStaticPub = *peerStatic;
+  created->peerDeviceId = peerDeviceId;
+  created->peerDeviceName = textField(payload, "device_name");
+  sessions_[connectionId] = created;
+  nlohmann::ordered_json answer{{"s", base64Std(myStaticPub_)},
+                                {"e", base64Std(ephemeral.publicKey)},
+                                {"device_id", deviceId_.toStdString()},
+                                {"device_name", deviceName_.toStdString()}};
+  transport_.sendMessage(connectionId, TcpMessage{QStringLiteral("hs2"), std::move(answer)});
+}
+
+QCoro::Task<void> LanSyncService::onHs2(nlohmann::ordered_json payload, QString connectionId) {
+  const LifetimeGuard guard = lifetime_.guard();
+  const SessionPtr s = session(connectionId);
+  if (!s || s->role != LanRole::initiator || s->cipher)
+    co_return;
+  const std::optional<QByteArray> peerStatic = keyField(payload, "s");
+  const std::optional<QByteArray> peerEphemeral = keyField(payload, "e");
+  const std::optional<QString> peerDeviceId = textField(payload, "device_id");
+  if (!peerStatic || !peerEphemeral) {
+    log_.error(QStringLiteral("Session derivation failed"), QStringLiteral("hs2 lacks a key"));
+    rejectConnection(connectionId, QStringLiteral("hs2 derivation failed"));
+    co_return;
+  }
+  if (!peerDeviceId || peerDeviceId->isEmpty()) {
+    rejectConnection(connectionId, QStringLiteral("hs2 derivation failed"));
+    co_return;
+  }
+  s->peerStaticPub = *peerStatic;
+  s->peerDeviceId = peerDeviceId;
+  s->peerDeviceName = textField(payload, "device_name");
+  auto deriving = derive(s, *peerEphemeral);
+  const bool derived = co_await deriving;
+  if (!guard || session(connectionId) != s)
+    co_return;
+  if (!derived) {
+    rejectConnection(connectionId, QStringLiteral("hs2 derivation failed"));
+    co_return;
+  }
+  transport_.sendMessage(connectionId,
+                         TcpMessage{QStringLiteral("hs_reveal"), {{"e", base64Std(s->ephemeralPub)}}});
+  sendConfirm(s);
+}
+
+QCoro::Task<void> LanSyncService::onReveal(nlohmann::ordered_json payload, QString connectionId) {
+  const LifetimeGuard guard = lifetime_.guard();
+  const SessionPtr s = session(connectionId);
+  if (!s || s->role != LanRole::responder || s->cipher)
+    co_return;
+  const std::optional<QByteArray> peerEphemeral = keyField(payload, "e");
+  if (!peerEphemeral) {
+    log_.error(QStringLiteral("Session derivation failed"), QStringLiteral("the revealed key is unreadable"));
+    rejectConnection(connectionId, QStringLiteral("hs1 derivation failed"));
+    co_return;
+  }
+  const QByteArray expected = commitmentTo(*peerEphemeral, s->peerStaticPub);
+  if (sodium_memcmp(expected.constData(), s->commitment.constData(), size_t(expected.size())) != 0) {
+    rejectConnection(connectionId, QStringLiteral("key commitment mismatch"));
+    co_return;
+  }
+  auto deriving = derive(s, *peerEphemeral);
+  const bool derived = co_await deriving;
+  if (!guard || session(connectionId) != s)
+    co_return;
+  if (!derived) {
+    rejectConnection(connectionId, QStringLiteral("hs1 derivation failed"));
+    co_return;
+  }
+  sendConfirm(s);
+}
+
+QCoro::Task<bool> LanSyncService::derive(SessionPtr s, QByteArray peerEphemeral) {
+  const LifetimeGuard guard = lifetime_.guard();
+  auto deriving = LanCrypto::deriveSessionInBackground(s->ephemeralPriv, s->role, peerEphemeral,
+                                                       s->peerStaticPub, myStaticPriv_);
+  const std::expected<SessionResult, QString> result = co_await deriving;
+  if (!guard)
+    co_return false;
+  if (!result) {
+    log_.error(QStringLiteral("Session derivation failed"), result.error());
+    co_return false;
+  }
+  s->cipher = std::make_unique<FrameCipher>(result->key, s->role);
+  s->peerStaticPub = result->peerStatic;
+  s->sas = result->sas;
+  co_return true;
+}
+
+void LanSyncService::sendConfirm(const SessionPtr& s) {
+  transport_.sendMessage(s->connId, TcpMessage{QStringLiteral("hs_confirm"), s->cipher->sealConfirmation()});
+}
+
+QCoro::Task<void> LanSyncService::onConfirm(nlohmann::ordered_json payload, QString connectionId) {
+  const SessionPtr s = session(connectionId);
+  if (!s || !s->cipher || s->established)
+    co_return;
+  if (!s->cipher->openConfirmation(payload)) {
+    rejectConnection(connectionId, QStringLiteral("key confirmation failed"));
+    co_return;
+  }
+  auto establishing = onSessionEstablished(s);
+  co_await establishing;
+}
+
+QCoro::Task<void> LanSyncService::onSessionEstablished(SessionPtr s) {
+  const LifetimeGuard guard = lifetime_.guard();
+  if (s->established || !s->peerDeviceId)
+    co_return;
+  const QString deviceId = *s->peerDeviceId;
+  bool trusted = false;
+  bool known = false;
+  try {
+    auto checking = deps_.trusted.isTrusted(deviceId, base64(s->peerStaticPub));
+    trusted = co_await checking;
+    if (!guard)
+      co_return;
+    if (!trusted) {
+      auto asking = deps_.trusted.isKnownDevice(deviceId);
+      known = co_await asking;
+      if (!guard)
+        co_return;
+    }
+  } catch (const std::exception& error) {
+    if (!guard)
+      co_return;
+    log_.warning(QStringLiteral("Could not read the trusted devices"), describe(error));
+    rejectConnection(s->connId, QStringLiteral("trusted devices unavailable"));
+    co_return;
+  }
+  if (session(s->connId) != s || s->established)
+    co_return;
+  // A code on screen belongs to one session: while it waits for the user, nobody else may take its place
+  // under the same device id.
+  if (!trusted) {
+    const SessionPtr pending = sessionForDevice(deviceId);
+    if (pending && pending != s && pending->established && !pending->trusted) {
+      rejectConnection(s->connId, QStringLiteral("pairing with ") + deviceId + QStringLiteral(" is pending"));
+      co_return;
+    }
+  }
+  s->established = true;
+  transport_.markEstablished(s->connId);
+  deviceToConn_.insert(deviceId, s->connId);
+
+  bool hadWait = false;
+  if (const auto it = pairingWaits_.find(deviceId); it != pairingWaits_.end() && !it->second->done) {
+    hadWait = true;
+    it->second->complete(PairingCode{s->sas, s->connId, fingerprint(s->peerStaticPub)});
+  }
+  if (trusted) {
+    s->trusted = true;
+    transport_.markTrusted(s->connId);
+    connectedPeers_.insert(deviceId, s->peerDeviceName.value_or(deviceId));
+    reportPeerCount();
+    try {
+      auto sending = sendDataSet({s->connId}, QStringLiteral("sync_full"));
+      co_await sending;
+    } catch (const std::exception& error) {
+      if (guard)
+        log_.error(QStringLiteral("Failed to send the data set"), describe(error));
+    }
+    co_return;
+  }
+  if (known && !hadWait) {
+    log_.warning(QStringLiteral("Key mismatch for known device ") + deviceId +
+                 QStringLiteral(" — rejecting"));
+    rejectConnection(s->connId, QStringLiteral("static key mismatch"));
+    co_return;
+  }
+  reportPeers();
+}
+
+void LanSyncService::rejectConnection(const QString& connectionId, const QString& reason) {
+  log_.warning(QStringLiteral("Dropping connection ") + connectionId + QStringLiteral(": ") + reason);
+  connectionClosed(connectionId);
+  transport_.removePeer(connectionId);
+}
+
+void LanSyncService::connectionClosed(const QString& connectionId) {
+  const auto it = sessions_.find(connectionId);
+  if (it != sessions_.end()) {
+    const SessionPtr s = it->second;
+    sessions_.erase(it);
+    if (s->peerDeviceId && deviceToConn_.value(*s->peerDeviceId) == connectionId) {
+      deviceToConn_.remove(*s->peerDeviceId);
+      connectedPeers_.remove(*s->peerDeviceId);
+    }
+  }
+  reportPeerCount();
+}
+
+void LanSyncService::reportPeerCount() {
+  if (onPeerCountChanged)
+    onPeerCountChanged(peerCount());
+}
+
+void LanSyncService::reportPeers() {
+  if (onPeersChanged)
+    onPeersChanged();
+}
+
+// ---- Pairing --------------------------------------------------------------------------------------------
+
+QCoro::Task<std::optional<PairingCode>> LanSyncService::startPairing(QString deviceId) {
+  const LifetimeGuard guard = lifetime_.guard();
+  if (const SessionPtr s = sessionForDevice(deviceId); s && s->established)
+    co_return PairingCode{s->sas, s->connId, fingerprint(s->peerStaticPub)};
+  if (!running_)
+    co_return std::nullopt;
+  const QList<DiscoveredPeer> peers = discoveredPeers();
+  const auto peer =
+      std::find_if(peers.begin(), peers.end(), [&](const DiscoveredPeer& p) { return p.did == deviceId; });
+  if (peer == peers.end())
+    co_return std::nullopt;
+  auto wait = std::make_shared<PairingWait>();
+  if (auto previous = pairingWaits_.find(deviceId); previous != pairingWaits_.end())
+    previous->second->complete(std::nullopt);
+  pairingWaits_[deviceId] = wait;
+  QFuture<std::optional<PairingCode>> future = wait->promise.future();
+  QCoro::Task<void> dialling = connectWithRetry(*peer, addressKey(*peer), false);
+  Q_UNUSED(dialling);
+  QTimer::singleShot(options_.pairingWait, this, [wait] {
+    if (!wait->done) {
+      wait->timedOut = true;
+      wait->complete(std::nullopt);
+    }
+  });
+  const std::optional<PairingCode> code = co_await future;
+  if (!guard)
+    co_return std::nullopt;
+  if (wait->timedOut)
+    log_.warning(QStringLiteral("Pairing handshake with ") + deviceId + QStringLiteral(" timed out"));
+  if (const auto it = pairingWaits_.find(deviceId); it != pairingWaits_.end() && it->second == wait)
+    pairingWaits_.erase(it);
+  co_return std::optional<PairingCode>(code);
+}
+
+QCoro::Task<bool> LanSyncService::confirmPairing(QString deviceId, PairingCode shown) {
+  const LifetimeGuard guard = lifetime_.guard();
+  const SessionPtr s = sessionForDevice(deviceId);
+  if (!s || !s->established || s->peerStaticPub.isEmpty())
+    co_return false;
+  if (s->connId != shown.connectionId || s->sas != shown.code ||
+      fingerprint(s->peerStaticPub) != shown.keyFingerprint) {
+    log_.warning(QStringLiteral("Not pairing with ") + deviceId +
+                 QStringLiteral(": its session is no longer the one whose code was shown"));
+    co_return false;
+  }
+  auto adding = deps_.trusted.add(
+      TrustedDevice{deviceId, s->peerDeviceName.value_or(QString()), base64(s->peerStaticPub), std::nullopt});
+  co_await adding;
+  if (!guard || session(s->connId) != s)
+    co_return false;
+  s->trusted = true;
+  transport_.markTrusted(s->connId);
+  connectedPeers_.insert(deviceId, s->peerDeviceName.value_or(deviceId));
+  reportPeerCount();
+  auto sending = sendDataSet({s->connId}, QStringLiteral("sync_full"));
+  co_await sending;
+  if (!guard)
+    co_return false;
+  auto asking = sendEncrypted(s->connId, QStringLiteral("sync_request"), std::nullopt);
+  co_await asking;
+  co_return true;
+}
+
+QCoro::Task<void> LanSyncService::revokeDevice(QString deviceId) {
+  const LifetimeGuard guard = lifetime_.guard();
+  auto removing = deps_.trusted.remove(deviceId);
+  co_await removing;
+  if (guard)
+    disconnectFromDevice(deviceId);
+}
+
+void LanSyncService::disconnectFromDevice(const QString& deviceId) {
+  deviceToConn_.remove(deviceId);
+  connectedPeers_.remove(deviceId);
+  // Every connection of the device, not only the current one: none of them may go on exchanging.
+  QStringList closing;
+  for (const auto& [connectionId, s] : sessions_)
+    if (s->peerDeviceId == deviceId)
+      closing.append(connectionId);
+  for (const QString& connectionId : closing) {
+    sessions_.erase(connectionId);
+    transport_.removePeer(connectionId);
+  }
+  reportPeerCount();
+}
+
+QCoro::Task<QList<TrustedDevice>> LanSyncService::trustedDevices() {
+  auto listing = deps_.trusted.all();
+  QList<TrustedDevice> all = co_await listing;
+  co_return all;
+}
+
+// ---- Data exchange --------------------------------------------------------------------------------------
+
+QCoro::Task<void> LanSyncService::sendEncrypted(QString connectionId, QString kind,
+                                                std::optional<std::string> data) {
+  const LifetimeGuard guard = lifetime_.guard();
+  const SessionPtr s = session(connectionId);
+  if (!s || !s->established || !s->trusted || !s->cipher)
+    co_return;
+  std::string text = "{\"t\":" + nlohmann::json(kind.toStdString()).dump();
+  if (data) {
+    text += ",\"d\":";
+    text += *data;
+  }
+  text += '}';
+  auto sealing = s->cipher->sealInBackground(QByteArray::fromStdString(text));
+  nlohmann::ordered_json sealed = co_await sealing;
+  if (!guard || session(connectionId) != s)
+    co_return;
+  transport_.sendMessage(connectionId, TcpMessage{QStringLiteral("enc"), std::move(sealed)});
+}
+
+QCoro::Task<void> LanSyncService::onEncrypted(nlohmann::ordered_json payload, QString connectionId) {
+  const LifetimeGuard guard = lifetime_.guard();
+  const SessionPtr s = session(connectionId);
+  if (!s || !s->cipher || !s->trusted)
+    co_return;
+  auto opening = s->cipher->openInBackground(std::move(payload));
+  const std::optional<QByteArray> plain = co_await opening;
+  if (!guard)
+    co_return;
+  if (!plain) {
+    log_.warning(QStringLiteral("Failed to open encrypted frame from ") + connectionId);
+    co_return;
+  }
+  nlohmann::json message;
+  try {
+    message = nlohmann::json::parse(plain->constBegin(), plain->constEnd());
+    if (!message.is_object())
+      throw std::invalid_argument("not an object");
+  } catch (const std::exception& error) {
+    log_.warning(QStringLiteral("Failed to decode decrypted frame: ") + describe(error));
+    co_return;
+  }
+  try {
+    auto handling = dispatch(connectionId, std::move(message));
+    co_await handling;
+  } catch (const std::exception& error) {
+    if (guard)
+      log_.error(QStringLiteral("Failed to handle decrypted frame"), describe(error));
+  }
+}
+
+QCoro::Task<void> LanSyncService::dispatch(QString connectionId, nlohmann::json message) {
+  const LifetimeGuard guard = lifetime_.guard();
+  const auto kindIt = message.find("t");
+  if (kindIt == message.end() || !kindIt->is_string())
+    co_return;
+  const std::string kind = kindIt->get<std::string>();
+  const auto dataIt = message.find("d");
+  const bool hasObject = dataIt != message.end() && dataIt->is_object();
+  const auto needObject = [&] {
+    if (!hasObject)
+      throw std::invalid_argument("\"" + kind + "\" needs an object as \"d\"");
+  };
+  if (kind == "sync_full" || kind == "sync_update") {
+    needObject();
+    nlohmann::json data = std::move(*dataIt);
+    auto applying = applyPeerData(data);
+    co_await applying;
+    if (!guard)
+      co_return;
+    auto requesting = attachments_.requestMissing(connectionId, std::move(data));
+    co_await requesting;
+  } else if (kind == "attach_want") {
+    needObject();
+    auto answering = attachments_.handleWant(connectionId, std::move(*dataIt));
+    co_await answering;
+  } else if (kind == "attach_data") {
+    needObject();
+    auto collecting = attachments_.handleData(std::move(*dataIt));
+    co_await collecting;
+  } else if (kind == "sync_request") {
+    auto sending = sendDataSet({connectionId}, QStringLiteral("sync_full"));
+    co_await sending;
+  }
+}
+
+QCoro::Task<void> LanSyncService::applyPeerData(nlohmann::json dataSet) {
+  const LifetimeGuard guard = lifetime_.guard();
+  if (dataSet.empty())
+    co_return;
+  const auto ws = dataSet.find("ws");
+  if (ws != dataSet.end() && ws->is_object()) {
+    for (auto& [workspaceId, data] : ws->items()) {
+      ServerDataApplier::Options options;
+      options.symmetricPeer = true;
+      options.workspaceId = QString::fromStdString(workspaceId);
+      auto applying = deps_.applier.applyServerData(std::move(data), std::move(options));
+      const Result<void> applied = co_await applying;
+      if (!guard)
+        co_return;
+      if (!applied) {
+        log_.error(QStringLiteral("Failed to apply peer data"), applied.error().message);
+        co_return;
+      }
+    }
+    co_return;
+  }
+  ServerDataApplier::Options options;
+  options.symmetricPeer = true;
+  auto applying = deps_.applier.applyServerData(std::move(dataSet), std::move(options));
+  const Result<void> applied = co_await applying;
+  if (guard && !applied)
+    log_.error(QStringLiteral("Failed to apply peer data"), applied.error().message);
+}
+
+QCoro::Task<void> LanSyncService::sendDataSet(QStringList connectionIds, QString kind) {
+  const LifetimeGuard guard = lifetime_.guard();
+  const QSet<QString> withheld =
+      deps_.provisionalWorkspaceIds ? deps_.provisionalWorkspaceIds() : QSet<QString>{};
+  const DataTransformer& transformer = *deps_.transformer;
+  PageWriter pages(options_.pageBytes);
+  int converted = 0;
+
+  auto readingTags = deps_.database.tagsDao().getAllByWorkspace();
+  const auto tags = co_await readingTags;
+  if (!guard)
+    co_return;
+  if (!tags)
+    throw std::runtime_error(tags.error().message.toStdString());
+  for (const QString& ws : tags->workspaceIds())
+    if (!withheld.contains(ws))
+      for (const TagModel& row : tags->models(ws))
+        pages.add(ws, "tags", transformer.tagToJson(row).dump());
+  co_await yieldToEventLoop();
+  if (!guard)
+    co_return;
+
+  auto readingActivities = deps_.database.activitiesDao().getAllActivitiesByWorkspace();
+  const auto activities = co_await readingActivities;
+  if (!guard)
+    co_return;
+  if (!activities)
+    throw std::runtime_error(activities.error().message.toStdString());
+  for (const QString& ws : activities->workspaceIds()) {
+    if (withheld.contains(ws))
+      continue;
+    for (const ActivityModel& row : activities->models(ws)) {
+      pages.add(ws, "activities", transformer.activityToJson(row).dump());
+      if (++converted % kRowsPerTurn == 0) {
+        co_await yieldToEventLoop();
+        if (!guard)
+          co_return;
+      }
+    }
+  }
+
+  auto readingKnowledge = deps_.database.knowledgeDao().getAllByWorkspace();
+  const auto knowledge = co_await readingKnowledge;
+  if (!guard)
+    co_return;
+  if (!knowledge)
+    throw std::runtime_error(knowledge.error().message.toStdString());
+  for (const QString& ws : knowledge->workspaceIds()) {
+    if (withheld.contains(ws))
+      continue;
+    for (const KnowledgeItemModel& row : knowledge->models(ws)) {
+      pages.add(ws, "knowledge", transformer.knowledgeToJson(row).dump());
+      if (++converted % kRowsPerTurn == 0) {
+        co_await yieldToEventLoop();
+        if (!guard)
+          co_return;
+      }
+    }
+  }
+
+  auto readingExceptions = deps_.database.activitiesDao().getAllExceptionsByWorkspace();
+  const auto exceptions = co_await readingExceptions;
+  if (!guard)
+    co_return;
+  if (!exceptions)
+    throw std::runtime_error(exceptions.error().message.toStdString());
+  for (const QString& ws : exceptions->workspaceIds())
+    if (!withheld.contains(ws))
+      for (const ActivityExceptionModel& row : exceptions->models(ws))
+        pages.add(ws, "activity_exceptions", transformer.activityExceptionToJson(row).dump());
+
+  auto sending = sendPages(std::move(connectionIds), std::move(kind), pages.finish());
+  co_await sending;
+}
+
+QCoro::Task<void> LanSyncService::sendPages(QStringList connectionIds, QString kind,
+                                            std::vector<std::string> pages) {
+  const LifetimeGuard guard = lifetime_.guard();
+  for (const std::string& page : pages)
+    for (const QString& connectionId : connectionIds) {
+      auto sending = sendEncrypted(connectionId, kind, page);
+      co_await sending;
+      if (!guard)
+        co_return;
+    }
+}
+
+QCoro::Task<void> LanSyncService::broadcastLocalChanges() {
+  const LifetimeGuard guard = lifetime_.guard();
+  if (connectedPeers_.isEmpty())
+    co_return;
+  QStringList connections;
+  for (const QString& connectionId : deviceToConn_)
+    if (const SessionPtr s = session(connectionId); s && s->trusted)
+      connections.append(connectionId);
+  try {
+    auto sending = sendDataSet(connections, QStringLiteral("sync_update"));
+    co_await sending;
+  } catch (const std::exception& error) {
+    if (guard)
+      log_.error(QStringLiteral("LAN broadcast failed"), describe(error));
+  }
+}
+
+void LanSyncService::onLocalChangeQueued() {
+  if (!running_ || mode_ == SyncMode::cloud)
+    return;
+  broadcastTimer_.start();
+}
+
+bool LanSyncService::syncNow() {
+  if (!running_ || mode_ == SyncMode::cloud)
+    return false;
+  broadcastTimer_.stop();
+  QCoro::Task<void> refreshing = refresh();
+  Q_UNUSED(refreshing);
+  return true;
+}
+
+QCoro::Task<void> LanSyncService::refresh() {
+  const LifetimeGuard guard = lifetime_.guard();
+  try {
+    auto dialling = dialTrustedPeers();
+    auto broadcasting = broadcastLocalChanges();
+    co_await dialling;
+    co_await broadcasting;
+  } catch (const std::exception& error) {
+    if (guard)
+      log_.error(QStringLiteral("LAN refresh failed"), describe(error));
+  }
+}
+
+}  // namespace quelta

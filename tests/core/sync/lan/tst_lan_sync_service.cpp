@@ -1,0 +1,414 @@
+#include "captured_log.h"
+#include "lan_device.h"
+#include "support/wait.h"
+
+#include "../../attachments/image_fixtures.h"
+
+#include <QTest>
+#include <QUuid>
+
+#include <QCoroTimer>
+
+using namespace quelta;
+using namespace quelta::test;
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int activityCount(LanDevice& device) {
+  const auto all = QCoro::waitFor(device.db->activitiesDao().getAllActivities());
+  return all ? int(all->size()) : -1;
+}
+
+void putActivities(LanDevice& device, int count, int titleLength) {
+  QList<ActivityModel> rows;
+  for (int i = 0; i < count; ++i) {
+    ActivityModel a;
+    a.id = u"act-"_s + QString::number(i);
+    a.title = QString(titleLength, QLatin1Char('a' + i % 26));
+    a.createdAt = DateTime::utc(2024, 6, 1);
+    a.updatedAt = DateTime::utc(2024, 6, 1, 12);
+    rows.append(a);
+  }
+  QVERIFY(QCoro::waitFor(device.db->activitiesDao().putAllActivities(rows)));
+}
+
+}  // namespace
+
+class TestLanSyncService : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void pairingShowsOneCodeAndNeedsBothConfirmations() {
+    LanDevice a(u"device-a"_s), b(u"device-b"_s);
+    a.putTag(u"ta"_s, u"From A"_s, 1);
+    b.putTag(u"tb"_s, u"From B"_s, 1);
+    a.start();
+    b.start();
+    a.lists(b);
+    b.lists(a);
+
+    const auto codeA = wait(a.service->startPairing(b.id));
+    QVERIFY(codeA);
+    QVERIFY(QTest::qWaitFor([&] { return b.peersChanged > 0; }));
+    const auto codeB = wait(b.service->startPairing(a.id));
+    QVERIFY(codeB);
+    QCOMPARE(codeA->code, codeB->code);
+    QVERIFY(QRegularExpression(u"^\\d{6}$"_s).match(codeA->code).hasMatch());
+    QCOMPARE(codeA->keyFingerprint, LanSyncService::fingerprint(wait(b.identity.publicKey())));
+    QCOMPARE(codeB->keyFingerprint, LanSyncService::fingerprint(wait(a.identity.publicKey())));
+
+    // One confirmation trusts one side only: nothing moves until the second user agrees.
+    QVERIFY(wait(a.service->confirmPairing(b.id, *codeA)));
+    QTest::qWait(300);
+    QVERIFY(!a.tag(u"tb"_s));
+    QVERIFY(!b.tag(u"ta"_s));
+    QCOMPARE(b.service->peerCount(), 0);
+
+    QVERIFY(wait(b.service->confirmPairing(a.id, *codeB)));
+    QTRY_COMPARE(a.tagName(u"tb"_s), u"From B"_s);
+    QTRY_COMPARE(b.tagName(u"ta"_s), u"From A"_s);
+    QCOMPARE(a.service->connectedPeerNames().value(b.id), u"Desk device-b"_s);
+    QCOMPARE(wait(a.service->trustedDevices()).size(), 1);
+
+    // After a restart the peers know each other: the dial is trusted at once on both ends.
+    wait(a.service->stop());
+    wait(b.service->stop());
+    b.putTag(u"tb2"_s, u"While apart"_s, 2);
+    b.start();
+    a.start();
+    b.lists(a);
+    a.lists(b);
+    QTRY_COMPARE(a.tagName(u"tb2"_s), u"While apart"_s);
+    QTRY_COMPARE(b.service->peerCount(), 1);
+  }
+
+  void peersFoundOverMulticastPairAndRedialEachOther() {
+    MdnsOptions loopback;
+    loopback.interfaceName = u"lo"_s;
+    loopback.multicastTtl = 0;
+    loopback.firstRequery = 200ms;
+    // Ids of this run only: other programs on the machine may browse the same loopback group.
+    const QString idA = u"a-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString idB = u"b-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    LanDevice a(idA, quickOptions(), u"user-1"_s, std::make_shared<InMemoryKeyValueStore>(), loopback);
+    LanDevice b(idB, quickOptions(), u"user-1"_s, std::make_shared<InMemoryKeyValueStore>(), loopback);
+    a.putTag(u"ta"_s, u"From A"_s, 1);
+    a.start();
+    b.start();
+    const auto lists = [](LanDevice& d, const QString& did) {
+      const QList<DiscoveredPeer> peers = d.service->discoveredPeers();
+      return std::any_of(peers.begin(), peers.end(), [&](const DiscoveredPeer& p) { return p.did == did; });
+    };
+    QTRY_VERIFY(lists(a, idB) && lists(b, idA));
+
+    const auto codeA = wait(a.service->startPairing(idB));
+    QVERIFY(codeA);
+    QVERIFY(QTest::qWaitFor([&] { return b.peersChanged > 0; }));
+    const auto codeB = wait(b.service->startPairing(idA));
+    QVERIFY(codeB);
+    QVERIFY(wait(a.service->confirmPairing(idB, *codeA)));
+    QVERIFY(wait(b.service->confirmPairing(idA, *codeB)));
+    QTRY_COMPARE(b.tagName(u"ta"_s), u"From A"_s);
+
+    // Restarted, the smaller id dials the peer it finds again, and the session is trusted at once.
+    wait(a.service->stop());
+    wait(b.service->stop());
+    a.putTag(u"ta2"_s, u"Again"_s, 2);
+    b.start();
+    a.start();
+    QTRY_COMPARE_WITH_TIMEOUT(b.tagName(u"ta2"_s), u"Again"_s, 10000);
+  }
+
+  void knownDeviceWithAnotherKeyIsDropped() {
+    LanDevice a(u"device-a"_s), b(u"device-b"_s);
+    wait(a.trusted.add(
+        TrustedDevice{b.id, u"Old install"_s, QString::fromLatin1(QByteArray(32, 'k').toBase64()), {}}));
+    CapturedLog log;
+    a.start();
+    b.start();
+    b.lists(a);
+    a.lists(b);  // known and a's id is smaller: a dials by itself
+    QTRY_VERIFY(log.mentions(u"Key mismatch for known device device-b"_s));
+    QVERIFY(log.mentions(u"static key mismatch"_s));
+    QCOMPARE(a.service->peerCount(), 0);
+
+    // A pairing the user started on this device lets the new key through to be confirmed.
+    const auto code = wait(a.service->startPairing(b.id));
+    QVERIFY(code);
+    QVERIFY(QTest::qWaitFor([&] { return b.peersChanged > 0; }));
+    const auto codeB = wait(b.service->startPairing(a.id));
+    QVERIFY(codeB);
+    QVERIFY(wait(a.service->confirmPairing(b.id, *code)));
+    const auto stored = wait(a.trusted.all());
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.front().publicKey, b.publicKey());
+  }
+
+  void secondHandshakeWhileConfirmationPendingIsRefused() {
+    LanDevice a(u"device-a"_s), b(u"device-b"_s), impostor(u"device-b"_s);
+    a.start();
+    b.start();
+    impostor.start();
+    a.lists(b);
+    const auto code = wait(a.service->startPairing(b.id));
+    QVERIFY(code);
+
+    CapturedLog log;
+    impostor.lists(a);
+    wait(impostor.service->startPairing(a.id));
+    QTRY_VERIFY(log.mentions(u"pairing with device-b is pending"_s));
+
+    // The code on screen still belongs to b's session, and confirming it trusts b's key.
+    QVERIFY(wait(a.service->confirmPairing(b.id, *code)));
+    const auto stored = wait(a.trusted.all());
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.front().publicKey, b.publicKey());
+  }
+
+  void confirmationOfAReplacedSessionIsRefused() {
+    LanDevice a(u"device-a"_s), b(u"device-b"_s), impostor(u"device-b"_s);
+    a.start();
+    b.start();
+    impostor.start();
+    a.lists(b);
+    const auto code = wait(a.service->startPairing(b.id));
+    QVERIFY(code);
+
+    // b goes; another host claims its id before the user confirms the code b showed.
+    wait(b.service->stop());
+    QTest::qWait(200);
+    impostor.lists(a);
+    QVERIFY(wait(impostor.service->startPairing(a.id)));
+    const auto now = wait(a.service->startPairing(b.id));
+    QVERIFY(now);
+    QVERIFY(now->connectionId != code->connectionId);
+
+    QVERIFY(!wait(a.service->confirmPairing(b.id, *code)));
+    QVERIFY(wait(a.trusted.all()).isEmpty());
+    QCOMPARE(a.service->peerCount(), 0);
+  }
+
+  // The dialling side commits to its ephemeral key before it sees the answer; a different key revealed
+  // afterwards (one searched for a wanted code) ends the connection before any code exists.
+  void revealedKeyMustMatchTheCommitment() {
+    LanDevice a(u"device-b"_s);
+    a.start();
+    TcpTransportService dialler(quickOptions().transport);
+    auto answers = std::make_shared<QList<TcpMessage>>();
+    dialler.onMessage = [answers](TcpMessage message, QString) -> QCoro::Task<void> {
+      answers->append(std::move(message));
+      co_return;
+    };
+    const X25519KeyPair own = LanCrypto::generateStaticKeyPair();
+    const X25519KeyPair committed = LanCrypto::generateStaticKeyPair();
+    const X25519KeyPair revealed = LanCrypto::generateStaticKeyPair();
+    const auto connection = wait(dialler.connectToPeer(u"127.0.0.1"_s, a.service->port()));
+    QVERIFY(connection);
+    CapturedLog log;
+    dialler.sendMessage(
+        *connection,
+        TcpMessage{u"hs1"_s,
+                   {{"s", own.publicKey.toBase64().toStdString()},
+                    {"c", LanCrypto::sha256(committed.publicKey + own.publicKey).toBase64().toStdString()},
+                    {"device_id", "device-a"},
+                    {"device_name", "Mallory"}}});
+    QTRY_COMPARE(answers->size(), 1);
+    QCOMPARE(answers->front().type, u"hs2"_s);
+    dialler.sendMessage(*connection,
+                        TcpMessage{u"hs_reveal"_s, {{"e", revealed.publicKey.toBase64().toStdString()}}});
+    QTRY_VERIFY(log.mentions(u"key commitment mismatch"_s));
+    QTest::qWait(100);
+    QCOMPARE(answers->size(), 1);  // no key confirmation was ever sent
+  }
+
+  void revokeClosesTheConnection() {
+    LanDevice a(u"device-a"_s), b(u"device-b"_s);
+    a.start();
+    b.start();
+    QVERIFY(pair(a, b));
+    QTRY_COMPARE(a.service->peerCount(), 1);
+    QTRY_COMPARE(b.service->peerCount(), 1);
+
+    wait(a.service->revokeDevice(b.id));
+    QCOMPARE(a.service->peerCount(), 0);
+    QVERIFY(wait(a.service->trustedDevices()).isEmpty());
+    QTRY_COMPARE(b.service->peerCount(), 0);
+
+    // b still trusts a, but a no longer listens to b's changes.
+    b.putTag(u"after"_s, u"After revoke"_s, 5);
+    b.service->onLocalChangeQueued();
+    QTest::qWait(300);
+    QVERIFY(!a.tag(u"after"_s));
+  }
+
+  void exchangeCarriesEditsDeletionsAndConflictsBothWays() {
+    LanDevice a(u"device-a"_s), b(u"device-b"_s);
+    for (LanDevice* d : {&a, &b}) {
+      d->putTag(u"t1"_s, u"One"_s, 1);
+      d->putTag(u"t2"_s, u"Two"_s, 1);
+      d->putTag(u"t3"_s, u"Three"_s, 1);
+    }
+    a.start();
+    b.start();
+    QVERIFY(pair(a, b));
+    QTRY_COMPARE(b.service->peerCount(), 1);
+
+    a.putTag(u"t1"_s, u"Edited on A"_s, 20);
+    b.putTag(u"t2"_s, u"Two"_s, 21, true);
+    a.putTag(u"t3"_s, u"A's edit"_s, 30);
+    b.putTag(u"t3"_s, u"B's later edit"_s, 40);
+    a.service->onLocalChangeQueued();
+    b.service->onLocalChangeQueued();
+
+    QTRY_COMPARE(b.tagName(u"t1"_s), u"Edited on A"_s);
+    QTRY_VERIFY(a.tag(u"t2"_s) && a.tag(u"t2"_s)->isDeleted);
+    QTRY_COMPARE(a.tagName(u"t3"_s), u"B's later edit"_s);
+    QTest::qWait(200);
+    QCOMPARE(b.tagName(u"t3"_s), u"B's later edit"_s);
+    QCOMPARE(a.tagName(u"t1"_s), u"Edited on A"_s);
+  }
+
+  void dataSetLargerThanAFrameTravelsInPages() {
+    LanSyncOptions options = quickOptions();
+    options.transport.frameLimit = 96 * 1024;
+    options.pageBytes = 8 * 1024;
+    LanDevice a(u"device-a"_s, options), b(u"device-b"_s, options);
+    putActivities(a, 400, 400);  // about 300 KB of rows: three frames' worth
+    a.start();
+    b.start();
+    CapturedLog log;
+    QVERIFY(pair(a, b));
+    QTRY_COMPARE_WITH_TIMEOUT(activityCount(b), 400, 20000);
+    QVERIFY(!log.mentions(u"Dropping connection"_s));
+    QCOMPARE(b.service->peerCount(), 1);
+  }
+
+  void attachmentArrivesInChunksWithItsHashChecked() {
+    LanSyncOptions options = quickOptions();
+    options.attachments.chunkBytes = 4096;
+    LanDevice a(u"device-a"_s, options), b(u"device-b"_s, options);
+    const QByteArray png = testing::encoded(testing::noise(80, 80), "png");
+    QVERIFY(png.size() > 3 * 4096);
+    const QString hash = wait(a.attachments.put(png, u"w"_s));
+    KnowledgeItemModel page;
+    page.id = u"page-1"_s;
+    page.title = u"With a picture"_s;
+    page.content = QString::fromStdString(
+        nlohmann::json{{"blocks", {{{"type", "image"}, {"attachmentId", hash.toStdString()}}}}}.dump());
+    page.createdAt = DateTime::utc(2024, 6, 1);
+    page.updatedAt = DateTime::utc(2024, 6, 1, 12);
+    QVERIFY(QCoro::waitFor(a.db->knowledgeDao().put(page)));
+
+    a.start();
+    b.start();
+    QVERIFY(pair(a, b));
+    QTRY_VERIFY_WITH_TIMEOUT(wait(b.attachments.metadata(hash, u"w"_s)).has_value(), 10000);
+    QCOMPARE(wait(b.attachments.bytes(hash, AttachmentTier::original, true, u"w"_s)), png);
+  }
+
+  void lanRunsOnlyWithSyncOnAndALanMode_data() {
+    QTest::addColumn<QString>("storedSwitch");  // "" when absent
+    QTest::addColumn<SyncMode>("mode");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("switched off") << u"false"_s << SyncMode::lan << false;
+    QTest::newRow("cloud mode") << u"true"_s << SyncMode::cloud << false;
+    QTest::newRow("absent switch, lan") << QString() << SyncMode::lan << true;
+    QTest::newRow("on, hybrid") << u"true"_s << SyncMode::hybrid << true;
+  }
+  void lanRunsOnlyWithSyncOnAndALanMode() {
+    QFETCH(QString, storedSwitch);
+    QFETCH(SyncMode, mode);
+    QFETCH(bool, runs);
+    LanDevice a(u"device-a"_s);
+    if (!storedSwitch.isEmpty())
+      a.store->values.insert(KeyValueKeys::syncEnabled, storedSwitch);
+    a.start(mode);
+    QCOMPARE(a.service->isRunning(), runs);
+    QCOMPARE(a.service->port() != 0, runs);
+    QCOMPARE(a.service->syncNow(), runs);
+    wait(a.service->stop());
+    QVERIFY(!a.service->isRunning());
+    QCOMPARE(a.service->port(), quint16(0));
+    QVERIFY(!a.service->syncNow());
+  }
+
+  void networkChangeRestartsDiscovery() {
+    LanSyncOptions options = quickOptions();
+    options.networkSettle = 100ms;
+    LanDevice a(u"device-a"_s, options), b(u"device-b"_s, options);
+    a.start();
+    b.start();
+    a.lists(b);
+    a.connectivity.report({ConnectionKind::none});
+    QTest::qWait(250);
+    QCOMPARE(a.service->discoveredPeers().size(), 1);  // no network: nothing to redo
+    a.connectivity.report({ConnectionKind::wifi});
+    QTRY_VERIFY(a.service->discoveredPeers().isEmpty());  // browsing starts over
+  }
+
+  void switchingOffStopsTheExchange() {
+    LanDevice a(u"device-a"_s), b(u"device-b"_s);
+    a.start();
+    b.start();
+    QVERIFY(pair(a, b));
+    QTRY_COMPARE(b.service->peerCount(), 1);
+    wait(b.service->stop());
+    QTRY_COMPARE(a.service->peerCount(), 0);
+    a.putTag(u"late"_s, u"After stop"_s, 9);
+    a.service->onLocalChangeQueued();
+    QTest::qWait(300);
+    QVERIFY(!b.tag(u"late"_s));
+  }
+
+  void anotherAccountDoesNotExchangeWithTheOldAccountsPeers() {
+    LanDevice a(u"device-a"_s), b(u"device-b"_s);
+    a.start();
+    b.start();
+    QVERIFY(pair(a, b));
+    wait(a.service->stop());
+
+    // The same machine (same secure store, same device id and key) signed in as someone else.
+    LanDevice other(u"device-a"_s, quickOptions(), u"user-2"_s, a.store);
+    other.putTag(u"mine"_s, u"Second account"_s, 3);
+    b.putTag(u"theirs"_s, u"First account's peer"_s, 3);
+    other.start();
+    other.lists(b);
+    b.lists(other);
+    QVERIFY(wait(other.service->startPairing(b.id)));  // a session, but no trust under this account
+    other.service->onLocalChangeQueued();
+    b.service->onLocalChangeQueued();
+    QTest::qWait(400);
+    QVERIFY(!other.tag(u"theirs"_s));
+    QVERIFY(!b.tag(u"mine"_s));
+    QCOMPARE(other.service->peerCount(), 0);
+  }
+
+  void pairingWaitEndsWhenTheServiceStopsOrGoes_data() {
+    QTest::addColumn<bool>("destroy");
+    QTest::newRow("stopped") << false;
+    QTest::newRow("destroyed") << true;
+  }
+  void pairingWaitEndsWhenTheServiceStopsOrGoes() {
+    QFETCH(bool, destroy);
+    LanDevice a(u"device-a"_s);
+    a.start();
+    a.discovery.announce(DiscoveredPeer{u"Nobody"_s, u"device-z"_s, u"127.0.0.1"_s, 1});
+    QCoro::Task<std::optional<PairingCode>> pairing = a.service->startPairing(u"device-z"_s);
+    QTimer::singleShot(150ms, [&] {
+      if (destroy)
+        a.service.reset();
+      else
+        QCoro::Task<void> stopping = a.service->stop();
+    });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QVERIFY(!wait(std::move(pairing)).has_value());
+    QVERIFY(elapsed.elapsed() < 2000);
+    QTest::qWait(400);  // the dial's retry wakes after the owner went
+  }
+};
+
+QTEST_GUILESS_MAIN(TestLanSyncService)
+#include "tst_lan_sync_service.moc"
