@@ -1,6 +1,7 @@
 #include "features/knowledge_base/models/block_serializer.h"
 
 #include "core/error/validators.h"
+#include "features/knowledge_base/models/json_parse.h"
 #include "features/knowledge_base/models/table_block.h"
 #include "features/knowledge_base/models/text_block.h"
 
@@ -90,12 +91,14 @@ BlockPtr tableFromPayload(QStringView payload) {
   if (!bytes || !isStrictUtf8(*bytes)) {
     return nullptr;
   }
-  const Json value = Json::parse(bytes->cbegin(), bytes->cend(), nullptr, false);
-  if (value.is_discarded()) {
-    return nullptr;
-  }
-  if (exceedsJsonNesting(std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())))) {
-    throw ShapeError(u"a legacy table is nested too deeply"_s);
+  Json value;
+  switch (parseJson(std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())), value)) {
+    case JsonParseStatus::notJson:
+      return nullptr;
+    case JsonParseStatus::tooDeep:
+      throw ShapeError(u"a legacy table is nested too deeply"_s);
+    case JsonParseStatus::ok:
+      break;
   }
   if (!value.is_object()) {
     throw ShapeError(u"a legacy table is not an object"_s);
@@ -259,13 +262,14 @@ std::expected<EditorDocument, ShapeError> deserialize(QStringView text) {
     return fromLegacyText(text.toString());
   }
   const QByteArray utf8 = text.mid(start).toUtf8();
-  // The parser keeps its own stack, so any depth parses; the readers and writers of blocks recurse.
-  Json value = Json::parse(utf8.cbegin(), utf8.cend(), nullptr, false);
-  if (value.is_discarded()) {
-    return fromLegacyText(text.toString());
-  }
-  if (exceedsJsonNesting(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())))) {
-    return std::unexpected(ShapeError(u"the document is nested too deeply"_s));
+  Json value;
+  switch (parseJson(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), value)) {
+    case JsonParseStatus::notJson:
+      return fromLegacyText(text.toString());
+    case JsonParseStatus::tooDeep:
+      return std::unexpected(ShapeError(u"the document is nested too deeply"_s));
+    case JsonParseStatus::ok:
+      break;
   }
   try {
     return readDocument(value, &value);
