@@ -167,36 +167,29 @@ Json documentToJson(const EditorDocument& document) {
   return object;
 }
 
-std::string serializeUtf8(const EditorDocument& document) {
-  // The same text as writeJson(documentToJson(document)), written block by block so that a large page
-  // never exists twice in memory as a whole JSON tree.
-  std::string out = "{\"version\":" + std::to_string(document.version());
+QString serialize(const EditorDocument& document) {
+  // The same text as writeJson(documentToJson(document)), written block by block into one buffer so that
+  // a large page never exists as a whole JSON tree.
+  QString out;
+  JsonWriter writer(out);
+  writer.raw(QLatin1StringView("{\"version\":")).integer(document.version());
   if (document.mode() == EditorMode::canvas) {
-    out += ",\"mode\":\"canvas\"";
+    writer.raw(QLatin1StringView(",\"mode\":\"canvas\""));
   }
   if (!document.showTitle()) {
-    out += ",\"showTitle\":false";
+    writer.raw(QLatin1StringView(",\"showTitle\":false"));
   }
-  out += ",\"blocks\":[";
-  bool first = true;
-  for (const BlockPtr& block : document.blocks()) {
-    if (!first) {
-      out += ',';
-    }
-    first = false;
-    appendJson(out, block->toJson());
-  }
-  out += ']';
+  writer.raw(QLatin1StringView(",\"blocks\":"));
+  EditorBlock::writeBlockList(writer, document.blocks());
   if (document.canvas() && !document.canvas()->isEmpty()) {
-    out += ",\"canvas\":";
-    appendJson(out, document.canvas()->toJson());
+    writer.raw(QLatin1StringView(",\"canvas\":")).json(document.canvas()->toJson());
   }
-  out += '}';
+  writer.raw(QLatin1StringView("}"));
   return out;
 }
 
-QString serialize(const EditorDocument& document) {
-  return toQString(serializeUtf8(document));
+std::string serializeUtf8(const EditorDocument& document) {
+  return toStdString(serialize(document));
 }
 
 namespace {

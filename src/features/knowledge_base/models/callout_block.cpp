@@ -4,6 +4,13 @@
 
 namespace quelta {
 
+void CalloutBlock::write(JsonWriter& out) const {
+  out.raw(QLatin1StringView("{\"type\":\"callout\",\"id\":")).string(id);
+  out.raw(QLatin1StringView(",\"variant\":")).string(calloutVariantName(variant));
+  out.raw(QLatin1StringView(",\"text\":")).string(text);
+  out.raw(QLatin1StringView("}"));
+}
+
 Json CalloutBlock::toJson() const {
   Json object = Json::object();
   object["type"] = "callout";

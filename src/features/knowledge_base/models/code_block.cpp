@@ -4,6 +4,13 @@
 
 namespace quelta {
 
+void CodeBlock::write(JsonWriter& out) const {
+  out.raw(QLatin1StringView("{\"type\":\"code\",\"id\":")).string(id);
+  out.raw(QLatin1StringView(",\"code\":")).string(code);
+  out.raw(QLatin1StringView(",\"language\":")).string(language);
+  out.raw(QLatin1StringView("}"));
+}
+
 Json CodeBlock::toJson() const {
   Json object = Json::object();
   object["type"] = "code";

@@ -4,6 +4,14 @@
 
 namespace quelta {
 
+void LayoutColumn::write(JsonWriter& out) const {
+  out.raw(QLatin1StringView("{\"id\":")).string(id);
+  out.raw(QLatin1StringView(",\"widthRatio\":")).number(finiteOr(widthRatio, 1.0));
+  out.raw(QLatin1StringView(",\"blocks\":"));
+  EditorBlock::writeBlockList(out, blocks);
+  out.raw(QLatin1StringView("}"));
+}
+
 Json LayoutColumn::toJson() const {
   Json object = Json::object();
   object["id"] = toStdString(id);
@@ -26,6 +34,20 @@ std::shared_ptr<const ColumnContainerBlock> ColumnContainerBlock::fromTwoBlocks(
   return std::make_shared<const ColumnContainerBlock>(
       ColumnList{std::make_shared<const LayoutColumn>(BlockList{first}),
                  std::make_shared<const LayoutColumn>(BlockList{second})});
+}
+
+void ColumnContainerBlock::write(JsonWriter& out) const {
+  out.raw(QLatin1StringView("{\"type\":\"column_container\",\"id\":")).string(id);
+  out.raw(QLatin1StringView(",\"columns\":["));
+  bool first = true;
+  for (const ColumnPtr& column : columns) {
+    if (!first) {
+      out.raw(QLatin1StringView(","));
+    }
+    first = false;
+    column->write(out);
+  }
+  out.raw(QLatin1StringView("]}"));
 }
 
 Json ColumnContainerBlock::toJson() const {

@@ -2,6 +2,11 @@
 
 namespace quelta {
 
+void DividerBlock::write(JsonWriter& out) const {
+  out.raw(QLatin1StringView("{\"type\":\"divider\",\"id\":")).string(id);
+  out.raw(QLatin1StringView("}"));
+}
+
 Json DividerBlock::toJson() const {
   Json object = Json::object();
   object["type"] = "divider";

@@ -117,6 +117,19 @@ BlockList EditorBlock::listFromJson(const Json& array) {
   return blocks;
 }
 
+void EditorBlock::writeBlockList(JsonWriter& out, const BlockList& blocks) {
+  out.raw(QLatin1StringView("["));
+  bool first = true;
+  for (const BlockPtr& block : blocks) {
+    if (!first) {
+      out.raw(QLatin1StringView(","));
+    }
+    first = false;
+    block->write(out);
+  }
+  out.raw(QLatin1StringView("]"));
+}
+
 Json EditorBlock::listToJson(const BlockList& blocks) {
   Json array = Json::array();
   for (const BlockPtr& block : blocks) {

@@ -8,6 +8,17 @@ std::shared_ptr<const ImageBlock> ImageBlock::migratedTo(const QString& hash) co
   return std::make_shared<const ImageBlock>(hash, QString(), width, id);
 }
 
+void ImageBlock::write(JsonWriter& out) const {
+  out.raw(QLatin1StringView("{\"type\":\"image\",\"id\":")).string(id);
+  if (!attachmentId.isEmpty()) {
+    out.raw(QLatin1StringView(",\"attachmentId\":")).string(attachmentId);
+  } else if (!data.isEmpty()) {
+    out.raw(QLatin1StringView(",\"data\":")).string(data);
+  }
+  out.raw(QLatin1StringView(",\"width\":")).number(finiteOr(width, 1.0));
+  out.raw(QLatin1StringView("}"));
+}
+
 Json ImageBlock::toJson() const {
   Json object = Json::object();
   object["type"] = "image";

@@ -9,6 +9,16 @@ std::shared_ptr<const PageRefBlock> PageRefBlock::copyWith(const QString& title,
   return std::make_shared<const PageRefBlock>(pageId, title, iconName ? iconName : cachedIconName, id);
 }
 
+void PageRefBlock::write(JsonWriter& out) const {
+  out.raw(QLatin1StringView("{\"type\":\"page_ref\",\"id\":")).string(id);
+  out.raw(QLatin1StringView(",\"pageId\":")).string(pageId);
+  out.raw(QLatin1StringView(",\"cachedTitle\":")).string(cachedTitle);
+  if (cachedIconName) {
+    out.raw(QLatin1StringView(",\"cachedIconName\":")).string(*cachedIconName);
+  }
+  out.raw(QLatin1StringView("}"));
+}
+
 Json PageRefBlock::toJson() const {
   Json object = Json::object();
   object["type"] = "page_ref";

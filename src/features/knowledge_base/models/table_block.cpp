@@ -38,6 +38,31 @@ std::optional<TableCell> TableBlock::firstChangedCell(const TableBlock& other) c
   return std::nullopt;
 }
 
+void TableBlock::write(JsonWriter& out) const {
+  out.raw(QLatin1StringView("{\"type\":\"table\",\"id\":")).string(id);
+  out.raw(QLatin1StringView(",\"cells\":["));
+  for (qsizetype r = 0; r < cells.size(); ++r) {
+    out.raw(QLatin1StringView(r == 0 ? "[" : ",["));
+    for (qsizetype c = 0; c < cells[r].size(); ++c) {
+      if (c > 0) {
+        out.raw(QLatin1StringView(","));
+      }
+      out.string(cells[r][c]);
+    }
+    out.raw(QLatin1StringView("]"));
+  }
+  out.raw(QLatin1StringView("],\"columnWidths\":["));
+  for (qsizetype i = 0; i < columnWidths.size(); ++i) {
+    if (i > 0) {
+      out.raw(QLatin1StringView(","));
+    }
+    out.number(finiteOr(columnWidths[i], kDefaultColumnWidth));
+  }
+  out.raw(QLatin1StringView("],\"hasHeaderRow\":")).boolean(hasHeaderRow);
+  out.raw(QLatin1StringView(",\"hasHeaderColumn\":")).boolean(hasHeaderColumn);
+  out.raw(QLatin1StringView("}"));
+}
+
 Json TableBlock::toJson() const {
   Json object = Json::object();
   object["type"] = "table";

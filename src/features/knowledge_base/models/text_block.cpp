@@ -4,6 +4,28 @@
 
 namespace quelta {
 
+void TextBlock::write(JsonWriter& out) const {
+  out.raw(QLatin1StringView("{\"type\":\"text\",\"id\":")).string(id);
+  out.raw(QLatin1StringView(",\"text\":")).string(text);
+  out.raw(QLatin1StringView(",\"blockType\":")).string(textBlockTypeName(type));
+  if (type == TextBlockType::checkbox) {
+    out.raw(QLatin1StringView(",\"checked\":")).boolean(checked);
+  }
+  if (!marks.isEmpty()) {
+    out.raw(QLatin1StringView(",\"marks\":["));
+    bool first = true;
+    for (const TextMark& mark : marks) {
+      if (!first) {
+        out.raw(QLatin1StringView(","));
+      }
+      first = false;
+      mark.write(out);
+    }
+    out.raw(QLatin1StringView("]"));
+  }
+  out.raw(QLatin1StringView("}"));
+}
+
 Json TextBlock::toJson() const {
   Json object = Json::object();
   object["type"] = "text";

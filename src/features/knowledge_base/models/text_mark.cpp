@@ -39,6 +39,16 @@ Json TextMark::toJson() const {
   return object;
 }
 
+void TextMark::write(JsonWriter& out) const {
+  out.raw(QLatin1StringView("{\"start\":")).integer(start);
+  out.raw(QLatin1StringView(",\"end\":")).integer(end);
+  out.raw(QLatin1StringView(",\"type\":")).string(textMarkTypeName(type));
+  if (href) {
+    out.raw(QLatin1StringView(",\"href\":")).string(*href);
+  }
+  out.raw(QLatin1StringView("}"));
+}
+
 TextMark TextMark::fromJson(const Json& object) {
   const auto start = JsonRead::optInteger(object, "start");
   const auto end = JsonRead::optInteger(object, "end");

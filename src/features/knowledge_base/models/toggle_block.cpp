@@ -8,6 +8,15 @@ std::shared_ptr<const ToggleBlock> ToggleBlock::empty() {
   return std::make_shared<const ToggleBlock>(BlockList{}, false);
 }
 
+void ToggleBlock::write(JsonWriter& out) const {
+  out.raw(QLatin1StringView("{\"type\":\"toggle\",\"id\":")).string(id);
+  out.raw(QLatin1StringView(",\"title\":")).string(title);
+  out.raw(QLatin1StringView(",\"expanded\":")).boolean(expanded);
+  out.raw(QLatin1StringView(",\"children\":"));
+  writeBlockList(out, children);
+  out.raw(QLatin1StringView("}"));
+}
+
 Json ToggleBlock::toJson() const {
   Json object = Json::object();
   object["type"] = "toggle";
