@@ -167,24 +167,35 @@ Json documentToJson(const EditorDocument& document) {
   return object;
 }
 
-QString serialize(const EditorDocument& document) {
-  // The same text as writeJson(documentToJson(document)), written block by block into one buffer so that
-  // a large page never exists as a whole JSON tree.
-  QString out;
-  JsonWriter writer(out);
-  writer.raw(QLatin1StringView("{\"version\":")).integer(document.version());
+namespace {
+
+void writeDocument(JsonWriter& writer, const EditorDocument& document) {
+  writer.raw(u"{\"version\":").integer(document.version());
   if (document.mode() == EditorMode::canvas) {
-    writer.raw(QLatin1StringView(",\"mode\":\"canvas\""));
+    writer.raw(u",\"mode\":\"canvas\"");
   }
   if (!document.showTitle()) {
-    writer.raw(QLatin1StringView(",\"showTitle\":false"));
+    writer.raw(u",\"showTitle\":false");
   }
-  writer.raw(QLatin1StringView(",\"blocks\":"));
+  writer.raw(u",\"blocks\":");
   EditorBlock::writeBlockList(writer, document.blocks());
   if (document.canvas() && !document.canvas()->isEmpty()) {
-    writer.raw(QLatin1StringView(",\"canvas\":")).json(document.canvas()->toJson());
+    writer.raw(u",\"canvas\":").json(document.canvas()->toJson());
   }
-  writer.raw(QLatin1StringView("}"));
+  writer.raw(u"}");
+}
+
+}  // namespace
+
+QString serialize(const EditorDocument& document) {
+  // The same text as writeJson(documentToJson(document)), written block by block into one buffer sized
+  // beforehand, so that a large page never exists as a whole JSON tree.
+  JsonWriter counter;
+  writeDocument(counter, document);
+  QString out;
+  out.reserve(counter.counted() + counter.counted() / 64 + 16);
+  JsonWriter writer(out);
+  writeDocument(writer, document);
   return out;
 }
 

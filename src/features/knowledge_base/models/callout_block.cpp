@@ -5,10 +5,10 @@
 namespace quelta {
 
 void CalloutBlock::write(JsonWriter& out) const {
-  out.raw(QLatin1StringView("{\"type\":\"callout\",\"id\":")).string(id);
-  out.raw(QLatin1StringView(",\"variant\":")).string(calloutVariantName(variant));
-  out.raw(QLatin1StringView(",\"text\":")).string(text);
-  out.raw(QLatin1StringView("}"));
+  out.raw(u"{\"type\":\"callout\",\"id\":").string(id);
+  out.raw(u",\"variant\":").string(calloutVariantName(variant));
+  out.raw(u",\"text\":").string(text);
+  out.raw(u"}");
 }
 
 Json CalloutBlock::toJson() const {

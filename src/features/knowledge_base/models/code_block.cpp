@@ -5,10 +5,10 @@
 namespace quelta {
 
 void CodeBlock::write(JsonWriter& out) const {
-  out.raw(QLatin1StringView("{\"type\":\"code\",\"id\":")).string(id);
-  out.raw(QLatin1StringView(",\"code\":")).string(code);
-  out.raw(QLatin1StringView(",\"language\":")).string(language);
-  out.raw(QLatin1StringView("}"));
+  out.raw(u"{\"type\":\"code\",\"id\":").string(id);
+  out.raw(u",\"code\":").string(code);
+  out.raw(u",\"language\":").string(language);
+  out.raw(u"}");
 }
 
 Json CodeBlock::toJson() const {

@@ -5,11 +5,11 @@
 namespace quelta {
 
 void LayoutColumn::write(JsonWriter& out) const {
-  out.raw(QLatin1StringView("{\"id\":")).string(id);
-  out.raw(QLatin1StringView(",\"widthRatio\":")).number(finiteOr(widthRatio, 1.0));
-  out.raw(QLatin1StringView(",\"blocks\":"));
+  out.raw(u"{\"id\":").string(id);
+  out.raw(u",\"widthRatio\":").number(finiteOr(widthRatio, 1.0));
+  out.raw(u",\"blocks\":");
   EditorBlock::writeBlockList(out, blocks);
-  out.raw(QLatin1StringView("}"));
+  out.raw(u"}");
 }
 
 Json LayoutColumn::toJson() const {
@@ -37,17 +37,17 @@ std::shared_ptr<const ColumnContainerBlock> ColumnContainerBlock::fromTwoBlocks(
 }
 
 void ColumnContainerBlock::write(JsonWriter& out) const {
-  out.raw(QLatin1StringView("{\"type\":\"column_container\",\"id\":")).string(id);
-  out.raw(QLatin1StringView(",\"columns\":["));
+  out.raw(u"{\"type\":\"column_container\",\"id\":").string(id);
+  out.raw(u",\"columns\":[");
   bool first = true;
   for (const ColumnPtr& column : columns) {
     if (!first) {
-      out.raw(QLatin1StringView(","));
+      out.raw(u",");
     }
     first = false;
     column->write(out);
   }
-  out.raw(QLatin1StringView("]}"));
+  out.raw(u"]}");
 }
 
 Json ColumnContainerBlock::toJson() const {

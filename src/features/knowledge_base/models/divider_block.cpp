@@ -3,8 +3,8 @@
 namespace quelta {
 
 void DividerBlock::write(JsonWriter& out) const {
-  out.raw(QLatin1StringView("{\"type\":\"divider\",\"id\":")).string(id);
-  out.raw(QLatin1StringView("}"));
+  out.raw(u"{\"type\":\"divider\",\"id\":").string(id);
+  out.raw(u"}");
 }
 
 Json DividerBlock::toJson() const {

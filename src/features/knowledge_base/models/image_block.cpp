@@ -9,14 +9,14 @@ std::shared_ptr<const ImageBlock> ImageBlock::migratedTo(const QString& hash) co
 }
 
 void ImageBlock::write(JsonWriter& out) const {
-  out.raw(QLatin1StringView("{\"type\":\"image\",\"id\":")).string(id);
+  out.raw(u"{\"type\":\"image\",\"id\":").string(id);
   if (!attachmentId.isEmpty()) {
-    out.raw(QLatin1StringView(",\"attachmentId\":")).string(attachmentId);
+    out.raw(u",\"attachmentId\":").string(attachmentId);
   } else if (!data.isEmpty()) {
-    out.raw(QLatin1StringView(",\"data\":")).string(data);
+    out.raw(u",\"data\":").string(data);
   }
-  out.raw(QLatin1StringView(",\"width\":")).number(finiteOr(width, 1.0));
-  out.raw(QLatin1StringView("}"));
+  out.raw(u",\"width\":").number(finiteOr(width, 1.0));
+  out.raw(u"}");
 }
 
 Json ImageBlock::toJson() const {

@@ -6,13 +6,17 @@ namespace quelta {
 
 JsonWriter& JsonWriter::string(QStringView text) {
   static constexpr char16_t kHex[] = u"0123456789abcdef";
-  out_.append(u'"');
+  if (out_ == nullptr) {
+    counted_ += text.size() + 2;
+    return *this;
+  }
+  out_->append(u'"');
   const QChar* p = text.data();
   const QChar* const end = p + text.size();
   const QChar* run = p;
   const auto flush = [&] {
     if (p != run) {
-      out_.append(run, p - run);
+      out_->append(run, p - run);
     }
   };
   while (p != end) {
@@ -28,61 +32,73 @@ JsonWriter& JsonWriter::string(QStringView text) {
     flush();
     switch (c) {
       case u'"':
-        out_.append(QLatin1StringView("\\\""));
+        out_->append(u"\\\"");
         break;
       case u'\\':
-        out_.append(QLatin1StringView("\\\\"));
+        out_->append(u"\\\\");
         break;
       case u'\b':
-        out_.append(QLatin1StringView("\\b"));
+        out_->append(u"\\b");
         break;
       case u'\t':
-        out_.append(QLatin1StringView("\\t"));
+        out_->append(u"\\t");
         break;
       case u'\n':
-        out_.append(QLatin1StringView("\\n"));
+        out_->append(u"\\n");
         break;
       case u'\f':
-        out_.append(QLatin1StringView("\\f"));
+        out_->append(u"\\f");
         break;
       case u'\r':
-        out_.append(QLatin1StringView("\\r"));
+        out_->append(u"\\r");
         break;
       default:
         if (c < 0x20) {
-          out_.append(QLatin1StringView("\\u00"));
-          out_.append(QChar(kHex[c >> 4]));
-          out_.append(QChar(kHex[c & 0xF]));
+          out_->append(u"\\u00");
+          out_->append(QChar(kHex[c >> 4]));
+          out_->append(QChar(kHex[c & 0xF]));
         } else if (!(c <= 0xDBFF && p + 1 == end)) {
-          out_.append(QChar(QChar::ReplacementCharacter));
+          out_->append(QChar(QChar::ReplacementCharacter));
         }
     }
     ++p;
     run = p;
   }
   flush();
-  out_.append(u'"');
+  out_->append(u'"');
   return *this;
 }
 
 JsonWriter& JsonWriter::number(double value) {
+  if (out_ == nullptr) {
+    counted_ += 24;
+    return *this;
+  }
   scratch_.clear();
   appendDouble(scratch_, value);
-  out_.append(QLatin1StringView(scratch_.data(), static_cast<qsizetype>(scratch_.size())));
+  out_->append(QLatin1StringView(scratch_.data(), static_cast<qsizetype>(scratch_.size())));
   return *this;
 }
 
 JsonWriter& JsonWriter::integer(qint64 value) {
   char buffer[24];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out_.append(QLatin1StringView(buffer, result.ptr));
+  if (out_ == nullptr) {
+    counted_ += result.ptr - buffer;
+    return *this;
+  }
+  out_->append(QLatin1StringView(buffer, result.ptr));
   return *this;
 }
 
 JsonWriter& JsonWriter::json(const Json& value) {
   scratch_.clear();
   appendJson(scratch_, value);
-  out_.append(QString::fromUtf8(scratch_.data(), static_cast<qsizetype>(scratch_.size())));
+  if (out_ == nullptr) {
+    counted_ += static_cast<qsizetype>(scratch_.size());
+    return *this;
+  }
+  out_->append(QString::fromUtf8(scratch_.data(), static_cast<qsizetype>(scratch_.size())));
   return *this;
 }
 

@@ -12,26 +12,35 @@ namespace quelta {
 // records' JSON trees without building them: the text fields go from QString to the page's text without
 // passing through UTF-8. A lone surrogate in a field is written as U+FFFD, and one at the end of a field is
 // dropped, as the conversion to UTF-8 does.
+//
+// A writer made without a buffer only adds up about how long the text will be (escapes aside), so that the
+// buffer can be allocated once: on a large page, growing it step by step costs more than writing it.
 class JsonWriter {
  public:
-  explicit JsonWriter(QString& out) : out_(out) {}
+  explicit JsonWriter(QString& out) : out_(&out) {}
+  JsonWriter() = default;
+
+  qsizetype counted() const { return counted_; }
 
   // Structure and member names, written as they are (ASCII).
-  JsonWriter& raw(QLatin1StringView text) {
-    out_.append(text);
+  JsonWriter& raw(QStringView text) {
+    if (out_ != nullptr) {
+      out_->append(text);
+    } else {
+      counted_ += text.size();
+    }
     return *this;
   }
   JsonWriter& string(QStringView text);
   JsonWriter& number(double value);  // as appendDouble
   JsonWriter& integer(qint64 value);
-  JsonWriter& boolean(bool value) {
-    return raw(value ? QLatin1StringView("true") : QLatin1StringView("false"));
-  }
+  JsonWriter& boolean(bool value) { return raw(value ? u"true" : u"false"); }
   // Any JSON tree, as appendJson writes it.
   JsonWriter& json(const Json& value);
 
  private:
-  QString& out_;
+  QString* out_ = nullptr;
+  qsizetype counted_ = 0;
   std::string scratch_;
 };
 

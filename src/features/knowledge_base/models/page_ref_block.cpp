@@ -10,13 +10,13 @@ std::shared_ptr<const PageRefBlock> PageRefBlock::copyWith(const QString& title,
 }
 
 void PageRefBlock::write(JsonWriter& out) const {
-  out.raw(QLatin1StringView("{\"type\":\"page_ref\",\"id\":")).string(id);
-  out.raw(QLatin1StringView(",\"pageId\":")).string(pageId);
-  out.raw(QLatin1StringView(",\"cachedTitle\":")).string(cachedTitle);
+  out.raw(u"{\"type\":\"page_ref\",\"id\":").string(id);
+  out.raw(u",\"pageId\":").string(pageId);
+  out.raw(u",\"cachedTitle\":").string(cachedTitle);
   if (cachedIconName) {
-    out.raw(QLatin1StringView(",\"cachedIconName\":")).string(*cachedIconName);
+    out.raw(u",\"cachedIconName\":").string(*cachedIconName);
   }
-  out.raw(QLatin1StringView("}"));
+  out.raw(u"}");
 }
 
 Json PageRefBlock::toJson() const {

@@ -39,28 +39,28 @@ std::optional<TableCell> TableBlock::firstChangedCell(const TableBlock& other) c
 }
 
 void TableBlock::write(JsonWriter& out) const {
-  out.raw(QLatin1StringView("{\"type\":\"table\",\"id\":")).string(id);
-  out.raw(QLatin1StringView(",\"cells\":["));
+  out.raw(u"{\"type\":\"table\",\"id\":").string(id);
+  out.raw(u",\"cells\":[");
   for (qsizetype r = 0; r < cells.size(); ++r) {
-    out.raw(QLatin1StringView(r == 0 ? "[" : ",["));
+    out.raw(r == 0 ? u"[" : u",[");
     for (qsizetype c = 0; c < cells[r].size(); ++c) {
       if (c > 0) {
-        out.raw(QLatin1StringView(","));
+        out.raw(u",");
       }
       out.string(cells[r][c]);
     }
-    out.raw(QLatin1StringView("]"));
+    out.raw(u"]");
   }
-  out.raw(QLatin1StringView("],\"columnWidths\":["));
+  out.raw(u"],\"columnWidths\":[");
   for (qsizetype i = 0; i < columnWidths.size(); ++i) {
     if (i > 0) {
-      out.raw(QLatin1StringView(","));
+      out.raw(u",");
     }
     out.number(finiteOr(columnWidths[i], kDefaultColumnWidth));
   }
-  out.raw(QLatin1StringView("],\"hasHeaderRow\":")).boolean(hasHeaderRow);
-  out.raw(QLatin1StringView(",\"hasHeaderColumn\":")).boolean(hasHeaderColumn);
-  out.raw(QLatin1StringView("}"));
+  out.raw(u"],\"hasHeaderRow\":").boolean(hasHeaderRow);
+  out.raw(u",\"hasHeaderColumn\":").boolean(hasHeaderColumn);
+  out.raw(u"}");
 }
 
 Json TableBlock::toJson() const {

@@ -5,25 +5,25 @@
 namespace quelta {
 
 void TextBlock::write(JsonWriter& out) const {
-  out.raw(QLatin1StringView("{\"type\":\"text\",\"id\":")).string(id);
-  out.raw(QLatin1StringView(",\"text\":")).string(text);
-  out.raw(QLatin1StringView(",\"blockType\":")).string(textBlockTypeName(type));
+  out.raw(u"{\"type\":\"text\",\"id\":").string(id);
+  out.raw(u",\"text\":").string(text);
+  out.raw(u",\"blockType\":").string(textBlockTypeName(type));
   if (type == TextBlockType::checkbox) {
-    out.raw(QLatin1StringView(",\"checked\":")).boolean(checked);
+    out.raw(u",\"checked\":").boolean(checked);
   }
   if (!marks.isEmpty()) {
-    out.raw(QLatin1StringView(",\"marks\":["));
+    out.raw(u",\"marks\":[");
     bool first = true;
     for (const TextMark& mark : marks) {
       if (!first) {
-        out.raw(QLatin1StringView(","));
+        out.raw(u",");
       }
       first = false;
       mark.write(out);
     }
-    out.raw(QLatin1StringView("]"));
+    out.raw(u"]");
   }
-  out.raw(QLatin1StringView("}"));
+  out.raw(u"}");
 }
 
 Json TextBlock::toJson() const {

@@ -9,12 +9,12 @@ std::shared_ptr<const ToggleBlock> ToggleBlock::empty() {
 }
 
 void ToggleBlock::write(JsonWriter& out) const {
-  out.raw(QLatin1StringView("{\"type\":\"toggle\",\"id\":")).string(id);
-  out.raw(QLatin1StringView(",\"title\":")).string(title);
-  out.raw(QLatin1StringView(",\"expanded\":")).boolean(expanded);
-  out.raw(QLatin1StringView(",\"children\":"));
+  out.raw(u"{\"type\":\"toggle\",\"id\":").string(id);
+  out.raw(u",\"title\":").string(title);
+  out.raw(u",\"expanded\":").boolean(expanded);
+  out.raw(u",\"children\":");
   writeBlockList(out, children);
-  out.raw(QLatin1StringView("}"));
+  out.raw(u"}");
 }
 
 Json ToggleBlock::toJson() const {

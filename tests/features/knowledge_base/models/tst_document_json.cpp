@@ -357,6 +357,32 @@ class TestDocumentJson : public QObject {
     QCOMPARE(table->cells[1], QStringList{u"d"_s});  // rows are kept as stored
   }
 
+  // The page's text is written straight from the records; it must be the text of their JSON trees, for
+  // any text a field may hold.
+  void writtenTextIsTheTreesText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("escaped") << u"quote \" backslash \\ slash / \b\f\n\r\t \u0001\u001f \u007f"_s;
+    QTest::newRow("beyond ASCII") << u"заметка 🙂 \u00e9 \uFEFF"_s;
+    QTest::newRow("lone high surrogate") << u"a"_s + QChar(0xD800) + u"b"_s;
+    QTest::newRow("lone low surrogate") << u"a"_s + QChar(0xDC00) + u"b"_s;
+    QTest::newRow("high surrogate at the end") << u"a"_s + QChar(0xD83D);
+    QTest::newRow("two high surrogates") << u"a"_s + QChar(0xD83D) + QChar(0xD83D) + QChar(0xDE42);
+    QTest::newRow("empty") << QString();
+  }
+
+  void writtenTextIsTheTreesText() {
+    QFETCH(QString, text);
+    const EditorDocument document(
+        BlockList{std::make_shared<const TextBlock>(text, TextBlockType::checkbox, true,
+                                                    TextMarks{{0, 1, TextMarkType::link, text}}, text),
+                  std::make_shared<const TableBlock>(QList<QStringList>{{text, u"x"_s}, {}},
+                                                     QList<double>{0.1, 1e21}, true, false, u"t"_s),
+                  std::make_shared<const ToggleBlock>(BlockList{}, false, text, u"g"_s)},
+        -3, EditorMode::canvas, std::nullopt, false);
+    QCOMPARE(BlockSerializer::serialize(document),
+             toQString(writeJson(BlockSerializer::documentToJson(document))));
+  }
+
   void numberForms_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
