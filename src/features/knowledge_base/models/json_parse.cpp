@@ -1,8 +1,10 @@
 #include "features/knowledge_base/models/json_parse.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -160,12 +162,19 @@ class Parser {
         }
       }
     } else {
-      std::unordered_map<std::string_view, size_t> seen;
-      seen.reserve(count);
+      // Sorted hashes find a repeat without a node per member; equal hashes are compared by key.
+      hashes_.clear();
+      hashes_.reserve(count);
       for (size_t i = base; i < members_.size(); ++i) {
-        if (!seen.emplace(members_[i].first, i).second) {
-          repeated = true;
-          break;
+        hashes_.emplace_back(std::hash<std::string_view>{}(members_[i].first), i);
+      }
+      std::sort(hashes_.begin(), hashes_.end());
+      for (size_t i = 1; i < hashes_.size() && !repeated; ++i) {
+        for (size_t j = i; j > 0 && hashes_[j - 1].first == hashes_[i].first; --j) {
+          if (members_[hashes_[j - 1].second].first == members_[hashes_[i].second].first) {
+            repeated = true;
+            break;
+          }
         }
       }
     }
@@ -458,6 +467,7 @@ class Parser {
   const int maxDepth_;
   JsonParseStatus status_ = JsonParseStatus::notJson;
   std::vector<Member> members_;
+  std::vector<std::pair<size_t, size_t>> hashes_;
   std::string scratch_;
 };
 
