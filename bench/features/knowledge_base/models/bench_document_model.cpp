@@ -145,6 +145,36 @@ void BM_Write(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * utf8.size());
 }
 
+// One block of an unknown kind holding an object of 100,000 members, against a page whose unknown block
+// holds an array of 100,000 numbers instead: reading must stay linear in the text, so "vs_array" stays
+// near 1 (a member search per member made it quadratic).
+void BM_ReadWideObject(benchmark::State& state) {
+  QString object = u"{\"version\":1,\"blocks\":[{\"type\":\"later\",\"id\":\"w\",\"x\":{"_s;
+  QString array = u"{\"version\":1,\"blocks\":[{\"type\":\"later\",\"id\":\"w\",\"x\":["_s;
+  for (int i = 0; i < 100'000; ++i) {
+    const QString n = QString::number(i);
+    object += (i > 0 ? u",\"m"_s : u"\"m"_s) + n + u"\":"_s + n;
+    array += (i > 0 ? u","_s : QString()) + n;
+  }
+  object += u"}}]}"_s;
+  array += u"]}]}"_s;
+  double ours = 0;
+  double floor = 0;
+  for (auto _ : state) {
+    const auto a = Clock::now();
+    auto fromArray = BlockSerializer::deserialize(array);
+    benchmark::DoNotOptimize(fromArray);
+    const auto b = Clock::now();
+    auto fromObject = BlockSerializer::deserialize(object);
+    benchmark::DoNotOptimize(fromObject);
+    const auto c = Clock::now();
+    floor += seconds(b - a);
+    ours += seconds(c - b);
+    state.SetIterationTime(seconds(c - b));
+  }
+  state.counters["vs_array"] = ours / floor;
+}
+
 // A tree of paragraphs under toggles with ten entries in every list; `depth` levels give 10^depth leaves.
 BlockPtr subtree(int depth, int& counter) {
   if (depth == 0) {
@@ -184,6 +214,7 @@ void BM_DeepReplace(benchmark::State& state) {
 
 BENCHMARK(BM_Read)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWideObject)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeepReplace)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

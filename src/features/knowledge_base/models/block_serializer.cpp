@@ -1,6 +1,7 @@
 #include "features/knowledge_base/models/block_serializer.h"
 
 #include "core/error/validators.h"
+#include "features/knowledge_base/models/json_parse.h"
 #include "features/knowledge_base/models/table_block.h"
 #include "features/knowledge_base/models/text_block.h"
 
@@ -90,12 +91,14 @@ BlockPtr tableFromPayload(QStringView payload) {
   if (!bytes || !isStrictUtf8(*bytes)) {
     return nullptr;
   }
-  const Json value = Json::parse(bytes->cbegin(), bytes->cend(), nullptr, false);
-  if (value.is_discarded()) {
-    return nullptr;
-  }
-  if (exceedsJsonNesting(std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())))) {
-    throw ShapeError(u"a legacy table is nested too deeply"_s);
+  Json value;
+  switch (parseJson(std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())), value)) {
+    case JsonParseStatus::notJson:
+      return nullptr;
+    case JsonParseStatus::tooDeep:
+      throw ShapeError(u"a legacy table is nested too deeply"_s);
+    case JsonParseStatus::ok:
+      break;
   }
   if (!value.is_object()) {
     throw ShapeError(u"a legacy table is not an object"_s);
@@ -164,36 +167,40 @@ Json documentToJson(const EditorDocument& document) {
   return object;
 }
 
-std::string serializeUtf8(const EditorDocument& document) {
-  // The same text as writeJson(documentToJson(document)), written block by block so that a large page
-  // never exists twice in memory as a whole JSON tree.
-  std::string out = "{\"version\":" + std::to_string(document.version());
+namespace {
+
+void writeDocument(JsonWriter& writer, const EditorDocument& document) {
+  writer.raw(u"{\"version\":").integer(document.version());
   if (document.mode() == EditorMode::canvas) {
-    out += ",\"mode\":\"canvas\"";
+    writer.raw(u",\"mode\":\"canvas\"");
   }
   if (!document.showTitle()) {
-    out += ",\"showTitle\":false";
+    writer.raw(u",\"showTitle\":false");
   }
-  out += ",\"blocks\":[";
-  bool first = true;
-  for (const BlockPtr& block : document.blocks()) {
-    if (!first) {
-      out += ',';
-    }
-    first = false;
-    appendJson(out, block->toJson());
-  }
-  out += ']';
+  writer.raw(u",\"blocks\":");
+  EditorBlock::writeBlockList(writer, document.blocks());
   if (document.canvas() && !document.canvas()->isEmpty()) {
-    out += ",\"canvas\":";
-    appendJson(out, document.canvas()->toJson());
+    writer.raw(u",\"canvas\":").json(document.canvas()->toJson());
   }
-  out += '}';
+  writer.raw(u"}");
+}
+
+}  // namespace
+
+QString serialize(const EditorDocument& document) {
+  // The same text as writeJson(documentToJson(document)), written block by block into one buffer sized
+  // beforehand, so that a large page never exists as a whole JSON tree.
+  JsonWriter counter;
+  writeDocument(counter, document);
+  QString out;
+  out.reserve(counter.counted() + counter.counted() / 64 + 16);
+  JsonWriter writer(out);
+  writeDocument(writer, document);
   return out;
 }
 
-QString serialize(const EditorDocument& document) {
-  return toQString(serializeUtf8(document));
+std::string serializeUtf8(const EditorDocument& document) {
+  return toStdString(serialize(document));
 }
 
 namespace {
@@ -259,13 +266,14 @@ std::expected<EditorDocument, ShapeError> deserialize(QStringView text) {
     return fromLegacyText(text.toString());
   }
   const QByteArray utf8 = text.mid(start).toUtf8();
-  // The parser keeps its own stack, so any depth parses; the readers and writers of blocks recurse.
-  Json value = Json::parse(utf8.cbegin(), utf8.cend(), nullptr, false);
-  if (value.is_discarded()) {
-    return fromLegacyText(text.toString());
-  }
-  if (exceedsJsonNesting(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())))) {
-    return std::unexpected(ShapeError(u"the document is nested too deeply"_s));
+  Json value;
+  switch (parseJson(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), value)) {
+    case JsonParseStatus::notJson:
+      return fromLegacyText(text.toString());
+    case JsonParseStatus::tooDeep:
+      return std::unexpected(ShapeError(u"the document is nested too deeply"_s));
+    case JsonParseStatus::ok:
+      break;
   }
   try {
     return readDocument(value, &value);

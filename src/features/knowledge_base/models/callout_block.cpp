@@ -4,6 +4,13 @@
 
 namespace quelta {
 
+void CalloutBlock::write(JsonWriter& out) const {
+  out.raw(u"{\"type\":\"callout\",\"id\":").string(id);
+  out.raw(u",\"variant\":").string(calloutVariantName(variant));
+  out.raw(u",\"text\":").string(text);
+  out.raw(u"}");
+}
+
 Json CalloutBlock::toJson() const {
   Json object = Json::object();
   object["type"] = "callout";

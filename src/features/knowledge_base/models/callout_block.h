@@ -16,6 +16,7 @@ class CalloutBlock final : public EditorBlock {
 
   BlockKind kind() const override { return kKind; }
   Json toJson() const override;
+  void write(JsonWriter& out) const override;
   BlockPtr cloneWithFreshIds() const override;
   static std::shared_ptr<const CalloutBlock> fromJson(const Json& object, const QString& id);
 };

@@ -4,6 +4,13 @@
 
 namespace quelta {
 
+void CodeBlock::write(JsonWriter& out) const {
+  out.raw(u"{\"type\":\"code\",\"id\":").string(id);
+  out.raw(u",\"code\":").string(code);
+  out.raw(u",\"language\":").string(language);
+  out.raw(u"}");
+}
+
 Json CodeBlock::toJson() const {
   Json object = Json::object();
   object["type"] = "code";

@@ -4,6 +4,14 @@
 
 namespace quelta {
 
+void LayoutColumn::write(JsonWriter& out) const {
+  out.raw(u"{\"id\":").string(id);
+  out.raw(u",\"widthRatio\":").number(finiteOr(widthRatio, 1.0));
+  out.raw(u",\"blocks\":");
+  EditorBlock::writeBlockList(out, blocks);
+  out.raw(u"}");
+}
+
 Json LayoutColumn::toJson() const {
   Json object = Json::object();
   object["id"] = toStdString(id);
@@ -26,6 +34,20 @@ std::shared_ptr<const ColumnContainerBlock> ColumnContainerBlock::fromTwoBlocks(
   return std::make_shared<const ColumnContainerBlock>(
       ColumnList{std::make_shared<const LayoutColumn>(BlockList{first}),
                  std::make_shared<const LayoutColumn>(BlockList{second})});
+}
+
+void ColumnContainerBlock::write(JsonWriter& out) const {
+  out.raw(u"{\"type\":\"column_container\",\"id\":").string(id);
+  out.raw(u",\"columns\":[");
+  bool first = true;
+  for (const ColumnPtr& column : columns) {
+    if (!first) {
+      out.raw(u",");
+    }
+    first = false;
+    column->write(out);
+  }
+  out.raw(u"]}");
 }
 
 Json ColumnContainerBlock::toJson() const {

@@ -16,6 +16,7 @@ struct LayoutColumn {
   double widthRatio = 1.0;  // relative to the other columns
 
   Json toJson() const;
+  void write(JsonWriter& out) const;
   static std::shared_ptr<const LayoutColumn> fromJson(const Json& object);
 };
 
@@ -38,6 +39,7 @@ class ColumnContainerBlock final : public EditorBlock {
 
   BlockKind kind() const override { return kKind; }
   Json toJson() const override;
+  void write(JsonWriter& out) const override;
   BlockPtr cloneWithFreshIds() const override;
   static std::shared_ptr<const ColumnContainerBlock> fromJson(const Json& object, const QString& id);
 };

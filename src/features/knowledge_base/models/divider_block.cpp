@@ -2,6 +2,11 @@
 
 namespace quelta {
 
+void DividerBlock::write(JsonWriter& out) const {
+  out.raw(u"{\"type\":\"divider\",\"id\":").string(id);
+  out.raw(u"}");
+}
+
 Json DividerBlock::toJson() const {
   Json object = Json::object();
   object["type"] = "divider";

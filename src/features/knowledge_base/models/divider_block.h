@@ -12,6 +12,7 @@ class DividerBlock final : public EditorBlock {
 
   BlockKind kind() const override { return kKind; }
   Json toJson() const override;
+  void write(JsonWriter& out) const override;
   BlockPtr cloneWithFreshIds() const override;
 };
 

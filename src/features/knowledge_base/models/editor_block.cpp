@@ -31,7 +31,9 @@ constexpr std::array<std::u16string_view, 4> kCalloutVariantNames{u"info", u"war
 
 template <size_t N>
 QString nameAt(const std::array<std::u16string_view, N>& names, size_t index) {
-  return QString::fromUtf16(names[index].data(), static_cast<qsizetype>(names[index].size()));
+  // The names are static, so the string can use them in place.
+  return QString::fromRawData(reinterpret_cast<const QChar*>(names[index].data()),
+                              static_cast<qsizetype>(names[index].size()));
 }
 
 template <typename E, size_t N>
@@ -115,6 +117,19 @@ BlockList EditorBlock::listFromJson(const Json& array) {
     blocks.append(fromJson(element));
   }
   return blocks;
+}
+
+void EditorBlock::writeBlockList(JsonWriter& out, const BlockList& blocks) {
+  out.raw(u"[");
+  bool first = true;
+  for (const BlockPtr& block : blocks) {
+    if (!first) {
+      out.raw(u",");
+    }
+    first = false;
+    block->write(out);
+  }
+  out.raw(u"]");
 }
 
 Json EditorBlock::listToJson(const BlockList& blocks) {

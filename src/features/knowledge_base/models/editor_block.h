@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/knowledge_base/models/json_text.h"
+#include "features/knowledge_base/models/json_writer.h"
 
 #include <QList>
 #include <QString>
@@ -77,6 +78,9 @@ class EditorBlock {
   virtual BlockKind kind() const = 0;
   // The block's object in the stored page format.
   virtual Json toJson() const = 0;
+  // The same object's text, written straight into the page's text (kinds without their own writer
+  // write their tree).
+  virtual void write(JsonWriter& out) const { out.json(toJson()); }
   // A deep copy whose own id and the ids of everything nested in it are fresh.
   virtual BlockPtr cloneWithFreshIds() const = 0;
 
@@ -85,6 +89,7 @@ class EditorBlock {
   // An array whose every element must be a block object.
   static BlockList listFromJson(const Json& array);
   static Json listToJson(const BlockList& blocks);
+  static void writeBlockList(JsonWriter& out, const BlockList& blocks);
 
  protected:
   // A null id (none given) is replaced by a fresh one; an empty id read from a document is kept.

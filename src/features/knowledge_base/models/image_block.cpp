@@ -8,6 +8,17 @@ std::shared_ptr<const ImageBlock> ImageBlock::migratedTo(const QString& hash) co
   return std::make_shared<const ImageBlock>(hash, QString(), width, id);
 }
 
+void ImageBlock::write(JsonWriter& out) const {
+  out.raw(u"{\"type\":\"image\",\"id\":").string(id);
+  if (!attachmentId.isEmpty()) {
+    out.raw(u",\"attachmentId\":").string(attachmentId);
+  } else if (!data.isEmpty()) {
+    out.raw(u",\"data\":").string(data);
+  }
+  out.raw(u",\"width\":").number(finiteOr(width, 1.0));
+  out.raw(u"}");
+}
+
 Json ImageBlock::toJson() const {
   Json object = Json::object();
   object["type"] = "image";

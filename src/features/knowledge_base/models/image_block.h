@@ -26,6 +26,7 @@ class ImageBlock final : public EditorBlock {
 
   BlockKind kind() const override { return kKind; }
   Json toJson() const override;
+  void write(JsonWriter& out) const override;
   BlockPtr cloneWithFreshIds() const override;
   static std::shared_ptr<const ImageBlock> fromJson(const Json& object, const QString& id);
 };

@@ -5,34 +5,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace quelta {
-
-bool exceedsJsonNesting(std::string_view utf8, int limit) {
-  int depth = 0;
-  bool inString = false;
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    const char c = utf8[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) {
-        return true;
-      }
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
-}
-
-}  // namespace quelta
-
 namespace quelta::JsonRead {
 
 namespace {
@@ -82,6 +54,9 @@ bool boolean(const Json& object, const char* key, bool fallback) {
 }
 
 double toDouble(const Json& value, const char* what) {
+  if (isNumberText(value)) {
+    return numberTextValue(numberText(value));
+  }
   if (!value.is_number()) {
     wrongType(what, "a number");
   }

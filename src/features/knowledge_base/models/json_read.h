@@ -19,12 +19,9 @@ class ShapeError : public std::runtime_error {
 };
 
 // Pages arrive from other devices, and every reader and writer of blocks descends recursively; a text
-// nested deeper than this many arrays and objects is refused before it is parsed, so that it cannot exhaust
+// nested deeper than this many arrays and objects is refused while it is parsed, so that it cannot exhaust
 // the stack. Real pages stay far below it.
 inline constexpr int kMaxJsonNesting = 512;
-
-// Whether the JSON text nests arrays and objects deeper than `limit` (brackets inside strings ignored).
-bool exceedsJsonNesting(std::string_view utf8, int limit = kMaxJsonNesting);
 
 // Typed reads of one member of a JSON object. An absent member and a null one both give none; a member of
 // another JSON type raises ShapeError naming the member.

@@ -2,9 +2,11 @@
 
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -85,6 +87,13 @@ void appendPlainText(std::string& out, const Json& value) {
       out += '}';
       break;
     }
+    case Json::value_t::binary:
+      if (isNumberText(value)) {
+        appendDouble(out, numberTextValue(numberText(value)));
+      } else {
+        appendJson(out, value);
+      }
+      break;
     default:
       appendJson(out, value);
   }
@@ -100,6 +109,58 @@ std::string toStdString(QStringView text) {
   char* end = encoder.appendToBuffer(out.data(), text);
   out.resize(static_cast<size_t>(end - out.data()));
   return out;
+}
+
+Json numberTextJson(std::string_view text) {
+  return Json::binary(Json::binary_t::container_type(text.begin(), text.end()), kNumberTextSubtype);
+}
+
+bool isNumberText(const Json& value) {
+  return value.is_binary() && value.get_binary().has_subtype() &&
+         value.get_binary().subtype() == kNumberTextSubtype;
+}
+
+std::string_view numberText(const Json& value) {
+  const auto& bytes = value.get_binary();
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+double numberTextValue(std::string_view text) {
+  const bool negative = !text.empty() && text.front() == '-';
+  double value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Beyond the range one way or the other: the position of the first significant digit against the
+    // point, moved by the exponent, tells which.
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    const size_t ePos = digits.find_first_of("eE");
+    const std::string_view mantissa = digits.substr(0, ePos);
+    long long exponent = 0;
+    if (ePos != std::string_view::npos) {
+      std::string_view e = digits.substr(ePos + 1);
+      const bool minus = !e.empty() && e.front() == '-';
+      if (!e.empty() && (e.front() == '+' || e.front() == '-')) {
+        e.remove_prefix(1);
+      }
+      for (const char c : e) {
+        exponent = std::min(exponent * 10 + (c - '0'), 1'000'000'000LL);
+      }
+      exponent = minus ? -exponent : exponent;
+    }
+    const size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const size_t first = mantissa.find_first_not_of("0.");
+    const long long position = first == std::string_view::npos ? 0
+                               : first < point                 ? static_cast<long long>(point - first)
+                                                               : -static_cast<long long>(first - point) + 1;
+    value = position + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    if (negative) {
+      value = -value;
+    }
+  }
+  if (value == 0.0 && text.find_first_of(".eE") == std::string_view::npos) {
+    value = 0.0;
+  }
+  return value;
 }
 
 double finiteOr(double value, double fallback) {
@@ -168,9 +229,15 @@ QString doubleText(double value) {
 
 void appendJson(std::string& out, const Json& value) {
   switch (value.type()) {
+    case Json::value_t::binary:
+      if (isNumberText(value)) {
+        out += numberText(value);
+      } else {
+        out += "null";
+      }
+      break;
     case Json::value_t::null:
     case Json::value_t::discarded:
-    case Json::value_t::binary:
       out += "null";
       break;
     case Json::value_t::boolean:

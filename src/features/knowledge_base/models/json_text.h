@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,17 @@ using Json = nlohmann::ordered_json;
 // form; it is written as null so that the text stays readable.
 std::string writeJson(const Json& value);
 void appendJson(std::string& out, const Json& value);
+
+// A number held as its own text: a binary value of this subtype whose bytes are the text. Reading keeps the
+// text of a number whose written form would differ (see parseJson); writing puts the text back unchanged,
+// and typed reads (JsonRead) see its value.
+inline constexpr std::uint8_t kNumberTextSubtype = 0x6e;
+Json numberTextJson(std::string_view text);
+bool isNumberText(const Json& value);
+std::string_view numberText(const Json& value);
+// The value of a JSON number's text; beyond the range of a double it is infinite, and a whole number's
+// zero is never negative (as it reads as the integer 0).
+double numberTextValue(std::string_view text);
 
 // The shortest decimal of a double in the form above ("160.0", "0.5", "1e+21", "1.5e-7").
 void appendDouble(std::string& out, double value);

@@ -2,7 +2,7 @@
 
 #include "core/error/validators.h"
 #include "features/knowledge_base/models/block_factory.h"
-#include "features/knowledge_base/models/json_read.h"
+#include "features/knowledge_base/models/json_parse.h"
 
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -71,9 +71,10 @@ QString getContentPreview(const QString& content) {
     return stripMarkdown(content);
   }
   const QByteArray utf8 = QStringView(content).mid(start).toUtf8();
-  const Json value = Json::parse(utf8.cbegin(), utf8.cend(), nullptr, false);
-  if (value.is_discarded() || !value.is_object() ||
-      exceedsJsonNesting(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())))) {
+  Json value;
+  if (parseJson(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), value) !=
+          JsonParseStatus::ok ||
+      !value.is_object()) {
     return stripMarkdown(content);
   }
   const auto blocks = value.find("blocks");

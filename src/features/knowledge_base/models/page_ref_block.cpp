@@ -9,6 +9,16 @@ std::shared_ptr<const PageRefBlock> PageRefBlock::copyWith(const QString& title,
   return std::make_shared<const PageRefBlock>(pageId, title, iconName ? iconName : cachedIconName, id);
 }
 
+void PageRefBlock::write(JsonWriter& out) const {
+  out.raw(u"{\"type\":\"page_ref\",\"id\":").string(id);
+  out.raw(u",\"pageId\":").string(pageId);
+  out.raw(u",\"cachedTitle\":").string(cachedTitle);
+  if (cachedIconName) {
+    out.raw(u",\"cachedIconName\":").string(*cachedIconName);
+  }
+  out.raw(u"}");
+}
+
 Json PageRefBlock::toJson() const {
   Json object = Json::object();
   object["type"] = "page_ref";

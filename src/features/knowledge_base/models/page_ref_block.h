@@ -26,6 +26,7 @@ class PageRefBlock final : public EditorBlock {
 
   BlockKind kind() const override { return kKind; }
   Json toJson() const override;
+  void write(JsonWriter& out) const override;
   BlockPtr cloneWithFreshIds() const override;
   static std::shared_ptr<const PageRefBlock> fromJson(const Json& object, const QString& id);
 };

@@ -38,6 +38,31 @@ std::optional<TableCell> TableBlock::firstChangedCell(const TableBlock& other) c
   return std::nullopt;
 }
 
+void TableBlock::write(JsonWriter& out) const {
+  out.raw(u"{\"type\":\"table\",\"id\":").string(id);
+  out.raw(u",\"cells\":[");
+  for (qsizetype r = 0; r < cells.size(); ++r) {
+    out.raw(r == 0 ? u"[" : u",[");
+    for (qsizetype c = 0; c < cells[r].size(); ++c) {
+      if (c > 0) {
+        out.raw(u",");
+      }
+      out.string(cells[r][c]);
+    }
+    out.raw(u"]");
+  }
+  out.raw(u"],\"columnWidths\":[");
+  for (qsizetype i = 0; i < columnWidths.size(); ++i) {
+    if (i > 0) {
+      out.raw(u",");
+    }
+    out.number(finiteOr(columnWidths[i], kDefaultColumnWidth));
+  }
+  out.raw(u"],\"hasHeaderRow\":").boolean(hasHeaderRow);
+  out.raw(u",\"hasHeaderColumn\":").boolean(hasHeaderColumn);
+  out.raw(u"}");
+}
+
 Json TableBlock::toJson() const {
   Json object = Json::object();
   object["type"] = "table";

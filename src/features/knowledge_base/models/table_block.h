@@ -48,6 +48,7 @@ class TableBlock final : public EditorBlock {
 
   BlockKind kind() const override { return kKind; }
   Json toJson() const override;
+  void write(JsonWriter& out) const override;
   BlockPtr cloneWithFreshIds() const override;
   static std::shared_ptr<const TableBlock> fromJson(const Json& object, const QString& id);
 };

@@ -4,6 +4,28 @@
 
 namespace quelta {
 
+void TextBlock::write(JsonWriter& out) const {
+  out.raw(u"{\"type\":\"text\",\"id\":").string(id);
+  out.raw(u",\"text\":").string(text);
+  out.raw(u",\"blockType\":").string(textBlockTypeName(type));
+  if (type == TextBlockType::checkbox) {
+    out.raw(u",\"checked\":").boolean(checked);
+  }
+  if (!marks.isEmpty()) {
+    out.raw(u",\"marks\":[");
+    bool first = true;
+    for (const TextMark& mark : marks) {
+      if (!first) {
+        out.raw(u",");
+      }
+      first = false;
+      mark.write(out);
+    }
+    out.raw(u"]");
+  }
+  out.raw(u"}");
+}
+
 Json TextBlock::toJson() const {
   Json object = Json::object();
   object["type"] = "text";

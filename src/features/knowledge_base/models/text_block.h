@@ -25,6 +25,7 @@ class TextBlock final : public EditorBlock {
 
   BlockKind kind() const override { return kKind; }
   Json toJson() const override;
+  void write(JsonWriter& out) const override;
   BlockPtr cloneWithFreshIds() const override;
   static std::shared_ptr<const TextBlock> fromJson(const Json& object, const QString& id);
 };

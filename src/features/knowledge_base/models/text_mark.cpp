@@ -16,7 +16,8 @@ constexpr std::array<std::u16string_view, 6> kMarkTypeNames{u"bold",      u"ital
 
 QString textMarkTypeName(TextMarkType type) {
   const auto name = kMarkTypeNames[static_cast<size_t>(type)];
-  return QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size()));
+  return QString::fromRawData(reinterpret_cast<const QChar*>(name.data()),
+                              static_cast<qsizetype>(name.size()));
 }
 
 std::optional<TextMarkType> textMarkTypeFromName(QStringView name) {
@@ -37,6 +38,16 @@ Json TextMark::toJson() const {
     object["href"] = toStdString(*href);
   }
   return object;
+}
+
+void TextMark::write(JsonWriter& out) const {
+  out.raw(u"{\"start\":").integer(start);
+  out.raw(u",\"end\":").integer(end);
+  out.raw(u",\"type\":").string(textMarkTypeName(type));
+  if (href) {
+    out.raw(u",\"href\":").string(*href);
+  }
+  out.raw(u"}");
 }
 
 TextMark TextMark::fromJson(const Json& object) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/knowledge_base/models/json_text.h"
+#include "features/knowledge_base/models/json_writer.h"
 
 #include <QHashFunctions>
 #include <QList>
@@ -30,6 +31,7 @@ struct TextMark {
   TextMark copyWith(qint64 newStart, qint64 newEnd) const { return {newStart, newEnd, type, href}; }
 
   Json toJson() const;
+  void write(JsonWriter& out) const;
   // Raises ShapeError when "start" or "end" is missing or not a number, or "href" is not a string.
   static TextMark fromJson(const Json& object);
 };

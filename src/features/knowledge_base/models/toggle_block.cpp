@@ -8,6 +8,15 @@ std::shared_ptr<const ToggleBlock> ToggleBlock::empty() {
   return std::make_shared<const ToggleBlock>(BlockList{}, false);
 }
 
+void ToggleBlock::write(JsonWriter& out) const {
+  out.raw(u"{\"type\":\"toggle\",\"id\":").string(id);
+  out.raw(u",\"title\":").string(title);
+  out.raw(u",\"expanded\":").boolean(expanded);
+  out.raw(u",\"children\":");
+  writeBlockList(out, children);
+  out.raw(u"}");
+}
+
 Json ToggleBlock::toJson() const {
   Json object = Json::object();
   object["type"] = "toggle";

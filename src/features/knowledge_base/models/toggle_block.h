@@ -23,6 +23,7 @@ class ToggleBlock final : public EditorBlock {
 
   BlockKind kind() const override { return kKind; }
   Json toJson() const override;
+  void write(JsonWriter& out) const override;
   BlockPtr cloneWithFreshIds() const override;
   static std::shared_ptr<const ToggleBlock> fromJson(const Json& object, const QString& id);
 };

@@ -16,6 +16,7 @@ class UnknownBlock final : public EditorBlock {
 
   BlockKind kind() const override { return kKind; }
   Json toJson() const override { return raw; }
+  void write(JsonWriter& out) const override { out.json(raw); }
   BlockPtr cloneWithFreshIds() const override;
 };
 

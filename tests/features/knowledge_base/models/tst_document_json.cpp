@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <cmath>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -183,6 +184,138 @@ class TestDocumentJson : public QObject {
                  .has_value());
   }
 
+  // The nesting limit holds while the text is read: what lies beyond it is never looked at, so a deep text
+  // is refused even when it would not have parsed at all.
+  void nestingLimitHoldsWhileReading_data() {
+    QTest::addColumn<int>("arrays");  // inside the document, its block list and the block: 3 levels
+    QTest::addColumn<QString>("rest");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("at the limit") << 509 << QString() << false;
+    QTest::newRow("one beyond") << 510 << QString() << true;
+    QTest::newRow("beyond, then broken") << 2000 << u"oops"_s << true;
+  }
+
+  void nestingLimitHoldsWhileReading() {
+    QFETCH(int, arrays);
+    QFETCH(QString, rest);
+    QFETCH(bool, refused);
+    QString text =
+        u"{\"version\":1,\"blocks\":[{\"type\":\"later\",\"id\":\"x\",\"x\":"_s + QString(arrays, u'[');
+    text += rest.isEmpty() ? QString(arrays, u']') + u"}]}"_s : rest;
+    const auto document = BlockSerializer::deserialize(text);
+    QCOMPARE(!document.has_value(), refused);
+    if (!refused) {
+      QCOMPARE(BlockSerializer::serialize(*document), text);
+    }
+  }
+
+  // What this version does not interpret is written back as it was read, numbers included: an integer
+  // beyond 64 bits, forms the writer would not choose, and one beyond a double's range.
+  void uninterpretedValuesKeepTheirText_data() {
+    QTest::addColumn<QString>("value");
+    QTest::newRow("2^64") << u"18446744073709551616"_s;
+    QTest::newRow("below -2^63") << u"-9223372036854775809"_s;
+    QTest::newRow("trailing zero") << u"2.50"_s;
+    QTest::newRow("exponent") << u"1E5"_s;
+    QTest::newRow("beyond double") << u"1e400"_s;
+    QTest::newRow("negative zero") << u"-0"_s;
+    QTest::newRow("tiny") << u"1e-400"_s;
+    QTest::newRow("nested") << u"[{\"n\":1.0e0},-0.0,340282366920938463463374607431768211456]"_s;
+  }
+
+  void uninterpretedValuesKeepTheirText() {
+    QFETCH(QString, value);
+    const QString unknown =
+        u"{\"version\":1,\"blocks\":[{\"type\":\"later\",\"id\":\"u\",\"n\":"_s + value + u"}]}"_s;
+    QCOMPARE(BlockSerializer::serialize(read(unknown)), unknown);
+    const QString database =
+        u"{\"version\":1,\"blocks\":[{\"type\":\"database\",\"id\":\"db\",\"title\":\"\",\"views\":[{\"id\":"
+        "\"v\",\"type\":\"table\"}],\"activeView\":\"v\",\"columns\":[{\"id\":\"c\",\"name\":\"\",\"type\":"
+        "\"number\",\"width\":240.0}],\"rows\":[{\"id\":\"r\",\"cachedTitle\":\"\",\"values\":{\"c\":"_s +
+        value + u"}}]}]}"_s;
+    QCOMPARE(BlockSerializer::serialize(read(database)), database);
+  }
+
+  // A number beyond a double's range is still JSON: the page stays a document, and the field it stands in
+  // is written with its default as any other number that is not finite.
+  void numbersBeyondRangeTakeTheDefault() {
+    const EditorDocument document = read(
+        u"{\"blocks\":[{\"type\":\"image\",\"id\":\"i\",\"attachmentId\":\"a\",\"width\":1e400},"
+        "{\"type\":\"table\",\"id\":\"t\",\"cells\":[[\"a\",\"b\"]],\"columnWidths\":[-1e400,2.50]}]}"_s);
+    QCOMPARE(document.blocks().size(), 2);
+    QVERIFY(std::isinf(blockAs<ImageBlock>(document.blocks()[0])->width));
+    const QString written = BlockSerializer::serialize(document);
+    QVERIFY(written.contains(u"\"width\":1.0}"_s));
+    QVERIFY(written.contains(u"\"columnWidths\":[160.0,2.5]"_s));
+  }
+
+  // Only well-formed JSON is a document; anything else is legacy text and kept whole.
+  void onlyWellFormedJsonIsADocument_data() {
+    QTest::addColumn<QByteArray>("tail");  // the value of an uninterpreted member
+    QTest::addColumn<bool>("json");
+    QTest::newRow("escapes") << QByteArray("\"\\\"\\\\\\/\\b\\f\\n\\r\\t\\u00e9\\uD83D\\uDE42\"") << true;
+    QTest::newRow("lone high surrogate") << QByteArray("\"\\uD83D\"") << false;
+    QTest::newRow("lone low surrogate") << QByteArray("\"\\uDE42x\"") << false;
+    QTest::newRow("bad escape") << QByteArray("\"\\x\"") << false;
+    QTest::newRow("short unicode escape") << QByteArray("\"\\u12\"") << false;
+    QTest::newRow("control character") << QByteArray("\"a\tb\"") << false;
+    QTest::newRow("leading zero") << QByteArray("01") << false;
+    QTest::newRow("bare minus") << QByteArray("-") << false;
+    QTest::newRow("no fraction digits") << QByteArray("1.") << false;
+    QTest::newRow("no exponent digits") << QByteArray("1e+") << false;
+    QTest::newRow("leading point") << QByteArray(".5") << false;
+    QTest::newRow("plus sign") << QByteArray("+1") << false;
+    QTest::newRow("trailing comma") << QByteArray("[1,]") << false;
+    QTest::newRow("cut literal") << QByteArray("tru") << false;
+    QTest::newRow("white space") << QByteArray(" \t\r\n[ 1 , { } , [ ] ] ") << true;
+    QTest::newRow("literals") << QByteArray("[true,false,null,-0.5e-3]") << true;
+  }
+
+  void onlyWellFormedJsonIsADocument() {
+    QFETCH(QByteArray, tail);
+    QFETCH(bool, json);
+    const QString text =
+        QString::fromUtf8("{\"blocks\":[{\"type\":\"later\",\"id\":\"u\",\"x\":" + tail + "}]}");
+    const EditorDocument document = read(text);
+    QCOMPARE(!blockAs<UnknownBlock>(document.blocks().first()), !json);
+    if (!json) {
+      QCOMPARE(blockAs<TextBlock>(document.blocks().first())->text, text);
+    }
+  }
+
+  // Escapes decode, and a repeated key keeps its first place and its last value, as in the JSON library's
+  // own tree; small objects and large ones (which find repeats by hash) alike.
+  void escapesAndRepeatedKeysReadAsTheJsonLibraryReadsThem_data() {
+    QTest::addColumn<int>("members");
+    QTest::newRow("small") << 6;
+    QTest::newRow("large") << 40;
+  }
+
+  void escapesAndRepeatedKeysReadAsTheJsonLibraryReadsThem() {
+    QFETCH(int, members);
+    std::string object = "{\"type\":\"later\",\"id\":\"w\",\"s\":\"\\u00e9\\uD83D\\uDE42\\n\\u0000\"";
+    for (int i = 0; i < members; ++i) {
+      object += ",\"k" + std::to_string(i % (members * 3 / 4)) + "\":" + std::to_string(i);
+    }
+    object += '}';
+    const EditorDocument document = read(QString::fromStdString("{\"blocks\":[" + object + "]}"));
+    const auto* unknown = blockAs<UnknownBlock>(document.blocks().first());
+    QVERIFY(unknown != nullptr);
+    QCOMPARE(writeJson(unknown->raw), writeJson(Json::parse(object)));
+  }
+
+  // One object of very many members reads member by member, without a search per member.
+  void wideObjectsRead() {
+    QString text = u"{\"version\":1,\"blocks\":[{\"type\":\"later\",\"id\":\"w\""_s;
+    for (int i = 0; i < 100'000; ++i) {
+      text += u",\"m"_s + QString::number(i) + u"\":"_s + QString::number(i);
+    }
+    text += u"}]}"_s;
+    const EditorDocument document = read(text);
+    QCOMPARE(blockAs<UnknownBlock>(document.blocks().first())->raw.size(), size_t(100'002));
+    QCOMPARE(BlockSerializer::serialize(document), text);
+  }
+
   void legacyTextIsKeptWhole_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("leading spaces") << u"  word"_s;
@@ -222,6 +355,32 @@ class TestDocumentJson : public QObject {
     const auto* table = blockAs<TableBlock>(document.blocks().first());
     QCOMPARE(table->columnWidths, expected);
     QCOMPARE(table->cells[1], QStringList{u"d"_s});  // rows are kept as stored
+  }
+
+  // The page's text is written straight from the records; it must be the text of their JSON trees, for
+  // any text a field may hold.
+  void writtenTextIsTheTreesText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("escaped") << u"quote \" backslash \\ slash / \b\f\n\r\t \u0001\u001f \u007f"_s;
+    QTest::newRow("beyond ASCII") << u"заметка 🙂 \u00e9 \uFEFF"_s;
+    QTest::newRow("lone high surrogate") << u"a"_s + QChar(0xD800) + u"b"_s;
+    QTest::newRow("lone low surrogate") << u"a"_s + QChar(0xDC00) + u"b"_s;
+    QTest::newRow("high surrogate at the end") << u"a"_s + QChar(0xD83D);
+    QTest::newRow("two high surrogates") << u"a"_s + QChar(0xD83D) + QChar(0xD83D) + QChar(0xDE42);
+    QTest::newRow("empty") << QString();
+  }
+
+  void writtenTextIsTheTreesText() {
+    QFETCH(QString, text);
+    const EditorDocument document(
+        BlockList{std::make_shared<const TextBlock>(text, TextBlockType::checkbox, true,
+                                                    TextMarks{{0, 1, TextMarkType::link, text}}, text),
+                  std::make_shared<const TableBlock>(QList<QStringList>{{text, u"x"_s}, {}},
+                                                     QList<double>{0.1, 1e21}, true, false, u"t"_s),
+                  std::make_shared<const ToggleBlock>(BlockList{}, false, text, u"g"_s)},
+        -3, EditorMode::canvas, std::nullopt, false);
+    QCOMPARE(BlockSerializer::serialize(document),
+             toQString(writeJson(BlockSerializer::documentToJson(document))));
   }
 
   void numberForms_data() {
