@@ -36,7 +36,8 @@ class Setup : public QObject {
   void qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath(u"qrc:/qt/qml"_s);
     engine->rootContext()->setContextProperty(u"loadedFontFamily"_s, loadBundledFonts());
-    runtime_ = std::make_unique<AppRuntime>(test::testEnvironment(home_.path(), std::make_shared<test::Journal>()));
+    runtime_ =
+        std::make_unique<AppRuntime>(test::testEnvironment(home_.path(), std::make_shared<test::Journal>()));
     if (!test::wait(runtime_->shell().start()))
       qFatal("the app did not start");
     AccountServices* services = runtime_->bootstrap().services();

@@ -1,10 +1,10 @@
 #include "app/bootstrap/app_bootstrap.h"
 
+#include "app/database_bootstrap.h"
 #include "app/router/app_router.h"
 #include "core/api/auth_service.h"
 #include "core/database/app_database.h"
 #include "core/database/database_files.h"
-#include "core/database/override_completion_fold.h"
 #include "core/services/notifications/desktop_notification_service.h"
 #include "core/storage/key_value_store.h"
 #include "core/workspaces/workspace_bootstrap.h"
@@ -192,14 +192,7 @@ QCoro::Task<void> AppBootstrap::initAccountScope() {
   // the account is disposed.
   background_->steps.clear();
   AppDatabase* database = &services->database();
-  background_->steps.append(
-      trackInBackground(initSafely(u"occurrence completion fold"_s, [database]() -> QCoro::Task<void> {
-        auto fold = std::make_shared<OverrideCompletionFold>(*database);
-        auto running = fold->run();
-        const Result<void> done = co_await running;
-        if (!done)
-          throw std::runtime_error(done.error().message.toStdString());
-      })));
+  background_->steps.append(trackInBackground(runCompletionFoldStep(*database)));
   background_->steps.append(trackInBackground(reconcileWorkspacesInBackground(services, services->guard())));
 }
 
