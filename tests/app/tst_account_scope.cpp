@@ -3,11 +3,14 @@
 #include "app/router/app_router.h"
 #include "app/router/resolved_entity.h"
 #include "app_test_environment.h"
+#include "core/api/api_client.h"
 #include "core/api/auth_service.h"
 #include "core/database/app_database.h"
 #include "core/database/database_files.h"
 #include "core/services/first_run/first_run_service.h"
 #include "core/storage/key_value_store.h"
+#include "core/workspaces/workspace_bootstrap.h"
+#include "support/cloud_test_server.h"
 #include "support/wait.h"
 
 #include <QCoroTimer>
@@ -231,6 +234,32 @@ class TestAccountScope : public QObject {
     QCOMPARE(shell.phase(), AppShell::Phase::Ready);
     QVERIFY(!bootstrap.services()->userId());
     QVERIFY(bootstrap.services()->database().path().endsWith(u"quelta_guest.sqlite"_s));
+    test::wait(bootstrap.shutdown());
+  }
+
+  // A signed-in account whose workspace is still provisional: the cloud gate opens when the reconcile
+  // has taken longer than the limit, and the reconcile itself still ends later.
+  void aSlowReconcileReleasesTheGateAtTheLimit() {
+    test::CloudTestServer server;
+    AccountEnvironment cloud = environment();
+    cloud.origin = CloudOrigin::parse(server.origin());
+    AppBootstrap bootstrap(cloud, BootstrapTimings{std::chrono::milliseconds(100)});
+    test::wait(bootstrap.run());
+    {
+      auto auth = std::make_shared<AuthService>(cloud.makeKeyValueStore());
+      ApiClient api(auth, cloud.origin);
+      auth->attachHttpClient(api.client());
+      test::wait(auth->registerAccount(u"slow@example.test"_s, u"Slow"_s, u"a long enough password"_s));
+    }
+    server.delay(test::CloudTestServer::api(u"/workspaces"_s), 1500);
+    journal_->entries.clear();
+    test::wait(bootstrap.switchAccount());
+    AccountServices* services = bootstrap.services();
+    QVERIFY(services->userId());
+    QTRY_VERIFY(journal_->entries.contains(u"sync scope ready"_s));
+    QVERIFY(!services->workspaceBootstrap().confirmed());
+    QVERIFY(logged(u"Workspace reconcile still running after 30s; releasing the cloud gate without it"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(services->workspaceBootstrap().confirmed(), 10000);
     test::wait(bootstrap.shutdown());
   }
 
