@@ -1,21 +1,14 @@
 #include "app/app_fonts.h"
-#include "app/database_bootstrap.h"
-#include "core/database/settings_dao.h"
-#include "core/settings/settings_repository_impl.h"
+#include "app/bootstrap/app_runtime.h"
 #include "core/time/local_zone.h"
-#include "features/settings/settings_theme_source.h"
-#include "shared/theme/theme_controller.h"
-#include "shared/theme/theme_cubit.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCoroTask>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QUrl>
-
-#include <memory>
-#include <optional>
 
 Q_IMPORT_QML_PLUGIN(Quelta_AppPlugin)
 
@@ -27,26 +20,20 @@ int main(int argc, char* argv[]) {
   QQuickStyle::setStyle(QStringLiteral("Basic"));
   quelta::loadBundledFonts();
 
-  // Without an account yet, the start opens the guest database. The fold runs in the background; it is
-  // declared first so it outlives the database it waits on.
-  std::optional<QCoro::Task<void>> completionFold;
-  std::unique_ptr<quelta::AppDatabase> database =
-      QCoro::waitFor(quelta::openStartDatabase(quelta::DatabaseLocations::standard()));
-  completionFold.emplace(quelta::runCompletionFoldStep(*database));
-
-  // The theme is read from and written to the account's settings record. Declared after the database,
-  // so both are gone before it closes.
-  auto settingsRepository = std::make_shared<quelta::SettingsRepositoryImpl>(database->settingsDao());
-  auto themeCubit =
-      std::make_shared<quelta::ThemeCubit>(std::make_shared<quelta::SettingsThemeSource>(settingsRepository));
-  quelta::ThemeController theme(themeCubit);
-  quelta::ThemeController::setInstance(&theme);
+  quelta::AppRuntime runtime(quelta::AccountEnvironment::standard());
 
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  engine.setUiLanguage(QLocale::system().name());
+  engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&runtime.shell())}});
   QObject::connect(
       &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
       Qt::QueuedConnection);
   engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quelta/App/qml/Main.qml")));
-  return QGuiApplication::exec();
+  // The window shows a spinner until the start has run, then the account's content or the storage
+  // screen.
+  QCoro::Task<bool> starting = runtime.shell().start();
+  const int code = QGuiApplication::exec();
+  runtime.shutdown();
+  return code;
 }

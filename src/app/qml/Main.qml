@@ -1,9 +1,15 @@
 import QtQuick
 import QtQuick.Controls
 import Quelta.Theme
+import Quelta.App
 
 ApplicationWindow {
     id: window
+
+    // The account scope: what to show comes from its phase.
+    required property AppShell shell
+    // What the window shows while an account is open; the desktop shell takes this place.
+    property Component content: routerContent
 
     width: 1280
     height: 800
@@ -30,4 +36,49 @@ ApplicationWindow {
     palette.light: Theme.colors.surface
     palette.midlight: Theme.colors.surfaceVariant
     palette.shadow: Theme.colors.shadow
+
+    Component {
+        id: routerContent
+
+        RouterView {
+            shell: window.shell
+        }
+    }
+
+    Loader {
+        id: contentLoader
+        objectName: "accountContent"
+        anchors.fill: parent
+        // A new account gets new views: the loader is emptied while the account switches.
+        active: window.shell.phase === AppShell.Ready
+        sourceComponent: window.content
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: window.shell.phase === AppShell.StorageUnavailable
+        sourceComponent: StorageUnavailableScreen {
+            shell: window.shell
+        }
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: window.shell.phase === AppShell.Switching || window.shell.phase === AppShell.Starting
+        sourceComponent: SwitchingFrame {}
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: window.shell.phase === AppShell.SwitchFailed
+        sourceComponent: SwitchFailedFrame {
+            shell: window.shell
+        }
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: window.shell.phase === AppShell.StartFailed
+        sourceComponent: StartFailedFrame {}
+    }
 }

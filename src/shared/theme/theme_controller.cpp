@@ -30,6 +30,17 @@ ThemeController::ThemeController(std::shared_ptr<ThemeCubit> cubit, QObject* par
   });
 }
 
+void ThemeController::rebind(std::shared_ptr<ThemeCubit> cubit) {
+  QCoro::Task<void> cancelling = subscription_.cancel();
+  cubit_ = std::move(cubit);
+  apply(cubit_->state());
+  QPointer<ThemeController> self(this);
+  subscription_ = cubit_->stream().listen([self](const ThemeState& state) {
+    if (self)
+      self->apply(state);
+  });
+}
+
 ThemeController::~ThemeController() {
   QCoro::Task<void> cancelling = subscription_.cancel();
 }

@@ -49,6 +49,8 @@ class ThemeController : public QObject {
   // The instance the QML engine hands out; main() installs the app's before loading QML. Without one,
   // an instance over in-memory settings is made, so tests and previews start in the light theme.
   static void setInstance(ThemeController* controller);
+  // Follows another account's theme state holder from now on (the window stays across a switch).
+  void rebind(std::shared_ptr<ThemeCubit> cubit);
   static ThemeController* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
 
   const AppTheme& theme() const { return *theme_; }

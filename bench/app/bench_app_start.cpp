@@ -1,0 +1,167 @@
+// Start to first frame of the app window with 10,000 activities and 2,000 pages in the account's
+// database, against a bare Qt Quick window holding one rectangle in the same run. One step builds the
+// app as main() does (the start sequence, the account's services, the window and its first path) and
+// renders the first frame of the account's content; the counter "ratio" is that time over the bare
+// window's. The secure store is held in memory: the keyring is not what is measured.
+
+#include "app/app_fonts.h"
+#include "app/bootstrap/app_runtime.h"
+#include "core/database/activities_dao.h"
+#include "core/database/app_database.h"
+#include "core/database/knowledge_dao.h"
+#include "core/services/notifications/local_notifications.h"
+#include "core/storage/in_memory_key_value_store.h"
+#include "core/time/clock.h"
+#include "support/activity_rows.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QCoroTask>
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Quelta_AppPlugin)
+
+using namespace quelta;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kActivities = 10'000;
+constexpr int kPages = 2'000;
+
+class SilentNotifier final : public DesktopNotifier {
+ public:
+  void notify(const PendingReminder&) override {}
+};
+
+struct Home {
+  QTemporaryDir dir;
+  std::shared_ptr<InMemoryKeyValueStore> store = std::make_shared<InMemoryKeyValueStore>();
+
+  AccountEnvironment environment() const {
+    AccountEnvironment environment;
+    environment.databaseDirectory = dir.filePath(u"data"_s);
+    environment.preferencesPath = dir.filePath(u"preferences.ini"_s);
+    environment.origin = CloudOrigin::parse(QString());
+    auto shared = store;
+    environment.makeKeyValueStore = [shared] { return shared; };
+    environment.makeNotifier = [] { return std::make_unique<SilentNotifier>(); };
+    environment.clock = std::make_shared<SystemClock>();
+    return environment;
+  }
+};
+
+// The guest database with the rows, in the workspace the first start makes.
+void fill(const Home& home) {
+  QDir().mkpath(home.dir.filePath(u"data"_s));
+  AppDatabase database(u"quelta_guest"_s, home.dir.filePath(u"data"_s));
+  QList<ActivityModel> activities;
+  for (int i = 0; i < kActivities; ++i)
+    activities << bench::activityRow(u"a"_s + QString::number(i), i);
+  QList<KnowledgeItemModel> pages;
+  for (int i = 0; i < kPages; ++i) {
+    KnowledgeItemModel page;
+    page.id = QString::number(1'700'000'000'000LL + i);
+    page.title = u"Page "_s + QString::number(i);
+    page.content = uR"({"blocks":[{"type":"text","text":"A line of the page"}]})"_s;
+    page.createdAt = DateTime::local(2024, 1, 1);
+    page.sortOrder = i;
+    pages << page;
+  }
+  if (!QCoro::waitFor(database.activitiesDao().putAllActivities(activities, QString())) ||
+      !QCoro::waitFor(database.knowledgeDao().putAll(pages, QString())))
+    qFatal("the rows could not be stored");
+  QCoro::waitFor(database.close());
+}
+
+using Clock = std::chrono::steady_clock;
+
+// From nothing to the first rendered frame of the account's content.
+double startApp(const Home& home) {
+  const auto t0 = Clock::now();
+  AppRuntime runtime(home.environment());
+  QQmlApplicationEngine engine;
+  engine.addImportPath(u"qrc:/qt/qml"_s);
+  engine.setInitialProperties({{u"shell"_s, QVariant::fromValue(&runtime.shell())}});
+  engine.load(QUrl(u"qrc:/qt/qml/Quelta/App/qml/Main.qml"_s));
+  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+  if (!window)
+    qFatal("the window did not load");
+  QCoro::Task<bool> starting = runtime.shell().start();
+  QQuickItem* stack = nullptr;
+  while (!stack || stack->property("depth").toInt() == 0) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    stack = window->findChild<QQuickItem*>(u"routerStack"_s);
+  }
+  const QImage frame = window->grabWindow();
+  benchmark::DoNotOptimize(frame.constBits());
+  const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  runtime.shutdown();
+  return seconds;
+}
+
+double startBareWindow() {
+  const auto t0 = Clock::now();
+  QQmlEngine engine;
+  QQmlComponent component(&engine);
+  component.setData(
+      "import QtQuick\nWindow { width: 1280; height: 800; visible: true\n"
+      "Rectangle { anchors.fill: parent; color: \"#fafafa\" } }",
+      QUrl());
+  std::unique_ptr<QObject> object(component.create());
+  auto* window = qobject_cast<QQuickWindow*>(object.get());
+  if (!window)
+    qFatal("the bare window did not load");
+  const QImage frame = window->grabWindow();
+  benchmark::DoNotOptimize(frame.constBits());
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+  Home home;
+  fill(home);
+  // The first start adopts the rows into the new personal workspace; the measured ones start as every
+  // later start of the app does.
+  startApp(home);
+  double oursSeconds = 0;
+  double floorSeconds = 0;
+  for (auto _ : state) {
+    const double ours = startApp(home);
+    floorSeconds += startBareWindow();
+    oursSeconds += ours;
+    state.SetIterationTime(ours);
+  }
+  const double n = double(state.iterations());
+  state.counters["ms_to_first_frame"] = oursSeconds * 1e3 / n;
+  state.counters["floor_ms"] = floorSeconds * 1e3 / n;
+  state.counters["ratio"] = floorSeconds > 0 ? oursSeconds / floorSeconds : 0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setApplicationName(u"Quelta"_s);
+  QQuickStyle::setStyle(u"Basic"_s);
+  loadBundledFonts();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/di/account_services.h"
+#include "core/logging/logger.h"
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace quelta {
+
+struct BootstrapTimings {
+  // How long the first cloud sync waits for the workspace reconcile at most.
+  std::chrono::milliseconds reconcileLimit{30'000};
+};
+
+// The start sequence and the account switch. It owns the current account's composition root; every
+// step takes its service from there, so a service built on demand is built by its step.
+class AppBootstrap {
+ public:
+  explicit AppBootstrap(AccountEnvironment environment, BootstrapTimings timings = {});
+  ~AppBootstrap();
+
+  // The full start; raises what the wiring raised (KeyValueStoreUnavailable among others). The
+  // occurrence completion fold and the workspace reconcile go on in the background afterwards.
+  QCoro::Task<void> run();
+  // Disposes what a failed start had built and runs it again.
+  QCoro::Task<void> retry();
+  // The account-dependent steps, run again after every switch.
+  QCoro::Task<void> initAccountScope();
+  // Desktop window released, services disposed and wired again for the account the secure store names
+  // now, account steps run again, window attached again. A failing wiring fails the switch.
+  QCoro::Task<void> switchAccount();
+  // Clears the session through a fresh authentication service, then switches to guest use.
+  QCoro::Task<void> signOutToGuest();
+  // Disposes the account at the end of the process.
+  QCoro::Task<void> shutdown();
+
+  // Runs `action` and logs a failure as "Failed to initialize " + label; never fails itself.
+  static QCoro::Task<void> initSafely(QString label, std::function<QCoro::Task<void>()> action);
+
+  // None before the first wiring and after a failed one.
+  AccountServices* services() const { return services_.get(); }
+  const std::shared_ptr<const AccountEnvironment>& environment() const { return environment_; }
+  // The background steps of the last account scope, for tests: the fold and the reconcile.
+  QCoro::Task<void> waitForBackgroundSteps();
+
+ private:
+  QCoro::Task<void> initDependencies();
+  QCoro::Task<void> disposeDependencies();
+  QCoro::Task<void> reconcileWorkspacesInBackground(AccountServices* services, LifetimeGuard alive);
+  QCoro::Task<void> reattachDesktopWindow();
+
+  std::shared_ptr<const AccountEnvironment> environment_;
+  BootstrapTimings timings_;
+  std::unique_ptr<AccountServices> services_;
+  struct Background;
+  std::shared_ptr<Background> background_;
+};
+
+}  // namespace quelta

@@ -1,0 +1,54 @@
+#include "app/bootstrap/app_runtime.h"
+
+#include "core/services/notifications/desktop_notification_service.h"
+#include "shared/theme/theme_controller.h"
+#include "shared/theme/theme_cubit.h"
+#include "shared/theme/theme_settings_source.h"
+
+#include <QCoroTask>
+#include <QGuiApplication>
+
+using namespace Qt::StringLiterals;
+
+namespace quelta {
+
+AppRuntime::AppRuntime(AccountEnvironment environment, BootstrapTimings timings, QObject* parent)
+    : QObject(parent),
+      bootstrap_(std::move(environment), timings),
+      shell_(std::make_unique<AppShell>(bootstrap_)),
+      // Defaults until an account's settings are read.
+      theme_(std::make_unique<ThemeController>(
+          std::make_shared<ThemeCubit>(std::make_shared<InMemoryThemeSettingsSource>()))) {
+  ThemeController::setInstance(theme_.get());
+  connect(shell_.get(), &AppShell::phaseChanged, this, &AppRuntime::onPhaseChanged);
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    connect(app, &QGuiApplication::applicationStateChanged, this, &AppRuntime::onApplicationStateChanged);
+}
+
+AppRuntime::~AppRuntime() {
+  ThemeController::setInstance(nullptr);
+}
+
+void AppRuntime::shutdown() {
+  QCoro::waitFor(bootstrap_.shutdown());
+}
+
+void AppRuntime::onPhaseChanged() {
+  if (shell_->phase() != AppShell::Phase::Ready)
+    return;
+  if (AccountServices* services = bootstrap_.services())
+    theme_->rebind(services->themeCubit());
+}
+
+void AppRuntime::onApplicationStateChanged(Qt::ApplicationState state) {
+  const bool resumed = state == Qt::ApplicationActive && lastState_ != Qt::ApplicationActive;
+  lastState_ = state;
+  if (!resumed)
+    return;
+  // Only a service that exists hears of it: the resume builds nothing.
+  AccountServices* services = bootstrap_.services();
+  if (services && !services->disposed() && services->isBuilt(u"NotificationService"_s))
+    services->notificationService()->resumed();
+}
+
+}  // namespace quelta

@@ -1,0 +1,111 @@
+#include "app/bootstrap/app_shell.h"
+
+#include "app/router/app_router.h"
+#include "core/storage/key_value_store.h"
+
+#include <QCoroTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace quelta {
+
+AppShell::AppShell(AppBootstrap& bootstrap, QObject* parent) : QObject(parent), bootstrap_(bootstrap) {}
+
+AppShell::~AppShell() = default;
+
+AppRouter* AppShell::router() const {
+  if (phase_ != Phase::Ready)
+    return nullptr;
+  AccountServices* services = bootstrap_.services();
+  return services ? services->router() : nullptr;
+}
+
+void AppShell::setPhase(Phase phase) {
+  if (phase == Phase::Ready)
+    ++generation_;
+  phase_ = phase;
+  Q_EMIT phaseChanged();
+}
+
+QCoro::Task<bool> AppShell::start() {
+  auto starting = startWith([this] { return bootstrap_.run(); });
+  co_return co_await starting;
+}
+
+QCoro::Task<bool> AppShell::startWith(std::function<QCoro::Task<void>()> action) {
+  const LifetimeGuard alive = lifetime_.guard();
+  try {
+    auto running = action();
+    co_await running;
+    if (!alive)
+      co_return false;
+    setPhase(Phase::Ready);
+    co_return true;
+  } catch (const KeyValueStoreUnavailable&) {
+    if (alive)
+      setPhase(Phase::StorageUnavailable);
+  } catch (...) {
+    // Logged by the wiring as "Failed to initialize dependencies".
+    if (alive)
+      setPhase(Phase::StartFailed);
+  }
+  co_return false;
+}
+
+void AppShell::retryStart() {
+  QCoro::Task<bool> retrying = retryStartTask();
+}
+
+QCoro::Task<bool> AppShell::retryStartTask() {
+  if (retrying_)
+    co_return false;
+  const LifetimeGuard alive = lifetime_.guard();
+  retrying_ = true;
+  Q_EMIT retryingChanged();
+  auto starting = startWith([this] { return bootstrap_.retry(); });
+  const bool started = co_await starting;
+  if (alive) {
+    retrying_ = false;
+    Q_EMIT retryingChanged();
+  }
+  co_return started;
+}
+
+void AppShell::switchAccount() {
+  QCoro::Task<void> switching = runSwitch([this] { return bootstrap_.switchAccount(); });
+}
+
+void AppShell::logOut() {
+  QCoro::Task<void> switching = runSwitch([this] { return bootstrap_.signOutToGuest(); });
+}
+
+QCoro::Task<void> AppShell::runSwitch(std::function<QCoro::Task<void>()> action) {
+  if (busy_)
+    co_return;
+  const LifetimeGuard alive = lifetime_.guard();
+  busy_ = true;
+  // The content goes first, with the views and their state holders, then the services behind them.
+  setPhase(Phase::Switching);
+  co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+  if (!alive)
+    co_return;
+  bool switched = false;
+  try {
+    auto running = action();
+    co_await running;
+    switched = true;
+  } catch (...) {
+    log_.error(u"Account switch failed"_s, describeException(std::current_exception()));
+  }
+  if (!alive)
+    co_return;
+  busy_ = false;
+  setPhase(switched ? Phase::Ready : Phase::SwitchFailed);
+}
+
+void AppShell::openInitialPath() {
+  if (AppRouter* current = router())
+    current->go(AppRouter::kInitialLocation);
+}
+
+}  // namespace quelta

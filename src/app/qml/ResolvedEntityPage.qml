@@ -1,0 +1,89 @@
+import QtQuick
+import Quelta.Theme
+import Quelta.Shared
+import Quelta.App
+
+// A path that names a record by id: loading, the record's page, "Nothing found" or "Error" with Retry.
+Rectangle {
+    id: root
+
+    property AppRouter router
+    property string routeName
+    property string title
+    property string kind
+    property string entityId
+    property var pageArgs: ({})
+
+    readonly property bool russian: Qt.uiLanguage.startsWith("ru")
+    readonly property int status: entity.status
+
+    color: Theme.colors.background
+
+    ResolvedEntity {
+        id: entity
+        router: root.router
+        kind: root.kind
+        entityId: root.entityId
+    }
+
+    LoadingIndicator {
+        objectName: "resolvedLoading"
+        anchors.centerIn: parent
+        visible: entity.status === ResolvedEntity.Loading
+    }
+
+    PlaceholderPage {
+        anchors.fill: parent
+        visible: entity.status === ResolvedEntity.Found
+        router: root.router
+        routeName: root.routeName
+        title: root.title
+        entityId: root.entityId
+        recordTitle: entity.title
+    }
+
+    Column {
+        objectName: "resolvedNotFound"
+        anchors.centerIn: parent
+        spacing: 8
+        visible: entity.status === ResolvedEntity.NotFound
+
+        StyledText {
+            anchors.horizontalCenter: parent.horizontalCenter
+            style: Theme.text.bodyLarge
+            text: root.russian ? "Ничего не найдено" : "Nothing found"
+        }
+        TextButton {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: root.russian ? "На главную" : "Go home"
+            onClicked: root.router.go("/")
+        }
+    }
+
+    Column {
+        objectName: "resolvedError"
+        anchors.centerIn: parent
+        spacing: 8
+        visible: entity.status === ResolvedEntity.Failed
+
+        StyledText {
+            anchors.horizontalCenter: parent.horizontalCenter
+            style: Theme.text.bodyLarge
+            text: root.russian ? "Ошибка" : "Error"
+        }
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 8
+
+            TextButton {
+                objectName: "resolvedRetry"
+                text: root.russian ? "Повторить" : "Retry"
+                onClicked: entity.retry()
+            }
+            TextButton {
+                text: root.russian ? "На главную" : "Go home"
+                onClicked: root.router.go("/")
+            }
+        }
+    }
+}

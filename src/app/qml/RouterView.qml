@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls
+import Quelta.Theme
+import Quelta.App
+
+// The application content while no desktop shell is slotted in: the router's current path as one page.
+Item {
+    id: root
+
+    required property AppShell shell
+    readonly property AppRouter router: root.shell.router
+    readonly property bool russian: Qt.uiLanguage.startsWith("ru")
+
+    function pageFor(name) {
+        if (name === "activity-detail")
+            return { component: resolvedPage, properties: { kind: "activity" } }
+        if (name === "tag-detail")
+            return { component: resolvedPage, properties: { kind: "tag" } }
+        if (name === "knowledge-editor")
+            return { component: resolvedPage, properties: { kind: "knowledge" } }
+        return { component: placeholderPage, properties: {} }
+    }
+
+    function show() {
+        if (!root.router)
+            return
+        const name = root.router.routeName
+        const page = root.pageFor(name)
+        const properties = Object.assign({
+            routeName: name,
+            title: root.router.titleOf(name, root.russian),
+            entityId: root.router.params.id || "",
+            pageArgs: root.router.pageArgs
+        }, page.properties)
+        // An entity page stays in place when only its id changed, and loads the new record.
+        const top = stack.currentItem
+        if (top && top.routeName === name && top.kind !== undefined && page.component === resolvedPage) {
+            top.entityId = properties.entityId
+            return
+        }
+        stack.replace(null, page.component, properties, StackView.Immediate)
+    }
+
+    Connections {
+        target: root.router
+        function onNavigated() { root.show() }
+    }
+
+    Component.onCompleted: root.shell.openInitialPath()
+
+    StackView {
+        id: stack
+        objectName: "routerStack"
+        anchors.fill: parent
+    }
+
+    Component {
+        id: placeholderPage
+
+        PlaceholderPage {
+            router: root.router
+        }
+    }
+
+    Component {
+        id: resolvedPage
+
+        ResolvedEntityPage {
+            router: root.router
+        }
+    }
+}

@@ -1,0 +1,277 @@
+#include "app/bootstrap/app_bootstrap.h"
+#include "app/bootstrap/app_shell.h"
+#include "app/router/app_router.h"
+#include "app/router/resolved_entity.h"
+#include "app_test_environment.h"
+#include "core/api/api_client.h"
+#include "core/api/auth_service.h"
+#include "core/database/app_database.h"
+#include "core/database/database_files.h"
+#include "core/services/first_run/first_run_service.h"
+#include "core/storage/key_value_store.h"
+#include "core/workspaces/workspace_bootstrap.h"
+#include "support/cloud_test_server.h"
+#include "support/wait.h"
+
+#include <QCoroTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quelta;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList& logLines() {
+  static QStringList lines;
+  return lines;
+}
+
+void captureLog(QtMsgType, const QMessageLogContext&, const QString& message) {
+  logLines() << message;
+}
+
+bool logged(const QString& text) {
+  for (const QString& line : logLines()) {
+    if (line.contains(text))
+      return true;
+  }
+  return false;
+}
+
+QCoro::Task<void> writeSecret(const QString& key, const QString& value) {
+  SecureKeyValueStore store(u"QueltaAppCoreTest"_s);
+  auto writing = store.write(key, value);
+  co_await writing;
+}
+
+}  // namespace
+
+// The start sequence, the account's services and the account switch against a temporary home, the
+// real keyring and real database files.
+class TestAccountScope : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> home_;
+  std::shared_ptr<test::Journal> journal_;
+
+  AccountEnvironment environment(std::shared_ptr<int> failUserIdReads = std::make_shared<int>(0)) {
+    return test::testEnvironment(home_->path(), journal_, std::move(failUserIdReads));
+  }
+
+ private Q_SLOTS:
+  void initTestCase() { qInstallMessageHandler(captureLog); }
+
+  void init() {
+    home_ = std::make_unique<QTemporaryDir>();
+    journal_ = std::make_shared<test::Journal>();
+    logLines().clear();
+  }
+
+  void theStartRunsItsStepsInOrder() {
+    AppBootstrap bootstrap(environment());
+    test::wait(bootstrap.run());
+    AccountServices* services = bootstrap.services();
+    QVERIFY(services);
+    QVERIFY(!services->userId());
+    const QStringList built = services->built();
+    QCOMPARE(built.mid(0, 4),
+             (QStringList{u"KeyValueStore"_s, u"FirstRunService"_s, u"AppDatabase"_s, u"ActiveWorkspace"_s}));
+    // Each account step builds what it needs when it runs.
+    QVERIFY(built.indexOf(u"WorkspaceBootstrap"_s) < built.indexOf(u"ThemeCubit"_s));
+    QVERIFY(built.indexOf(u"ThemeCubit"_s) < built.indexOf(u"NotificationService"_s));
+    QVERIFY(built.indexOf(u"NotificationService"_s) < built.indexOf(u"SyncCoordinator"_s));
+    QCOMPARE(journal_->entries.mid(0, 2), (QStringList{u"sync init"_s, u"window init"_s}));
+    test::wait(bootstrap.waitForBackgroundSteps());
+    // Without an account the reconcile has nothing to wait for, and the cloud gate opens.
+    QVERIFY(journal_->entries.contains(u"sync scope ready"_s));
+    QVERIFY(QFile::exists(QDir(environment().databaseDirectory).filePath(u"quelta_guest.sqlite"_s)));
+    QVERIFY(!logged(u"Failed to"_s));
+    // Nothing that no step asked for was built.
+    for (const QString& name :
+         {u"LanSyncService"_s, u"WebSocketService"_s, u"BackupService"_s, u"AppRouter"_s})
+      QVERIFY2(!built.contains(name), qPrintable(name));
+    test::wait(bootstrap.shutdown());
+  }
+
+  void aFailingStepIsLoggedAndTheStartGoesOn_data() {
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("nextStep");
+    QTest::newRow("sync") << u"sync init"_s << u"Failed to initialize sync"_s << u"window init"_s;
+    QTest::newRow("desktop window") << u"window init"_s << u"Failed to initialize desktop window"_s
+                                    << QString();
+  }
+  void aFailingStepIsLoggedAndTheStartGoesOn() {
+    QFETCH(QString, failing);
+    QFETCH(QString, warning);
+    QFETCH(QString, nextStep);
+    journal_->failing << failing;
+    AppBootstrap bootstrap(environment());
+    test::wait(bootstrap.run());
+    QVERIFY(logged(warning));
+    if (!nextStep.isEmpty())
+      QVERIFY(journal_->entries.contains(nextStep));
+    test::wait(bootstrap.shutdown());
+  }
+
+  void aFailingNotificationStepIsLoggedAndSyncStillRuns() {
+    AccountEnvironment failing = environment();
+    failing.makeNotifier = []() -> std::unique_ptr<DesktopNotifier> {
+      throw std::runtime_error("no notification server");
+    };
+    AppBootstrap bootstrap(std::move(failing));
+    test::wait(bootstrap.run());
+    QVERIFY(logged(u"Failed to initialize notifications"_s));
+    QVERIFY(journal_->entries.contains(u"sync init"_s));
+    QVERIFY(!bootstrap.services()->isBuilt(u"NotificationService"_s));
+    // Disposal does not build it to dispose it.
+    test::wait(bootstrap.shutdown());
+    QVERIFY(!logged(u"Failed to dispose"_s));
+  }
+
+  // The switch disposes in order, skips what was never built, goes on past a failing step, and wires
+  // the account the keyring names now.
+  void aSwitchDisposesInOrderAndRebuilds() {
+    AppBootstrap bootstrap(environment());
+    test::wait(bootstrap.run());
+    AccountServices* old = bootstrap.services();
+    old->webSocketService();
+    old->lanSync();
+    journal_->failing << u"lan stop"_s;
+    const LifetimeGuard oldScope = old->guard();
+    const LifetimeGuard oldDatabase = old->database().guard();
+    journal_->entries.clear();
+
+    test::wait(writeSecret(KeyValueKeys::userId, u"user-1"_s));
+    test::wait(bootstrap.switchAccount());
+
+    journal_->entries.removeAll(u"sync scope ready"_s);
+    QCOMPARE(journal_->entries, (QStringList{u"window dispose"_s, u"sync dispose"_s, u"lan stop"_s,
+                                             u"sync init"_s, u"window reattach"_s}));
+    QVERIFY(logged(u"Failed to dispose LAN sync; continuing"_s));
+    QVERIFY(!oldScope);
+    QVERIFY(!oldDatabase);
+    AccountServices* fresh = bootstrap.services();
+    QCOMPARE(fresh->userId(), std::optional<QString>(u"user-1"_s));
+    QVERIFY(
+        fresh->database().path().endsWith(DatabaseFiles::databaseNameForAccount(u"user-1"_s) + u".sqlite"_s));
+    QVERIFY(!fresh->isBuilt(u"LanSyncService"_s));
+    test::wait(bootstrap.shutdown());
+  }
+
+  // Work of the old account that is still waiting when the switch runs stops at its next await: a
+  // navigation, a record being resolved for a page, a pending placement save. Run under ASan.
+  void nothingOfTheOldScopeTouchesTheNewOne() {
+    AppBootstrap bootstrap(environment());
+    test::wait(bootstrap.run());
+    AccountServices* old = bootstrap.services();
+    test::wait(old->authService()->setGuestMode());
+    AppRouter* oldRouter = old->router();
+    QCoro::Task<bool> navigating = oldRouter->navigate(u"/settings"_s);
+    ResolvedEntity entity;
+    entity.setRouter(oldRouter);
+    entity.setKind(u"tag"_s);
+    entity.setEntityId(u"t-1"_s);
+    // A save scheduled by the old account checks its scope and writes only while the account is open.
+    int written = 0;
+    QTimer save;
+    save.setSingleShot(true);
+    QObject::connect(&save, &QTimer::timeout, [guard = old->guard(), old, &written] {
+      if (guard) {
+        QCoro::Task<Result<void>> writing = old->database().setMeta(u"desktop_window"_s, u"{}"_s);
+        ++written;
+      }
+    });
+    save.start(0);
+
+    test::wait(bootstrap.switchAccount());
+    QVERIFY(!test::wait(std::move(navigating)));
+    QCOMPARE(written, 0);
+    // A page of the old account lost its router with the account: a retry reaches nothing.
+    QVERIFY(entity.router() == nullptr);
+    const ResolvedEntity::Status before = entity.status();
+    entity.retry();
+    QCOMPARE(entity.status(), before);
+    // The new account's database never saw the old account's save.
+    const auto stored = test::wait(bootstrap.services()->database().getMeta(u"desktop_window"_s));
+    QVERIFY(stored && !stored->has_value());
+    test::wait(bootstrap.shutdown());
+  }
+
+  void twoQuickSwitchesRunOnce() {
+    AppBootstrap bootstrap(environment());
+    AppShell shell(bootstrap);
+    QVERIFY(test::wait(shell.start()));
+    journal_->entries.clear();
+    QCoro::Task<void> first = shell.runSwitch([&bootstrap] { return bootstrap.switchAccount(); });
+    QCoro::Task<void> second = shell.runSwitch([&bootstrap] { return bootstrap.switchAccount(); });
+    QCOMPARE(shell.phase(), AppShell::Phase::Switching);
+    test::wait(std::move(second));
+    test::wait(std::move(first));
+    QCOMPARE(journal_->entries.count(u"sync init"_s), 1);
+    QCOMPARE(shell.phase(), AppShell::Phase::Ready);
+    QCOMPARE(shell.generation(), 2);
+    test::wait(bootstrap.shutdown());
+  }
+
+  // A switch into an account whose data cannot be opened fails; "Log out" still reaches guest use.
+  void aFailedSwitchCanLogOutToGuest() {
+    auto failReads = std::make_shared<int>(0);
+    AppBootstrap bootstrap(environment(failReads));
+    AppShell shell(bootstrap);
+    QVERIFY(test::wait(shell.start()));
+    test::wait(writeSecret(KeyValueKeys::userId, u"user-2"_s));
+    *failReads = 1;
+    test::wait(shell.runSwitch([&bootstrap] { return bootstrap.switchAccount(); }));
+    QCOMPARE(shell.phase(), AppShell::Phase::SwitchFailed);
+    QVERIFY(logged(u"Account switch failed"_s));
+    QVERIFY(shell.router() == nullptr);
+
+    test::wait(shell.runSwitch([&bootstrap] { return bootstrap.signOutToGuest(); }));
+    QCOMPARE(shell.phase(), AppShell::Phase::Ready);
+    QVERIFY(!bootstrap.services()->userId());
+    QVERIFY(bootstrap.services()->database().path().endsWith(u"quelta_guest.sqlite"_s));
+    test::wait(bootstrap.shutdown());
+  }
+
+  // A signed-in account whose workspace is still provisional: the cloud gate opens when the reconcile
+  // has taken longer than the limit, and the reconcile itself still ends later.
+  void aSlowReconcileReleasesTheGateAtTheLimit() {
+    test::CloudTestServer server;
+    AccountEnvironment cloud = environment();
+    cloud.origin = CloudOrigin::parse(server.origin());
+    AppBootstrap bootstrap(cloud, BootstrapTimings{std::chrono::milliseconds(100)});
+    test::wait(bootstrap.run());
+    {
+      auto auth = std::make_shared<AuthService>(cloud.makeKeyValueStore());
+      ApiClient api(auth, cloud.origin);
+      auth->attachHttpClient(api.client());
+      test::wait(auth->registerAccount(u"slow@example.test"_s, u"Slow"_s, u"a long enough password"_s));
+    }
+    server.delay(test::CloudTestServer::api(u"/workspaces"_s), 1500);
+    journal_->entries.clear();
+    test::wait(bootstrap.switchAccount());
+    AccountServices* services = bootstrap.services();
+    QVERIFY(services->userId());
+    QTRY_VERIFY(journal_->entries.contains(u"sync scope ready"_s));
+    QVERIFY(!services->workspaceBootstrap().confirmed());
+    QVERIFY(logged(u"Workspace reconcile still running after 30s; releasing the cloud gate without it"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(services->workspaceBootstrap().confirmed(), 10000);
+    test::wait(bootstrap.shutdown());
+  }
+
+  void developerModeOutlivesAnAccountSwitch() {
+    AppBootstrap bootstrap(environment());
+    test::wait(bootstrap.run());
+    test::wait(bootstrap.services()->developerMode().setEnabled(true));
+    test::wait(bootstrap.switchAccount());
+    QVERIFY(test::wait(bootstrap.services()->developerMode().isEnabled()));
+    test::wait(bootstrap.shutdown());
+  }
+};
+
+QTEST_GUILESS_MAIN(TestAccountScope)
+#include "tst_account_scope.moc"
