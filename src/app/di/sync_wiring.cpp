@@ -113,7 +113,8 @@ class LanSync final : public sync::LanSyncControl {
     const LifetimeGuard alive = lifetime_.guard();
     auto reading = readWithheld();
     co_await reading;
-    if (!alive)
+    // A start that the account's disposal overtook stays undone: the scope's stop has already run.
+    if (!alive || !account_)
       co_return;
     auto starting = service_.start(deviceId, deviceName, mode);
     co_await starting;
@@ -138,7 +139,7 @@ class LanSync final : public sync::LanSyncControl {
     const LifetimeGuard alive = lifetime_.guard();
     auto reading = readWithheld();
     co_await reading;
-    if (alive)
+    if (alive && account_)
       service_.onLocalChangeQueued();
   }
   // Keeps the last answer when the bootstrap cannot give one (or went with the account).
