@@ -1,5 +1,6 @@
 #include "app/bootstrap/app_bootstrap.h"
 #include "app/bootstrap/app_shell.h"
+#include "app/di/sync_wiring.h"
 #include "app/router/app_router.h"
 #include "app/router/resolved_entity.h"
 #include "app_test_environment.h"
@@ -9,6 +10,7 @@
 #include "core/database/database_files.h"
 #include "core/services/first_run/first_run_service.h"
 #include "core/storage/key_value_store.h"
+#include "core/sync/cloud/sync_coordinator.h"
 #include "core/workspaces/workspace_bootstrap.h"
 #include "support/cloud_test_server.h"
 #include "support/wait.h"
@@ -260,6 +262,46 @@ class TestAccountScope : public QObject {
     QVERIFY(!services->workspaceBootstrap().confirmed());
     QVERIFY(logged(u"Workspace reconcile still running after 30s; releasing the cloud gate without it"_s));
     QTRY_VERIFY_WITH_TIMEOUT(services->workspaceBootstrap().confirmed(), 10000);
+    test::wait(bootstrap.shutdown());
+  }
+
+  // The app's own sync wiring: start-up builds the coordinator over the account's services and LAN sync
+  // beside it, the coordinator (in the LAN mode) starts LAN sync, and disposal stops both.
+  void theStandardWiringStartsAndStopsCloudAndLanSync() {
+    SyncWiring wiring;
+    wiring.lanStartDelay = std::chrono::milliseconds(20);
+    wiring.discovery.interfaceName = u"lo"_s;
+    wiring.discovery.multicastTtl = 0;
+    wiring.lan.transport.listenAddress = QHostAddress(QHostAddress::LocalHost);
+    wiring.lan.browseDelay = std::chrono::milliseconds(10);
+    wiring.lan.firstDialDelay = std::chrono::milliseconds(20);
+    AccountEnvironment standard = environment();
+    standard.makeSyncCoordinator = [wiring](AccountServices& services) {
+      return makeAccountCloudSync(services, wiring);
+    };
+    standard.makeLanSync = [wiring](AccountServices& services) {
+      return makeAccountLanSync(services, wiring);
+    };
+    AppBootstrap bootstrap(standard);
+    test::wait(bootstrap.run());
+    // Set after the first start, whose fresh-install purge empties the store; the switch reads it.
+    test::wait(writeSecret(u"sync_mode"_s, u"lan"_s));
+    test::wait(bootstrap.switchAccount());
+    AccountServices* services = bootstrap.services();
+    SyncCoordinator* coordinator = services->cloudSyncCoordinator();
+    QVERIFY(coordinator);
+    QCOMPARE(coordinator->syncMode(), SyncMode::lan);
+    QVERIFY(services->isBuilt(u"LanSyncService"_s));
+    std::shared_ptr<sync::LanSyncControl> lan = services->lanSync();
+    QTRY_VERIFY(lan->isRunning());
+    test::wait(bootstrap.waitForBackgroundSteps());
+    test::wait(services->dispose());
+    QVERIFY(!lan->isRunning());
+    // The start's own waits run out and see the stop, so nothing of the run is left suspended.
+    QTest::qWait(100);
+    QVERIFY(!logged(u"Failed to"_s));
+    lan.reset();
+    test::wait(writeSecret(u"sync_mode"_s, u"cloud"_s));
     test::wait(bootstrap.shutdown());
   }
 

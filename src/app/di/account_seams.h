@@ -5,8 +5,10 @@
 
 namespace quelta {
 
-// What the account scope asks of the cloud sync coordinator. The coordinator itself is wired in when it
-// exists; until then the scope has none and the start-up step "sync" does nothing.
+class SyncCoordinator;
+
+// What the account scope asks of the cloud sync coordinator. Without one the start-up step "sync" does
+// nothing.
 class SyncCoordinatorHandle {
  public:
   virtual ~SyncCoordinatorHandle() = default;
@@ -15,6 +17,8 @@ class SyncCoordinatorHandle {
   // Lets the first cloud sync run; idempotent.
   virtual void markWorkspaceScopeReady() = 0;
   virtual void forgetSyncWatermark(const QString& workspaceId) = 0;
+  // The coordinator itself, for the views that show and start syncs; none behind a stand-in.
+  virtual SyncCoordinator* coordinator() { return nullptr; }
 };
 
 // What the account scope asks of the desktop window service: the window stays open across account

@@ -1,10 +1,12 @@
 #include "app/di/account_services.h"
 
 #include "app/database_bootstrap.h"
+#include "app/di/sync_wiring.h"
 #include "app/router/app_router.h"
 #include "app/router/route_entity_resolver.h"
 #include "core/api/api_client.h"
 #include "core/api/auth_service.h"
+#include "core/attachments/attachment_store.h"
 #include "core/database/active_workspace.h"
 #include "core/database/app_database.h"
 #include "core/database/database_files.h"
@@ -69,6 +71,8 @@ struct AccountServices::Lazy {
   std::shared_ptr<KeyValueStore> keyValueStore;
   std::unique_ptr<FirstRunService> firstRun;
   std::unique_ptr<ActiveWorkspace> activeWorkspace;
+  // Shared by the uploader of cloud sync and the transfers of LAN sync; goes after both.
+  std::shared_ptr<AttachmentStore> attachments;
 
   std::shared_ptr<DesktopWindowHandle> desktopWindow;
   std::unique_ptr<DeveloperModeService> developerMode;
@@ -112,6 +116,8 @@ AccountEnvironment AccountEnvironment::standard() {
   environment.makeKeyValueStore = [] { return std::make_shared<SecureKeyValueStore>(); };
   environment.makeNotifier = [] { return std::make_unique<DBusDesktopNotifier>(); };
   environment.clock = std::make_shared<SystemClock>();
+  environment.makeSyncCoordinator = [](AccountServices& services) { return makeAccountCloudSync(services); };
+  environment.makeLanSync = [](AccountServices& services) { return makeAccountLanSync(services); };
   return environment;
 }
 
@@ -332,6 +338,19 @@ std::shared_ptr<SyncCoordinatorHandle> AccountServices::syncCoordinator() {
     }
   }
   return s.syncCoordinator;
+}
+
+SyncCoordinator* AccountServices::cloudSyncCoordinator() {
+  auto handle = syncCoordinator();
+  return handle ? handle->coordinator() : nullptr;
+}
+
+std::shared_ptr<AttachmentStore> AccountServices::attachmentStore() {
+  if (!lazy_->attachments) {
+    lazy_->attachments = std::make_shared<AttachmentStore>(*database_, environment_->clock);
+    mark(u"AttachmentStore"_s);
+  }
+  return lazy_->attachments;
 }
 
 std::shared_ptr<WebSocketService> AccountServices::webSocketService() {

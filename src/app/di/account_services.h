@@ -22,6 +22,7 @@ class ActivityTemplatesRepository;
 class ApiClient;
 class AppDatabase;
 class AppRouter;
+class AttachmentStore;
 class AuthBloc;
 class AuthService;
 class BackupFileDialogs;
@@ -38,6 +39,7 @@ class LocalNotifications;
 class RouteEntityResolver;
 class SettingsBloc;
 class SettingsRepository;
+class SyncCoordinator;
 class TagsBloc;
 class TagsRepository;
 class ThemeCubit;
@@ -67,7 +69,8 @@ struct AccountEnvironment {
   std::function<std::shared_ptr<sync::LanSyncControl>(AccountServices&)> makeLanSync;
   std::function<std::shared_ptr<DesktopWindowHandle>(AccountServices&)> makeDesktopWindow;
 
-  // The platform's directories, the keyring, the D-Bus notifier and the configured cloud.
+  // The platform's directories, the keyring, the D-Bus notifier, the configured cloud, and cloud and LAN
+  // sync.
   static AccountEnvironment standard();
 };
 
@@ -109,6 +112,10 @@ class AccountServices {
   ApiClient& apiClient();
   std::shared_ptr<DesktopNotificationService> notificationService();
   std::shared_ptr<SyncCoordinatorHandle> syncCoordinator();
+  // The coordinator behind syncCoordinator() (built on request), or null when the environment provides
+  // none or a stand-in.
+  SyncCoordinator* cloudSyncCoordinator();
+  std::shared_ptr<AttachmentStore> attachmentStore();
   std::shared_ptr<WebSocketService> webSocketService();
   std::shared_ptr<sync::LanSyncControl> lanSync();
   BackupService& backupService();
