@@ -1,8 +1,10 @@
 #include "app/di/account_services.h"
 
 #include "app/database_bootstrap.h"
+#include "app/di/app_desktop_window.h"
 #include "app/router/app_router.h"
 #include "app/router/route_entity_resolver.h"
+#include "app/shell/desktop_session_store.h"
 #include "core/api/api_client.h"
 #include "core/api/auth_service.h"
 #include "core/database/active_workspace.h"
@@ -69,6 +71,7 @@ struct AccountServices::Lazy {
   std::shared_ptr<KeyValueStore> keyValueStore;
   std::unique_ptr<FirstRunService> firstRun;
   std::unique_ptr<ActiveWorkspace> activeWorkspace;
+  std::unique_ptr<DesktopSessionStore> sessionStore;
 
   std::shared_ptr<DesktopWindowHandle> desktopWindow;
   std::unique_ptr<DeveloperModeService> developerMode;
@@ -112,6 +115,10 @@ AccountEnvironment AccountEnvironment::standard() {
   environment.makeKeyValueStore = [] { return std::make_shared<SecureKeyValueStore>(); };
   environment.makeNotifier = [] { return std::make_unique<DBusDesktopNotifier>(); };
   environment.clock = std::make_shared<SystemClock>();
+  environment.makeDesktopWindow = [](AccountServices& services) {
+    return std::make_shared<AppDesktopWindow>(services.desktopSessionStore(),
+                                              &AppDesktopWindow::findAppWindow);
+  };
   return environment;
 }
 
@@ -174,6 +181,17 @@ QCoro::Task<void> AccountServices::wire() {
                              loaded.error().message.toStdString());
   lazy_->activeWorkspace = std::move(active);
   mark(u"ActiveWorkspace"_s);
+
+  // The saved tabs and window placement; unreadable, the shell opens with one tab where the system puts it.
+  auto session = std::make_unique<DesktopSessionStore>(*database_);
+  auto sessionLoading = session->load();
+  const Result<void> read = co_await sessionLoading;
+  if (!alive)
+    throw OwnerGone();
+  if (!read)
+    dependenciesLogger().warning(u"Failed to load the desktop session; continuing"_s, read.error().message);
+  lazy_->sessionStore = std::move(session);
+  mark(u"DesktopSessionStore"_s);
 }
 
 void AccountServices::mark(const QString& name) {
@@ -268,6 +286,10 @@ AppDatabase& AccountServices::database() {
 
 ActiveWorkspace& AccountServices::activeWorkspace() {
   return *lazy_->activeWorkspace;
+}
+
+DesktopSessionStore& AccountServices::desktopSessionStore() {
+  return *lazy_->sessionStore;
 }
 
 std::shared_ptr<DesktopWindowHandle> AccountServices::desktopWindow() {
