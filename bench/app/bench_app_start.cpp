@@ -99,11 +99,15 @@ double startApp(const Home& home) {
   if (!window)
     qFatal("the window did not load");
   QCoro::Task<bool> starting = runtime.shell().start();
-  QQuickItem* stack = nullptr;
-  while (!stack || stack->property("depth").toInt() == 0) {
+  // The shell's main page on "/", the router's page anywhere else.
+  auto shown = [window] {
+    if (window->findChild<QQuickItem*>(u"mainPage"_s))
+      return true;
+    const QQuickItem* stack = window->findChild<QQuickItem*>(u"routerStack"_s);
+    return stack && stack->property("depth").toInt() > 0;
+  };
+  while (!shown())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    stack = window->findChild<QQuickItem*>(u"routerStack"_s);
-  }
   const QImage frame = window->grabWindow();
   benchmark::DoNotOptimize(frame.constBits());
   const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();

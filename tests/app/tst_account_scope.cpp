@@ -3,6 +3,7 @@
 #include "app/di/sync_wiring.h"
 #include "app/router/app_router.h"
 #include "app/router/resolved_entity.h"
+#include "app/shell/desktop_session_store.h"
 #include "app_test_environment.h"
 #include "core/api/api_client.h"
 #include "core/api/auth_service.h"
@@ -79,8 +80,8 @@ class TestAccountScope : public QObject {
     QVERIFY(services);
     QVERIFY(!services->userId());
     const QStringList built = services->built();
-    QCOMPARE(built.mid(0, 4),
-             (QStringList{u"KeyValueStore"_s, u"FirstRunService"_s, u"AppDatabase"_s, u"ActiveWorkspace"_s}));
+    QCOMPARE(built.mid(0, 5), (QStringList{u"KeyValueStore"_s, u"FirstRunService"_s, u"AppDatabase"_s,
+                                           u"ActiveWorkspace"_s, u"DesktopSessionStore"_s}));
     // Each account step builds what it needs when it runs.
     QVERIFY(built.indexOf(u"WorkspaceBootstrap"_s) < built.indexOf(u"ThemeCubit"_s));
     QVERIFY(built.indexOf(u"ThemeCubit"_s) < built.indexOf(u"NotificationService"_s));
@@ -312,6 +313,34 @@ class TestAccountScope : public QObject {
     test::wait(bootstrap.switchAccount());
     QVERIFY(test::wait(bootstrap.services()->developerMode().isEnabled()));
     test::wait(bootstrap.shutdown());
+  }
+
+  // The next start of the app reads back the tabs and the window's place before the shell asks for them.
+  void theDesktopSessionSurvivesARestart() {
+    TabSession tabs;
+    tabs.tabs = {TabSessionEntry{u"activities"_s, {}},
+                 TabSessionEntry{u"knowledge"_s, {OpenRecord{u"knowledgeEditor"_s, u"1718000000000"_s}}}};
+    tabs.activeIndex = 1;
+    WindowPlacement placement;
+    placement.x = 40;
+    placement.y = 60;
+    placement.width = 900;
+    placement.height = 700;
+    {
+      AppBootstrap first(environment());
+      test::wait(first.run());
+      DesktopSessionStore& store = first.services()->desktopSessionStore();
+      QVERIFY(!store.tabSession());
+      QVERIFY(test::wait(store.saveTabSession(tabs)));
+      QVERIFY(test::wait(store.saveWindowPlacement(placement)));
+      test::wait(first.shutdown());
+    }
+    AppBootstrap second(environment());
+    test::wait(second.run());
+    const DesktopSessionStore& store = second.services()->desktopSessionStore();
+    QCOMPARE(store.tabSession(), std::optional<TabSession>(tabs));
+    QCOMPARE(store.windowPlacement(), std::optional<WindowPlacement>(placement));
+    test::wait(second.shutdown());
   }
 };
 

@@ -99,6 +99,8 @@ class TestStorageUnavailable : public QObject {
     QVERIFY(title);
     QCOMPARE(title->property("text").toString(), u"Sign in"_s);
     QVERIFY(window->grabWindow().save(QDir(shots).filePath(u"after_retry.png"_s)));
+    // The shell's splash has played out before the window goes.
+    QTRY_VERIFY_WITH_TIMEOUT(!findItem(window, u"splashLogo"_s), 5000);
     runtime.shutdown();
   }
 

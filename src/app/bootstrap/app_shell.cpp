@@ -3,7 +3,13 @@
 #include "app/router/app_router.h"
 #include "core/storage/key_value_store.h"
 
+#include <QtQml/qqmlextensionplugin.h>
 #include <QCoroTimer>
+
+// The window shows the desktop shell; its modules are linked in with the account scope.
+Q_IMPORT_QML_PLUGIN(Quelta_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_NavigationPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_FileDialogsPlugin)
 
 using namespace Qt::StringLiterals;
 
@@ -11,7 +17,9 @@ namespace quelta {
 
 AppShell::AppShell(AppBootstrap& bootstrap, QObject* parent) : QObject(parent), bootstrap_(bootstrap) {}
 
-AppShell::~AppShell() = default;
+AppShell::~AppShell() {
+  delete seams_.data();
+}
 
 AppRouter* AppShell::router() const {
   if (phase_ != Phase::Ready)
@@ -20,9 +28,24 @@ AppRouter* AppShell::router() const {
   return services ? services->router() : nullptr;
 }
 
+ShellSeams* AppShell::seams() {
+  if (phase_ != Phase::Ready)
+    return nullptr;
+  AccountServices* services = bootstrap_.services();
+  if (!seams_ && services) {
+    seams_ = new ShellSeams(*services);
+    QJSEngine::setObjectOwnership(seams_, QJSEngine::CppOwnership);
+  }
+  return seams_;
+}
+
 void AppShell::setPhase(Phase phase) {
   if (phase == Phase::Ready)
     ++generation_;
+  // The views let go of them as the phase changes; the account's services stay until the next turn.
+  if (seams_)
+    seams_.data()->deleteLater();
+  seams_ = nullptr;
   phase_ = phase;
   Q_EMIT phaseChanged();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/bootstrap/app_bootstrap.h"
+#include "app/bootstrap/shell_seams.h"
 #include "app/router/app_router.h"
 #include "core/async/lifetime.h"
 #include "core/logging/logger.h"
@@ -26,6 +27,8 @@ class AppShell final : public QObject {
   Q_PROPERTY(bool retrying READ retrying NOTIFY retryingChanged)
   Q_PROPERTY(int generation READ generation NOTIFY phaseChanged)
   Q_PROPERTY(AppRouter* router READ router NOTIFY phaseChanged)
+  // What the desktop shell reads from the open account; null unless ready.
+  Q_PROPERTY(ShellSeams* seams READ seams NOTIFY phaseChanged)
 
  public:
   enum class Phase { Starting, StorageUnavailable, StartFailed, Ready, Switching, SwitchFailed };
@@ -52,6 +55,7 @@ class AppShell final : public QObject {
   bool retrying() const { return retrying_; }
   int generation() const { return generation_; }
   AppRouter* router() const;
+  ShellSeams* seams();
 
  Q_SIGNALS:
   void phaseChanged();
@@ -66,6 +70,8 @@ class AppShell final : public QObject {
   bool retrying_ = false;
   bool busy_ = false;
   int generation_ = 0;
+  // Made for the account open when first read; let go of when the phase leaves Ready.
+  QPointer<ShellSeams> seams_;
   Logger log_{QStringLiteral("AccountScope")};
   Lifetime lifetime_;
 };

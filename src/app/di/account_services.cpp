@@ -1,9 +1,11 @@
 #include "app/di/account_services.h"
 
 #include "app/database_bootstrap.h"
+#include "app/di/app_desktop_window.h"
 #include "app/di/sync_wiring.h"
 #include "app/router/app_router.h"
 #include "app/router/route_entity_resolver.h"
+#include "app/shell/desktop_session_store.h"
 #include "core/api/api_client.h"
 #include "core/api/auth_service.h"
 #include "core/attachments/attachment_store.h"
@@ -73,6 +75,7 @@ struct AccountServices::Lazy {
   std::unique_ptr<ActiveWorkspace> activeWorkspace;
   // Shared by the uploader of cloud sync and the transfers of LAN sync; goes after both.
   std::shared_ptr<AttachmentStore> attachments;
+  std::unique_ptr<DesktopSessionStore> sessionStore;
 
   std::shared_ptr<DesktopWindowHandle> desktopWindow;
   std::unique_ptr<DeveloperModeService> developerMode;
@@ -118,6 +121,10 @@ AccountEnvironment AccountEnvironment::standard() {
   environment.clock = std::make_shared<SystemClock>();
   environment.makeSyncCoordinator = [](AccountServices& services) { return makeAccountCloudSync(services); };
   environment.makeLanSync = [](AccountServices& services) { return makeAccountLanSync(services); };
+  environment.makeDesktopWindow = [](AccountServices& services) {
+    return std::make_shared<AppDesktopWindow>(services.desktopSessionStore(),
+                                              &AppDesktopWindow::findAppWindow);
+  };
   return environment;
 }
 
@@ -180,6 +187,17 @@ QCoro::Task<void> AccountServices::wire() {
                              loaded.error().message.toStdString());
   lazy_->activeWorkspace = std::move(active);
   mark(u"ActiveWorkspace"_s);
+
+  // The saved tabs and window placement; unreadable, the shell opens with one tab where the system puts it.
+  auto session = std::make_unique<DesktopSessionStore>(*database_);
+  auto sessionLoading = session->load();
+  const Result<void> read = co_await sessionLoading;
+  if (!alive)
+    throw OwnerGone();
+  if (!read)
+    dependenciesLogger().warning(u"Failed to load the desktop session; continuing"_s, read.error().message);
+  lazy_->sessionStore = std::move(session);
+  mark(u"DesktopSessionStore"_s);
 }
 
 void AccountServices::mark(const QString& name) {
@@ -274,6 +292,10 @@ AppDatabase& AccountServices::database() {
 
 ActiveWorkspace& AccountServices::activeWorkspace() {
   return *lazy_->activeWorkspace;
+}
+
+DesktopSessionStore& AccountServices::desktopSessionStore() {
+  return *lazy_->sessionStore;
 }
 
 std::shared_ptr<DesktopWindowHandle> AccountServices::desktopWindow() {

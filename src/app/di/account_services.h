@@ -30,6 +30,7 @@ class BackupService;
 class Clock;
 class DesktopNotificationService;
 class DesktopNotifier;
+class DesktopSessionStore;
 class DeveloperModeService;
 class FirstRunService;
 class KeyValueStore;
@@ -81,7 +82,7 @@ struct AccountEnvironment {
 class AccountServices {
  public:
   // The eager steps: the secure store, the fresh-install purge, the user id, the account's database
-  // file moved into place, opened and merged, and the active workspace loaded. Raises
+  // file moved into place, opened and merged, the active workspace and the desktop session loaded. Raises
   // KeyValueStoreUnavailable when the user id cannot be read. `partial` receives the object as soon as
   // it exists, so a caller can dispose what a failed wiring had built.
   static QCoro::Task<std::unique_ptr<AccountServices>> create(
@@ -104,6 +105,7 @@ class AccountServices {
   FirstRunService& firstRun();
   AppDatabase& database();
   ActiveWorkspace& activeWorkspace();
+  DesktopSessionStore& desktopSessionStore();
 
   // Built on first request.
   std::shared_ptr<DesktopWindowHandle> desktopWindow();

@@ -3,13 +3,15 @@ import QtQuick.Controls
 import Quelta.Theme
 import Quelta.App
 
-// The application content while no desktop shell is slotted in: the router's current path as one page.
+// The router's current path as one page.
 Item {
     id: root
 
     required property AppShell shell
     readonly property AppRouter router: root.shell.router
     readonly property bool russian: Qt.uiLanguage.startsWith("ru")
+    // False where the content already sits on a path: the page shows where the router is.
+    property bool opensInitialPath: true
 
     function pageFor(name) {
         if (name === "activity-detail")
@@ -46,7 +48,12 @@ Item {
         function onNavigated() { root.show() }
     }
 
-    Component.onCompleted: root.shell.openInitialPath()
+    Component.onCompleted: {
+        if (root.opensInitialPath)
+            root.shell.openInitialPath()
+        else
+            root.show()
+    }
 
     StackView {
         id: stack

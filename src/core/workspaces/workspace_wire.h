@@ -48,14 +48,14 @@ struct SentInvite {
   bool operator==(const SentInvite&) const = default;
 };
 
+namespace workspace_wire {
+
 // The camelCase JSON of the workspace endpoints. A missing required id raises WireFormatError; every
-// other key falls back to its default.
+// other key falls back to its default. (Its own namespace keeps it apart from the sync wire format's error.)
 class WireFormatError final : public std::exception {
  public:
   const char* what() const noexcept override { return "WireFormatError: a required id is missing"; }
 };
-
-namespace workspace_wire {
 
 // "#aarrggbb" in lower case; reads "#rrggbb" (alpha FF) and "#aarrggbb" in either case, "#" optional.
 QString colorToWire(qint64 argb);

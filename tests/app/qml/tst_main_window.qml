@@ -15,12 +15,23 @@ TestCase {
         verify(window !== null)
         compare(window.title, "Quelta")
         tryVerify(() => window.visible && window.width > 0)
-        // The account's content opens on the first path.
+        // The account's content opens on the first path, in the desktop shell.
         tryCompare(appShell.router, "location", "/")
+        tryVerify(() => mainPage() && mainPage().visible)
+        waitForSplash()
+    }
+
+    // The splash takes the input while it plays.
+    function waitForSplash() {
+        tryVerify(() => !findChild(window, "splashLogo"), 5000, "the splash ended")
     }
 
     function cleanupTestCase() {
         window.destroy()
+    }
+
+    function mainPage() {
+        return findChild(window, "mainPage")
     }
 
     function currentPage() {
@@ -55,8 +66,11 @@ TestCase {
     function test_everyPathOpens(data) {
         go(data.path)
         tryCompare(appShell.router, "location", data.location)
-        tryVerify(() => currentPage() && currentPage().title === data.title, 3000,
-                  "page titled " + data.title)
+        if (data.location === "/")
+            tryVerify(() => mainPage() && mainPage().visible && !findChild(window, "routerStack"), 3000, "main page")
+        else
+            tryVerify(() => currentPage() && currentPage().title === data.title, 3000,
+                      "page titled " + data.title)
         if (data.record) {
             const record = findChild(currentPage(), "placeholderRecord")
             tryVerify(() => record && record.visible && record.text === data.record, 3000, data.record)
@@ -76,16 +90,29 @@ TestCase {
         tryCompare(appShell.router, "location", "/")
     }
 
-    function test_anAccountSwitchRebuildsTheContent() {
-        go("/settings")
-        tryCompare(appShell.router, "location", "/settings")
-        const oldPage = currentPage()
+    function test_anAccountSwitchRebuildsTheContentAndKeepsTheTabs() {
+        go("/")
+        tryVerify(() => mainPage() && mainPage().visible)
+        const oldPage = mainPage()
+        // A second tab with a tag open in it, through the pages the shell is given.
+        oldPage.tabs.addTab(2)
+        compare(oldPage.tabs.count, 2)
+        waitForRendering(window.contentItem)
+        verify(oldPage.openRecord(oldPage.pages.record("tagDetail", "t-home"), "tagDetail", "t-home") !== null)
+        tryVerify(() => findChild(oldPage, "placeholderRecord") && findChild(oldPage, "placeholderRecord").text === "Home")
         const generation = appShell.generation
         appShell.switchAccount()
         tryCompare(appShell, "generation", generation + 1, 10000)
-        // A new router for the new services, back at the first path, with new pages.
+        // A new router for the new services, back at the first path, with a new shell that reads the saved
+        // tabs back and reopens the tag in its tab.
         tryCompare(appShell.router, "location", "/")
-        tryVerify(() => currentPage() && currentPage() !== oldPage && currentPage().title === "Main page")
+        tryVerify(() => mainPage() && mainPage() !== oldPage && mainPage().visible)
+        compare(mainPage().tabs.count, 2)
+        compare(mainPage().tabs.activeIndex, 1)
+        tryVerify(() => findChild(mainPage(), "placeholderRecord")
+                  && findChild(mainPage(), "placeholderRecord").text === "Home", 5000, "the tag reopened")
+        waitForSplash()
+        grabImage(window.contentItem).save(screenshotDir + "/shell_after_switch.png")
     }
 
     function test_interIsTheApplicationFont() {

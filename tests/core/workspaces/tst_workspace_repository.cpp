@@ -72,7 +72,8 @@ class TestWorkspaceRepository : public QObject {
     QCOMPARE(workspace_wire::workspaceFromJson({{"id", "w"}}, now).memberCount, 1);
     QCOMPARE(workspace_wire::colorToWire(0xFF3366CC), QStringLiteral("#ff3366cc"));
     QCOMPARE(workspace_wire::colorToWire(0x3366CC), QStringLiteral("#003366cc"));
-    QVERIFY_THROWS_EXCEPTION(WireFormatError, workspace_wire::workspaceFromJson({{"name", "no id"}}, now));
+    QVERIFY_THROWS_EXCEPTION(workspace_wire::WireFormatError,
+                             workspace_wire::workspaceFromJson({{"name", "no id"}}, now));
   }
 
   void localChangesAreMirroredToTheService() {

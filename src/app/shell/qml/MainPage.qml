@@ -146,7 +146,6 @@ Item {
     }
 
     // Invitations are announced from the first change after the page was built.
-    Component.onCompleted: Qt.callLater(page.restoreOpenRecords)
     Component.onDestruction: page.alive = false
 
     Connections {
@@ -197,6 +196,9 @@ Item {
             objectName: "desktopShellLoader"
             anchors.fill: parent
             active: page.settingsLoaded && page.isDesktopShell
+            // The saved pages reopen once the tabs exist: an account's settings may still be loading when
+            // the page is made.
+            onLoaded: Qt.callLater(page.restoreOpenRecords)
             sourceComponent: DesktopShell {
                 tabs: tabsModel
                 pages: page.pages

@@ -1,0 +1,217 @@
+#include "app/bootstrap/shell_seams.h"
+
+#include "app/di/account_services.h"
+#include "app/di/app_desktop_window.h"
+#include "core/sync/cloud/sync_coordinator.h"
+#include "core/workspaces/workspaces_cubit.h"
+#include "features/settings/settings_bloc.h"
+
+#include <QColor>
+
+#include <variant>
+
+namespace quelta {
+
+namespace {
+const Settings* loadedSettings(const SettingsBloc& bloc) {
+  const auto* loaded = std::get_if<SettingsLoaded>(&bloc.state());
+  return loaded ? &loaded->settings : nullptr;
+}
+}  // namespace
+
+ShellSettings::ShellSettings(SettingsBloc& bloc, QObject* parent) : QObject(parent), bloc_(bloc) {
+  QPointer<ShellSettings> self(this);
+  subscription_ = bloc_.stream().listen([self](const SettingsState&) {
+    if (self)
+      Q_EMIT self->changed();
+  });
+  // Nothing else starts the holder's watch; a second start would only reload the same record.
+  if (std::holds_alternative<SettingsInitial>(bloc_.state()))
+    bloc_.add(WatchSettingsStarted{});
+}
+
+ShellSettings::~ShellSettings() {
+  QCoro::Task<void> cancelling = subscription_.cancel();
+}
+
+// A failed first read still shows the shell, with the defaults.
+bool ShellSettings::loaded() const {
+  return !std::holds_alternative<SettingsInitial>(bloc_.state());
+}
+
+double ShellSettings::uiScale() const {
+  const Settings* settings = loadedSettings(bloc_);
+  return settings ? settings->uiScale : 1.0;
+}
+
+QString ShellSettings::language() const {
+  const Settings* settings = loadedSettings(bloc_);
+  return settings ? settings->language : QString();
+}
+
+QString ShellSettings::desktopNavPlacement() const {
+  const Settings* settings = loadedSettings(bloc_);
+  return settings ? settings->desktopNavPlacement : QStringLiteral("bottom");
+}
+
+QString ShellSettings::desktopLeftNavStyle() const {
+  const Settings* settings = loadedSettings(bloc_);
+  return settings ? settings->desktopLeftNavStyle : QStringLiteral("wide");
+}
+
+bool ShellSettings::proofreadingEnabled() const {
+  const Settings* settings = loadedSettings(bloc_);
+  return settings ? settings->proofreadingEnabled : true;
+}
+
+QStringList ShellSettings::spellCheckLanguages() const {
+  const Settings* settings = loadedSettings(bloc_);
+  return settings ? settings->spellCheckLanguages : QStringList();
+}
+
+void ShellSettings::setDesktopLeftNavStyle(const QString& style) {
+  const Settings* settings = loadedSettings(bloc_);
+  if (!settings || settings->desktopLeftNavStyle == style)
+    return;
+  Settings changed = *settings;
+  changed.desktopLeftNavStyle = style;
+  bloc_.add(UpdateSettingsEvent{std::move(changed)});
+}
+
+ShellWorkspaces::ShellWorkspaces(WorkspacesCubit& cubit, QObject* parent) : QObject(parent), cubit_(cubit) {
+  apply();
+  QPointer<ShellWorkspaces> self(this);
+  subscription_ = cubit_.stream().listen([self](const WorkspacesState&) {
+    if (self)
+      self->apply();
+  });
+}
+
+ShellWorkspaces::~ShellWorkspaces() {
+  QCoro::Task<void> cancelling = subscription_.cancel();
+}
+
+void ShellWorkspaces::apply() {
+  const WorkspacesState& state = cubit_.state();
+  QVariant active;
+  if (const std::optional<Workspace> workspace = state.active()) {
+    QVariantMap map{{QStringLiteral("name"), workspace->name},
+                    {QStringLiteral("personal"), workspace->isPersonal}};
+    if (workspace->color)
+      map.insert(QStringLiteral("color"),
+                 QVariant::fromValue(QColor::fromRgba(static_cast<QRgb>(*workspace->color))));
+    active = map;
+  }
+  QVariantList invites;
+  for (const WorkspaceInvite& invite : state.pendingInvites)
+    invites.append(QVariantMap{{QStringLiteral("id"), invite.id},
+                               {QStringLiteral("workspaceName"), invite.workspaceName},
+                               {QStringLiteral("inviterName"), invite.inviterName.value_or(QString())}});
+  if (active != active_) {
+    active_ = active;
+    Q_EMIT activeChanged();
+  }
+  if (invites != pendingInvites_) {
+    pendingInvites_ = invites;
+    Q_EMIT pendingInvitesChanged();
+  }
+}
+
+ShellSeams::ShellSeams(AccountServices& services, QObject* parent)
+    : QObject(parent),
+      settings_(new ShellSettings(services.settingsBloc(), this)),
+      workspaces_(new ShellWorkspaces(services.workspacesCubit(), this)),
+      sessionStore_(&services.desktopSessionStore()) {
+  if (auto* window = dynamic_cast<AppDesktopWindow*>(services.desktopWindow().get()))
+    windowService_ = &window->service();
+  // Without a coordinator (a stand-in environment) the shell shows no sync.
+  if (SyncCoordinator* coordinator = services.cloudSyncCoordinator())
+    syncCoordinator_ = new ShellSync(*coordinator, services.guard(), this);
+}
+
+ShellSeams::~ShellSeams() = default;
+
+namespace {
+QString outcomeName(SyncOutcome outcome) {
+  switch (outcome) {
+    case SyncOutcome::synced:
+      return QStringLiteral("synced");
+    case SyncOutcome::busy:
+      return QStringLiteral("busy");
+    case SyncOutcome::offline:
+      return QStringLiteral("offline");
+    case SyncOutcome::disabled:
+      return QStringLiteral("disabled");
+    case SyncOutcome::noAccount:
+      return QStringLiteral("noAccount");
+    case SyncOutcome::skipped:
+      return QStringLiteral("skipped");
+    case SyncOutcome::failed:
+      break;
+  }
+  return QStringLiteral("failed");
+}
+}  // namespace
+
+void ShellSyncReply::then(QJSValue onSettled, QJSValue /*onFailed*/) {
+  onSettled_ = std::move(onSettled);
+  if (settled_)
+    deliver();
+}
+
+void ShellSyncReply::settle(const QString& outcome) {
+  outcome_ = outcome;
+  settled_ = true;
+  if (onSettled_.isCallable())
+    deliver();
+}
+
+void ShellSyncReply::deliver() {
+  QJSValue callback = std::exchange(onSettled_, QJSValue());
+  if (callback.isCallable())
+    callback.call({QJSValue(outcome_)});
+  deleteLater();
+}
+
+ShellSync::ShellSync(SyncCoordinator& coordinator, LifetimeGuard accountAlive, QObject* parent)
+    : QObject(parent), coordinator_(coordinator), accountAlive_(std::move(accountAlive)) {
+  QPointer<ShellSync> self(this);
+  const auto notify = [self](bool) {
+    if (self)
+      Q_EMIT self->changed();
+  };
+  available_ = coordinator_.syncAvailable().changes().listen(notify);
+  restoring_ = coordinator_.restoringData().changes().listen(notify);
+}
+
+ShellSync::~ShellSync() {
+  QCoro::Task<void> cancelAvailable = available_.cancel();
+  QCoro::Task<void> cancelRestoring = restoring_.cancel();
+}
+
+bool ShellSync::syncAvailable() const {
+  return accountAlive_ && coordinator_.syncAvailable().value();
+}
+
+bool ShellSync::restoringData() const {
+  return accountAlive_ && coordinator_.restoringData().value();
+}
+
+ShellSyncReply* ShellSync::refreshNow() {
+  // Owned by this bridge until it has answered, so a view dropping its promise leaks nothing.
+  auto* reply = new ShellSyncReply(this);
+  if (!accountAlive_) {
+    reply->settle(QStringLiteral("skipped"));
+    return reply;
+  }
+  [](SyncCoordinator& coordinator, LifetimeGuard alive,
+     QPointer<ShellSyncReply> answer) -> QCoro::Task<void> {
+    auto refreshing = coordinator.refreshNow();
+    const SyncOutcome outcome = co_await refreshing;
+    if (answer)
+      answer->settle(alive ? outcomeName(outcome) : QStringLiteral("skipped"));
+  }(coordinator_, accountAlive_, QPointer<ShellSyncReply>(reply));
+  return reply;
+}
+
+}  // namespace quelta
