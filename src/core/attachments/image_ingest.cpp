@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QScopeGuard>
 #include <QSize>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -154,10 +155,21 @@ std::expected<ImageTiers, ImageIngestFailure> tryProcess(const QByteArray& bytes
   tiers.height = size.height();
   if (isAnimated(bytes, format))
     return tiers;
+  // The two tiers decode the whole file each (most of an ingest's time): the thumbnail's decode runs on a
+  // pool thread meanwhile. Waiting on it from a pool thread takes it over when it has not started yet.
+  QFuture<std::optional<QByteArray>> thumb =
+      QtConcurrent::run([&bytes, &format, size] { return deriveTier(bytes, format, size, kThumbLongSide); });
+  // The task reads this frame's locals: it is waited for also when the display tier throws.
+  const auto joinThumb = qScopeGuard([&thumb] {
+    try {
+      thumb.waitForFinished();
+    } catch (...) {  // NOLINT(bugprone-empty-catch): the display tier's error is the one under way
+    }
+  });
   tiers.displayBytes = deriveTier(bytes, format, size, kDisplayLongSide);
   if (tiers.displayBytes)
     tiers.displayMime = u"image/png"_s;
-  tiers.thumbBytes = deriveTier(bytes, format, size, kThumbLongSide);
+  tiers.thumbBytes = thumb.result();
   return tiers;
 }
 

@@ -279,16 +279,25 @@ QCoro::Task<Result<QList<ActivityExceptionModel>>> ActivitiesDao::getExceptionsI
   });
 }
 
+// Each watch keeps the models of its last run, so a re-run maps only the rows that changed.
 Stream<QList<ActivityModel>> ActivitiesDao::watchActivitiesInWorkspace(const QString& workspaceId) {
+  auto cache = std::make_shared<MappedRows<ActivityModel>>();
   return database_.watch<QList<ActivityModel>>(
-      {ActivitiesTable::sqlName()},
-      [workspaceId](SqlConnection& connection) { return getActivitiesInWorkspace(connection, workspaceId); });
+      {ActivitiesTable::sqlName()}, [workspaceId, cache](SqlConnection& connection) {
+        return ActivitiesTable::selectReadableMapped(connection, *cache, &ActivitiesDao::toActivityModel,
+                                                     whereColumnIs<Activities>(&ActivityRow::workspaceId),
+                                                     {workspaceId});
+      });
 }
 
 Stream<QList<ActivityExceptionModel>> ActivitiesDao::watchExceptionsInWorkspace(const QString& workspaceId) {
+  auto cache = std::make_shared<MappedRows<ActivityExceptionModel>>();
   return database_.watch<QList<ActivityExceptionModel>>(
-      {ActivityExceptionsTable::sqlName()},
-      [workspaceId](SqlConnection& connection) { return getExceptionsInWorkspace(connection, workspaceId); });
+      {ActivityExceptionsTable::sqlName()}, [workspaceId, cache](SqlConnection& connection) {
+        return ActivityExceptionsTable::selectReadableMapped(
+            connection, *cache, &ActivitiesDao::toExceptionModel,
+            whereColumnIs<ActivityExceptions>(&ActivityExceptionRow::workspaceId), {workspaceId});
+      });
 }
 
 QCoro::Task<Result<QList<ActivityExceptionModel>>> ActivitiesDao::getExceptionsWithStatusOverride(

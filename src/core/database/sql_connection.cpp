@@ -115,6 +115,41 @@ QByteArray SqlStatement::blob(int column) const {
   return QByteArray(data, sqlite3_column_bytes(stmt_, column));
 }
 
+void SqlStatement::appendStored(int column, std::string& out) const {
+  const int type = sqlite3_column_type(stmt_, column);
+  out.push_back(char(type));
+  auto appendBytes = [&out](const void* data, int size) {
+    const auto length = quint32(size);
+    out.append(reinterpret_cast<const char*>(&length), sizeof length);
+    if (size > 0)
+      out.append(static_cast<const char*>(data), size_t(size));
+  };
+  switch (type) {
+    case SQLITE_INTEGER: {
+      const qint64 v = sqlite3_column_int64(stmt_, column);
+      out.append(reinterpret_cast<const char*>(&v), sizeof v);
+      break;
+    }
+    case SQLITE_FLOAT: {
+      const double v = sqlite3_column_double(stmt_, column);
+      out.append(reinterpret_cast<const char*>(&v), sizeof v);
+      break;
+    }
+    case SQLITE_TEXT: {
+      const unsigned char* data = sqlite3_column_text(stmt_, column);
+      appendBytes(data, sqlite3_column_bytes(stmt_, column));
+      break;
+    }
+    case SQLITE_BLOB: {
+      const void* data = sqlite3_column_blob(stmt_, column);
+      appendBytes(data, sqlite3_column_bytes(stmt_, column));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 SqlValue SqlStatement::value(int column) const {
   switch (sqlite3_column_type(stmt_, column)) {
     case SQLITE_INTEGER:

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -39,6 +40,9 @@ class SqlStatement {
   QString text(int column) const;
   QByteArray blob(int column) const;
   SqlValue value(int column) const;
+  // Appends the stored form of a result column (its storage class, then its bytes) to `out`, without
+  // converting it: two rows whose appends are equal hold the same values.
+  void appendStored(int column, std::string& out) const;
 
  private:
   friend class SqlConnection;

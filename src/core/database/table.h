@@ -10,7 +10,10 @@
 #include <bitset>
 #include <map>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -63,6 +66,24 @@ void logUnreadableRow(const TableInfo& table, const SqlStatement& statement, con
                       const SqlError& error);
 
 QString quoteIdentifier(QStringView name);
+
+// The models a watched query gave on its last run, by the stored bytes of their rows. A re-run after a
+// one-row write then reads and maps that one row only: mapping is a function of the stored values, so an
+// unchanged row gives the model it gave before. Used on the worker thread only.
+template <typename Model>
+class MappedRows {
+ public:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
+  };
+  using Map = std::unordered_map<std::string, Model, Hash, std::equal_to<>>;
+
+  Map& byStoredRow() { return byStoredRow_; }
+
+ private:
+  Map byStoredRow_;
+};
 
 // The typed operations of one declared table. A declaration is a struct with `Row`, `sqlName`, the
 // `columns` tuple and the `primaryKey` SQL names; everything else is derived from it.
@@ -168,6 +189,49 @@ class Table {
       }
     });
     return rows;
+  }
+
+  // As selectReadable, each row given as convert(row), for a query that runs again after writes: rows
+  // whose stored bytes are those of the last run take their model from `cache` without being read.
+  template <typename Model, typename Convert>
+  static QList<Model> selectReadableMapped(SqlConnection& connection, MappedRows<Model>& cache,
+                                           Convert convert, const QString& condition = {},
+                                           const SqlArgs& args = {}) {
+    QList<Model> models;
+    models.reserve(qsizetype(cache.byStoredRow().size()));
+    typename MappedRows<Model>::Map seen;
+    seen.reserve(cache.byStoredRow().size());
+    std::vector<int> indexes;
+    std::string stored;
+    connection.query(whereStatement(condition), args, [&](const SqlStatement& statement) {
+      if (indexes.empty())
+        indexes = resultIndexes(statement);
+      stored.clear();
+      for (int index : indexes)
+        statement.appendStored(index, stored);
+      if (auto it = seen.find(std::string_view(stored)); it != seen.end()) {
+        models.append(it->second);
+        return;
+      }
+      auto& previous = cache.byStoredRow();
+      if (auto it = previous.find(std::string_view(stored)); it != previous.end()) {
+        auto node = previous.extract(it);
+        models.append(node.mapped());
+        seen.insert(std::move(node));
+        return;
+      }
+      try {
+        Model model = convert(readRow(statement, indexes));
+        models.append(model);
+        seen.emplace(stored, std::move(model));
+      } catch (const SqlError& error) {
+        if (error.kind() != SqlError::Kind::Format && error.kind() != SqlError::Kind::Type)
+          throw;
+        logUnreadableRow(info(), statement, indexes, error);
+      }
+    });
+    cache.byStoredRow() = std::move(seen);
+    return models;
   }
 
   // Column writer of a row record: every field that is not none, so an insert gives the rest their

@@ -3,6 +3,9 @@
 #include "support/wait.h"
 
 #include <QTest>
+#include <QThreadPool>
+
+#include <vector>
 
 using namespace quelta;
 using namespace quelta::testing;
@@ -92,6 +95,24 @@ class TestImageIngest : public QObject {
     } catch (const ImageIngestException& error) {
       QCOMPARE(error.failure(), failure);
       QCOMPARE(error.toString(), u"ImageIngestException("_s + imageIngestFailureName(failure) + u')');
+    }
+  }
+
+  // The tiers of one image are made side by side on the pool: ingests that fill the whole pool still finish,
+  // each with the very tiers of an ingest on its own.
+  void ingestsThatFillThePoolFinishWithTheSameTiers() {
+    const QByteArray bytes = encoded(gradient(5000, 4000, QImage::Format_Grayscale8), "png");
+    const ImageTiers alone = ImageIngest::process(bytes);
+    QVERIFY(alone.displayBytes && alone.thumbBytes);
+    std::vector<QCoro::Task<ImageTiers>> running;
+    const int count = QThreadPool::globalInstance()->maxThreadCount() + 2;
+    for (int i = 0; i < count; ++i)
+      running.push_back(ImageIngest::processInBackground(bytes));
+    for (auto& task : running) {
+      const ImageTiers tiers = test::wait(std::move(task));
+      QCOMPARE(tiers.displayBytes, alone.displayBytes);
+      QCOMPARE(tiers.thumbBytes, alone.thumbBytes);
+      QCOMPARE(tiers.displayMime, alone.displayMime);
     }
   }
 

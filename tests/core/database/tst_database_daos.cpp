@@ -356,6 +356,49 @@ class TestDatabaseDaos : public QObject {
     QVERIFY(watched.errors.isEmpty());
   }
 
+  // A re-run reuses the models of rows it saw before; after any change its list is still what a fresh
+  // read gives, in the same order.
+  void watchedRowsMatchAFreshReadAfterEachChange_data() {
+    QTest::addColumn<QStringList>("statements");
+    QTest::newRow("one column, same version and time")
+        << QStringList{u"UPDATE activities SET title = 'renamed' WHERE id = 'a2'"_s};
+    QTest::newRow("texts swapped between rows") << QStringList{
+        u"UPDATE activities SET title = CASE id WHEN 'a1' THEN 't3' WHEN 'a3' THEN 't1' "
+        "ELSE title END"_s};
+    QTest::newRow("a list column") << QStringList{
+        u"UPDATE activities SET tag_ids = '[\"x\"]' WHERE id = 'a1'"_s};
+    QTest::newRow("removed and added") << QStringList{u"DELETE FROM activities WHERE id = 'a2'"_s,
+                                                      u"UPDATE activities SET id = 'a4' WHERE id = 'a3'"_s};
+    QTest::newRow("unreadable, then repaired")
+        << QStringList{u"UPDATE activities SET tag_ids = '{}' WHERE id = 'a1'"_s,
+                       u"UPDATE activities SET tag_ids = '[]' WHERE id = 'a1'"_s};
+    QTest::newRow("a number written as text")
+        << QStringList{u"UPDATE activities SET sort_order = '7' WHERE id = 'a3'"_s};
+  }
+  void watchedRowsMatchAFreshReadAfterEachChange() {
+    QFETCH(QStringList, statements);
+    TempDatabase t;
+    ActivitiesDao& dao = t.db->activitiesDao();
+    QVERIFY(await(dao.putAllActivities(
+        {activity(u"a1"_s, u"t1"_s), activity(u"a2"_s, u"t2"_s), activity(u"a3"_s, u"t3"_s)})));
+    Recorder<QList<ActivityModel>> watched;
+    watched.listen(dao.watchActivitiesInWorkspace(u""_s));
+    t.barrier();
+    for (const QString& statement : statements) {
+      QVERIFY(t.exec(statement));
+      t.db->notifyWorkspaceScopedTablesChanged();
+      t.barrier();
+      QCOMPARE(watched.values.last(), await(dao.getActivitiesInWorkspace(u""_s)).value());
+    }
+    // A put after raw changes, through the cache as well.
+    QVERIFY(await(dao.putActivity(activity(u"a1"_s, u"put"_s))));
+    t.barrier();
+    QCOMPARE(watched.values.last(), await(dao.getActivitiesInWorkspace(u""_s)).value());
+    QCOMPARE(watched.values.size(), statements.size() + 2);
+    QVERIFY(watched.errors.isEmpty());
+    watched.cancel();
+  }
+
   void aBurstOfWritesGivesOneReRun() {
     TempDatabase t;
     KnowledgeDao& dao = t.db->knowledgeDao();

@@ -6,6 +6,7 @@
 #include "core/services/mapped_stream.h"
 
 #include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -83,13 +84,23 @@ bool ActivitiesRepositoryImpl::compareActivities(const Activity& a, const Activi
 }
 
 QList<Activity> ActivitiesRepositoryImpl::mapActivities(const QList<ActivityModel>& models) {
-  QList<Activity> out;
-  out.reserve(models.size());
+  std::vector<Activity> entities;
+  entities.reserve(size_t(models.size()));
   for (const ActivityModel& model : models) {
     if (!model.isDeleted)
-      out.append(model.toEntity());
+      entities.push_back(model.toEntity());
   }
-  std::stable_sort(out.begin(), out.end(), compareActivities);
+  // The order is sorted as pointers: an activity is large, and each is then moved once only.
+  std::vector<Activity*> order;
+  order.reserve(entities.size());
+  for (Activity& entity : entities)
+    order.push_back(&entity);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Activity* a, const Activity* b) { return compareActivities(*a, *b); });
+  QList<Activity> out;
+  out.reserve(qsizetype(order.size()));
+  for (Activity* entity : order)
+    out.append(std::move(*entity));
   return out;
 }
 

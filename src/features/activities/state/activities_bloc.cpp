@@ -79,8 +79,13 @@ QCoro::Task<void> ActivitiesBloc::onWatch() {
 }
 
 void ActivitiesBloc::onUpdated(const ActivitiesUpdatedEvent& event) {
-  ActivityExceptionIndex index = ActivityExceptionIndex::of(event.exceptions);
-  if (const auto* loaded = std::get_if<ActivitiesLoaded>(&state())) {
+  const auto* loaded = std::get_if<ActivitiesLoaded>(&state());
+  // An edit of an activity leaves the exception list as it was (the very same shared list): its index,
+  // a function of that list alone, is kept instead of being built again over every row.
+  ActivityExceptionIndex index = loaded && loaded->exceptions.rows().isSharedWith(event.exceptions)
+                                     ? loaded->exceptions
+                                     : ActivityExceptionIndex::of(event.exceptions);
+  if (loaded) {
     emit(loaded->copyWith({.activities = event.activities, .exceptions = index, .clearErrorMessage = true}));
     return;
   }

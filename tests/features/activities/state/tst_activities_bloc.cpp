@@ -119,6 +119,34 @@ class TestActivitiesBloc : public QObject {
     QCOMPARE(f.states.mid(3), (QStringList{u"loading"_s, u"loaded:c/0"_s}));
   }
 
+  // The exception lookup follows every new exception list, also one of the same size, and stays right
+  // across edits of activities alone.
+  void exceptionLookupFollowsEachExceptionList() {
+    Fixture f;
+    const DateTime day = DateTime::local(2024, 6, 1);
+    auto titled = [&](const QString& id, const QString& title, int minute) {
+      ActivityException e = overrideRow(id, u"a"_s, day, std::nullopt);
+      e.overrideTitle = title;
+      e.updatedAt = DateTime::local(2024, 1, 1, 0, minute);
+      return e;
+    };
+    auto shownTitle = [&] {
+      return std::get<ActivitiesLoaded>(f.bloc->state()).exceptions.effectiveTitleFor(activity(u"a"_s), day);
+    };
+    f.load({activity(u"a"_s)}, {titled(u"e1"_s, u"first"_s, 1)});
+    QCOMPARE(shownTitle(), u"first"_s);
+    f.repository->activities.add({activity(u"a"_s), activity(u"b"_s)});
+    flush();
+    QCOMPARE(shownTitle(), u"first"_s);
+    f.repository->exceptions.add({titled(u"e1"_s, u"second"_s, 2)});
+    flush();
+    QCOMPARE(shownTitle(), u"second"_s);
+    f.repository->activities.add({activity(u"a"_s)});
+    flush();
+    QCOMPARE(shownTitle(), u"second"_s);
+    QCOMPARE(f.states.last(), u"loaded:a/1"_s);
+  }
+
   void failuresKeepLoadedDataAndShowOnce() {
     Fixture f;
     f.repository->failures.insert(u"b"_s, NotFoundFailure(u"Activity not found"_s));
