@@ -6,7 +6,9 @@
 #include "core/sync/lan_sync_control.h"
 #include "core/time/clock.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <memory>
@@ -88,12 +90,18 @@ class SilentNotifier final : public DesktopNotifier {
   void notify(const PendingReminder&) override {}
 };
 
+// Each test program keeps its own keyring entries: tests run side by side on one keyring, and a shared
+// name let one program's sign-out or wipe reach another's keys mid-run.
+inline QString testKeyringName() {
+  return QStringLiteral("QueltaAppCoreTest-") + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
 // The platform keyring under a service name of this test, able to refuse the next reads of the user id
 // (an account whose data cannot be opened).
 class TestKeyring final : public KeyValueStore {
  public:
   explicit TestKeyring(std::shared_ptr<int> failUserIdReads)
-      : store_(QStringLiteral("QueltaAppCoreTest")), failUserIdReads_(std::move(failUserIdReads)) {}
+      : store_(testKeyringName()), failUserIdReads_(std::move(failUserIdReads)) {}
   QCoro::Task<std::optional<QString>> read(QString key) override {
     if (key == KeyValueKeys::userId && *failUserIdReads_ > 0) {
       --*failUserIdReads_;

@@ -45,7 +45,7 @@ bool logged(const QString& text) {
 }
 
 QCoro::Task<void> writeSecret(const QString& key, const QString& value) {
-  SecureKeyValueStore store(u"QueltaAppCoreTest"_s);
+  SecureKeyValueStore store(test::testKeyringName());
   auto writing = store.write(key, value);
   co_await writing;
 }
