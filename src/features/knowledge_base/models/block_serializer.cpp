@@ -222,9 +222,13 @@ EditorDocument readDocument(const Json& value, Json* owned) {
   BlockList blocks;
   blocks.reserve(static_cast<qsizetype>(blocksArray->size()));
   for (size_t i = 0; i < blocksArray->size(); ++i) {
-    blocks.append(EditorBlock::fromJson((*blocksArray)[i]));
     if (ownedBlocks != nullptr) {
+      // Each block's tree is given up once read, so the text's tree and the blocks are not both held
+      // whole, and an unknown block takes its tree rather than copying it.
+      blocks.append(EditorBlock::fromJson(std::move((*ownedBlocks)[i])));
       (*ownedBlocks)[i] = nullptr;
+    } else {
+      blocks.append(EditorBlock::fromJson((*blocksArray)[i]));
     }
   }
   if (blocks.isEmpty()) {

@@ -65,11 +65,11 @@ QString freshId() {
   return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-BlockPtr EditorBlock::fromJson(const Json& object) {
-  JsonRead::requireObject(object, "block");
-  const auto type = JsonRead::optString(object, "type");
-  const auto readId = JsonRead::optString(object, "id");
-  const QString id = readId ? *readId : freshId();
+namespace {
+
+// The block of a known kind, or none when the kind is unknown (or not given).
+BlockPtr knownBlockFromJson(const Json& object, const std::optional<QString>& type,
+                            const std::optional<QString>& readId, const QString& id) {
   if (type) {
     const QString& t = *type;
     if (t == u"text") {
@@ -107,7 +107,30 @@ BlockPtr EditorBlock::fromJson(const Json& object) {
       return std::make_shared<const TextBlock>(QString(), TextBlockType::paragraph, false, TextMarks{}, id);
     }
   }
-  return std::make_shared<const UnknownBlock>(object, id);
+  return nullptr;
+}
+
+// `object` is a const or a movable tree: a block of an unknown kind copies or takes it whole.
+template <typename J>
+BlockPtr readBlock(J&& object) {
+  JsonRead::requireObject(object, "block");
+  const auto type = JsonRead::optString(object, "type");
+  const auto readId = JsonRead::optString(object, "id");
+  const QString id = readId ? *readId : freshId();
+  if (BlockPtr known = knownBlockFromJson(object, type, readId, id)) {
+    return known;
+  }
+  return std::make_shared<const UnknownBlock>(std::forward<J>(object), id);
+}
+
+}  // namespace
+
+BlockPtr EditorBlock::fromJson(const Json& object) {
+  return readBlock(object);
+}
+
+BlockPtr EditorBlock::fromJson(Json&& object) {
+  return readBlock(std::move(object));
 }
 
 BlockList EditorBlock::listFromJson(const Json& array) {

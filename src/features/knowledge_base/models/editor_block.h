@@ -86,6 +86,9 @@ class EditorBlock {
 
   // Reads one block object; raises ShapeError for valid JSON of the wrong shape.
   static BlockPtr fromJson(const Json& object);
+  // The same, taking what the block keeps of the object (a block of an unknown kind keeps all of it)
+  // instead of copying it; `object` is left in a valid but unspecified state.
+  static BlockPtr fromJson(Json&& object);
   // An array whose every element must be a block object.
   static BlockList listFromJson(const Json& array);
   static Json listToJson(const BlockList& blocks);

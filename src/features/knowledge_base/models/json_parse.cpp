@@ -1,11 +1,14 @@
 #include "features/knowledge_base/models/json_parse.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <functional>
-#include <unordered_map>
+#include <cstring>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -15,6 +18,10 @@ namespace {
 
 // Objects up to this size look for a repeated key by comparing every pair; larger ones use a hash.
 constexpr size_t kLinearKeyCheck = 16;
+// A table slot holds a key's hash in its high half and the member's position + 1 in its low half (0: empty).
+constexpr std::uint64_t kPlaceMask = 0xFFFFFFFFULL;
+constexpr std::uint64_t kTagMask = ~kPlaceMask;
+constexpr size_t kMaxProbes = 64;
 
 class Parser {
  public:
@@ -37,7 +44,8 @@ class Parser {
   }
 
  private:
-  using Member = std::pair<std::string, Json>;
+  // A member's key is a view of the text, or of its decoded form when it has escapes or non-ASCII text.
+  using Member = std::pair<std::string_view, Json>;
 
   static unsigned char byte(char c) { return static_cast<unsigned char>(c); }
 
@@ -110,7 +118,7 @@ class Parser {
         return fail();
       }
       members_.emplace_back();
-      if (!string(members_.back().first)) {
+      if (!key(members_.back().first)) {
         return false;
       }
       skipSpace();
@@ -151,54 +159,107 @@ class Parser {
   void buildObject(Json::object_t& target, size_t base) {
     const size_t count = members_.size() - base;
     Json::object_t::Container& list = target;
-    bool repeated = false;
-    if (count <= kLinearKeyCheck) {
-      for (size_t i = base + 1; i < members_.size() && !repeated; ++i) {
-        for (size_t j = base; j < i; ++j) {
-          if (members_[i].first == members_[j].first) {
-            repeated = true;
-            break;
-          }
-        }
-      }
-    } else {
-      // Sorted hashes find a repeat without a node per member; equal hashes are compared by key.
-      hashes_.clear();
-      hashes_.reserve(count);
-      for (size_t i = base; i < members_.size(); ++i) {
-        hashes_.emplace_back(std::hash<std::string_view>{}(members_[i].first), i);
-      }
-      std::sort(hashes_.begin(), hashes_.end());
-      for (size_t i = 1; i < hashes_.size() && !repeated; ++i) {
-        for (size_t j = i; j > 0 && hashes_[j - 1].first == hashes_[i].first; --j) {
-          if (members_[hashes_[j - 1].second].first == members_[hashes_[i].second].first) {
-            repeated = true;
-            break;
-          }
-        }
-      }
-    }
-    if (!repeated) {
+    if (!hasRepeatedKey(base)) {
       list.reserve(count);
       for (size_t i = base; i < members_.size(); ++i) {
-        list.emplace_back(std::move(members_[i].first), std::move(members_[i].second));
+        list.emplace_back(std::string(members_[i].first), std::move(members_[i].second));
       }
       return;
     }
-    std::unordered_map<std::string_view, size_t> place;
-    std::vector<size_t> order;
-    for (size_t i = base; i < members_.size(); ++i) {
-      const auto [it, added] = place.emplace(members_[i].first, i);
-      if (added) {
-        order.push_back(i);
-      } else {
-        members_[it->second].second = std::move(members_[i].second);
+    // Positions ordered by key, equal keys in the order written: each run of one key gives the first
+    // place and the last value. Sorting keeps this bounded whatever the keys are.
+    std::vector<size_t> byKey(count);
+    for (size_t i = 0; i < count; ++i) {
+      byKey[i] = base + i;
+    }
+    std::stable_sort(byKey.begin(), byKey.end(),
+                     [this](size_t a, size_t b) { return members_[a].first < members_[b].first; });
+    std::vector<size_t> firsts;
+    for (size_t run = 0; run < count;) {
+      size_t next = run + 1;
+      while (next < count && members_[byKey[next]].first == members_[byKey[run]].first) {
+        ++next;
+      }
+      if (next - 1 != run) {
+        members_[byKey[run]].second = std::move(members_[byKey[next - 1]].second);
+      }
+      firsts.push_back(byKey[run]);
+      run = next;
+    }
+    std::sort(firsts.begin(), firsts.end());
+    list.reserve(firsts.size());
+    for (const size_t i : firsts) {
+      list.emplace_back(std::string(members_[i].first), std::move(members_[i].second));
+    }
+  }
+
+  bool hasRepeatedKey(size_t base) {
+    const size_t count = members_.size() - base;
+    if (count <= kLinearKeyCheck) {
+      for (size_t i = base + 1; i < members_.size(); ++i) {
+        for (size_t j = base; j < i; ++j) {
+          if (members_[i].first == members_[j].first) {
+            return true;
+          }
+        }
+      }
+      return false;
+    }
+    if (count < kPlaceMask) {
+      // An open-addressed table answers in one pass, without a node per member. A slot holds the key's
+      // hash beside its position, so members are only compared when their hashes agree.
+      const size_t size = std::bit_ceil(count * 2);
+      const size_t mask = size - 1;
+      const int shift = 64 - std::countr_zero(size);
+      slots_.assign(size, 0);
+      bool crowded = false;
+      for (size_t i = 0; i < count && !crowded; ++i) {
+        const std::string_view key = members_[base + i].first;
+        const std::uint64_t hash = keyHash(key);
+        const std::uint64_t tag = hash << 32;
+        size_t slot = static_cast<size_t>(hash >> shift);
+        for (size_t probes = 0; slots_[slot] != 0; ++probes) {
+          const std::uint64_t held = slots_[slot];
+          if ((held & kTagMask) == tag && members_[base + (held & kPlaceMask) - 1].first == key) {
+            return true;
+          }
+          // Keys made to collide would make every probe long; sorting is then the bounded way.
+          if (probes == kMaxProbes) {
+            crowded = true;
+            break;
+          }
+          slot = (slot + 1) & mask;
+        }
+        slots_[slot] = tag | (i + 1);
+      }
+      if (!crowded) {
+        return false;
       }
     }
-    list.reserve(order.size());
-    for (const size_t i : order) {
-      list.emplace_back(std::move(members_[i].first), std::move(members_[i].second));
+    std::vector<std::string_view> keys;
+    keys.reserve(count);
+    for (size_t i = base; i < members_.size(); ++i) {
+      keys.emplace_back(members_[i].first);
     }
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+  }
+
+  // A fast hash of short keys, seeded per run so that which keys collide cannot be known beforehand.
+  std::uint64_t keyHash(std::string_view key) const {
+    std::uint64_t h = seed_ ^ (key.size() * 0x9E3779B97F4A7C15ULL);
+    size_t i = 0;
+    for (; i + 8 <= key.size(); i += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, key.data() + i, 8);
+      h = (h ^ word) * 0xBF58476D1CE4E5B9ULL;
+      h ^= h >> 31;
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, key.data() + i, key.size() - i);
+    h = (h ^ tail) * 0x94D049BB133111EBULL;
+    // Slots are taken from the high bits, where every input bit has had its say.
+    return (h ^ (h >> 29)) * 0x9E3779B97F4A7C15ULL;
   }
 
   bool array(Json& out, int depth) {
@@ -354,6 +415,25 @@ class Parser {
     return true;
   }
 
+  bool key(std::string_view& out) {
+    const char* start = p_ + 1;
+    const char* q = start;
+    while (q != end_ && *q != '"' && *q != '\\' && byte(*q) >= 0x20 && byte(*q) < 0x80) {
+      ++q;
+    }
+    if (q != end_ && *q == '"') {
+      out = std::string_view(start, static_cast<size_t>(q - start));
+      p_ = q + 1;
+      return true;
+    }
+    std::string& decoded = decodedKeys_.emplace_back();
+    if (!string(decoded)) {
+      return false;
+    }
+    out = decoded;
+    return true;
+  }
+
   bool string(std::string& out) {
     ++p_;
     const char* run = p_;
@@ -467,7 +547,9 @@ class Parser {
   const int maxDepth_;
   JsonParseStatus status_ = JsonParseStatus::notJson;
   std::vector<Member> members_;
-  std::vector<std::pair<size_t, size_t>> hashes_;
+  std::deque<std::string> decodedKeys_;  // stays put as it grows, so views of it hold
+  std::vector<std::uint64_t> slots_;
+  const std::uint64_t seed_ = QRandomGenerator::global()->generate64();
   std::string scratch_;
 };
 

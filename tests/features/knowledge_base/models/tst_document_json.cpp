@@ -287,16 +287,23 @@ class TestDocumentJson : public QObject {
   // own tree; small objects and large ones (which find repeats by hash) alike.
   void escapesAndRepeatedKeysReadAsTheJsonLibraryReadsThem_data() {
     QTest::addColumn<int>("members");
-    QTest::newRow("small") << 6;
-    QTest::newRow("large") << 40;
+    QTest::addColumn<bool>("escapedKeys");
+    QTest::newRow("small") << 6 << false;
+    QTest::newRow("large") << 40 << false;
+    // A key written with escapes is the same key as its plain form.
+    QTest::newRow("small, escaped keys") << 6 << true;
+    QTest::newRow("large, escaped keys") << 40 << true;
   }
 
   void escapesAndRepeatedKeysReadAsTheJsonLibraryReadsThem() {
     QFETCH(int, members);
+    QFETCH(bool, escapedKeys);
     std::string object = "{\"type\":\"later\",\"id\":\"w\",\"s\":\"\\u00e9\\uD83D\\uDE42\\n\\u0000\"";
     for (int i = 0; i < members; ++i) {
-      object += ",\"k" + std::to_string(i % (members * 3 / 4)) + "\":" + std::to_string(i);
+      const std::string start = escapedKeys && i % 2 == 1 ? "\\u006b" : "k";
+      object += ",\"" + start + std::to_string(i % (members * 3 / 4)) + "\":" + std::to_string(i);
     }
+    object += ",\"\\u00e9t\u00e9\":1,\"\u00e9t\u00e9\":2";
     object += '}';
     const EditorDocument document = read(QString::fromStdString("{\"blocks\":[" + object + "]}"));
     const auto* unknown = blockAs<UnknownBlock>(document.blocks().first());
