@@ -25,9 +25,10 @@ BlockPtr CalloutBlock::cloneWithFreshIds() const {
 }
 
 std::shared_ptr<const CalloutBlock> CalloutBlock::fromJson(const Json& object, const QString& id) {
-  const auto name = JsonRead::stringIfString(object, "variant");
+  const auto name = JsonRead::stringViewIfString(object, "variant");
   const CalloutVariant variant =
-      name ? calloutVariantFromName(*name).value_or(CalloutVariant::info) : CalloutVariant::info;
+      name ? calloutVariantFromName(QUtf8StringView(*name)).value_or(CalloutVariant::info)
+           : CalloutVariant::info;
   return std::make_shared<const CalloutBlock>(variant, JsonRead::string(object, "text"), id);
 }
 

@@ -37,9 +37,9 @@ QString nameAt(const std::array<std::u16string_view, N>& names, size_t index) {
 }
 
 template <typename E, size_t N>
-std::optional<E> valueNamed(const std::array<std::u16string_view, N>& names, QStringView name) {
+std::optional<E> valueNamed(const std::array<std::u16string_view, N>& names, QAnyStringView name) {
   for (size_t i = 0; i < N; ++i) {
-    if (name == QStringView(names[i])) {
+    if (QAnyStringView::equal(name, QStringView(names[i]))) {
       return static_cast<E>(i);
     }
   }
@@ -51,13 +51,13 @@ std::optional<E> valueNamed(const std::array<std::u16string_view, N>& names, QSt
 QString textBlockTypeName(TextBlockType type) {
   return nameAt(kTextBlockTypeNames, static_cast<size_t>(type));
 }
-std::optional<TextBlockType> textBlockTypeFromName(QStringView name) {
+std::optional<TextBlockType> textBlockTypeFromName(QAnyStringView name) {
   return valueNamed<TextBlockType>(kTextBlockTypeNames, name);
 }
 QString calloutVariantName(CalloutVariant variant) {
   return nameAt(kCalloutVariantNames, static_cast<size_t>(variant));
 }
-std::optional<CalloutVariant> calloutVariantFromName(QStringView name) {
+std::optional<CalloutVariant> calloutVariantFromName(QAnyStringView name) {
   return valueNamed<CalloutVariant>(kCalloutVariantNames, name);
 }
 
@@ -68,42 +68,42 @@ QString freshId() {
 namespace {
 
 // The block of a known kind, or none when the kind is unknown (or not given).
-BlockPtr knownBlockFromJson(const Json& object, const std::optional<QString>& type,
+BlockPtr knownBlockFromJson(const Json& object, const std::optional<std::string_view>& type,
                             const std::optional<QString>& readId, const QString& id) {
   if (type) {
-    const QString& t = *type;
-    if (t == u"text") {
+    const std::string_view t = *type;
+    if (t == "text") {
       return TextBlock::fromJson(object, id);
     }
-    if (t == u"callout") {
+    if (t == "callout") {
       return CalloutBlock::fromJson(object, id);
     }
-    if (t == u"code") {
+    if (t == "code") {
       return CodeBlock::fromJson(object, id);
     }
-    if (t == u"table") {
+    if (t == "table") {
       return TableBlock::fromJson(object, id);
     }
-    if (t == u"divider") {
+    if (t == "divider") {
       return std::make_shared<const DividerBlock>(id);
     }
-    if (t == u"image") {
+    if (t == "image") {
       return ImageBlock::fromJson(object, id);
     }
-    if (t == u"database") {
+    if (t == "database") {
       return DatabaseBlock::fromJson(object, readId);
     }
-    if (t == u"page_ref") {
+    if (t == "page_ref") {
       return PageRefBlock::fromJson(object, id);
     }
-    if (t == u"toggle") {
+    if (t == "toggle") {
       return ToggleBlock::fromJson(object, id);
     }
-    if (t == u"column_container") {
+    if (t == "column_container") {
       return ColumnContainerBlock::fromJson(object, id);
     }
     // Kinds of earlier versions that no longer exist: the place stays, the content goes.
-    if (t == u"timeline" || t == u"gallery" || t == u"kanban") {
+    if (t == "timeline" || t == "gallery" || t == "kanban") {
       return std::make_shared<const TextBlock>(QString(), TextBlockType::paragraph, false, TextMarks{}, id);
     }
   }
@@ -114,7 +114,7 @@ BlockPtr knownBlockFromJson(const Json& object, const std::optional<QString>& ty
 template <typename J>
 BlockPtr readBlock(J&& object) {
   JsonRead::requireObject(object, "block");
-  const auto type = JsonRead::optString(object, "type");
+  const auto type = JsonRead::optStringView(object, "type");
   const auto readId = JsonRead::optString(object, "id");
   const QString id = readId ? *readId : freshId();
   if (BlockPtr known = knownBlockFromJson(object, type, readId, id)) {

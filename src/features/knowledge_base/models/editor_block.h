@@ -42,9 +42,9 @@ enum class InsertBlockType {
 
 // Enum names as stored; a name that matches no value gives none.
 QString textBlockTypeName(TextBlockType type);
-std::optional<TextBlockType> textBlockTypeFromName(QStringView name);
+std::optional<TextBlockType> textBlockTypeFromName(QAnyStringView name);
 QString calloutVariantName(CalloutVariant variant);
-std::optional<CalloutVariant> calloutVariantFromName(QStringView name);
+std::optional<CalloutVariant> calloutVariantFromName(QAnyStringView name);
 
 enum class BlockKind {
   text,

@@ -23,7 +23,7 @@ const Json* member(const Json& object, const char* key) {
   return &*it;
 }
 
-std::optional<QString> optString(const Json& object, const char* key) {
+std::optional<std::string_view> optStringView(const Json& object, const char* key) {
   const Json* value = member(object, key);
   if (value == nullptr) {
     return std::nullopt;
@@ -31,7 +31,12 @@ std::optional<QString> optString(const Json& object, const char* key) {
   if (!value->is_string()) {
     wrongType(key, "a string");
   }
-  return toQString(value->get_ref<const std::string&>());
+  return value->get_ref<const std::string&>();
+}
+
+std::optional<QString> optString(const Json& object, const char* key) {
+  const auto text = optStringView(object, key);
+  return text ? std::optional<QString>(textFromUtf8(text->data(), qsizetype(text->size()))) : std::nullopt;
 }
 
 QString string(const Json& object, const char* key, const QString& fallback) {
@@ -133,12 +138,17 @@ const Json& requireObject(const Json& value, const char* what) {
   return value;
 }
 
-std::optional<QString> stringIfString(const Json& object, const char* key) {
+std::optional<std::string_view> stringViewIfString(const Json& object, const char* key) {
   const auto it = object.find(key);
   if (it == object.end() || !it->is_string()) {
     return std::nullopt;
   }
-  return toQString(it->get_ref<const std::string&>());
+  return it->get_ref<const std::string&>();
+}
+
+std::optional<QString> stringIfString(const Json& object, const char* key) {
+  const auto text = stringViewIfString(object, key);
+  return text ? std::optional<QString>(textFromUtf8(text->data(), qsizetype(text->size()))) : std::nullopt;
 }
 
 }  // namespace quelta::JsonRead

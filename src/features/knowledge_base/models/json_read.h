@@ -30,6 +30,8 @@ namespace JsonRead {
 const Json* member(const Json& object, const char* key);
 
 std::optional<QString> optString(const Json& object, const char* key);
+// The same string's UTF-8 bytes, valid while `object` is unchanged.
+std::optional<std::string_view> optStringView(const Json& object, const char* key);
 QString string(const Json& object, const char* key, const QString& fallback = {});
 std::optional<bool> optBool(const Json& object, const char* key);
 bool boolean(const Json& object, const char* key, bool fallback);
@@ -49,6 +51,8 @@ const Json& requireObject(const Json& value, const char* what);
 
 // The member as text only when it is a string; anything else (for enum names compared "as they are").
 std::optional<QString> stringIfString(const Json& object, const char* key);
+// The same as UTF-8 bytes, valid while `object` is unchanged.
+std::optional<std::string_view> stringViewIfString(const Json& object, const char* key);
 
 }  // namespace JsonRead
 

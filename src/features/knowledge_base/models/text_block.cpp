@@ -51,9 +51,10 @@ BlockPtr TextBlock::cloneWithFreshIds() const {
 
 std::shared_ptr<const TextBlock> TextBlock::fromJson(const Json& object, const QString& id) {
   const QString text = JsonRead::string(object, "text");
-  const auto typeName = JsonRead::optString(object, "blockType");
-  const TextBlockType type = typeName ? textBlockTypeFromName(*typeName).value_or(TextBlockType::paragraph)
-                                      : TextBlockType::paragraph;
+  const auto typeName = JsonRead::optStringView(object, "blockType");
+  const TextBlockType type =
+      typeName ? textBlockTypeFromName(QUtf8StringView(*typeName)).value_or(TextBlockType::paragraph)
+               : TextBlockType::paragraph;
   const bool checked = JsonRead::boolean(object, "checked", false);
   TextMarks marks;
   const auto marksIt = object.find("marks");

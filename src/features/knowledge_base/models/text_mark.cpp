@@ -20,9 +20,9 @@ QString textMarkTypeName(TextMarkType type) {
                               static_cast<qsizetype>(name.size()));
 }
 
-std::optional<TextMarkType> textMarkTypeFromName(QStringView name) {
+std::optional<TextMarkType> textMarkTypeFromName(QAnyStringView name) {
   for (size_t i = 0; i < kMarkTypeNames.size(); ++i) {
-    if (name == QStringView(kMarkTypeNames[i])) {
+    if (QAnyStringView::equal(name, QStringView(kMarkTypeNames[i]))) {
       return static_cast<TextMarkType>(i);
     }
   }
@@ -56,11 +56,12 @@ TextMark TextMark::fromJson(const Json& object) {
   if (!start || !end) {
     throw ShapeError(u"a mark lacks \"start\" or \"end\""_s);
   }
-  const auto typeName = JsonRead::stringIfString(object, "type");
+  const auto typeName = JsonRead::stringViewIfString(object, "type");
   TextMark mark;
   mark.start = *start;
   mark.end = *end;
-  mark.type = typeName ? textMarkTypeFromName(*typeName).value_or(TextMarkType::bold) : TextMarkType::bold;
+  mark.type = typeName ? textMarkTypeFromName(QUtf8StringView(*typeName)).value_or(TextMarkType::bold)
+                       : TextMarkType::bold;
   mark.href = JsonRead::optString(object, "href");
   return mark;
 }

@@ -16,7 +16,7 @@ namespace quelta {
 enum class TextMarkType { bold, italic, strikethrough, underline, code, link };
 
 QString textMarkTypeName(TextMarkType type);
-std::optional<TextMarkType> textMarkTypeFromName(QStringView name);
+std::optional<TextMarkType> textMarkTypeFromName(QAnyStringView name);
 
 // An inline format over [start, end) of a text block's text, in UTF-16 code units. A mark with
 // start >= end is empty.
