@@ -1,5 +1,6 @@
 #include "app/app_fonts.h"
 #include "app/bootstrap/app_runtime.h"
+#include "app/shell/desktop_session_store.h"
 #include "app_test_environment.h"
 #include "core/api/auth_service.h"
 #include "core/services/first_run/first_run_service.h"
@@ -22,6 +23,28 @@ Q_IMPORT_QML_PLUGIN(Quelta_AppPlugin)
 using namespace quelta;
 using namespace Qt::StringLiterals;
 
+// What the views cannot read about themselves: the saved tabs' open pages, and how many objects hang below
+// an object.
+class Probe : public QObject {
+  Q_OBJECT
+
+ public:
+  // "kind:id" of every page the tab at `index` has open, bottom first, as last saved.
+  Q_INVOKABLE QStringList openRecords(QObject* store, int index) const {
+    const auto* sessions = qobject_cast<DesktopSessionStore*>(store);
+    if (sessions == nullptr || !sessions->tabSession() || index >= sessions->tabSession()->tabs.size())
+      return {};
+    QStringList records;
+    for (const OpenRecord& record : sessions->tabSession()->tabs.at(index).openStack)
+      records.append(record.kind + u':' + record.id);
+    return records;
+  }
+
+  Q_INVOKABLE int descendants(QObject* object) const {
+    return object == nullptr ? -1 : int(object->findChildren<QObject*>().size());
+  }
+};
+
 // Starts the app as main() does, over a temporary home and the real keyring, as a guest who has seen
 // the welcome, with one activity, one tag and one page stored.
 class Setup : public QObject {
@@ -29,6 +52,7 @@ class Setup : public QObject {
 
   QTemporaryDir home_;
   std::unique_ptr<AppRuntime> runtime_;
+  Probe probe_;
 
  public Q_SLOTS:
   void applicationAvailable() { QQuickStyle::setStyle(u"Basic"_s); }
@@ -61,6 +85,7 @@ class Setup : public QObject {
         !test::wait(services->tagsRepository()->addTag(tag)))
       qFatal("the records could not be stored");
     engine->rootContext()->setContextProperty(u"appShell"_s, &runtime_->shell());
+    engine->rootContext()->setContextProperty(u"probe"_s, &probe_);
     const QString shots = QDir(QCoreApplication::applicationDirPath()).filePath(u"screenshots"_s);
     QDir().mkpath(shots);
     engine->rootContext()->setContextProperty(u"screenshotDir"_s, shots);

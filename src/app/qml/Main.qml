@@ -39,70 +39,30 @@ ApplicationWindow {
     palette.midlight: Theme.colors.surfaceVariant
     palette.shadow: Theme.colors.shadow
 
-    // The pages the shell opens inside its tabs, made from the router's pages for the same places.
-    QtObject {
-        id: routePages
-
-        function page(type, routeName, properties) {
-            const russian = Qt.uiLanguage.startsWith("ru")
-            let fields = "router: window.shell.router; routeName: " + JSON.stringify(routeName)
-                + "; title: " + JSON.stringify(window.shell.router ? window.shell.router.titleOf(routeName, russian) : "")
-            for (const key in properties)
-                fields += "; " + key + ": " + JSON.stringify(String(properties[key]))
-            return Qt.createQmlObject("import QtQuick\nimport Quelta.App\nComponent { " + type + " { " + fields + " } }",
-                                      routePages, "routePage")
-        }
-
-        // The sections stay the shell's own until their views exist.
-        function section(index) {
-            return null
-        }
-
-        function path(name, argument) {
-            if (name === "/tab/knowledge-editor")
-                return argument ? page("ResolvedEntityPage", "knowledge-editor", { kind: "knowledge", entityId: argument })
-                                : page("PlaceholderPage", "new-knowledge", {})
-            if (name === "/tab/tag-detail" && argument)
-                return page("ResolvedEntityPage", "tag-detail", { kind: "tag", entityId: argument })
-            if (name === "/tab/settings")
-                return page("PlaceholderPage", "settings", {})
-            return null
-        }
-
-        function record(kind, id) {
-            if (kind === "knowledgeEditor")
-                return path("/tab/knowledge-editor", id)
-            if (kind === "tagDetail")
-                return path("/tab/tag-detail", id)
-            return null
-        }
-    }
-
-    // The router's page for any place but the main page, over the shell.
-    Component {
-        id: routerPage
-
-        RouterView {
-            shell: window.shell
-            opensInitialPath: false
-        }
-    }
-
     Component {
         id: shellContent
 
         ApplicationView {
+            id: view
             readonly property var seams: window.shell.seams
-            readonly property AppRouter router: window.shell.router
 
             settings: seams ? seams.settings : null
             workspaces: seams ? seams.workspaces : null
             sessionStore: seams ? seams.sessionStore : null
             windowService: seams ? seams.windowService : null
             syncCoordinator: seams ? seams.syncCoordinator : null
-            pages: routePages
-            content: router && router.routeName !== "" && router.routeName !== "main" ? routerPage : null
+            // The router's paths open in the tabs or over the main page; the tabs' own pages come from the
+            // same place.
+            pages: routes
+            content: routes.fullWindowPage
             Component.onCompleted: window.shell.openInitialPath()
+
+            ShellRoutes {
+                id: routes
+                objectName: "shellRoutes"
+                shell: window.shell
+                view: view
+            }
         }
     }
 

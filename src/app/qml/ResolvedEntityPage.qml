@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls as QQC
 import Quelta.Theme
 import Quelta.Shared
 import Quelta.App
@@ -16,6 +17,15 @@ Rectangle {
 
     readonly property bool russian: Qt.uiLanguage.startsWith("ru")
     readonly property int status: entity.status
+
+    // Inside a tab home is the tab's section, below its open pages; elsewhere the main page.
+    function goHome() {
+        const stack = QQC.StackView.view
+        if (stack && stack.isTabNavigator === true)
+            stack.popToRoot(false)
+        else
+            root.router.go("/")
+    }
 
     color: Theme.colors.background
 
@@ -56,7 +66,7 @@ Rectangle {
         TextButton {
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.russian ? "На главную" : "Go home"
-            onClicked: root.router.go("/")
+            onClicked: root.goHome()
         }
     }
 
@@ -82,7 +92,7 @@ Rectangle {
             }
             TextButton {
                 text: root.russian ? "На главную" : "Go home"
-                onClicked: root.router.go("/")
+                onClicked: root.goHome()
             }
         }
     }

@@ -34,6 +34,12 @@ TestCase {
         return findChild(window, "mainPage")
     }
 
+    // The full-window page over the main page, when there is one.
+    function frame() {
+        const frame = findChild(window, "routeFrame")
+        return frame && frame.visible ? frame : null
+    }
+
     function currentPage() {
         const stack = findChild(window, "routerStack")
         return stack ? stack.currentItem : null
@@ -43,51 +49,193 @@ TestCase {
         appShell.router.go(path)
     }
 
-    function test_everyPathOpens_data() {
+    function goHome() {
+        const navigations = appShell.router.navigations
+        go("/")
+        tryVerify(() => appShell.router.navigations > navigations && appShell.router.location === "/")
+        tryVerify(() => !frame() && mainPage().visible, 3000, "the main page")
+        const navigator = mainPage().activeNavigator()
+        navigator.popToRoot(true)
+        tryCompare(navigator, "depth", 1)
+    }
+
+    function shoot(name) {
+        grabImage(window.contentItem).save(screenshotDir + "/" + name + ".png")
+    }
+
+    function init() {
+        window.width = 1000
+        goHome()
+    }
+
+    // Pages of the sections open in the active tab, below the tab strip, and the tab's back closes them;
+    // the router is back at "/" once the tab has the page.
+    function test_contentPathsOpenInTheActiveTab_data() {
         return [
-            { tag: "main", path: "/", location: "/", title: "Main page" },
-            { tag: "new activity", path: "/activities/new", location: "/activities/new", title: "New activity" },
-            { tag: "activity", path: "/activities/a-1", location: "/activities/a-1", title: "Activity",
-              record: "Water the plants" },
-            { tag: "tag", path: "/tags/t-home", location: "/tags/t-home", title: "Tag", record: "Home" },
-            { tag: "new page", path: "/knowledge/new", location: "/knowledge/new", title: "New page" },
-            { tag: "page", path: "/knowledge/1718000000000", location: "/knowledge/1718000000000",
-              title: "Knowledge page", record: "Reading list" },
-            { tag: "settings", path: "/settings", location: "/settings", title: "Settings" },
-            { tag: "statistics", path: "/statistics", location: "/statistics", title: "Statistics" },
-            // The welcome is done, so it leads home.
-            { tag: "welcome", path: "/welcome", location: "/", title: "Main page" },
-            { tag: "login", path: "/login", location: "/login", title: "Sign in" },
-            { tag: "register", path: "/register", location: "/register", title: "Registration" },
-            { tag: "sync settings", path: "/sync-settings", location: "/sync-settings", title: "Sync settings" }
+            { tag: "new activity", path: "/activities/new", title: "New activity" },
+            { tag: "activity", path: "/activities/a-1", title: "Activity", record: "Water the plants" },
+            { tag: "tag", path: "/tags/t-home", title: "Tag", record: "Home", saved: "tagDetail:t-home" },
+            { tag: "new page", path: "/knowledge/new", title: "New page" },
+            { tag: "page", path: "/knowledge/1718000000000", title: "Knowledge page", record: "Reading list",
+              saved: "knowledgeEditor:1718000000000" },
+            { tag: "settings", path: "/settings", title: "Settings" },
+            { tag: "statistics", path: "/statistics", title: "Statistics" },
+            { tag: "sync settings", path: "/sync-settings", title: "Sync settings" }
         ]
     }
 
-    function test_everyPathOpens(data) {
+    function test_contentPathsOpenInTheActiveTab(data) {
+        const main = mainPage()
+        const tab = main.tabs.activeTab
+        const navigator = main.activeNavigator()
+        const navigations = appShell.router.navigations
         go(data.path)
-        tryCompare(appShell.router, "location", data.location)
-        if (data.location === "/")
-            tryVerify(() => mainPage() && mainPage().visible && !findChild(window, "routerStack"), 3000, "main page")
-        else
-            tryVerify(() => currentPage() && currentPage().title === data.title, 3000,
-                      "page titled " + data.title)
+        tryCompare(tab, "depth", 1)
+        tryVerify(() => appShell.router.navigations === navigations + 2 && appShell.router.location === "/",
+                  3000, "the router back at the main page")
+        compare(mainPage(), main)
+        verify(!frame())
+        verify(findChild(main, "desktopTabBar").visible)
+        verify(findChild(main, "windowControls").visible)
+        const page = navigator.currentItem
+        compare(page.title, data.title)
+        // Below the strip, in the tab's area, once it has grown in.
+        tryCompare(navigator, "busy", false)
+        compare(page.mapToItem(window.contentItem, 0, 0).y, 36)
         if (data.record) {
-            const record = findChild(currentPage(), "placeholderRecord")
+            const record = findChild(page, "placeholderRecord")
             tryVerify(() => record && record.visible && record.text === data.record, 3000, data.record)
         }
-        grabImage(window.contentItem).save(screenshotDir + "/path_" + data.tag.replace(/ /g, "_") + ".png")
+        compare(probe.openRecords(main.sessionStore, main.tabs.activeIndex), data.saved ? [data.saved] : [])
+        waitForRendering(window.contentItem)
+        shoot("path_" + data.tag.replace(/ /g, "_"))
+
+        const back = findChild(findChild(main, "desktopTabBar"), "backButton")
+        verify(back.active)
+        mouseClick(back)
+        compare(tab.depth, 0)
+        tryCompare(navigator, "depth", 1)
+        compare(probe.openRecords(main.sessionStore, main.tabs.activeIndex), [])
+    }
+
+    // The places outside the tabs cover the window but keep it a window: its title bar moves it and
+    // holds the caption buttons, and back returns to what was shown before.
+    function test_pathsOutsideTheTabsKeepATitleBar_data() {
+        return [
+            { tag: "login", path: "/login", location: "/login", title: "Sign in" },
+            { tag: "register", path: "/register", location: "/register", title: "Registration" },
+            { tag: "unknown", path: "/nowhere", location: "/nowhere", title: "Page not found" }
+        ]
+    }
+
+    function test_pathsOutsideTheTabsKeepATitleBar(data) {
+        const main = mainPage()
+        go(data.path)
+        tryCompare(appShell.router, "location", data.location)
+        tryVerify(() => frame() && currentPage() && currentPage().title === data.title, 3000, data.title)
+        verify(!main.visible)
+        const bar = findChild(frame(), "pageTitleBar")
+        compare(bar.height, 36)
+        compare(bar.mapToItem(window.contentItem, 0, 0).y, 0)
+        for (const name of ["minimizeButton", "maximizeButton", "closeWindowButton", "windowDragArea"])
+            verify(findChild(bar, name).visible, name)
+        verify(currentPage().mapToItem(window.contentItem, 0, 0).y >= 36)
+        waitForRendering(window.contentItem)
+        shoot("path_" + data.tag)
+
+        const back = findChild(bar, "pageBackButton")
+        verify(back.visible)
+        mouseClick(back)
+        tryCompare(appShell.router, "location", "/")
+        tryVerify(() => !frame() && mainPage() === main && main.visible)
+    }
+
+    function test_backRetracesThePlacesOutsideTheTabs() {
+        const main = mainPage()
+        main.activeNavigator().openPath("/tab/settings")
+        compare(main.tabs.activeTab.depth, 1)
+        go("/login")
+        tryVerify(() => frame() && currentPage() && currentPage().title === "Sign in")
+        go("/register")
+        tryVerify(() => currentPage() && currentPage().title === "Registration")
+        mouseClick(findChild(frame(), "pageBackButton"))
+        tryCompare(appShell.router, "location", "/login")
+        tryVerify(() => currentPage() && currentPage().title === "Sign in")
+        mouseClick(findChild(frame(), "pageBackButton"))
+        tryCompare(appShell.router, "location", "/")
+        // The main page underneath was kept, with the page its tab had open.
+        tryVerify(() => !frame() && main.visible)
+        compare(mainPage(), main)
+        compare(main.tabs.activeTab.depth, 1)
+    }
+
+    // The welcome is done, so it leads home.
+    function test_welcomeLeadsHomeOnceDone() {
+        const navigations = appShell.router.navigations
+        go("/welcome")
+        tryVerify(() => appShell.router.navigations > navigations)
+        compare(appShell.router.location, "/")
+        verify(!frame())
+    }
+
+    // A compact window's shell has no page stack: its pages cover it with a title bar and a way back.
+    function test_compactWindowOpensPagesOverTheShell() {
+        window.width = 480
+        tryVerify(() => findChild(mainPage(), "compactShellLoader").active)
+        go("/settings")
+        tryCompare(appShell.router, "location", "/settings")
+        tryVerify(() => frame() && currentPage() && currentPage().title === "Settings")
+        const bar = findChild(frame(), "pageTitleBar")
+        verify(findChild(bar, "closeWindowButton").visible)
+        waitForRendering(window.contentItem)
+        shoot("path_compact_settings")
+        mouseClick(findChild(bar, "pageBackButton"))
+        tryCompare(appShell.router, "location", "/")
+        tryVerify(() => !frame() && mainPage().visible)
+        verify(findChild(mainPage(), "compactShellLoader").active)
     }
 
     function test_aMissingRecordShowsNothingFoundAndGoesHome() {
+        const main = mainPage()
+        const navigator = main.activeNavigator()
         go("/tags/t-missing")
-        tryCompare(appShell.router, "location", "/tags/t-missing")
-        tryVerify(() => currentPage() && findChild(currentPage(), "resolvedNotFound")
-                  && findChild(currentPage(), "resolvedNotFound").visible)
-        grabImage(window.contentItem).save(screenshotDir + "/nothing_found.png")
-        const notFound = findChild(currentPage(), "resolvedNotFound")
-        // "Go home" is the column's button.
+        tryCompare(main.tabs.activeTab, "depth", 1)
+        const notFound = findChild(navigator.currentItem, "resolvedNotFound")
+        tryVerify(() => notFound.visible)
+        tryCompare(navigator, "busy", false)
+        waitForRendering(window.contentItem)
+        shoot("nothing_found")
+        // "Go home" is the column's button: home in a tab is its section.
         mouseClick(notFound.children[1])
-        tryCompare(appShell.router, "location", "/")
+        compare(main.tabs.activeTab.depth, 0)
+        tryCompare(navigator, "depth", 1)
+    }
+
+    // The pages are made from fixed components: opening and closing them many times leaves no object
+    // behind, neither in the routes nor anywhere in the window.
+    function test_openingAndClosingPagesLeavesNothingBehind() {
+        const main = mainPage()
+        const routes = findChild(window, "shellRoutes")
+        const navigator = main.activeNavigator()
+        const cycle = () => {
+            navigator.openPath("/tab/settings")
+            navigator.openPath("/tab/knowledge-editor", "1718000000000")
+            navigator.pushPage(routes.record("tagDetail", "t-home"), {}, "tagDetail", "t-home", false)
+            go("/knowledge/new")
+            tryCompare(main.tabs.activeTab, "depth", 4)
+            tryCompare(appShell.router, "location", "/")
+            navigator.popToRoot(true)
+            tryCompare(navigator, "depth", 1)
+        }
+        cycle()
+        wait(200)
+        const inRoutes = probe.descendants(routes)
+        const inWindow = probe.descendants(window)
+        for (let i = 0; i < 5; ++i)
+            cycle()
+        tryVerify(() => probe.descendants(window) === inWindow, 3000,
+                  "objects in the window: " + probe.descendants(window) + " against " + inWindow)
+        compare(probe.descendants(routes), inRoutes)
     }
 
     function test_anAccountSwitchRebuildsTheContentAndKeepsTheTabs() {

@@ -7,7 +7,8 @@ import Quelta.Shell
 // main page, the restore banner while a first sync fills an empty store, and the start-up splash over
 // everything. It is made anew after each account switch, so the splash plays again then.
 //
-// `content` replaces the main page (the router's page for the current path) when given.
+// `content`, when given, is a full-window page (the router's page for a path outside the tabs) over the main
+// page, which stays alive beneath it, hidden, so its tabs and their open pages are still there after it.
 Item {
     id: app
 
@@ -19,7 +20,7 @@ Item {
     property var windowService: null
     property Component content: null
     readonly property alias splash: splash
-    readonly property Item mainPage: pageLoader.item && pageLoader.item.objectName === "mainPage" ? pageLoader.item : null
+    readonly property Item mainPage: pageLoader.item
 
     // The settings' language, else the system's when it is English or Russian, else English. The views
     // read it through Qt.uiLanguage.
@@ -47,7 +48,14 @@ Item {
             Loader {
                 id: pageLoader
                 anchors.fill: parent
-                sourceComponent: app.content || mainPageComponent
+                visible: !contentLoader.item
+                sourceComponent: mainPageComponent
+            }
+            Loader {
+                id: contentLoader
+                objectName: "fullWindowPage"
+                anchors.fill: parent
+                sourceComponent: app.content
             }
         }
     }

@@ -17,23 +17,11 @@ Rectangle {
     readonly property real hairline: 1 / Math.max(0.01, ViewUtils.effectiveDpr(Screen.devicePixelRatio))
     readonly property bool russian: Qt.uiLanguage.startsWith("ru")
     readonly property var activeTab: bar.tabs ? bar.tabs.activeTab : null
-    readonly property bool maximized: bar.windowService ? bar.windowService.isMaximized
-                                      : (!!Window.window && Window.window.visibility === Window.Maximized)
     readonly property var sectionIcons: ["alarm", "school", "stacks"]
     readonly property var sectionAccents: [Theme.colors.taskAccent, Theme.colors.info, Theme.colors.tagAccent]
 
     signal settingsRequested()
     signal workspaceSwitcherRequested(point anchor)
-
-    function toggleMaximized() {
-        const window = Window.window
-        if (!window)
-            return
-        if (bar.maximized)
-            window.showNormal()
-        else
-            window.showMaximized()
-    }
 
     // Where a tab dragged to `center` (in the row) lands, in the list-view convention of the holder.
     function dropIndex(oldIndex, center) {
@@ -60,7 +48,7 @@ Rectangle {
         id: leading
         height: parent.height
 
-        BarButton {
+        TitleBarButton {
             objectName: "settingsButton"
             iconName: "tune"
             onTapped: bar.settingsRequested()
@@ -142,13 +130,13 @@ Rectangle {
                     ? workspaceButton.mapToItem(null, 0, workspaceButton.height) : Qt.point(0, 0))
             }
         }
-        BarButton {
+        TitleBarButton {
             objectName: "backButton"
             iconName: "chevron_left"
             active: !!bar.activeTab && bar.activeTab.canGoBack
             onTapped: bar.tabs.goBack(bar.tabs.activeTabId)
         }
-        BarButton {
+        TitleBarButton {
             objectName: "forwardButton"
             iconName: "chevron_right"
             active: !!bar.activeTab && bar.activeTab.canGoForward
@@ -169,26 +157,9 @@ Rectangle {
         clip: true
 
         // Everything of the strip that no tab covers moves the window.
-        MouseArea {
-            id: dragArea
-            objectName: "windowDragArea"
+        WindowDragArea {
             anchors.fill: parent
-            property point pressedAt
-            property bool moving: false
-            onPressed: mouse => {
-                dragArea.pressedAt = Qt.point(mouse.x, mouse.y)
-                dragArea.moving = false
-            }
-            onPositionChanged: mouse => {
-                if (dragArea.moving || !pressed)
-                    return
-                if (Math.abs(mouse.x - dragArea.pressedAt.x) + Math.abs(mouse.y - dragArea.pressedAt.y) > 3) {
-                    dragArea.moving = true
-                    if (Window.window)
-                        Window.window.startSystemMove()
-                }
-            }
-            onDoubleClicked: bar.toggleMaximized()
+            onMaximizeToggleRequested: controls.toggleMaximized()
         }
 
         Flickable {
@@ -268,84 +239,10 @@ Rectangle {
         }
     }
 
-    Row {
+    WindowControls {
         id: controls
-        objectName: "windowControls"
         anchors.right: parent.right
-        height: parent.height
-
-        CaptionButton {
-            objectName: "minimizeButton"
-            iconName: "remove"
-            iconSize: 15
-            onTapped: if (Window.window) Window.window.showMinimized()
-        }
-        CaptionButton {
-            objectName: "maximizeButton"
-            iconName: bar.maximized ? "filter_none" : "crop_square"
-            iconSize: bar.maximized ? 11 : 14
-            onTapped: bar.toggleMaximized()
-        }
-        CaptionButton {
-            objectName: "closeWindowButton"
-            iconName: "close"
-            iconSize: 15
-            closeStyle: true
-            onTapped: if (Window.window) Window.window.close()
-        }
-    }
-
-    component BarButton: Item {
-        id: button
-        property string iconName
-        property bool active: true
-        signal tapped()
-        width: 28
-        height: 36
-        Rectangle {
-            anchors.centerIn: parent
-            width: 26
-            height: 26
-            radius: 6
-            color: button.active && hover.hovered ? Theme.colors.arrowHover : "transparent"
-            Behavior on color { ColorAnimation { duration: 100 } }
-        }
-        Icon {
-            anchors.centerIn: parent
-            name: button.iconName
-            size: 18
-            color: button.active ? Theme.colors.captionIcon : Theme.colors.arrowDisabled
-        }
-        HoverHandler { id: hover; cursorShape: button.active ? Qt.PointingHandCursor : Qt.ArrowCursor }
-        TapHandler {
-            onTapped: {
-                if (button.active)
-                    button.tapped()
-            }
-        }
-    }
-
-    component CaptionButton: Item {
-        id: caption
-        property string iconName
-        property real iconSize: 15
-        property bool closeStyle: false
-        signal tapped()
-        width: 46
-        height: 36
-        Rectangle {
-            anchors.fill: parent
-            color: captionHover.hovered ? (caption.closeStyle ? Theme.colors.error : Theme.colors.tabHover)
-                                        : "transparent"
-        }
-        Icon {
-            anchors.centerIn: parent
-            name: caption.iconName
-            size: caption.iconSize
-            color: caption.closeStyle && captionHover.hovered ? Theme.colors.white : Theme.colors.captionIcon
-        }
-        HoverHandler { id: captionHover }
-        TapHandler { onTapped: caption.tapped() }
+        windowService: bar.windowService
     }
 
     component StripTab: Item {

@@ -11,7 +11,9 @@ FadeScaleStackView {
 
     property var tab: null
     property int destination: 0
-    // Gives the pages: section(index), path(name, argument) and record(kind, id), each a Component or null.
+    // Gives the pages: section(index), path(name, argument) and record(kind, id), each a Component or null;
+    // path and record may also give a page made with its properties, { component, properties }, so that one
+    // Component serves every page of a kind.
     property var pages: null
     readonly property bool isTabNavigator: true
     readonly property int pageDepth: navigator.tab ? navigator.tab.depth : 0
@@ -25,12 +27,14 @@ FadeScaleStackView {
         return component ? navigator.pushPage(component, {}, "", undefined, false) : null
     }
 
-    // `kind` and `id` make a restorable page ("knowledgeEditor" or "tagDetail"); `modal` a page panel.
-    function pushPage(component, properties, kind, id, modal) {
-        const page = navigator.push(component, properties || {})
-        if (page && navigator.tab)
+    // `page` is a Component or { component, properties }; `kind` and `id` make a restorable page
+    // ("knowledgeEditor" or "tagDetail"); `modal` a page panel.
+    function pushPage(page, properties, kind, id, modal) {
+        const made = page && page.component ? page : { component: page, properties: {} }
+        const item = navigator.push(made.component, Object.assign({}, made.properties, properties || {}))
+        if (item && navigator.tab)
             navigator.tab.routePushed(kind || "", id === undefined ? null : id, !!modal)
-        return page
+        return item
     }
 
     function popPage(immediate) {

@@ -8,8 +8,8 @@ import Quelta.Shell
 // otherwise, the sync shortcut around both and the interface scale applied to the whole.
 //
 // Seams it reads: `settings` { loaded, uiScale, desktopNavPlacement, desktopLeftNavStyle,
-// setDesktopLeftNavStyle(style) }, `pages` (see DesktopTabNavigator, plus record(kind, id) giving a
-// Component, null or a promise of either), `workspaces` { active: { name, personal, color } or null,
+// setDesktopLeftNavStyle(style) }, `pages` (see DesktopTabNavigator; record(kind, id) may also give a
+// promise of a page), `workspaces` { active: { name, personal, color } or null,
 // pendingInvites: [{ id, workspaceName, inviterName }] }, `syncCoordinator` (see SyncRefreshShortcut),
 // `sessionStore` and `windowService`.
 Item {

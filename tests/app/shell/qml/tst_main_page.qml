@@ -79,6 +79,18 @@ Item {
             syncCoordinator: coordinatorStub
         }
     }
+    Component {
+        id: titleBar
+        WindowTitleBar {
+            width: scene.width
+            property int backs: 0
+            onBackRequested: backs++
+        }
+    }
+    Component {
+        id: coveringPage
+        Rectangle { objectName: "coveringPage"; color: Theme.colors.surface }
+    }
     Item {
         id: focusTarget
         property int keys: 0
@@ -384,14 +396,62 @@ Item {
             tryCompare(title, "text", "Activities")
         }
 
-        function test_doubleClickOnTheEmptyStripTogglesMaximised() {
-            const page = make()
-            const window = page.Window.window
-            const area = findChild(bar(page), "windowDragArea")
+        // The tab strip and the title bar of a full-window page both move the window and carry its
+        // caption buttons.
+        function test_doubleClickOnAnEmptyTitleBarTogglesMaximised_data() {
+            return [{ tag: "tab strip", strip: true }, { tag: "page title bar", strip: false }]
+        }
+        function test_doubleClickOnAnEmptyTitleBarTogglesMaximised(data) {
+            const item = data.strip ? make() : make(titleBar)
+            const window = item.Window.window
+            const area = findChild(data.strip ? bar(item) : item, "windowDragArea")
+            verify(findChild(item, "closeWindowButton").visible)
             mouseDoubleClickSequence(area, area.width - 20, 18)
             tryCompare(window, "visibility", Window.Maximized)
+            compare(findChild(item, "maximizeButton").iconName, "filter_none")
             mouseDoubleClickSequence(area, area.width - 20, 18)
             tryVerify(() => window.visibility !== Window.Maximized)
+            compare(findChild(item, "maximizeButton").iconName, "crop_square")
+        }
+
+        function test_titleBarGoesBackOnlyWhereThereIsSomewhere() {
+            const item = make(titleBar)
+            const back = findChild(item, "pageBackButton")
+            const area = findChild(item, "windowDragArea")
+            verify(!back.visible)
+            compare(area.x, 0)
+            item.canGoBack = true
+            verify(back.visible)
+            verify(area.x >= back.x + back.width)
+            mouseClick(back)
+            compare(item.backs, 1)
+        }
+
+        // A full-window page lies over the main page, which keeps its tabs and their pages beneath it.
+        function test_contentCoversTheMainPageAndKeepsIt() {
+            const view = make(appView)
+            const page = view.mainPage
+            page.activeNavigator().openPath("/tab/settings")
+            compare(page.tabs.activeTab.depth, 1)
+            view.content = coveringPage
+            verify(findChild(view, "coveringPage").visible)
+            verify(!page.visible)
+            view.content = null
+            compare(view.mainPage, page)
+            verify(page.visible)
+            compare(page.tabs.activeTab.depth, 1)
+            tryVerify(() => !findChild(view, "coveringPage"))
+        }
+
+        // A page may come with the properties it is made with, so one component serves every page of a kind.
+        function test_pageWithItsPropertiesOpensInATab() {
+            const page = make()
+            const navigator = page.activeNavigator()
+            const opened = navigator.pushPage({ component: detailPage, properties: { color: "red" } }, {},
+                                              "tagDetail", "t1", false)
+            compare(opened.objectName, "detailPage")
+            compare(String(opened.color), "#ff0000")
+            compare(page.tabs.activeTab.depth, 1)
         }
 
         function test_tabsAndOpenPagesSurviveARestart() {

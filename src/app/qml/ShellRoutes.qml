@@ -1,0 +1,158 @@
+import QtQuick
+import Quelta.App
+import Quelta.Shell
+
+// Where the router's paths show up in the shell, and the pages the shell opens inside its tabs.
+//
+// On the desktop shell a path to a page of the sections (a record, a new entry, the settings, the
+// statistics, the sync settings) opens in the active tab's page stack, below the tab strip, like any page
+// the tab opens itself; the router then goes back to "/", since the main page with its tabs is what the
+// window shows. The sign-in, registration, welcome and unknown paths, and every path on a compact window
+// (whose shell has no page stack), cover the main page with a full-window page under a title bar of its
+// own, which goes back to the place shown before.
+//
+// Every page is made from one of two fixed Components with its properties given at creation, so opening
+// and closing pages leaves nothing behind.
+Item {
+    id: routes
+
+    required property AppShell shell
+    // The application view whose main page holds the tabs.
+    property Item view: null
+    readonly property AppRouter router: routes.shell.router
+    // What covers the main page for the current path, or null.
+    readonly property Component fullWindowPage: routes.covered ? fullWindow : null
+    property bool covered: false
+    // The locations the window showed outside the tabs since it was last at "/", oldest first.
+    property var history: []
+    property string backTarget: ""
+    readonly property bool canGoBack: routes.history.length > 1
+    readonly property var tabRoutes: ["new-activity", "activity-detail", "tag-detail", "new-knowledge",
+                                      "knowledge-editor", "settings", "statistics", "sync-settings"]
+
+    // The shell's pages seam: section(index), path(name, argument), record(kind, id).
+    // The sections stay the shell's own until their views exist.
+    function section(index) {
+        return null
+    }
+
+    function path(name, argument) {
+        if (name === "/tab/knowledge-editor")
+            return argument ? routes.resolved("knowledge-editor", "knowledge", argument) : routes.placeholder("new-knowledge")
+        if (name === "/tab/tag-detail" && argument)
+            return routes.resolved("tag-detail", "tag", argument)
+        if (name === "/tab/settings")
+            return routes.placeholder("settings")
+        return null
+    }
+
+    function record(kind, id) {
+        if (kind === "knowledgeEditor")
+            return routes.path("/tab/knowledge-editor", id)
+        if (kind === "tagDetail")
+            return routes.path("/tab/tag-detail", id)
+        return null
+    }
+
+    function placeholder(routeName, pageArgs) {
+        return { component: placeholderPage, properties: { routeName: routeName, pageArgs: pageArgs || {} } }
+    }
+
+    function resolved(routeName, kind, id) {
+        return { component: resolvedPage, properties: { routeName: routeName, kind: kind, entityId: String(id) } }
+    }
+
+    function tabNavigator() {
+        const main = routes.view ? routes.view.mainPage : null
+        return main && main.isDesktopShell ? main.activeNavigator() : null
+    }
+
+    // Opens the router's current path in a tab; false when the path is not one of the tabs' pages.
+    function openInTab(navigator) {
+        const name = routes.router.routeName
+        const id = routes.router.params.id || ""
+        if (name === "tag-detail")
+            return !!navigator.pushPage(routes.resolved(name, "tag", id), {}, "tagDetail", id, false)
+        if (name === "knowledge-editor")
+            return !!navigator.pushPage(routes.resolved(name, "knowledge", id), {}, "knowledgeEditor", id, false)
+        if (name === "activity-detail")
+            return !!navigator.pushPage(routes.resolved(name, "activity", id), {}, "", undefined, false)
+        if (routes.tabRoutes.indexOf(name) >= 0)
+            return !!navigator.pushPage(routes.placeholder(name, routes.router.pageArgs), {}, "", undefined, false)
+        return false
+    }
+
+    function follow() {
+        const location = routes.router.location
+        if (location === "")
+            return
+        const navigator = routes.tabNavigator()
+        if (navigator && routes.openInTab(navigator)) {
+            routes.covered = false
+            routes.router.go("/")
+            return
+        }
+        if (location === "/")
+            routes.history = ["/"]
+        else if (location !== routes.backTarget && routes.history[routes.history.length - 1] !== location)
+            routes.history = routes.history.concat([location])
+        routes.backTarget = ""
+        routes.covered = routes.router.routeName !== "main"
+    }
+
+    function back() {
+        if (!routes.canGoBack)
+            return
+        const kept = routes.history.slice(0, -1)
+        routes.history = kept
+        routes.backTarget = kept[kept.length - 1]
+        routes.router.go(routes.backTarget)
+    }
+
+    Connections {
+        target: routes.router
+        function onNavigated() { routes.follow() }
+    }
+
+    Component {
+        id: placeholderPage
+
+        PlaceholderPage {
+            id: placeholderItem
+            router: routes.router
+            title: routes.router ? routes.router.titleOf(placeholderItem.routeName, placeholderItem.russian) : ""
+        }
+    }
+
+    Component {
+        id: resolvedPage
+
+        ResolvedEntityPage {
+            id: resolvedItem
+            router: routes.router
+            title: routes.router ? routes.router.titleOf(resolvedItem.routeName, resolvedItem.russian) : ""
+        }
+    }
+
+    Component {
+        id: fullWindow
+
+        Item {
+            objectName: "routeFrame"
+
+            WindowTitleBar {
+                id: titleBar
+                objectName: "pageTitleBar"
+                anchors { left: parent.left; right: parent.right; top: parent.top }
+                windowService: routes.shell.seams ? routes.shell.seams.windowService : null
+                canGoBack: routes.canGoBack
+                onBackRequested: routes.back()
+            }
+            RouterView {
+                anchors { left: parent.left; right: parent.right; top: titleBar.bottom; bottom: parent.bottom }
+                shell: routes.shell
+                opensInitialPath: false
+            }
+        }
+    }
+}
