@@ -46,12 +46,27 @@ Item {
         return null
     }
 
+    // A saved page is reopened only while its record can be read: the promise gives the page, or null
+    // when the record is gone or failed to load, so the page drops out of the session at the next save.
     function record(kind, id) {
-        if (kind === "knowledgeEditor")
-            return routes.path("/tab/knowledge-editor", id)
-        if (kind === "tagDetail")
-            return routes.path("/tab/tag-detail", id)
-        return null
+        const entityKind = kind === "knowledgeEditor" ? "knowledge" : kind === "tagDetail" ? "tag" : ""
+        if (entityKind === "" || !id)
+            return Promise.resolve(null)
+        const page = entityKind === "knowledge" ? routes.path("/tab/knowledge-editor", id)
+                                                : routes.path("/tab/tag-detail", id)
+        return new Promise(resolve => {
+            const probe = recordProbe.createObject(routes, { kind: entityKind, entityId: String(id) })
+            const settle = () => {
+                if (!probe || probe.status === ResolvedEntity.Loading)
+                    return
+                const found = probe.status === ResolvedEntity.Found
+                probe.resolutionChanged.disconnect(settle)
+                probe.destroy()
+                resolve(found ? page : null)
+            }
+            probe.resolutionChanged.connect(settle)
+            settle()
+        })
     }
 
     function placeholder(routeName, pageArgs) {
@@ -112,6 +127,14 @@ Item {
     Connections {
         target: routes.router
         function onNavigated() { routes.follow() }
+    }
+
+    Component {
+        id: recordProbe
+
+        ResolvedEntity {
+            router: routes.router
+        }
     }
 
     Component {

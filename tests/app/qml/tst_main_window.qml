@@ -220,7 +220,7 @@ TestCase {
         const cycle = () => {
             navigator.openPath("/tab/settings")
             navigator.openPath("/tab/knowledge-editor", "1718000000000")
-            navigator.pushPage(routes.record("tagDetail", "t-home"), {}, "tagDetail", "t-home", false)
+            navigator.pushPage(routes.path("/tab/tag-detail", "t-home"), {}, "tagDetail", "t-home", false)
             go("/knowledge/new")
             tryCompare(main.tabs.activeTab, "depth", 4)
             tryCompare(appShell.router, "location", "/")
@@ -246,8 +246,12 @@ TestCase {
         oldPage.tabs.addTab(2)
         compare(oldPage.tabs.count, 2)
         waitForRendering(window.contentItem)
-        verify(oldPage.openRecord(oldPage.pages.record("tagDetail", "t-home"), "tagDetail", "t-home") !== null)
+        verify(oldPage.openRecord(oldPage.pages.path("/tab/tag-detail", "t-home"), "tagDetail", "t-home") !== null)
         tryVerify(() => findChild(oldPage, "placeholderRecord") && findChild(oldPage, "placeholderRecord").text === "Home")
+        // Above it a tag that no longer exists: it is saved with the tab, but not reopened.
+        verify(oldPage.openRecord(oldPage.pages.path("/tab/tag-detail", "t-gone"), "tagDetail", "t-gone") !== null)
+        tryCompare(oldPage.tabs.activeTab, "depth", 2)
+        compare(probe.openRecords(oldPage.sessionStore, 1), ["tagDetail:t-home", "tagDetail:t-gone"])
         const generation = appShell.generation
         appShell.switchAccount()
         tryCompare(appShell, "generation", generation + 1, 10000)
@@ -259,6 +263,11 @@ TestCase {
         compare(mainPage().tabs.activeIndex, 1)
         tryVerify(() => findChild(mainPage(), "placeholderRecord")
                   && findChild(mainPage(), "placeholderRecord").text === "Home", 5000, "the tag reopened")
+        wait(300)
+        compare(mainPage().tabs.activeTab.depth, 1)
+        // The next save leaves the missing tag out.
+        tryVerify(() => probe.openRecords(mainPage().sessionStore, 1).length === 1, 3000, "the session saved")
+        compare(probe.openRecords(mainPage().sessionStore, 1), ["tagDetail:t-home"])
         waitForSplash()
         grabImage(window.contentItem).save(screenshotDir + "/shell_after_switch.png")
     }
