@@ -223,10 +223,10 @@ EditorDocument readDocument(const Json& value, Json* owned) {
   blocks.reserve(static_cast<qsizetype>(blocksArray->size()));
   for (size_t i = 0; i < blocksArray->size(); ++i) {
     if (ownedBlocks != nullptr) {
-      // Each block's tree is given up once read, so the text's tree and the blocks are not both held
-      // whole, and an unknown block takes its tree rather than copying it.
+      // An unknown block takes its tree rather than copying it. The rest of the tree is freed as a whole
+      // once every block is read: giving up each block's part as soon as it is read interleaves many small
+      // frees with the blocks' allocations and costs more than it saves.
       blocks.append(EditorBlock::fromJson(std::move((*ownedBlocks)[i])));
-      (*ownedBlocks)[i] = nullptr;
     } else {
       blocks.append(EditorBlock::fromJson((*blocksArray)[i]));
     }
