@@ -13,6 +13,7 @@
 #include "core/storage/in_memory_key_value_store.h"
 #include "core/time/clock.h"
 #include "support/activity_rows.h"
+#include "support/bench_run.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,9 +67,7 @@ struct Home {
 void fill(const Home& home) {
   QDir().mkpath(home.dir.filePath(u"data"_s));
   AppDatabase database(u"quelta_guest"_s, home.dir.filePath(u"data"_s));
-  QList<ActivityModel> activities;
-  for (int i = 0; i < kActivities; ++i)
-    activities << bench::activityRow(u"a"_s + QString::number(i), i);
+  const QList<ActivityModel> activities = bench::activityRows(kActivities);
   QList<KnowledgeItemModel> pages;
   for (int i = 0; i < kPages; ++i) {
     KnowledgeItemModel page;
@@ -162,10 +161,5 @@ int main(int argc, char** argv) {
   QGuiApplication::setApplicationName(u"Quelta"_s);
   QQuickStyle::setStyle(u"Basic"_s);
   loadBundledFonts();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include "core/time/calendar_date.h"
 #include "core/time/date_time.h"
 
+#include <QList>
 #include <QString>
 
 namespace quelta::bench {
@@ -42,6 +43,24 @@ inline ActivityExceptionModel exceptionRow(int i, int activityCount) {
   m.createdAt = DateTime::local(2024, 1, 1);
   m.updatedAt = DateTime::local(2024, 1, 2);
   return m;
+}
+
+// The rows prefix + "0" ... prefix + (count - 1), as a benchmark seeds its database with.
+inline QList<ActivityModel> activityRows(int count, const QString& prefix = QStringLiteral("a")) {
+  QList<ActivityModel> rows;
+  rows.reserve(count);
+  for (int i = 0; i < count; ++i)
+    rows.append(activityRow(prefix + QString::number(i), i));
+  return rows;
+}
+
+// Overrides spread over the series "a0" ... "a" + (activityCount - 1).
+inline QList<ActivityExceptionModel> exceptionRows(int count, int activityCount) {
+  QList<ActivityExceptionModel> rows;
+  rows.reserve(count);
+  for (int i = 0; i < count; ++i)
+    rows.append(exceptionRow(i, activityCount));
+  return rows;
 }
 
 }  // namespace quelta::bench

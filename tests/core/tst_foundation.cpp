@@ -1,8 +1,13 @@
 #include "core/error/failure.h"
 #include "core/error/validators.h"
 #include "core/logging/logger.h"
+#include "core/usecases/use_case.h"
+#include "support/wait.h"
 
 #include <QTest>
+
+#include <coroutine>
+#include <memory>
 
 using namespace quelta;
 
@@ -26,6 +31,27 @@ class LogCapture {
 
  private:
   QtMessageHandler previous_;
+};
+
+// A repository whose operation finishes only when the test opens its gate, and then reads a member of
+// the repository: under ASan, a repository let go too early shows.
+class GatedRepository {
+ public:
+  QCoro::Task<Result<QString>> echo(QString text) {
+    co_await Gate{this};
+    co_return text + suffix_;
+  }
+  void open() { std::exchange(waiting_, {}).resume(); }
+
+ private:
+  struct Gate {
+    GatedRepository* repository;
+    bool await_ready() const { return false; }
+    void await_suspend(std::coroutine_handle<> handle) { repository->waiting_ = handle; }
+    void await_resume() const {}
+  };
+  std::coroutine_handle<> waiting_;
+  QString suffix_ = QStringLiteral("!");
 };
 
 }  // namespace
@@ -125,6 +151,19 @@ class TestFoundation : public QObject {
     QCOMPARE(!message.has_value(), valid);
     if (message)
       QCOMPARE(*message, QStringLiteral("Description must contain at most 5000 characters"));
+  }
+
+  // The use case that started the operation may go at once; the repository stays until the end.
+  void callHoldingKeepsTheRepositoryToTheEnd() {
+    auto repository = std::make_shared<GatedRepository>();
+    const std::weak_ptr<GatedRepository> watch = repository;
+    QCoro::Task<Result<QString>> task =
+        callHolding(repository, &GatedRepository::echo, QStringLiteral("done"));
+    repository.reset();
+    QVERIFY(!watch.expired());
+    watch.lock()->open();
+    QCOMPARE(test::wait(std::move(task)).value(), QStringLiteral("done!"));
+    QVERIFY(watch.expired());
   }
 };
 

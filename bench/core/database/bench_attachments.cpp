@@ -6,20 +6,19 @@
 #include "core/database/app_database.h"
 #include "core/database/attachments_dao.h"
 #include "core/time/local_zone.h"
+#include "support/await.h"
+#include "support/bench_run.h"
 
 #include <QCoreApplication>
 #include <QSet>
 #include <QTemporaryDir>
 
-#include <QCoroTask>
-
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
 #include <memory>
 
 using namespace quelta;
+using namespace quelta::bench;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -30,11 +29,6 @@ constexpr int kChunk = 500;
 
 QString hashOf(int i) {
   return QString::number(i).rightJustified(64, u'0');
-}
-
-template <typename T>
-T await(QCoro::Task<T>&& task) {
-  return QCoro::waitFor(std::move(task));
 }
 
 struct Fixture {
@@ -112,54 +106,38 @@ qint64 rawReadTier(sqlite3* db, const QByteArray& hash) {
   return size;
 }
 
-void report(benchmark::State& state, double ours, double floor) {
-  state.counters["ms"] = ours * 1e3 / double(state.iterations());
-  state.counters["floor_ms"] = floor * 1e3 / double(state.iterations());
-  state.counters["ratio"] = floor > 0 ? ours / floor : 0;
-}
-
 void BM_UnconfirmedAmong(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   Fixture& f = fixture();
-  double ours = 0;
-  double floor = 0;
+  FloorTally tally(state);
   for (auto _ : state) {
-    const auto t0 = Clock::now();
+    const auto t0 = SteadyClock::now();
     auto result = await(f.db->attachmentsDao().unconfirmedAmong(u"w"_s, f.asked));
-    const auto t1 = Clock::now();
+    const auto t1 = SteadyClock::now();
     benchmark::DoNotOptimize(rawUnconfirmed(f.raw, f.asked));
-    const auto t2 = Clock::now();
+    const auto t2 = SteadyClock::now();
     if (!result)
       state.SkipWithError("query failed");
-    const double o = std::chrono::duration<double>(t1 - t0).count();
-    ours += o;
-    floor += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(o);
+    tally.add(secondsBetween(t0, t1), secondsBetween(t1, t2));
   }
-  report(state, ours, floor);
+  tally.report();
 }
 
 void BM_ReadTier(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   Fixture& f = fixture();
-  double ours = 0;
-  double floor = 0;
+  FloorTally tally(state);
   int i = 0;
   for (auto _ : state) {
     const QString hash = hashOf(i++ % kAttachments);
-    const auto t0 = Clock::now();
+    const auto t0 = SteadyClock::now();
     auto result = await(f.db->attachmentsDao().readTier(u"w"_s, hash, AttachmentTier::display));
-    const auto t1 = Clock::now();
+    const auto t1 = SteadyClock::now();
     benchmark::DoNotOptimize(rawReadTier(f.raw, hash.toUtf8()));
-    const auto t2 = Clock::now();
+    const auto t2 = SteadyClock::now();
     if (!result || !*result)
       state.SkipWithError("read failed");
-    const double o = std::chrono::duration<double>(t1 - t0).count();
-    ours += o;
-    floor += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(o);
+    tally.add(secondsBetween(t0, t1), secondsBetween(t1, t2));
   }
-  report(state, ours, floor);
+  tally.report();
 }
 
 }  // namespace
@@ -170,10 +148,5 @@ BENCHMARK(BM_ReadTier)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iteratio
 int main(int argc, char** argv) {
   pinLocalTimeZone();
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return runBenchmarks(argc, argv);
 }

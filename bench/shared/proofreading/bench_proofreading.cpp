@@ -3,6 +3,7 @@
 // same text into words in the same run. The counter "ratio" is our time over the split's.
 #include "shared/proofreading/punctuation_checker.h"
 #include "shared/proofreading/spell_dictionary.h"
+#include "support/bench_run.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -123,11 +124,5 @@ BENCHMARK(BM_ProofreadEnglish)->UseManualTime()->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoro::waitFor(SpellDictionary::instance().ensureLoaded());
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-    return 1;
-  }
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return quelta::bench::runBenchmarks(argc, argv);
 }

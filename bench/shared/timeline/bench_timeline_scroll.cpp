@@ -4,6 +4,7 @@
 // ratio stays near one whatever the number of cards; "made_per_step" counts the cards created per step.
 
 #include "app/app_fonts.h"
+#include "support/bench_run.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,10 +85,5 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   quelta::loadBundledFonts();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return quelta::bench::runBenchmarks(argc, argv);
 }

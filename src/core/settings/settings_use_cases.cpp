@@ -3,15 +3,11 @@
 namespace quelta {
 
 QCoro::Task<Result<Settings>> GetSettings::call(NoParams) {
-  std::shared_ptr<SettingsRepository> repository = repository_;
-  auto read = repository->getSettings();
-  co_return co_await read;
+  return callHolding(repository_, &SettingsRepository::getSettings);
 }
 
 QCoro::Task<Result<Settings>> UpdateSettings::call(Settings settings) {
-  std::shared_ptr<SettingsRepository> repository = repository_;
-  auto write = repository->updateSettings(std::move(settings));
-  co_return co_await write;
+  return callHolding(repository_, &SettingsRepository::updateSettings, std::move(settings));
 }
 
 }  // namespace quelta

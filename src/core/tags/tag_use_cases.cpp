@@ -1,29 +1,23 @@
 #include "core/tags/tag_use_cases.h"
 
+#include "core/usecases/use_case.h"
+
 namespace quelta {
 
 QCoro::Task<Result<Tag>> AddTag::call(Tag tag) {
-  std::shared_ptr<TagsRepository> repository = repository_;
-  auto write = repository->addTag(std::move(tag));
-  co_return co_await write;
+  return callHolding(repository_, &TagsRepository::addTag, std::move(tag));
 }
 
 QCoro::Task<Result<Tag>> UpdateTag::call(Tag tag) {
-  std::shared_ptr<TagsRepository> repository = repository_;
-  auto write = repository->updateTag(std::move(tag));
-  co_return co_await write;
+  return callHolding(repository_, &TagsRepository::updateTag, std::move(tag));
 }
 
 QCoro::Task<Result<void>> DeleteTag::call(QString id) {
-  std::shared_ptr<TagsRepository> repository = repository_;
-  auto write = repository->deleteTag(std::move(id));
-  co_return co_await write;
+  return callHolding(repository_, &TagsRepository::deleteTag, std::move(id));
 }
 
 QCoro::Task<Result<void>> ReorderTags::call(QStringList ids) {
-  std::shared_ptr<TagsRepository> repository = repository_;
-  auto write = repository->reorderTags(std::move(ids));
-  co_return co_await write;
+  return callHolding(repository_, &TagsRepository::reorderTags, std::move(ids));
 }
 
 }  // namespace quelta

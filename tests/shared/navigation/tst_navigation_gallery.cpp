@@ -2,10 +2,7 @@
 #include "support/themed_view.h"
 
 #include <QtQml/qqmlextensionplugin.h>
-#include <QDir>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickView>
 #include <QTest>
 
@@ -21,30 +18,23 @@ class TestNavigationGallery : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    const QString failure = test::showThemed(QStringLiteral(NAVIGATION_GALLERY_QML), theme_, view_);
+    const QString failure = window_.show(QStringLiteral(NAVIGATION_GALLERY_QML));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
   }
 
-  void renders_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<ThemeController::Mode>("mode");
-    QTest::newRow("light") << u"light"_s << ThemeController::Mode::Light;
-    QTest::newRow("dark") << u"dark"_s << ThemeController::Mode::Dark;
-  }
+  void renders_data() { test::addLightAndDarkRows(); }
 
   void renders() {
     QFETCH(QString, name);
     QFETCH(ThemeController::Mode, mode);
-    theme_->setDarkVariant(ThemeController::Variant::Gray);
-    theme_->setTheme(mode);
-    QQuickItem* root = view_->rootObject();
+    window_.setTheme(mode, ThemeController::Variant::Gray);
+    QQuickItem* root = window_.view().rootObject();
     QVERIFY(QMetaObject::invokeMethod(root, "openMenu"));
     QTest::qWait(400);
 
-    const QImage image = view_->grabWindow();
+    const QImage image = window_.view().grabWindow();
     QVERIFY(!image.isNull());
-    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-    QVERIFY(image.save(QStringLiteral(SCREENSHOT_DIR) + u"/navigation-"_s + name + u".png"_s));
+    QVERIFY(test::saveScreenshot(image, QStringLiteral(SCREENSHOT_DIR), u"navigation-"_s + name));
 
     // The backdrop behind the page panel is dimmed against the page, and the panel stands out from it.
     const auto lightness = [&](QPoint at) { return image.pixelColor(at).lightnessF(); };
@@ -56,14 +46,10 @@ class TestNavigationGallery : public QObject {
     QTest::qWait(300);
   }
 
-  void cleanupTestCase() {
-    view_.reset();
-    ThemeController::setInstance(nullptr);
-  }
+  void cleanupTestCase() { window_.close(); }
 
  private:
-  std::unique_ptr<ThemeController> theme_;
-  std::unique_ptr<QQuickView> view_;
+  test::ThemedWindow window_;
 };
 
 QTEST_MAIN(TestNavigationGallery)

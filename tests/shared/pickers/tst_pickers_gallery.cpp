@@ -2,7 +2,6 @@
 #include "support/themed_view.h"
 
 #include <QtQml/qqmlextensionplugin.h>
-#include <QDir>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -19,42 +18,31 @@ class TestPickersGallery : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    const QString failure = test::showThemed(QStringLiteral(PICKERS_GALLERY_QML), theme_, view_);
+    const QString failure = window_.show(QStringLiteral(PICKERS_GALLERY_QML));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
   }
 
-  void renders_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<ThemeController::Mode>("mode");
-    QTest::newRow("light") << u"light"_s << ThemeController::Mode::Light;
-    QTest::newRow("dark") << u"dark"_s << ThemeController::Mode::Dark;
-  }
+  void renders_data() { test::addLightAndDarkRows(); }
 
   void renders() {
     QFETCH(QString, name);
     QFETCH(ThemeController::Mode, mode);
-    theme_->setDarkVariant(ThemeController::Variant::Gray);
-    theme_->setTheme(mode);
+    window_.setTheme(mode, ThemeController::Variant::Gray);
     // The rings ease to their fractions.
     QTest::qWait(700);
-    const QImage image = view_->grabWindow();
+    const QImage image = window_.view().grabWindow();
     QVERIFY(!image.isNull());
-    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-    QVERIFY(image.save(QStringLiteral(SCREENSHOT_DIR) + u"/pickers-"_s + name + u".png"_s));
+    QVERIFY(test::saveScreenshot(image, QStringLiteral(SCREENSHOT_DIR), u"pickers-"_s + name));
     // The page follows the theme: light page in the light theme, dark in the dark one.
     const double page = image.pixelColor(QPoint(5, 5)).lightnessF();
     QVERIFY2(mode == ThemeController::Mode::Light ? page > 0.8 : page < 0.3,
              qPrintable(QString::number(page)));
   }
 
-  void cleanupTestCase() {
-    view_.reset();
-    ThemeController::setInstance(nullptr);
-  }
+  void cleanupTestCase() { window_.close(); }
 
  private:
-  std::unique_ptr<ThemeController> theme_;
-  std::unique_ptr<QQuickView> view_;
+  test::ThemedWindow window_;
 };
 
 QTEST_MAIN(TestPickersGallery)

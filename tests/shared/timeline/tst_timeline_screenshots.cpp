@@ -2,11 +2,8 @@
 #include "support/themed_view.h"
 
 #include <QtQml/qqmlextensionplugin.h>
-#include <QDir>
 #include <QPainter>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickView>
 #include <QTest>
 
@@ -29,15 +26,14 @@ class TestTimelineScreenshots : public QObject {
  private:
   QImage grabAt(double h, double v);
 
-  std::unique_ptr<ThemeController> theme_;
-  std::unique_ptr<QQuickView> view_;
+  test::ThemedWindow window_;
   QObject* flick_ = nullptr;
 };
 
 void TestTimelineScreenshots::initTestCase() {
-  const QString failure = test::showThemed(QStringLiteral(WEEK_QML), theme_, view_);
+  const QString failure = window_.show(QStringLiteral(WEEK_QML));
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
-  auto* strip = view_->rootObject()->findChild<QQuickItem*>(u"strip"_s);
+  auto* strip = window_.view().rootObject()->findChild<QQuickItem*>(u"strip"_s);
   QVERIFY(strip);
   flick_ = strip->property("flickable").value<QObject*>();
   QVERIFY(flick_);
@@ -47,25 +43,20 @@ QImage TestTimelineScreenshots::grabAt(double h, double v) {
   flick_->setProperty("contentX", flick_->property("originX").toDouble() + h);
   flick_->setProperty("contentY", v);
   QTest::qWait(50);
-  return view_->grabWindow();
+  return window_.view().grabWindow();
 }
 
 void TestTimelineScreenshots::week_data() {
-  QTest::addColumn<QString>("name");
-  QTest::addColumn<ThemeController::Mode>("mode");
-  QTest::newRow("light") << u"light"_s << ThemeController::Mode::Light;
-  QTest::newRow("dark") << u"dark"_s << ThemeController::Mode::Dark;
+  test::addLightAndDarkRows();
 }
 
 void TestTimelineScreenshots::week() {
   QFETCH(QString, name);
   QFETCH(ThemeController::Mode, mode);
-  theme_->setDarkVariant(ThemeController::Variant::Gray);
-  theme_->setTheme(mode);
+  window_.setTheme(mode, ThemeController::Variant::Gray);
   const QString dir = QStringLiteral(SCREENSHOT_DIR);
-  QDir().mkpath(dir);
-  const int width = view_->width();
-  const int height = view_->height();
+  const int width = window_.view().width();
+  const int height = window_.view().height();
   const double dayWidth = 1200;
   const double todayStart = 7 * dayWidth;  // the anchor day is today, seven days into the strip
 
@@ -76,15 +67,15 @@ void TestTimelineScreenshots::week() {
     for (int i = 0; i < 7; ++i)
       painter.drawImage(i * width, 0, grabAt(todayStart + (i - 2) * dayWidth, 0));
   }
-  QVERIFY(week.save(dir + u"/timeline-week-"_s + name + u".png"_s));
+  QVERIFY(test::saveScreenshot(week, dir, u"timeline-week-"_s + name));
 
   // The anchor day up close, at rest and scrolled down under the pinned axis.
   const QImage today = grabAt(todayStart - 100, 0);
-  QVERIFY(today.save(dir + u"/timeline-today-"_s + name + u".png"_s));
+  QVERIFY(test::saveScreenshot(today, dir, u"timeline-today-"_s + name));
   const QImage pinned = grabAt(todayStart - 100, 90);
-  QVERIFY(pinned.save(dir + u"/timeline-pinned-"_s + name + u".png"_s));
+  QVERIFY(test::saveScreenshot(pinned, dir, u"timeline-pinned-"_s + name));
 
-  const AppColors colors = theme_->colors();
+  const AppColors colors = window_.theme().colors();
   // The now line's dot at 10:20, its centre 6 px right of the line's left and 6 px below its top (y 64).
   const int nowX = int(100 + 10.0 * 50 + 20.0 / 60 * 50);
   QCOMPARE(today.pixelColor(nowX, 64 + 6).rgb(), colors.taskAccent.rgb());
@@ -97,9 +88,7 @@ void TestTimelineScreenshots::week() {
 }
 
 void TestTimelineScreenshots::cleanupTestCase() {
-  view_.reset();
-  ThemeController::setInstance(nullptr);
-  theme_.reset();
+  window_.close();
 }
 
 QTEST_MAIN(TestTimelineScreenshots)

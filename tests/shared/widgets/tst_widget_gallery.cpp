@@ -2,11 +2,9 @@
 #include "support/themed_view.h"
 
 #include <QtQml/qqmlextensionplugin.h>
-#include <QDir>
 #include <QFontDatabase>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickView>
 #include <QRawFont>
 #include <QTest>
@@ -31,12 +29,11 @@ class TestWidgetGallery : public QObject {
   void cleanupTestCase();
 
  private:
-  std::unique_ptr<ThemeController> theme_;
-  std::unique_ptr<QQuickView> view_;
+  test::ThemedWindow window_;
 };
 
 void TestWidgetGallery::initTestCase() {
-  const QString failure = test::showThemed(QStringLiteral(GALLERY_QML), theme_, view_);
+  const QString failure = window_.show(QStringLiteral(GALLERY_QML));
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
@@ -63,22 +60,19 @@ void TestWidgetGallery::rendersInTheme() {
   QFETCH(QString, name);
   QFETCH(ThemeController::Mode, mode);
   QFETCH(QColor, background);
-  theme_->setDarkVariant(ThemeController::Variant::Black);
-  theme_->setTheme(mode);
+  window_.setTheme(mode, ThemeController::Variant::Black);
   QTest::qWait(700);  // the plates slide in over 400 ms
 
-  const QImage image = view_->grabWindow();
+  const QImage image = window_.view().grabWindow();
   QVERIFY(!image.isNull());
-  const QString dir = QStringLiteral(SCREENSHOT_DIR);
-  QDir().mkpath(dir);
-  QVERIFY(image.save(dir + u"/widgets-"_s + name + u".png"_s));
+  QVERIFY(test::saveScreenshot(image, QStringLiteral(SCREENSHOT_DIR), u"widgets-"_s + name));
   QCOMPARE(image.pixelColor(image.width() - 2, 2), background);
 
   // The check glyph leaves pixels of the success colour inside its box.
-  auto* icon = view_->rootObject()->findChild<QQuickItem*>(u"checkIcon"_s);
+  auto* icon = window_.view().rootObject()->findChild<QQuickItem*>(u"checkIcon"_s);
   QVERIFY(icon);
   const QRectF box = icon->mapRectToScene(QRectF(0, 0, icon->width(), icon->height()));
-  const QColor success = theme_->colors().success;
+  const QColor success = window_.theme().colors().success;
   int inked = 0;
   for (int y = int(box.top()); y < int(box.bottom()); ++y)
     for (int x = int(box.left()); x < int(box.right()); ++x)
@@ -88,18 +82,14 @@ void TestWidgetGallery::rendersInTheme() {
 }
 
 void TestWidgetGallery::controlsTakeTheTheme_data() {
-  QTest::addColumn<QString>("name");
-  QTest::addColumn<ThemeController::Mode>("mode");
-  QTest::newRow("light") << u"light"_s << ThemeController::Mode::Light;
-  QTest::newRow("dark") << u"dark"_s << ThemeController::Mode::Dark;
+  test::addLightAndDarkRows();
 }
 
 // The styled controls draw with the theme's component styles, never the toolkit's stock grey.
 void TestWidgetGallery::controlsTakeTheTheme() {
   QFETCH(QString, name);
   QFETCH(ThemeController::Mode, mode);
-  theme_->setDarkVariant(ThemeController::Variant::Gray);
-  theme_->setTheme(mode);
+  window_.setTheme(mode, ThemeController::Variant::Gray);
   QQuickView view;
   view.engine()->addImportPath(u"qrc:/qt/qml"_s);
   view.setSource(QUrl::fromLocalFile(QStringLiteral(CONTROLS_GALLERY_QML)));
@@ -111,7 +101,7 @@ void TestWidgetGallery::controlsTakeTheTheme() {
 
   const QImage image = view.grabWindow();
   QVERIFY(!image.isNull());
-  QVERIFY(image.save(QStringLiteral(SCREENSHOT_DIR) + u"/controls-"_s + name + u".png"_s));
+  QVERIFY(test::saveScreenshot(image, QStringLiteral(SCREENSHOT_DIR), u"controls-"_s + name));
 
   // A pixel a few pixels in from the left edge of an item ("outer/inner" by object names), halfway down.
   const auto inside = [&](const QString& path, double dx) {
@@ -126,7 +116,7 @@ void TestWidgetGallery::controlsTakeTheTheme() {
     const QPointF at = quickItem->mapToScene(QPointF(dx, quickItem->height() / 2));
     return image.pixelColor(int(at.x()), int(at.y()));
   };
-  const AppTheme& theme = theme_->theme();
+  const AppTheme& theme = window_.theme().theme();
   QCOMPARE(inside(u"filledButton"_s, 6), theme.filledButton.background);
   QCOMPARE(inside(u"outlinedButton"_s, 6), theme.colors.background);
   QCOMPARE(inside(u"textButton"_s, 6), theme.colors.background);
@@ -138,9 +128,7 @@ void TestWidgetGallery::controlsTakeTheTheme() {
 }
 
 void TestWidgetGallery::cleanupTestCase() {
-  view_.reset();
-  ThemeController::setInstance(nullptr);
-  theme_.reset();
+  window_.close();
 }
 
 QTEST_MAIN(TestWidgetGallery)

@@ -9,32 +9,26 @@
 #include "core/services/backup/backup_service.h"
 #include "core/time/local_zone.h"
 #include "support/activity_rows.h"
+#include "support/await.h"
+#include "support/bench_run.h"
+#include "support/raw_sqlite.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
-#include <QCoroTask>
-
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
 #include <memory>
-#include <vector>
 
 using namespace quelta;
+using namespace quelta::bench;
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int kActivities = 10'000;
 constexpr int kPages = 2'000;
-
-template <typename T>
-T await(QCoro::Task<T>&& task) {
-  return QCoro::waitFor(std::move(task));
-}
 
 struct NoDialogs final : BackupFileDialogs {
   QCoro::Task<std::optional<QString>> saveFile(QString, QString, QString) override { co_return std::nullopt; }
@@ -66,13 +60,11 @@ struct Fixture {
 
   Fixture() {
     db = std::make_unique<AppDatabase>(u"bench"_s, dir.path());
-    QList<ActivityModel> activities;
-    for (int i = 0; i < kActivities; ++i)
-      activities << bench::activityRow(u"a"_s + QString::number(i), i);
     QList<KnowledgeItemModel> pages;
     for (int i = 0; i < kPages; ++i)
       pages << pageRow(i);
-    if (!await(db->activitiesDao().putAllActivities(activities)) || !await(db->knowledgeDao().putAll(pages)))
+    if (!await(db->activitiesDao().putAllActivities(activityRows(kActivities))) ||
+        !await(db->knowledgeDao().putAll(pages)))
       qFatal("fixture write failed");
     service = std::make_unique<BackupService>(*db, dialogs, clock);
     file = await(service->buildBackupJson()).value().bytes;
@@ -85,8 +77,6 @@ Fixture& fixture() {
   static Fixture f;
   return f;
 }
-
-using Rows = std::vector<std::vector<sqlite3_value*>>;
 
 qint64 rawReadText(sqlite3* db, const char* table) {
   sqlite3_stmt* stmt = nullptr;
@@ -102,99 +92,42 @@ qint64 rawReadText(sqlite3* db, const char* table) {
   return bytes;
 }
 
-Rows rawRows(sqlite3* db, const char* table) {
-  Rows rows;
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(db, (QByteArray("SELECT * FROM ") + table).constData(), -1, &stmt, nullptr);
-  while (sqlite3_step(stmt) == SQLITE_ROW) {
-    std::vector<sqlite3_value*> row;
-    for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-      row.push_back(sqlite3_value_dup(sqlite3_column_value(stmt, c)));
-    rows.push_back(std::move(row));
-  }
-  sqlite3_finalize(stmt);
-  return rows;
-}
-
-void rawRewrite(sqlite3* db, const char* table, const Rows& rows) {
-  sqlite3_exec(db, (QByteArray("DELETE FROM ") + table).constData(), nullptr, nullptr, nullptr);
-  if (rows.empty())
-    return;
-  QByteArray sql = QByteArray("INSERT INTO ") + table + " VALUES (?";
-  for (size_t i = 1; i < rows.front().size(); ++i)
-    sql += ", ?";
-  sql += ')';
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
-  for (const auto& row : rows) {
-    for (size_t c = 0; c < row.size(); ++c)
-      sqlite3_bind_value(stmt, int(c) + 1, row[c]);
-    sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-  }
-  sqlite3_finalize(stmt);
-}
-
-void freeRows(Rows& rows) {
-  for (auto& row : rows)
-    for (sqlite3_value* v : row)
-      sqlite3_value_free(v);
-}
-
-void report(benchmark::State& state, double ours, double floor) {
-  state.counters["ms"] = ours * 1e3 / double(state.iterations());
-  state.counters["floor_ms"] = floor * 1e3 / double(state.iterations());
-  state.counters["ratio"] = floor > 0 ? ours / floor : 0;
-}
-
 void BM_Export(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   Fixture& f = fixture();
-  double ours = 0;
-  double floor = 0;
+  FloorTally tally(state);
   for (auto _ : state) {
-    const auto t0 = Clock::now();
+    const auto t0 = SteadyClock::now();
     auto built = await(f.service->buildBackupJson());
-    const auto t1 = Clock::now();
+    const auto t1 = SteadyClock::now();
     benchmark::DoNotOptimize(rawReadText(f.raw, "activities") + rawReadText(f.raw, "knowledge_items"));
-    const auto t2 = Clock::now();
+    const auto t2 = SteadyClock::now();
     if (!built)
       state.SkipWithError("export failed");
-    const double o = std::chrono::duration<double>(t1 - t0).count();
-    ours += o;
-    floor += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(o);
+    tally.add(secondsBetween(t0, t1), secondsBetween(t1, t2));
   }
-  report(state, ours, floor);
+  tally.report();
 }
 
 void BM_Import(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   Fixture& f = fixture();
-  double ours = 0;
-  double floor = 0;
+  FloorTally tally(state);
   for (auto _ : state) {
-    const auto t0 = Clock::now();
+    const auto t0 = SteadyClock::now();
     BackupContent content = BackupService::decode(QJsonDocument::fromJson(f.file).object());
     auto restored = await(f.service->restore(std::move(content)));
-    const auto t1 = Clock::now();
-    Rows activities = rawRows(f.raw, "activities");
-    Rows pages = rawRows(f.raw, "knowledge_items");
+    const auto t1 = SteadyClock::now();
+    const RawRows activities(f.raw, "activities");
+    const RawRows pages(f.raw, "knowledge_items");
     sqlite3_exec(f.raw, "BEGIN", nullptr, nullptr, nullptr);
-    rawRewrite(f.raw, "activities", activities);
-    rawRewrite(f.raw, "knowledge_items", pages);
+    activities.rewrite(f.raw, "activities");
+    pages.rewrite(f.raw, "knowledge_items");
     sqlite3_exec(f.raw, "COMMIT", nullptr, nullptr, nullptr);
-    const auto t2 = Clock::now();
-    freeRows(activities);
-    freeRows(pages);
+    const auto t2 = SteadyClock::now();
     if (!restored)
       state.SkipWithError("import failed");
-    const double o = std::chrono::duration<double>(t1 - t0).count();
-    ours += o;
-    floor += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(o);
+    tally.add(secondsBetween(t0, t1), secondsBetween(t1, t2));
   }
-  report(state, ours, floor);
+  tally.report();
 }
 
 }  // namespace
@@ -205,10 +138,5 @@ BENCHMARK(BM_Import)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations
 int main(int argc, char** argv) {
   pinLocalTimeZone();
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return runBenchmarks(argc, argv);
 }

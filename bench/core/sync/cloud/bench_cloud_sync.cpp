@@ -11,32 +11,27 @@
 #include "core/sync/cloud/sync_queue_manager.h"
 #include "core/time/local_zone.h"
 #include "support/activity_rows.h"
+#include "support/bench_run.h"
+#include "support/raw_sqlite.h"
 
 #include <QCoreApplication>
 
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
 #include <memory>
-#include <vector>
 
 using namespace quelta;
+using namespace quelta::bench;
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int kRows = 5'000;
-using Clock = std::chrono::steady_clock;
-using Rows = std::vector<std::vector<sqlite3_value*>>;
 
 QList<ActivityModel> activities(const QString& prefix, int count) {
-  QList<ActivityModel> rows;
-  for (int i = 0; i < count; ++i) {
-    ActivityModel row = bench::activityRow(prefix + QString::number(i), i);
+  QList<ActivityModel> rows = activityRows(count, prefix);
+  for (ActivityModel& row : rows)
     row.version = std::nullopt;  // never synced
-    rows.append(std::move(row));
-  }
   return rows;
 }
 
@@ -45,46 +40,13 @@ test::CloudTestServer& server() {
   return s;
 }
 
-Rows rawRows(sqlite3* db, const char* table) {
-  Rows rows;
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(db, (QByteArray("SELECT * FROM ") + table).constData(), -1, &stmt, nullptr);
-  while (sqlite3_step(stmt) == SQLITE_ROW) {
-    std::vector<sqlite3_value*> row;
-    for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-      row.push_back(sqlite3_value_dup(sqlite3_column_value(stmt, c)));
-    rows.push_back(std::move(row));
-  }
-  sqlite3_finalize(stmt);
-  return rows;
-}
-
 // Writes the rows into an empty copy of the table in one transaction: the floor.
-double rawWrite(sqlite3* db, const char* table, const Rows& rows) {
-  const auto t0 = Clock::now();
+double rawWrite(sqlite3* db, const char* table, const RawRows& rows) {
+  const auto t0 = SteadyClock::now();
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, (QByteArray("DELETE FROM ") + table).constData(), nullptr, nullptr, nullptr);
-  QByteArray sql = QByteArray("INSERT INTO ") + table + " VALUES (?";
-  for (size_t i = 1; i < rows.front().size(); ++i)
-    sql += ", ?";
-  sql += ')';
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
-  for (const auto& row : rows) {
-    for (size_t c = 0; c < row.size(); ++c)
-      sqlite3_bind_value(stmt, int(c) + 1, row[c]);
-    sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-  }
-  sqlite3_finalize(stmt);
+  rows.rewrite(db, table);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-void freeRows(Rows& rows) {
-  for (auto& row : rows)
-    for (sqlite3_value* v : row)
-      sqlite3_value_free(v);
+  return secondsBetween(t0, SteadyClock::now());
 }
 
 // An empty database file of the same schema for the floor.
@@ -99,15 +61,8 @@ struct FloorFile {
   ~FloorFile() { sqlite3_close_v2(raw); }
 };
 
-void report(benchmark::State& state, double ours, double floor) {
-  state.counters["ms"] = ours * 1e3 / double(state.iterations());
-  state.counters["floor_ms"] = floor * 1e3 / double(state.iterations());
-  state.counters["ratio"] = floor > 0 ? ours / floor : 0;
-}
-
 void BM_Cycle(benchmark::State& state) {
-  double ours = 0;
-  double floor = 0;
+  FloorTally tally(state);
   for (auto _ : state) {
     server().reset();
     test::Device a(server().origin());
@@ -125,28 +80,24 @@ void BM_Cycle(benchmark::State& state) {
       state.SkipWithError("fixture write failed");
     a.settle();
 
-    const auto t0 = Clock::now();
+    const auto t0 = SteadyClock::now();
     const SyncOutcome outcome = a.syncNow();
-    const double o = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double o = secondsBetween(t0, SteadyClock::now());
     if (outcome != SyncOutcome::synced || a.rows().size() != 2 * kRows || !a.pending().isEmpty())
       state.SkipWithError("the cycle did not converge");
 
     sqlite3* raw = nullptr;
     sqlite3_open_v2(a.db->path().toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    Rows rows = rawRows(raw, "activities");
+    const RawRows rows(raw, "activities");
     sqlite3_close_v2(raw);
     FloorFile file;
-    floor += rawWrite(file.raw, "activities", rows);
-    freeRows(rows);
-    ours += o;
-    state.SetIterationTime(o);
+    tally.add(o, rawWrite(file.raw, "activities", rows));
   }
-  report(state, ours, floor);
+  tally.report();
 }
 
 void BM_Queue(benchmark::State& state) {
-  double ours = 0;
-  double floor = 0;
+  FloorTally tally(state);
   for (auto _ : state) {
     QTemporaryDir dir;
     AppDatabase db(u"bench"_s, dir.path());
@@ -158,26 +109,23 @@ void BM_Queue(benchmark::State& state) {
     queue.setItemAddedHook([&stored] { stored = true; });
     const QList<ActivityModel> rows = activities(u"a"_s, 2 * kRows);
 
-    const auto t0 = Clock::now();
+    const auto t0 = SteadyClock::now();
     if (!test::wait(db.activitiesDao().putAllActivities(rows)))
       state.SkipWithError("write failed");
     while (!stored)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const double o = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double o = secondsBetween(t0, SteadyClock::now());
     if (test::wait(db.syncQueueDao().getAll())->size() != 2 * kRows)
       state.SkipWithError("not every write was queued");
 
     sqlite3* raw = nullptr;
     sqlite3_open_v2(db.path().toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    Rows written = rawRows(raw, "activities");
+    const RawRows written(raw, "activities");
     sqlite3_close_v2(raw);
     FloorFile file;
-    floor += rawWrite(file.raw, "activities", written);
-    freeRows(written);
-    ours += o;
-    state.SetIterationTime(o);
+    tally.add(o, rawWrite(file.raw, "activities", written));
   }
-  report(state, ours, floor);
+  tally.report();
 }
 
 }  // namespace
@@ -188,10 +136,5 @@ BENCHMARK(BM_Queue)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(
 int main(int argc, char** argv) {
   pinLocalTimeZone();
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return runBenchmarks(argc, argv);
 }

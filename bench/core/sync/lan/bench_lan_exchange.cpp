@@ -14,6 +14,7 @@
 #include "core/sync/lan/trusted_devices_store.h"
 #include "core/sync/shared/data_transformer.h"
 #include "core/sync/shared/server_data_applier.h"
+#include "support/await.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -33,6 +34,7 @@
 #include <memory>
 
 using namespace quelta;
+using quelta::bench::await;
 
 namespace {
 
@@ -52,11 +54,6 @@ class ListedPeers final : public PeerDiscovery {
   }
   QList<DiscoveredPeer> listed;
 };
-
-template <typename T>
-T await(QCoro::Task<T>&& task) {
-  return QCoro::waitFor(std::move(task));
-}
 
 // One device whose static key and single trusted peer are given.
 struct Peer {

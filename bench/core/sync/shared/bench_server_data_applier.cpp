@@ -8,19 +8,19 @@
 #include "core/sync/shared/server_data_applier.h"
 #include "core/time/local_zone.h"
 #include "support/activity_rows.h"
+#include "support/await.h"
+#include "support/bench_run.h"
+#include "support/raw_sqlite.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include <QCoroTask>
-
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
 #include <memory>
 
 using namespace quelta;
+using namespace quelta::bench;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -29,11 +29,6 @@ constexpr int kActivities = 4'000;
 constexpr int kExceptions = 3'000;
 constexpr int kPages = 2'000;
 constexpr int kTags = 1'000;
-
-template <typename T>
-T await(QCoro::Task<T>&& task) {
-  return QCoro::waitFor(std::move(task));
-}
 
 TagModel tagRow(int i) {
   TagModel t;
@@ -66,18 +61,13 @@ struct Rows {
   QList<KnowledgeItemModel> pages;
   QList<ActivityExceptionModel> exceptions;
 
-  Rows() {
+  Rows() : activities(activityRows(kActivities)), exceptions(exceptionRows(kExceptions, kActivities)) {
     for (int i = 0; i < kTags; ++i)
       tags.append(tagRow(i));
-    for (int i = 0; i < kActivities; ++i)
-      activities.append(bench::activityRow(u"a"_s + QString::number(i), i));
     for (int i = 0; i < kPages; ++i)
       pages.append(pageRow(i));
-    for (int i = 0; i < kExceptions; ++i) {
-      ActivityExceptionModel e = bench::exceptionRow(i, kActivities);
+    for (ActivityExceptionModel& e : exceptions)
       e.version = 1;
-      exceptions.append(e);
-    }
   }
 
   template <typename Model>
@@ -138,40 +128,10 @@ struct Store {
   ~Store() { sqlite3_close_v2(raw); }
 };
 
+// Inserts the rows into a fresh raw copy of the table.
 template <typename Decl>
-void rawInsert(sqlite3* db, const std::vector<ColumnValues>& rows) {
-  const QString table = u"raw_"_s + Table<Decl>::sqlName();
-  QString create = Table<Decl>::createTableStatement();
-  create.replace(quoteIdentifier(Table<Decl>::sqlName()), quoteIdentifier(table));
-  sqlite3_exec(db, create.toUtf8().constData(), nullptr, nullptr, nullptr);
-  QStringList names;
-  QStringList marks;
-  for (const auto& [index, value] : rows.front()) {
-    names << quoteIdentifier(Table<Decl>::info().columns[size_t(index)].sqlName);
-    marks << u"?"_s;
-  }
-  const QByteArray sql = (u"INSERT OR REPLACE INTO "_s + quoteIdentifier(table) + u" ("_s +
-                          names.join(u", "_s) + u") VALUES ("_s + marks.join(u", "_s) + u")"_s)
-                             .toUtf8();
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
-  for (const ColumnValues& row : rows) {
-    int i = 1;
-    for (const auto& [index, value] : row) {
-      if (const qint64* n = std::get_if<qint64>(&value)) {
-        sqlite3_bind_int64(stmt, i, *n);
-      } else if (const QString* s = std::get_if<QString>(&value)) {
-        const QByteArray utf8 = s->toUtf8();
-        sqlite3_bind_text(stmt, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-      } else {
-        sqlite3_bind_null(stmt, i);
-      }
-      ++i;
-    }
-    sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-  }
-  sqlite3_finalize(stmt);
+void insertIntoRawCopy(sqlite3* db, const std::vector<ColumnValues>& rows) {
+  rawInsert<Decl>(db, u"INSERT OR REPLACE INTO"_s, createRawCopy<Decl>(db), rows);
 }
 
 template <typename Model, typename ToCompanion>
@@ -183,7 +143,6 @@ std::vector<ColumnValues> columnValues(const QList<Model>& models, ToCompanion t
 }
 
 void BM_ApplyServerData(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   const Rows& r = rows();
   const auto transformer = std::make_shared<const DataTransformer>();
   const WireValue answer = r.answer(*transformer);
@@ -191,31 +150,25 @@ void BM_ApplyServerData(benchmark::State& state) {
   const auto activityValues = columnValues(r.activities, &ActivitiesDao::toActivityCompanion);
   const auto pageValues = columnValues(r.pages, &KnowledgeDao::toCompanion);
   const auto exceptionValues = columnValues(r.exceptions, &ActivitiesDao::toExceptionCompanion);
-  double ours = 0;
-  double floor = 0;
+  FloorTally tally(state);
   for (auto _ : state) {
     Store store;
     const auto clock = std::make_shared<SystemClock>();
     ServerDataApplier applier(*store.db, transformer, std::make_shared<ServerWriteRegistry>(clock), clock);
-    const auto t0 = Clock::now();
+    const auto t0 = SteadyClock::now();
     if (!await(applier.applyServerData(answer)))
       state.SkipWithError("apply failed");
-    const auto t1 = Clock::now();
+    const auto t1 = SteadyClock::now();
     sqlite3_exec(store.raw, "BEGIN", nullptr, nullptr, nullptr);
-    rawInsert<Tags>(store.raw, tagValues);
-    rawInsert<Activities>(store.raw, activityValues);
-    rawInsert<KnowledgeItems>(store.raw, pageValues);
-    rawInsert<ActivityExceptions>(store.raw, exceptionValues);
+    insertIntoRawCopy<Tags>(store.raw, tagValues);
+    insertIntoRawCopy<Activities>(store.raw, activityValues);
+    insertIntoRawCopy<KnowledgeItems>(store.raw, pageValues);
+    insertIntoRawCopy<ActivityExceptions>(store.raw, exceptionValues);
     sqlite3_exec(store.raw, "COMMIT", nullptr, nullptr, nullptr);
-    const auto t2 = Clock::now();
-    const double o = std::chrono::duration<double>(t1 - t0).count();
-    ours += o;
-    floor += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(o);
+    const auto t2 = SteadyClock::now();
+    tally.add(secondsBetween(t0, t1), secondsBetween(t1, t2));
   }
-  state.counters["ms"] = ours * 1e3 / double(state.iterations());
-  state.counters["floor_ms"] = floor * 1e3 / double(state.iterations());
-  state.counters["ratio"] = floor > 0 ? ours / floor : 0;
+  tally.report();
 }
 
 }  // namespace
@@ -225,10 +178,5 @@ BENCHMARK(BM_ApplyServerData)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 int main(int argc, char** argv) {
   pinLocalTimeZone();  // as the app does: local-time construction then keeps the zone it read
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return runBenchmarks(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include "core/database/activity_templates_table.h"
 #include "core/database/app_database.h"
 #include "core/database/attachments_table.h"
+#include "core/database/column_converters.h"
 #include "core/database/dao_support.h"
 #include "core/database/knowledge_dao.h"
 #include "core/database/knowledge_items_table.h"
@@ -20,6 +21,7 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -33,135 +35,6 @@ using Fields = QList<std::pair<QString, QJsonValue>>;
 
 // ---- Writing ------------------------------------------------------------------------------------------
 
-QJsonValue text(const std::optional<QString>& value) {
-  return value ? QJsonValue(*value) : QJsonValue();
-}
-QJsonValue integer(const std::optional<qint64>& value) {
-  return value ? QJsonValue(*value) : QJsonValue();
-}
-QJsonValue date(const std::optional<DateTime>& value) {
-  return value ? QJsonValue(value->toIso8601String()) : QJsonValue();
-}
-QJsonValue day(const std::optional<CalendarDate>& value) {
-  return value ? QJsonValue(value->toIso8601String()) : QJsonValue();
-}
-QJsonArray strings(const QStringList& values) {
-  return QJsonArray::fromStringList(values);
-}
-QJsonValue nullableStrings(const std::optional<QStringList>& values) {
-  return values ? QJsonValue(strings(*values)) : QJsonValue();
-}
-
-Fields activityToJson(const ActivityModel& a) {
-  QJsonArray completed;
-  for (const CalendarDate& d : a.completedDates)
-    completed.append(d.toIso8601String());
-  QJsonArray repeatDays;
-  for (int d : a.repeatDays)
-    repeatDays.append(d);
-  return {{u"id"_s, a.id},
-          {u"title"_s, a.title},
-          {u"description"_s, a.description},
-          {u"type"_s, a.type},
-          {u"status"_s, a.status},
-          {u"priority"_s, a.priority},
-          {u"periodicity"_s, a.periodicity},
-          {u"dueDate"_s, day(a.dueDate)},
-          {u"endDate"_s, day(a.endDate)},
-          {u"dueTime"_s, date(a.dueTime)},
-          {u"endTime"_s, date(a.endTime)},
-          {u"iconName"_s, text(a.iconName)},
-          {u"tagIds"_s, strings(a.tagIds)},
-          {u"knowledgeItemIds"_s, strings(a.knowledgeItemIds)},
-          {u"relatedActivityIds"_s, strings(a.relatedActivityIds)},
-          {u"createdAt"_s, a.createdAt.toIso8601String()},
-          {u"updatedAt"_s, date(a.updatedAt)},
-          {u"lastCompletedOn"_s, day(a.lastCompletedOn)},
-          {u"completedDates"_s, completed},
-          {u"sortOrder"_s, integer(a.sortOrder)},
-          {u"repeatDays"_s, repeatDays},
-          {u"repeatEndDate"_s, day(a.repeatEndDate)},
-          {u"repeatInterval"_s, a.repeatInterval},
-          {u"repeatCount"_s, integer(a.repeatCount)},
-          {u"monthlyPattern"_s, integer(a.monthlyPattern)},
-          {u"weekOfMonth"_s, integer(a.weekOfMonth)},
-          {u"pinnedToTimeline"_s, a.pinnedToTimeline},
-          {u"showOnTimeline"_s, a.showOnTimeline},
-          {u"showInList"_s, a.showInList},
-          {u"showInCategories"_s, a.showInCategories},
-          {u"colorValue"_s, integer(a.colorValue)},
-          {u"notificationMinutesBefore"_s, integer(a.notificationMinutesBefore)},
-          {u"isDeleted"_s, a.isDeleted},
-          {u"version"_s, integer(a.version)},
-          {u"rootSeriesId"_s, text(a.rootSeriesId)},
-          {u"originalDueDate"_s, day(a.originalDueDate)},
-          {u"parentActivityId"_s, text(a.parentActivityId)}};
-}
-
-Fields exceptionToJson(const ActivityExceptionModel& e) {
-  return {{u"id"_s, e.id},
-          {u"seriesId"_s, e.seriesId},
-          {u"originalDate"_s, e.originalDate.toIso8601String()},
-          {u"overrideDueTime"_s, date(e.overrideDueTime)},
-          {u"overrideEndTime"_s, date(e.overrideEndTime)},
-          {u"overrideNotificationMinutesBefore"_s, integer(e.overrideNotificationMinutesBefore)},
-          {u"overrideTitle"_s, text(e.overrideTitle)},
-          {u"overrideIconName"_s, text(e.overrideIconName)},
-          {u"overrideDescription"_s, text(e.overrideDescription)},
-          {u"overrideType"_s, integer(e.overrideType)},
-          {u"overridePriority"_s, integer(e.overridePriority)},
-          {u"overrideStatus"_s, integer(e.overrideStatus)},
-          {u"overrideColorValue"_s, integer(e.overrideColorValue)},
-          {u"overrideTagIds"_s, nullableStrings(e.overrideTagIds)},
-          {u"overrideKnowledgeItemIds"_s, nullableStrings(e.overrideKnowledgeItemIds)},
-          {u"isDeleted"_s, e.isDeleted},
-          {u"version"_s, integer(e.version)},
-          {u"createdAt"_s, e.createdAt.toIso8601String()},
-          {u"updatedAt"_s, e.updatedAt.toIso8601String()}};
-}
-
-Fields templateToJson(const ActivityTemplateModel& t) {
-  return {{u"id"_s, t.id},
-          {u"name"_s, t.name},
-          {u"sortOrder"_s, t.sortOrder},
-          {u"payload"_s, t.payload},
-          {u"createdAt"_s, t.createdAt.toIso8601String()},
-          {u"updatedAt"_s, t.updatedAt.toIso8601String()}};
-}
-
-Fields tagToJson(const TagModel& t) {
-  return {{u"id"_s, t.id},
-          {u"name"_s, t.name},
-          {u"color"_s, integer(t.color)},
-          {u"iconName"_s, text(t.iconName)},
-          {u"sortOrder"_s, integer(t.sortOrder)},
-          {u"createdAt"_s, t.createdAt.toIso8601String()},
-          {u"updatedAt"_s, date(t.updatedAt)},
-          {u"isDeleted"_s, t.isDeleted},
-          {u"version"_s, integer(t.version)}};
-}
-
-// The page colour follows the format's own keys, so a reader that does not know it still reads the rest.
-Fields knowledgeItemToJson(const KnowledgeItemModel& k) {
-  return {{u"id"_s, k.id},
-          {u"title"_s, k.title},
-          {u"content"_s, k.content},
-          {u"tags"_s, strings(k.tags)},
-          {u"categoryId"_s, text(k.categoryId)},
-          {u"iconName"_s, text(k.iconName)},
-          {u"tagIds"_s, strings(k.tagIds)},
-          {u"createdAt"_s, k.createdAt.toIso8601String()},
-          {u"updatedAt"_s, date(k.updatedAt)},
-          {u"sortOrder"_s, integer(k.sortOrder)},
-          {u"isFavorite"_s, k.isFavorite},
-          {u"isFullWidth"_s, k.isFullWidth},
-          {u"hideFromGraph"_s, k.hideFromGraph},
-          {u"isDeleted"_s, k.isDeleted},
-          {u"version"_s, integer(k.version)},
-          {u"parentId"_s, text(k.parentId)},
-          {u"colorValue"_s, integer(k.colorValue)}};
-}
-
 // Scalars and plain arrays; QJsonDocument gives the escaping and number forms.
 void writeValue(QByteArray& out, const QJsonValue& value, int depth);
 
@@ -170,41 +43,7 @@ void indent(QByteArray& out, int depth) {
 }
 
 void writeString(QByteArray& out, const QString& text) {
-  QString escaped;
-  escaped.reserve(text.size() + 2);
-  escaped += u'"';
-  for (const QChar c : text) {
-    switch (c.unicode()) {
-      case u'"':
-        escaped += u"\\\""_s;
-        break;
-      case u'\\':
-        escaped += u"\\\\"_s;
-        break;
-      case u'\n':
-        escaped += u"\\n"_s;
-        break;
-      case u'\r':
-        escaped += u"\\r"_s;
-        break;
-      case u'\t':
-        escaped += u"\\t"_s;
-        break;
-      case u'\b':
-        escaped += u"\\b"_s;
-        break;
-      case u'\f':
-        escaped += u"\\f"_s;
-        break;
-      default:
-        if (c.unicode() < 0x20)
-          escaped += u"\\u%1"_s.arg(int(c.unicode()), 4, 16, QChar(u'0'));
-        else
-          escaped += c;
-    }
-  }
-  escaped += u'"';
-  out.append(escaped.toUtf8());
+  out.append(jsonQuote(text).toUtf8());
 }
 
 void writeScalar(QByteArray& out, const QJsonValue& value) {
@@ -265,22 +104,6 @@ void writeObject(QByteArray& out, const Fields& fields, int depth) {
   }
   indent(out, depth);
   out.append('}');
-}
-
-template <typename Model>
-void writeRecords(QByteArray& out, const QList<Model>& models, Fields (*toJson)(const Model&), int depth) {
-  if (models.isEmpty()) {
-    out.append("[]");
-    return;
-  }
-  out.append("[\n");
-  for (qsizetype i = 0; i < models.size(); ++i) {
-    indent(out, depth + 1);
-    writeObject(out, toJson(models[i]), depth + 1);
-    out.append(i + 1 < models.size() ? ",\n" : "\n");
-  }
-  indent(out, depth);
-  out.append(']');
 }
 
 // ---- Reading ------------------------------------------------------------------------------------------
@@ -396,121 +219,245 @@ class Record {
   QString kind_;
 };
 
-ActivityModel activityFromJson(const Record& r) {
-  ActivityModel a;
-  a.id = r.requiredText(u"id"_s);
-  a.title = r.requiredText(u"title"_s);
-  a.description = r.text(u"description"_s).value_or(QString());
-  a.type = r.integer(u"type"_s).value_or(0);
-  a.status = r.integer(u"status"_s).value_or(0);
-  a.priority = r.integer(u"priority"_s).value_or(0);
-  a.periodicity = r.integer(u"periodicity"_s).value_or(0);
-  a.dueDate = r.day(u"dueDate"_s);
-  a.endDate = r.day(u"endDate"_s);
-  a.dueTime = r.date(u"dueTime"_s);
-  a.endTime = r.date(u"endTime"_s);
-  a.iconName = r.text(u"iconName"_s);
-  a.tagIds = r.stringList(u"tagIds"_s);
-  a.knowledgeItemIds = r.stringList(u"knowledgeItemIds"_s);
-  a.relatedActivityIds = r.stringList(u"relatedActivityIds"_s);
-  a.createdAt = r.requiredDate(u"createdAt"_s);
-  a.updatedAt = r.date(u"updatedAt"_s);
-  a.lastCompletedOn = r.day(u"lastCompletedOn"_s);
-  a.completedDates = r.dayList(u"completedDates"_s);
-  a.sortOrder = r.integer(u"sortOrder"_s);
-  a.repeatDays = r.intList(u"repeatDays"_s);
-  a.repeatEndDate = r.day(u"repeatEndDate"_s);
-  a.repeatInterval = r.integer(u"repeatInterval"_s).value_or(1);
-  a.repeatCount = r.integer(u"repeatCount"_s);
-  a.monthlyPattern = r.integer(u"monthlyPattern"_s);
-  a.weekOfMonth = r.integer(u"weekOfMonth"_s);
-  a.pinnedToTimeline = r.flag(u"pinnedToTimeline"_s, false);
-  a.showOnTimeline = r.flag(u"showOnTimeline"_s, true);
-  a.showInList = r.flag(u"showInList"_s, true);
-  a.showInCategories = r.flag(u"showInCategories"_s, true);
-  a.colorValue = r.integer(u"colorValue"_s);
-  a.notificationMinutesBefore = r.integer(u"notificationMinutesBefore"_s);
-  a.isDeleted = r.flag(u"isDeleted"_s, false);
-  a.version = r.integer(u"version"_s);
-  a.rootSeriesId = r.text(u"rootSeriesId"_s);
-  a.originalDueDate = r.day(u"originalDueDate"_s);
-  a.parentActivityId = r.text(u"parentActivityId"_s);
-  return a;
+// ---- The records' fields ----------------------------------------------------------------------------
+
+// One key of a record: its value written from a model, and read back into a fresh one. A key that is absent
+// (or null) leaves the model's own default, which is the format's default for that key.
+template <typename Model>
+struct FieldCodec {
+  QString key;
+  std::function<QJsonValue(const Model&)> write;
+  std::function<void(const Record&, Model&)> read;
+};
+
+QJsonValue toJson(const QString& value) {
+  return value;
+}
+QJsonValue toJson(qint64 value) {
+  return value;
+}
+QJsonValue toJson(bool value) {
+  return value;
+}
+QJsonValue toJson(const DateTime& value) {
+  return value.toIso8601String();
+}
+QJsonValue toJson(const QStringList& values) {
+  return QJsonArray::fromStringList(values);
+}
+QJsonValue toJson(const QList<CalendarDate>& days) {
+  QJsonArray array;
+  for (const CalendarDate& d : days)
+    array.append(d.toIso8601String());
+  return array;
+}
+// Weekdays, written as the plain numbers they are.
+QJsonValue toJson(const QList<qint64>& weekdays) {
+  QJsonArray array;
+  for (int d : weekdays)
+    array.append(d);
+  return array;
+}
+QJsonValue toJson(const CalendarDate& day) {
+  return day.toIso8601String();
+}
+template <typename T>
+QJsonValue toJson(const std::optional<T>& value) {
+  return value ? toJson(*value) : QJsonValue();
 }
 
-ActivityExceptionModel exceptionFromJson(const Record& r) {
-  ActivityExceptionModel e;
-  e.id = r.requiredText(u"id"_s);
-  e.seriesId = r.requiredText(u"seriesId"_s);
-  e.originalDate = r.requiredDate(u"originalDate"_s);
-  e.overrideDueTime = r.date(u"overrideDueTime"_s);
-  e.overrideEndTime = r.date(u"overrideEndTime"_s);
-  e.overrideNotificationMinutesBefore = r.integer(u"overrideNotificationMinutesBefore"_s);
-  e.overrideTitle = r.text(u"overrideTitle"_s);
-  e.overrideIconName = r.text(u"overrideIconName"_s);
-  e.overrideDescription = r.text(u"overrideDescription"_s);
-  e.overrideType = r.integer(u"overrideType"_s);
-  e.overridePriority = r.integer(u"overridePriority"_s);
-  e.overrideStatus = r.integer(u"overrideStatus"_s);
-  e.overrideColorValue = r.integer(u"overrideColorValue"_s);
-  e.overrideTagIds = r.nullableStringList(u"overrideTagIds"_s);
-  e.overrideKnowledgeItemIds = r.nullableStringList(u"overrideKnowledgeItemIds"_s);
-  e.isDeleted = r.flag(u"isDeleted"_s, false);
-  e.version = r.integer(u"version"_s);
-  e.createdAt = r.requiredDate(u"createdAt"_s);
-  e.updatedAt = r.requiredDate(u"updatedAt"_s);
-  return e;
+// A text, an id or a name: one that must be there.
+void readInto(const Record& r, const QString& key, QString& value) {
+  value = r.requiredText(key);
+}
+void readInto(const Record& r, const QString& key, qint64& value) {
+  if (const auto v = r.integer(key))
+    value = *v;
+}
+void readInto(const Record& r, const QString& key, bool& value) {
+  value = r.flag(key, value);
+}
+void readInto(const Record& r, const QString& key, DateTime& value) {
+  value = r.requiredDate(key);
+}
+void readInto(const Record& r, const QString& key, QStringList& value) {
+  value = r.stringList(key);
+}
+void readInto(const Record& r, const QString& key, QList<CalendarDate>& value) {
+  value = r.dayList(key);
+}
+void readInto(const Record& r, const QString& key, QList<qint64>& value) {
+  value = r.intList(key);
+}
+void readInto(const Record& r, const QString& key, std::optional<QString>& value) {
+  value = r.text(key);
+}
+void readInto(const Record& r, const QString& key, std::optional<qint64>& value) {
+  value = r.integer(key);
+}
+void readInto(const Record& r, const QString& key, std::optional<DateTime>& value) {
+  value = r.date(key);
+}
+void readInto(const Record& r, const QString& key, std::optional<CalendarDate>& value) {
+  value = r.day(key);
+}
+void readInto(const Record& r, const QString& key, std::optional<QStringList>& value) {
+  value = r.nullableStringList(key);
 }
 
-ActivityTemplateModel templateFromJson(const Record& r) {
-  ActivityTemplateModel t;
-  t.id = r.requiredText(u"id"_s);
-  t.name = r.requiredText(u"name"_s);
-  t.sortOrder = r.integer(u"sortOrder"_s).value_or(0);
-  t.payload = r.requiredText(u"payload"_s);
-  t.createdAt = r.requiredDate(u"createdAt"_s);
-  t.updatedAt = r.requiredDate(u"updatedAt"_s);
-  return t;
+template <typename Model, typename T>
+FieldCodec<Model> field(const QString& key, T Model::*member) {
+  return {key, [member](const Model& m) { return toJson(m.*member); },
+          [key, member](const Record& r, Model& m) { readInto(r, key, m.*member); }};
 }
 
-TagModel tagFromJson(const Record& r) {
-  TagModel t;
-  t.id = r.requiredText(u"id"_s);
-  t.name = r.requiredText(u"name"_s);
-  t.color = r.integer(u"color"_s);
-  t.iconName = r.text(u"iconName"_s);
-  t.sortOrder = r.integer(u"sortOrder"_s);
-  t.createdAt = r.requiredDate(u"createdAt"_s);
-  t.updatedAt = r.date(u"updatedAt"_s);
-  t.isDeleted = r.flag(u"isDeleted"_s, false);
-  t.version = r.integer(u"version"_s);
-  return t;
+// A text that may be absent, read as empty.
+template <typename Model>
+FieldCodec<Model> textOrEmpty(const QString& key, QString Model::*member) {
+  return {key, [member](const Model& m) { return toJson(m.*member); },
+          [key, member](const Record& r, Model& m) { m.*member = r.text(key).value_or(QString()); }};
 }
 
-KnowledgeItemModel knowledgeItemFromJson(const Record& r) {
-  KnowledgeItemModel k;
-  k.id = r.requiredText(u"id"_s);
-  k.title = r.requiredText(u"title"_s);
-  k.content = r.text(u"content"_s).value_or(QString());
-  k.tags = r.stringList(u"tags"_s);
-  k.categoryId = r.text(u"categoryId"_s);
-  k.iconName = r.text(u"iconName"_s);
-  k.tagIds = r.stringList(u"tagIds"_s);
-  k.createdAt = r.requiredDate(u"createdAt"_s);
-  k.updatedAt = r.date(u"updatedAt"_s);
-  k.sortOrder = r.integer(u"sortOrder"_s);
-  k.isFavorite = r.flag(u"isFavorite"_s, false);
-  k.isFullWidth = r.flag(u"isFullWidth"_s, false);
-  k.hideFromGraph = r.flag(u"hideFromGraph"_s, false);
-  k.isDeleted = r.flag(u"isDeleted"_s, false);
-  k.version = r.integer(u"version"_s);
-  k.parentId = r.text(u"parentId"_s);
-  k.colorValue = r.integer(u"colorValue"_s);
-  return k;
+const QList<FieldCodec<ActivityModel>>& activityFields() {
+  using M = ActivityModel;
+  static const QList<FieldCodec<M>> fields{
+      field(u"id"_s, &M::id),
+      field(u"title"_s, &M::title),
+      textOrEmpty(u"description"_s, &M::description),
+      field(u"type"_s, &M::type),
+      field(u"status"_s, &M::status),
+      field(u"priority"_s, &M::priority),
+      field(u"periodicity"_s, &M::periodicity),
+      field(u"dueDate"_s, &M::dueDate),
+      field(u"endDate"_s, &M::endDate),
+      field(u"dueTime"_s, &M::dueTime),
+      field(u"endTime"_s, &M::endTime),
+      field(u"iconName"_s, &M::iconName),
+      field(u"tagIds"_s, &M::tagIds),
+      field(u"knowledgeItemIds"_s, &M::knowledgeItemIds),
+      field(u"relatedActivityIds"_s, &M::relatedActivityIds),
+      field(u"createdAt"_s, &M::createdAt),
+      field(u"updatedAt"_s, &M::updatedAt),
+      field(u"lastCompletedOn"_s, &M::lastCompletedOn),
+      field(u"completedDates"_s, &M::completedDates),
+      field(u"sortOrder"_s, &M::sortOrder),
+      field(u"repeatDays"_s, &M::repeatDays),
+      field(u"repeatEndDate"_s, &M::repeatEndDate),
+      field(u"repeatInterval"_s, &M::repeatInterval),
+      field(u"repeatCount"_s, &M::repeatCount),
+      field(u"monthlyPattern"_s, &M::monthlyPattern),
+      field(u"weekOfMonth"_s, &M::weekOfMonth),
+      field(u"pinnedToTimeline"_s, &M::pinnedToTimeline),
+      field(u"showOnTimeline"_s, &M::showOnTimeline),
+      field(u"showInList"_s, &M::showInList),
+      field(u"showInCategories"_s, &M::showInCategories),
+      field(u"colorValue"_s, &M::colorValue),
+      field(u"notificationMinutesBefore"_s, &M::notificationMinutesBefore),
+      field(u"isDeleted"_s, &M::isDeleted),
+      field(u"version"_s, &M::version),
+      field(u"rootSeriesId"_s, &M::rootSeriesId),
+      field(u"originalDueDate"_s, &M::originalDueDate),
+      field(u"parentActivityId"_s, &M::parentActivityId)};
+  return fields;
+}
+
+const QList<FieldCodec<ActivityExceptionModel>>& exceptionFields() {
+  using M = ActivityExceptionModel;
+  static const QList<FieldCodec<M>> fields{
+      field(u"id"_s, &M::id),
+      field(u"seriesId"_s, &M::seriesId),
+      field(u"originalDate"_s, &M::originalDate),
+      field(u"overrideDueTime"_s, &M::overrideDueTime),
+      field(u"overrideEndTime"_s, &M::overrideEndTime),
+      field(u"overrideNotificationMinutesBefore"_s, &M::overrideNotificationMinutesBefore),
+      field(u"overrideTitle"_s, &M::overrideTitle),
+      field(u"overrideIconName"_s, &M::overrideIconName),
+      field(u"overrideDescription"_s, &M::overrideDescription),
+      field(u"overrideType"_s, &M::overrideType),
+      field(u"overridePriority"_s, &M::overridePriority),
+      field(u"overrideStatus"_s, &M::overrideStatus),
+      field(u"overrideColorValue"_s, &M::overrideColorValue),
+      field(u"overrideTagIds"_s, &M::overrideTagIds),
+      field(u"overrideKnowledgeItemIds"_s, &M::overrideKnowledgeItemIds),
+      field(u"isDeleted"_s, &M::isDeleted),
+      field(u"version"_s, &M::version),
+      field(u"createdAt"_s, &M::createdAt),
+      field(u"updatedAt"_s, &M::updatedAt)};
+  return fields;
+}
+
+const QList<FieldCodec<ActivityTemplateModel>>& templateFields() {
+  using M = ActivityTemplateModel;
+  static const QList<FieldCodec<M>> fields{field(u"id"_s, &M::id),
+                                           field(u"name"_s, &M::name),
+                                           field(u"sortOrder"_s, &M::sortOrder),
+                                           field(u"payload"_s, &M::payload),
+                                           field(u"createdAt"_s, &M::createdAt),
+                                           field(u"updatedAt"_s, &M::updatedAt)};
+  return fields;
+}
+
+const QList<FieldCodec<TagModel>>& tagFields() {
+  using M = TagModel;
+  static const QList<FieldCodec<M>> fields{field(u"id"_s, &M::id),
+                                           field(u"name"_s, &M::name),
+                                           field(u"color"_s, &M::color),
+                                           field(u"iconName"_s, &M::iconName),
+                                           field(u"sortOrder"_s, &M::sortOrder),
+                                           field(u"createdAt"_s, &M::createdAt),
+                                           field(u"updatedAt"_s, &M::updatedAt),
+                                           field(u"isDeleted"_s, &M::isDeleted),
+                                           field(u"version"_s, &M::version)};
+  return fields;
+}
+
+// The page colour follows the format's own keys, so a reader that does not know it still reads the rest.
+const QList<FieldCodec<KnowledgeItemModel>>& knowledgeItemFields() {
+  using M = KnowledgeItemModel;
+  static const QList<FieldCodec<M>> fields{field(u"id"_s, &M::id),
+                                           field(u"title"_s, &M::title),
+                                           textOrEmpty(u"content"_s, &M::content),
+                                           field(u"tags"_s, &M::tags),
+                                           field(u"categoryId"_s, &M::categoryId),
+                                           field(u"iconName"_s, &M::iconName),
+                                           field(u"tagIds"_s, &M::tagIds),
+                                           field(u"createdAt"_s, &M::createdAt),
+                                           field(u"updatedAt"_s, &M::updatedAt),
+                                           field(u"sortOrder"_s, &M::sortOrder),
+                                           field(u"isFavorite"_s, &M::isFavorite),
+                                           field(u"isFullWidth"_s, &M::isFullWidth),
+                                           field(u"hideFromGraph"_s, &M::hideFromGraph),
+                                           field(u"isDeleted"_s, &M::isDeleted),
+                                           field(u"version"_s, &M::version),
+                                           field(u"parentId"_s, &M::parentId),
+                                           field(u"colorValue"_s, &M::colorValue)};
+  return fields;
 }
 
 template <typename Model>
-QList<Model> readRecords(const QJsonObject& root, const QString& key, Model (*fromJson)(const Record&)) {
+void writeRecords(QByteArray& out, const QList<Model>& models, const QList<FieldCodec<Model>>& codecs,
+                  int depth) {
+  if (models.isEmpty()) {
+    out.append("[]");
+    return;
+  }
+  out.append("[\n");
+  for (qsizetype i = 0; i < models.size(); ++i) {
+    indent(out, depth + 1);
+    Fields fields;
+    fields.reserve(codecs.size());
+    for (const FieldCodec<Model>& codec : codecs)
+      fields.append({codec.key, codec.write(models[i])});
+    writeObject(out, fields, depth + 1);
+    out.append(i + 1 < models.size() ? ",\n" : "\n");
+  }
+  indent(out, depth);
+  out.append(']');
+}
+
+template <typename Model>
+QList<Model> readRecords(const QJsonObject& root, const QString& key,
+                         const QList<FieldCodec<Model>>& codecs) {
   const QJsonValue v = root.value(key);
   if (v.isUndefined() || v.isNull())
     return {};
@@ -521,7 +468,11 @@ QList<Model> readRecords(const QJsonObject& root, const QString& key, Model (*fr
     if (!item.isObject())
       reject(u"\""_s + key + u"\" holds a value that is no object"_s);
     const QJsonObject object = item.toObject();
-    out.append(fromJson(Record(object, key)));
+    const Record record(object, key);
+    Model model;
+    for (const FieldCodec<Model>& codec : codecs)
+      codec.read(record, model);
+    out.append(std::move(model));
   }
   return out;
 }
@@ -582,26 +533,26 @@ QCoro::Task<Result<BackupService::FileBytes>> BackupService::buildBackupJson() {
   out.append("{\n  \"version\": 2,\n  \"exportedAt\": ");
   writeScalar(out, exportedAt);
   out.append(",\n  \"activities\": ");
-  writeRecords(out, content->activities, &activityToJson, 1);
+  writeRecords(out, content->activities, activityFields(), 1);
   out.append(",\n  \"activityExceptions\": ");
-  writeRecords(out, content->exceptions, &exceptionToJson, 1);
+  writeRecords(out, content->exceptions, exceptionFields(), 1);
   out.append(",\n  \"activityTemplates\": ");
-  writeRecords(out, content->templates, &templateToJson, 1);
+  writeRecords(out, content->templates, templateFields(), 1);
   out.append(",\n  \"tags\": ");
-  writeRecords(out, content->tags, &tagToJson, 1);
+  writeRecords(out, content->tags, tagFields(), 1);
   out.append(",\n  \"knowledgeItems\": ");
-  writeRecords(out, content->knowledgeItems, &knowledgeItemToJson, 1);
+  writeRecords(out, content->knowledgeItems, knowledgeItemFields(), 1);
   out.append("\n}");
   co_return FileBytes{std::move(out)};
 }
 
 BackupContent BackupService::decode(const QJsonObject& root) {
   BackupContent content;
-  content.activities = readRecords(root, u"activities"_s, &activityFromJson);
-  content.exceptions = readRecords(root, u"activityExceptions"_s, &exceptionFromJson);
-  content.templates = readRecords(root, u"activityTemplates"_s, &templateFromJson);
-  content.tags = readRecords(root, u"tags"_s, &tagFromJson);
-  content.knowledgeItems = readRecords(root, u"knowledgeItems"_s, &knowledgeItemFromJson);
+  content.activities = readRecords(root, u"activities"_s, activityFields());
+  content.exceptions = readRecords(root, u"activityExceptions"_s, exceptionFields());
+  content.templates = readRecords(root, u"activityTemplates"_s, templateFields());
+  content.tags = readRecords(root, u"tags"_s, tagFields());
+  content.knowledgeItems = readRecords(root, u"knowledgeItems"_s, knowledgeItemFields());
   return content;
 }
 

@@ -1,29 +1,23 @@
 #include "features/activities/templates/activity_template_use_cases.h"
 
+#include "core/usecases/use_case.h"
+
 namespace quelta {
 
 QCoro::Task<Result<ActivityTemplate>> AddActivityTemplate::call(ActivityTemplate activityTemplate) {
-  std::shared_ptr<ActivityTemplatesRepository> repository = repository_;
-  auto write = repository->addTemplate(std::move(activityTemplate));
-  co_return co_await write;
+  return callHolding(repository_, &ActivityTemplatesRepository::addTemplate, std::move(activityTemplate));
 }
 
 QCoro::Task<Result<ActivityTemplate>> UpdateActivityTemplate::call(ActivityTemplate activityTemplate) {
-  std::shared_ptr<ActivityTemplatesRepository> repository = repository_;
-  auto write = repository->updateTemplate(std::move(activityTemplate));
-  co_return co_await write;
+  return callHolding(repository_, &ActivityTemplatesRepository::updateTemplate, std::move(activityTemplate));
 }
 
 QCoro::Task<Result<void>> DeleteActivityTemplate::call(QString id) {
-  std::shared_ptr<ActivityTemplatesRepository> repository = repository_;
-  auto write = repository->deleteTemplate(std::move(id));
-  co_return co_await write;
+  return callHolding(repository_, &ActivityTemplatesRepository::deleteTemplate, std::move(id));
 }
 
 QCoro::Task<Result<void>> ReorderActivityTemplates::call(QStringList ids) {
-  std::shared_ptr<ActivityTemplatesRepository> repository = repository_;
-  auto write = repository->reorderTemplates(std::move(ids));
-  co_return co_await write;
+  return callHolding(repository_, &ActivityTemplatesRepository::reorderTemplates, std::move(ids));
 }
 
 }  // namespace quelta

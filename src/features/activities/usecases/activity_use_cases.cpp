@@ -23,11 +23,7 @@ std::optional<QString> ActivityValidators::validatePeriodic(const Activity& acti
 }
 
 QCoro::Task<Result<QList<Activity>>> GetActivities::call(NoParams) {
-  std::shared_ptr<ActivitiesRepository> repository = repository_;
-  {
-    auto call = repository->getActivities();
-    co_return co_await call;
-  }
+  return callHolding(repository_, &ActivitiesRepository::getActivities);
 }
 
 QCoro::Task<Result<void>> AddActivity::call(AddActivityParams params) {
@@ -70,27 +66,15 @@ QCoro::Task<Result<void>> DeleteActivity::call(DeleteActivityParams params) {
 }
 
 QCoro::Task<Result<void>> ReorderActivities::call(QList<Activity> activities) {
-  std::shared_ptr<ActivitiesRepository> repository = repository_;
-  {
-    auto call = repository->reorderActivities(std::move(activities));
-    co_return co_await call;
-  }
+  return callHolding(repository_, &ActivitiesRepository::reorderActivities, std::move(activities));
 }
 
 QCoro::Task<Result<void>> SaveActivityException::call(SaveActivityExceptionParams params) {
-  std::shared_ptr<ActivitiesRepository> repository = repository_;
-  {
-    auto call = repository->saveException(std::move(params.exception));
-    co_return co_await call;
-  }
+  return callHolding(repository_, &ActivitiesRepository::saveException, std::move(params.exception));
 }
 
 QCoro::Task<Result<void>> DeleteActivityException::call(DeleteActivityExceptionParams params) {
-  std::shared_ptr<ActivitiesRepository> repository = repository_;
-  {
-    auto call = repository->deleteException(std::move(params.id));
-    co_return co_await call;
-  }
+  return callHolding(repository_, &ActivitiesRepository::deleteException, std::move(params.id));
 }
 
 }  // namespace quelta
