@@ -2,7 +2,6 @@
 #include "support/themed_view.h"
 
 #include <QtQml/qqmlextensionplugin.h>
-#include <QDir>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -20,11 +19,11 @@ class TestShellGallery : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    const QString failure = test::showThemed(QStringLiteral(SHELL_GALLERY_QML), theme_, view_);
+    const QString failure = window_.show(QStringLiteral(SHELL_GALLERY_QML));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    QVERIFY(QMetaObject::invokeMethod(view_->rootObject(), "arrange"));
+    QVERIFY(QMetaObject::invokeMethod(window_.view().rootObject(), "arrange"));
     // The pointer rests over the page, away from every button of the strip.
-    QTest::mouseMove(view_.get(), QPoint(640, 500));
+    QTest::mouseMove(&window_.view(), QPoint(640, 500));
   }
 
   void renders_data() {
@@ -41,16 +40,14 @@ class TestShellGallery : public QObject {
     QFETCH(QString, name);
     QFETCH(ThemeController::Mode, mode);
     QFETCH(ThemeController::Variant, variant);
-    theme_->setDarkVariant(variant);
-    theme_->setTheme(mode);
+    window_.setTheme(mode, variant);
     QTest::qWait(600);
 
-    const QImage image = view_->grabWindow();
+    const QImage image = window_.view().grabWindow();
     QVERIFY(!image.isNull());
-    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-    QVERIFY(image.save(QStringLiteral(SCREENSHOT_DIR) + u"/desktop-shell-"_s + name + u".png"_s));
+    QVERIFY(test::saveScreenshot(image, QStringLiteral(SCREENSHOT_DIR), u"desktop-shell-"_s + name));
 
-    const AppColors colors = theme_->colors();
+    const AppColors colors = window_.theme().colors();
     // The strip is drawn in its own colour, the active tab stands out from it, and the page below is the
     // theme's background.
     QCOMPARE(image.pixelColor(QPoint(700, 20)), colors.tabStripBackground);
@@ -60,29 +57,27 @@ class TestShellGallery : public QObject {
 
   // The side panel and the compact shell, in the light theme.
   void rendersOtherLayouts() {
-    theme_->setTheme(ThemeController::Mode::Light);
-    QVERIFY(QMetaObject::invokeMethod(view_->rootObject(), "useSidePanel", Q_ARG(QVariant, true)));
+    window_.theme().setTheme(ThemeController::Mode::Light);
+    QQuickView& view = window_.view();
+    QVERIFY(QMetaObject::invokeMethod(view.rootObject(), "useSidePanel", Q_ARG(QVariant, true)));
     QTest::qWait(600);
-    QVERIFY(view_->grabWindow().save(QStringLiteral(SCREENSHOT_DIR) + u"/desktop-shell-side-panel.png"_s));
+    QVERIFY(test::saveScreenshot(view.grabWindow(), QStringLiteral(SCREENSHOT_DIR),
+                                 u"desktop-shell-side-panel"_s));
 
-    QVERIFY(QMetaObject::invokeMethod(view_->rootObject(), "useSidePanel", Q_ARG(QVariant, false)));
-    view_->rootObject()->setSize(QSizeF(420, 800));
-    view_->resize(420, 800);
+    QVERIFY(QMetaObject::invokeMethod(view.rootObject(), "useSidePanel", Q_ARG(QVariant, false)));
+    view.rootObject()->setSize(QSizeF(420, 800));
+    view.resize(420, 800);
     QTest::qWait(600);
-    const QImage compact = view_->grabWindow();
-    QVERIFY(compact.save(QStringLiteral(SCREENSHOT_DIR) + u"/compact-shell.png"_s));
+    const QImage compact = view.grabWindow();
+    QVERIFY(test::saveScreenshot(compact, QStringLiteral(SCREENSHOT_DIR), u"compact-shell"_s));
     // No tab strip on a compact window: the top is the page's background.
-    QCOMPARE(compact.pixelColor(QPoint(200, 10)), theme_->colors().background);
+    QCOMPARE(compact.pixelColor(QPoint(200, 10)), window_.theme().colors().background);
   }
 
-  void cleanupTestCase() {
-    view_.reset();
-    ThemeController::setInstance(nullptr);
-  }
+  void cleanupTestCase() { window_.close(); }
 
  private:
-  std::unique_ptr<ThemeController> theme_;
-  std::unique_ptr<QQuickView> view_;
+  test::ThemedWindow window_;
 };
 
 QTEST_MAIN(TestShellGallery)
