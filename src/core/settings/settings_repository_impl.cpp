@@ -34,6 +34,19 @@ QCoro::Task<Result<Settings>> SettingsRepositoryImpl::updateSettings(Settings se
   co_return stamped;
 }
 
+QCoro::Task<Result<Settings>> SettingsRepositoryImpl::changeSettings(Settings::Changes changes) {
+  const DateTime now = clock_->now();
+  changes.updatedAt = now;
+  auto write = dao_.update([changes, now](const std::optional<SettingsModel>& stored) {
+    const Settings current = stored ? stored->toEntity() : Settings::defaults(now);
+    return SettingsModel::fromEntity(current.copyWith(changes));
+  });
+  const Result<SettingsModel> written = co_await write;
+  if (!written)
+    co_return fail(CacheFailure(u"Failed to update settings: "_s + written.error().message));
+  co_return written->toEntity();
+}
+
 Stream<Settings> SettingsRepositoryImpl::watchSettings() {
   std::shared_ptr<const Clock> clock = clock_;
   return mapStream(dao_.watch(), [clock](const std::optional<SettingsModel>& row) {
