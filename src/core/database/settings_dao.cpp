@@ -79,6 +79,15 @@ QCoro::Task<Result<void>> SettingsDao::put(SettingsModel model) {
   return database_.run([model](DbContext& context) { write(context.connection(), model); });
 }
 
+QCoro::Task<Result<SettingsModel>> SettingsDao::getOrPut(SettingsModel defaults) {
+  return database_.run([defaults](DbContext& context) {
+    if (std::optional<SettingsModel> stored = get(context.connection()))
+      return *stored;
+    write(context.connection(), defaults);
+    return defaults;
+  });
+}
+
 QCoro::Task<Result<SettingsModel>> SettingsDao::update(
     std::function<SettingsModel(const std::optional<SettingsModel>&)> edit) {
   return database_.run([edit = std::move(edit)](DbContext& context) {

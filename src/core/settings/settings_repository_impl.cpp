@@ -11,18 +11,11 @@ SettingsRepositoryImpl::SettingsRepositoryImpl(SettingsDao& dao, std::shared_ptr
     : dao_(dao), clock_(std::move(clock)) {}
 
 QCoro::Task<Result<Settings>> SettingsRepositoryImpl::getSettings() {
-  auto read = dao_.get();
-  const Result<std::optional<SettingsModel>> stored = co_await read;
+  auto read = dao_.getOrPut(SettingsModel::fromEntity(Settings::defaults(clock_->now())));
+  const Result<SettingsModel> stored = co_await read;
   if (!stored)
     co_return fail(CacheFailure(u"Failed to get settings: "_s + stored.error().message));
-  if (*stored)
-    co_return (*stored)->toEntity();
-  Settings defaults = Settings::defaults(clock_->now());
-  auto write = dao_.put(SettingsModel::fromEntity(defaults));
-  const Result<void> written = co_await write;
-  if (!written)
-    co_return fail(CacheFailure(u"Failed to get settings: "_s + written.error().message));
-  co_return defaults;
+  co_return stored->toEntity();
 }
 
 QCoro::Task<Result<Settings>> SettingsRepositoryImpl::updateSettings(Settings settings) {
