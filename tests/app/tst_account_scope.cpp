@@ -16,14 +16,25 @@
 #include "support/cloud_test_server.h"
 #include "support/wait.h"
 
+#include <QCoroFuture>
 #include <QCoroTimer>
 #include <QFile>
+#include <QFuture>
+#include <QPromise>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace quelta;
 using namespace Qt::StringLiterals;
+
+#if defined(__SANITIZE_ADDRESS__)
+// Freed memory is overwritten, so an object read after it is gone fails loudly also where the read
+// happens inside a library built without the sanitizer.
+extern "C" const char* __asan_default_options() {
+  return "max_free_fill_size=4096:free_fill_byte=1";
+}
+#endif
 
 namespace {
 
@@ -48,6 +59,13 @@ QCoro::Task<void> writeSecret(const QString& key, const QString& value) {
   SecureKeyValueStore store(test::testKeyringName());
   auto writing = store.write(key, value);
   co_await writing;
+}
+
+// Fails once the gate opens; `started` tells the test that the switch is under way.
+QCoro::Task<void> failWhenOpened(QFuture<void> gate, std::shared_ptr<bool> started) {
+  *started = true;
+  co_await gate;
+  throw std::runtime_error("the switch broke");
 }
 
 }  // namespace
@@ -238,6 +256,22 @@ class TestAccountScope : public QObject {
     QVERIFY(!bootstrap.services()->userId());
     QVERIFY(bootstrap.services()->database().path().endsWith(u"quelta_guest.sqlite"_s));
     test::wait(bootstrap.shutdown());
+  }
+
+  // The window closes while a switch waits; the switch fails afterwards and must not reach the shell.
+  void aSwitchFailingAfterTheShellClosedLeavesItAlone() {
+    AppBootstrap bootstrap(environment());
+    auto shell = std::make_unique<AppShell>(bootstrap);
+    QPromise<void> gate;
+    gate.start();
+    auto started = std::make_shared<bool>(false);
+    QCoro::Task<void> switching =
+        shell->runSwitch([future = gate.future(), started] { return failWhenOpened(future, started); });
+    QTRY_VERIFY(*started);
+    shell.reset();
+    gate.finish();
+    test::wait(std::move(switching));
+    QVERIFY(logged(u"Account switch failed"_s));
   }
 
   // A signed-in account whose workspace is still provisional: the cloud gate opens when the reconcile

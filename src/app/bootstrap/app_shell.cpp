@@ -106,6 +106,8 @@ QCoro::Task<void> AppShell::runSwitch(std::function<QCoro::Task<void>()> action)
   if (busy_)
     co_return;
   const LifetimeGuard alive = lifetime_.guard();
+  // A failure is still reported when the shell has closed meanwhile, so the logger must not be its own.
+  const Logger log = log_;
   busy_ = true;
   // The content goes first, with the views and their state holders, then the services behind them.
   setPhase(Phase::Switching);
@@ -118,7 +120,7 @@ QCoro::Task<void> AppShell::runSwitch(std::function<QCoro::Task<void>()> action)
     co_await running;
     switched = true;
   } catch (...) {
-    log_.error(u"Account switch failed"_s, describeException(std::current_exception()));
+    log.error(u"Account switch failed"_s, describeException(std::current_exception()));
   }
   if (!alive)
     co_return;

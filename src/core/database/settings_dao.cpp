@@ -66,10 +66,34 @@ Stream<std::optional<SettingsModel>> SettingsDao::watch() {
       {SettingsTableTable::sqlName()}, [](SqlConnection& connection) { return get(connection); });
 }
 
+namespace {
+
+void write(SqlConnection& connection, const SettingsModel& model) {
+  const SettingsTableCompanion values = SettingsDao::toCompanion(model);
+  SettingsTableTable::insert(connection, values.columnValues(), values.presentMask());
+}
+
+}  // namespace
+
 QCoro::Task<Result<void>> SettingsDao::put(SettingsModel model) {
-  return database_.run([model](DbContext& context) {
-    const SettingsTableCompanion values = toCompanion(model);
-    SettingsTableTable::insert(context.connection(), values.columnValues(), values.presentMask());
+  return database_.run([model](DbContext& context) { write(context.connection(), model); });
+}
+
+QCoro::Task<Result<SettingsModel>> SettingsDao::getOrPut(SettingsModel defaults) {
+  return database_.run([defaults](DbContext& context) {
+    if (std::optional<SettingsModel> stored = get(context.connection()))
+      return *stored;
+    write(context.connection(), defaults);
+    return defaults;
+  });
+}
+
+QCoro::Task<Result<SettingsModel>> SettingsDao::update(
+    std::function<SettingsModel(const std::optional<SettingsModel>&)> edit) {
+  return database_.run([edit = std::move(edit)](DbContext& context) {
+    SettingsModel next = edit(get(context.connection()));
+    write(context.connection(), next);
+    return next;
   });
 }
 

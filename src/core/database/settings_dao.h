@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 
 namespace quelta {
@@ -27,6 +28,13 @@ class SettingsDao {
   Stream<std::optional<SettingsModel>> watch();
   // Replaces the whole row (every column written, a none as NULL).
   QCoro::Task<Result<void>> put(SettingsModel model);
+  // The row; while it is absent, `defaults` stored and given. One job: a write sent meanwhile is never
+  // replaced by the defaults.
+  QCoro::Task<Result<SettingsModel>> getOrPut(SettingsModel defaults);
+  // Reads the row (none while it is absent) and writes what `edit` makes of it, in one job, so no other
+  // write lands between the read and the write. Gives the row as written.
+  QCoro::Task<Result<SettingsModel>> update(
+      std::function<SettingsModel(const std::optional<SettingsModel>&)> edit);
 
   static std::optional<SettingsModel> get(SqlConnection& connection);
   static SettingsModel toModel(const SettingsRow& row);

@@ -16,6 +16,9 @@ class SettingsRepository {
   virtual QCoro::Task<Result<Settings>> getSettings() = 0;
   // Replaces the whole row (the last writer wins) and gives the record as stored, with its update time.
   virtual QCoro::Task<Result<Settings>> updateSettings(Settings settings) = 0;
+  // Applies `changes` to the stored record (to the defaults while there is none) in one step, so a
+  // change made elsewhere meanwhile is kept; gives the record as stored, with its update time.
+  virtual QCoro::Task<Result<Settings>> changeSettings(Settings::Changes changes) = 0;
   // One record per state of the row; while there is none, fresh defaults that are not stored.
   virtual Stream<Settings> watchSettings() = 0;
 };

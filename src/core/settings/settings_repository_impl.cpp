@@ -11,18 +11,11 @@ SettingsRepositoryImpl::SettingsRepositoryImpl(SettingsDao& dao, std::shared_ptr
     : dao_(dao), clock_(std::move(clock)) {}
 
 QCoro::Task<Result<Settings>> SettingsRepositoryImpl::getSettings() {
-  auto read = dao_.get();
-  const Result<std::optional<SettingsModel>> stored = co_await read;
+  auto read = dao_.getOrPut(SettingsModel::fromEntity(Settings::defaults(clock_->now())));
+  const Result<SettingsModel> stored = co_await read;
   if (!stored)
     co_return fail(CacheFailure(u"Failed to get settings: "_s + stored.error().message));
-  if (*stored)
-    co_return (*stored)->toEntity();
-  Settings defaults = Settings::defaults(clock_->now());
-  auto write = dao_.put(SettingsModel::fromEntity(defaults));
-  const Result<void> written = co_await write;
-  if (!written)
-    co_return fail(CacheFailure(u"Failed to get settings: "_s + written.error().message));
-  co_return defaults;
+  co_return stored->toEntity();
 }
 
 QCoro::Task<Result<Settings>> SettingsRepositoryImpl::updateSettings(Settings settings) {
@@ -32,6 +25,19 @@ QCoro::Task<Result<Settings>> SettingsRepositoryImpl::updateSettings(Settings se
   if (!written)
     co_return fail(CacheFailure(u"Failed to update settings: "_s + written.error().message));
   co_return stamped;
+}
+
+QCoro::Task<Result<Settings>> SettingsRepositoryImpl::changeSettings(Settings::Changes changes) {
+  const DateTime now = clock_->now();
+  changes.updatedAt = now;
+  auto write = dao_.update([changes, now](const std::optional<SettingsModel>& stored) {
+    const Settings current = stored ? stored->toEntity() : Settings::defaults(now);
+    return SettingsModel::fromEntity(current.copyWith(changes));
+  });
+  const Result<SettingsModel> written = co_await write;
+  if (!written)
+    co_return fail(CacheFailure(u"Failed to update settings: "_s + written.error().message));
+  co_return written->toEntity();
 }
 
 Stream<Settings> SettingsRepositoryImpl::watchSettings() {

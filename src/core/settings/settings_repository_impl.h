@@ -16,6 +16,7 @@ class SettingsRepositoryImpl final : public SettingsRepository {
 
   QCoro::Task<Result<Settings>> getSettings() override;
   QCoro::Task<Result<Settings>> updateSettings(Settings settings) override;
+  QCoro::Task<Result<Settings>> changeSettings(Settings::Changes changes) override;
   Stream<Settings> watchSettings() override;
 
  private:

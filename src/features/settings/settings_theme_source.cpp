@@ -13,11 +13,6 @@ QCoro::Task<Result<ThemeSettings>> SettingsThemeSource::readTheme() {
 
 QCoro::Task<Result<void>> SettingsThemeSource::writeField(ThemeField field) {
   std::shared_ptr<SettingsRepository> repository = repository_;
-  // Read afresh, so a change made elsewhere since the last read is not written back over.
-  auto read = repository->getSettings();
-  const Result<Settings> settings = co_await read;
-  if (!settings)
-    co_return fail(settings.error());
   Settings::Changes changes;
   if (const auto* mode = std::get_if<AppThemeMode>(&field))
     changes.themeMode = toSettingsString(*mode);
@@ -25,7 +20,9 @@ QCoro::Task<Result<void>> SettingsThemeSource::writeField(ThemeField field) {
     changes.darkVariant = *variant;
   else
     changes.knowledgeEditorBackground = std::get<KnowledgeEditorBackground>(field);
-  auto write = repository->updateSettings(settings->copyWith(changes));
+  // Only this field, changed in one step on the stored record: a change made elsewhere meanwhile, or by a
+  // setter called just before, is neither lost nor written back over.
+  auto write = repository->changeSettings(changes);
   const Result<Settings> stored = co_await write;
   if (!stored)
     co_return fail(stored.error());

@@ -36,6 +36,17 @@ class TestSettingsRepository : public QObject {
     QCOMPARE(await(f.repository->getSettings())->createdAt, first->createdAt);
   }
 
+  // The first read and a write sent while it waits: the defaults never replace the written record.
+  void aWriteDuringTheFirstReadIsKept() {
+    Fixture f;
+    QCoro::Task<Result<Settings>> reading = f.repository->getSettings();
+    QCoro::Task<Result<Settings>> writing =
+        f.repository->updateSettings(Settings::defaults(f.clock->now()).copyWith({.language = u"ru"_s}));
+    QVERIFY(await(std::move(reading)));
+    QVERIFY(await(std::move(writing)));
+    QCOMPARE(f.row()->language, u"ru"_s);
+  }
+
   void updateStampsEvenWithoutChanges() {
     Fixture f;
     const Settings loaded = *await(f.repository->getSettings());

@@ -33,6 +33,10 @@ class FakeSettingsRepository final : public SettingsRepository {
     changes.add(stored);  // the watch follows every write, as the database's does
     co_return stored;
   }
+  QCoro::Task<Result<Settings>> changeSettings(Settings::Changes change) override {
+    auto writing = updateSettings(stored.copyWith(change));
+    co_return co_await writing;
+  }
   Stream<Settings> watchSettings() override { return changes.stream(); }
 };
 

@@ -36,6 +36,23 @@ class TestSettingsThemeSource : public QObject {
     QCOMPARE(row.darkVariant, u"dark"_s);
   }
 
+  // Two setters called at once: neither write may carry back a copy read before the other one.
+  void overlappingWritesKeepEachOthersField() {
+    TempDatabase t;
+    auto clock = std::make_shared<ManualClock>(DateTime::local(2024, 6, 1, 9));
+    auto repository = std::make_shared<SettingsRepositoryImpl>(t.db->settingsDao(), clock);
+    SettingsThemeSource source(repository);
+    QVERIFY(test::wait(source.readTheme()));
+    QCoro::Task<Result<void>> mode = source.writeField(AppThemeMode::dark);
+    QCoro::Task<Result<void>> variant = source.writeField(DarkVariant::gray);
+    QCoro::Task<Result<void>> background = source.writeField(KnowledgeEditorBackground::matchTheme);
+    QVERIFY(test::wait(std::move(mode)));
+    QVERIFY(test::wait(std::move(variant)));
+    QVERIFY(test::wait(std::move(background)));
+    QCOMPARE(*test::wait(source.readTheme()),
+             (ThemeSettings{u"dark"_s, DarkVariant::gray, KnowledgeEditorBackground::matchTheme}));
+  }
+
   void failuresPassThrough() {
     TempDatabase t;
     auto repository = std::make_shared<SettingsRepositoryImpl>(t.db->settingsDao());

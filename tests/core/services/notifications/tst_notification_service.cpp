@@ -34,6 +34,9 @@ struct FakeSettings final : SettingsRepository {
     co_return s;
   }
   QCoro::Task<Result<Settings>> updateSettings(Settings s) override { co_return s; }
+  QCoro::Task<Result<Settings>> changeSettings(Settings::Changes changes) override {
+    co_return Settings().copyWith(changes);
+  }
   Stream<Settings> watchSettings() override { return controller.stream(); }
   StreamController<Settings> controller;
 };
