@@ -205,10 +205,14 @@ QCoro::Task<void> AttachmentApi::confirm(QString workspaceId, QString hash, QStr
 }
 
 QCoro::Task<QByteArray> AttachmentApi::download(QString workspaceId, QString hash) {
+  const LifetimeGuard alive = lifetime_.guard();
   ApiRequest request{"GET", basePath(workspaceId) + u'/' + checkedHash(hash), {}, std::nullopt, {}, {}};
   request.query.addQueryItem(u"tier"_s, u"original"_s);
   auto calling = call(std::move(request));
   const nlohmann::json answer = co_await calling;
+  // The second step runs on this client's storage connection, which went with it.
+  if (!alive)
+    throw AttachmentApiException(AttachmentApiFailure::transient, u"download cancelled"_s);
   const std::optional<QString> url = textMember(answer, "url");
   if (!url)
     throw AttachmentApiException(AttachmentApiFailure::transient, u"download answer without a url"_s);

@@ -2,6 +2,7 @@
 
 #include <QUrl>
 
+#include <limits>
 #include <stdexcept>
 
 namespace quelta::workspace_wire {
@@ -25,7 +26,13 @@ std::optional<qint64> number(const nlohmann::json& json, const char* key) {
   const auto it = json.find(key);
   if (it == json.end() || !it->is_number())
     return std::nullopt;
-  return static_cast<qint64>(it->get<double>());
+  const double value = it->get<double>();
+  // Converting a number beyond the 64-bit range is undefined: it saturates instead.
+  if (value >= 9.2233720368547758e18)
+    return std::numeric_limits<qint64>::max();
+  if (value <= -9.2233720368547758e18)
+    return std::numeric_limits<qint64>::min();
+  return static_cast<qint64>(value);
 }
 
 const nlohmann::json& at(const nlohmann::json& json, const char* key) {

@@ -150,6 +150,15 @@ class TestAttachmentUploader : public QObject {
     QVERIFY(!test::wait(other.attachments->metadata(second.hash, other.workspace())));
   }
 
+  void clientGoneWhileADownloadWaits() {
+    const Image image = storeImage();
+    QCOMPARE(ensure(image.hash), QSet<QString>{image.hash});
+    auto api = std::make_shared<AttachmentApi>(d_->api->client());
+    auto downloading = api->download(d_->workspace(), image.hash);
+    api.reset();
+    QVERIFY_THROWS_EXCEPTION(AttachmentApiException, test::wait(std::move(downloading)));
+  }
+
   void onlyAttachmentIdsReachAnAddress_data() {
     QTest::addColumn<QString>("id");
     QTest::newRow("path climbing") << u"../../auth/profile"_s;

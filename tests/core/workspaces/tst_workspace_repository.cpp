@@ -70,6 +70,10 @@ class TestWorkspaceRepository : public QObject {
     QCOMPARE(w.sortOrder, 0);
     QCOMPARE(w.createdAt, now);
     QCOMPARE(workspace_wire::workspaceFromJson({{"id", "w"}}, now).memberCount, 1);
+    const Workspace huge =
+        workspace_wire::workspaceFromJson({{"id", "w"}, {"memberCount", 1e300}, {"sortOrder", -1e300}}, now);
+    QCOMPARE(huge.memberCount, std::numeric_limits<qint64>::max());
+    QCOMPARE(huge.sortOrder, std::numeric_limits<qint64>::min());
     QCOMPARE(workspace_wire::colorToWire(0xFF3366CC), QStringLiteral("#ff3366cc"));
     QCOMPARE(workspace_wire::colorToWire(0x3366CC), QStringLiteral("#003366cc"));
     QVERIFY_THROWS_EXCEPTION(workspace_wire::WireFormatError,

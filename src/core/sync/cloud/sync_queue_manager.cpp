@@ -127,14 +127,18 @@ void SyncQueueManager::onWrite(const DbWriteEvent& event) {
   if (registry_ &&
       registry_->consume(ServerWriteRegistry::signature(event.entityType, event.entityId, event.updatedAt)))
     return;
-  if (!pendingIds_.contains(event.entityType))
-    pendingTypes_.append(event.entityType);
-  QSet<QString>& seen = pendingSeen_[event.entityType];
-  if (!seen.contains(event.entityId)) {
-    seen.insert(event.entityId);
-    pendingIds_[event.entityType].append(event.entityId);
-  }
+  addPending(event.entityType, event.entityId);
   buffer_.start();
+}
+
+void SyncQueueManager::addPending(const QString& type, const QString& id) {
+  if (!pendingIds_.contains(type))
+    pendingTypes_.append(type);
+  QSet<QString>& seen = pendingSeen_[type];
+  if (!seen.contains(id)) {
+    seen.insert(id);
+    pendingIds_[type].append(id);
+  }
 }
 
 QSet<QString> SyncQueueManager::bufferedKeys() const {
@@ -149,6 +153,7 @@ QSet<QString> SyncQueueManager::bufferedKeys() const {
 QCoro::Task<void> SyncQueueManager::drain() {
   if (pendingTypes_.isEmpty())
     co_return;
+  const LifetimeGuard alive = lifetime_.guard();
   QList<std::pair<QString, SyncQueueEntry>> entries;
   const DateTime now = clock_->now().toLocal();
   for (const QString& type : std::as_const(pendingTypes_)) {
@@ -161,13 +166,27 @@ QCoro::Task<void> SyncQueueManager::drain() {
   pendingIds_.clear();
   pendingSeen_.clear();
   // One job for the whole burst, each entry upserted in the order it was met.
-  auto storing = database_.transaction([entries = std::move(entries)](DbContext& context) {
+  auto storing = database_.transaction([entries](DbContext& context) {
     for (const auto& [key, entry] : entries) {
       const SyncQueueCompanion values = SyncQueueDao::toCompanion(key, entry);
       SyncQueueTable::insert(context.connection(), values.columnValues(), values.presentMask());
     }
   });
-  check(co_await storing, "storing sync queue entries");
+  const Result<void> stored = co_await storing;
+  if (!stored && alive && !disposed_) {
+    // The transaction stored none of the burst: it goes back into the buffer, ahead of the changes met
+    // meanwhile, so the next drain stores it instead of losing those edits for good.
+    const QList<QString> laterTypes = std::exchange(pendingTypes_, {});
+    const QHash<QString, QList<QString>> laterIds = std::exchange(pendingIds_, {});
+    pendingSeen_.clear();
+    for (const auto& [key, entry] : std::as_const(entries))
+      addPending(entry.type, entry.entityId);
+    for (const QString& type : laterTypes) {
+      for (const QString& id : laterIds.value(type))
+        addPending(type, id);
+    }
+  }
+  check(stored, "storing sync queue entries");
 }
 
 QCoro::Task<void> SyncQueueManager::drainThenAnnounce() {

@@ -69,13 +69,14 @@ class SyncQueueManager {
   QCoro::Task<QSet<QString>> keysChangedSince(QHash<QString, QString> processed);
   // Deletes each entry only while its entry id is still the snapshot's.
   QCoro::Task<void> clearProcessedEntries(QHash<QString, QString> processed);
-  // Stores the buffer now, without the hook.
+  // Stores the buffer now, without the hook. A store that fails raises and leaves the changes buffered.
   QCoro::Task<void> flushPendingNow();
   // Buffered changes not yet stored are dropped.
   void dispose();
 
  private:
   void onWrite(const DbWriteEvent& event);
+  void addPending(const QString& type, const QString& id);
   QCoro::Task<void> drain();
   QCoro::Task<void> drainThenAnnounce();
   QSet<QString> bufferedKeys() const;

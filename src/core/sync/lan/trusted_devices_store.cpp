@@ -60,6 +60,7 @@ QCoro::Task<TrustedDevicesStore::DeviceMap> TrustedDevicesStore::load() {
   auto reading = store_.read(KeyValueKeys::lanTrustedDevices);
   const std::optional<QString> stored = co_await reading;
   DeviceMap map;
+  std::optional<QString> fault;
   if (stored) {
     try {
       const auto json = nlohmann::ordered_json::parse(stored->toStdString());
@@ -69,11 +70,13 @@ QCoro::Task<TrustedDevicesStore::DeviceMap> TrustedDevicesStore::load() {
         map.emplace_back(QString::fromStdString(key), TrustedDevice::fromJson(value));
     } catch (const std::exception& e) {
       // What was read before the fault stays usable.
-      log_.warning(QStringLiteral("Failed to parse trusted devices"), QString::fromUtf8(e.what()));
+      fault = QString::fromUtf8(e.what());
     }
   }
   if (!guard)
     co_return map;
+  if (fault)
+    log_.warning(QStringLiteral("Failed to parse trusted devices"), *fault);
   if (!cache_)
     cache_ = map;
   DeviceMap copy = *cache_;

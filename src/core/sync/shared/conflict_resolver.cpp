@@ -45,11 +45,10 @@ bool ConflictResolver::shouldSkipServerData(std::optional<qint64> localVersion, 
     return false;
   const WireValue* version = member(incoming, "version");
   if (localVersioned && version != nullptr && version->is_number()) {
-    const qint64 incomingVersion =
-        version->is_number_float() ? qint64(version->get<double>()) : version->get<qint64>();
-    if (incomingVersion > *localVersion)
+    const std::optional<qint64> incomingVersion = DataTransformer::parseInteger(*version);
+    if (incomingVersion && *incomingVersion > *localVersion)
       return false;
-    if (incomingVersion < *localVersion)
+    if (incomingVersion && *incomingVersion < *localVersion)
       return true;
   }
   if (localDeleted)

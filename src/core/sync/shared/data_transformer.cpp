@@ -300,6 +300,10 @@ QStringList DataTransformer::parseStringList(const WireValue& value) {
   return out;
 }
 
+std::optional<qint64> DataTransformer::parseInteger(const WireValue& value) {
+  return number(&value);
+}
+
 QList<qint64> DataTransformer::parseIntList(const WireValue& value) {
   QList<qint64> out;
   auto addNumbers = [&out](const WireValue& container) {

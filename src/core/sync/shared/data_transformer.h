@@ -59,6 +59,8 @@ class DataTransformer {
   static std::optional<qint64> parseColor(const WireValue& value);
   static QStringList parseStringList(const WireValue& value);
   static QList<qint64> parseIntList(const WireValue& value);
+  // Any number truncated to an integer, saturating beyond 64 bits; anything else is none.
+  static std::optional<qint64> parseInteger(const WireValue& value);
   // An array of texts throws on a bad element; a text holding such an array gives an empty list instead.
   static QList<DateTime> parseDateList(const WireValue& value);
   static QList<CalendarDate> parseCalendarDayList(const WireValue& value);

@@ -296,9 +296,9 @@ const WireValue* findServerRow(const WireValue& data, const char* array, const Q
 
 std::optional<qint64> numericVersion(const WireValue& row) {
   const WireValue* version = member(row, "version");
-  if (version == nullptr || !version->is_number())
+  if (version == nullptr)
     return std::nullopt;
-  return version->is_number_float() ? qint64(version->get<double>()) : version->get<qint64>();
+  return DataTransformer::parseInteger(*version);
 }
 
 enum class Settled { neither, retryable, stuck };

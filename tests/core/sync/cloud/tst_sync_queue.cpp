@@ -129,6 +129,22 @@ class TestSyncQueue : public QObject {
     QCOMPARE(f.storedKeys(), QStringList{u"activity:a2"_s});
   }
 
+  void aFailedStoreKeepsTheBurstBuffered() {
+    Fixture f(10s);
+    f.putActivity(u"a1"_s, u"one"_s, DateTime::utc(2025, 3, 1, 10));
+    f.t.barrier();
+    QVERIFY(f.t.exec(u"ALTER TABLE sync_queue RENAME TO sync_queue_away"_s));
+    QVERIFY_THROWS_EXCEPTION(SyncQueueError, test::wait(f.queue->flushPendingNow()));
+    f.putActivity(u"a2"_s, u"two"_s, DateTime::utc(2025, 3, 1, 10));
+    f.t.barrier();
+    QVERIFY(f.t.exec(u"ALTER TABLE sync_queue_away RENAME TO sync_queue"_s));
+    QCOMPARE(test::wait(f.queue->pendingKeys()), (QSet<QString>{u"activity:a1"_s, u"activity:a2"_s}));
+
+    test::wait(f.queue->flushPendingNow());
+    QCOMPARE(f.storedKeys(), (QStringList{u"activity:a1"_s, u"activity:a2"_s}));
+    QCOMPARE(f.batches, 0);
+  }
+
   void payloadKeepsOtherWorkspacesAndHoldsPagesWithUnconfirmedImages() {
     Fixture f(10s);  // nothing drains by itself: the payload must flush the buffer
     f.putActivity(u"mine"_s, u"mine"_s, DateTime::utc(2025, 3, 1, 10));

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <QCoroTimer>
+
 #include <memory>
 
 using namespace quelta;
@@ -25,6 +27,22 @@ QString keyText(char fill) {
 TrustedDevice device(const QString& id, char keyFill, const QString& name = QStringLiteral("Desk")) {
   return TrustedDevice{id, name, keyText(keyFill), std::nullopt};
 }
+
+// Answers every read on a later turn of the event loop with the same text.
+class SlowReadStore final : public KeyValueStore {
+ public:
+  explicit SlowReadStore(QString text) : text_(std::move(text)) {}
+  QCoro::Task<std::optional<QString>> read(QString) override {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    std::optional<QString> copy = text_;
+    co_return copy;
+  }
+  QCoro::Task<void> write(QString, QString) override { co_return; }
+  QCoro::Task<void> deleteAll() override { co_return; }
+
+ private:
+  QString text_;
+};
 
 }  // namespace
 
@@ -196,6 +214,17 @@ class TestLanSecureState : public QObject {
     trusted.reset();
     test::wait(std::move(adding));
     QVERIFY(!test::wait(std::move(asking)));
+  }
+
+  void storeGoneWhileReadingUnreadableEntries() {
+    SlowReadStore slow(QStringLiteral("{not json"));
+    test::CapturedLog log;
+    auto trusted = std::make_unique<TrustedDevicesStore>(slow, userOne);
+    auto listing = trusted->all();
+    trusted.reset();
+    QVERIFY(test::wait(std::move(listing)).isEmpty());
+    // A store that is gone touches nothing of itself, its log included.
+    QVERIFY(!log.mentions(QStringLiteral("Failed to parse trusted devices")));
   }
 };
 

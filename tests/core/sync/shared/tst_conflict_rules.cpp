@@ -40,6 +40,8 @@ class TestConflictRules : public QObject {
         << QByteArray(R"({})") << 1 << qint64(-1) << false << true << false;
     QTest::newRow("higher incoming version")
         << QByteArray(R"({"version":4})") << -60 << qint64(3) << true << false << false;
+    QTest::newRow("incoming version beyond 64 bits")
+        << QByteArray(R"({"version":1e300})") << -60 << qint64(3) << false << false << false;
     QTest::newRow("lower incoming version")
         << QByteArray(R"({"version":2.9})") << 60 << qint64(3) << false << false << true;
     QTest::newRow("equal, local deleted")

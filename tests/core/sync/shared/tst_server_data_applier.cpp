@@ -322,6 +322,10 @@ class TestServerDataApplier : public QObject {
     QTest::newRow("local newer")
         << u"tag:t"_s << QByteArray(R"({"name":"Server","version":7,"updated_at":"2024-06-01T11:00:00Z"})")
         << u"retryable"_s << u"Local"_s << qint64(7);
+    QTest::newRow("server version beyond 64 bits")
+        << u"tag:t"_s
+        << QByteArray(R"({"name":"Server","version":1e300,"updated_at":"2024-06-01T11:00:00Z"})")
+        << u"retryable"_s << u"Local"_s << std::numeric_limits<qint64>::max();
     QTest::newRow("server row without version")
         << u"tag:t"_s << QByteArray(R"({"name":"Server","version":null})") << u"stuck"_s << u"Local"_s
         << qint64(2);
