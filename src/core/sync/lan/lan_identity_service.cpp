@@ -25,7 +25,17 @@ QCoro::Task<X25519KeyPair> LanIdentityService::keyPair() {
   }
 
   auto reading = store_.read(KeyValueKeys::lanStaticKeySeed);
-  const std::optional<QString> stored = co_await reading;
+  std::optional<QString> stored;
+  try {
+    stored = co_await reading;
+  } catch (...) {
+    // The turn unlocks the service's mutex when it ends: not once the service is gone.
+    if (!guard) {
+      turn.release();
+      throw LanServiceDisposed(kDisposed);
+    }
+    throw;
+  }
   if (!guard) {
     turn.release();
     throw LanServiceDisposed(kDisposed);
@@ -50,7 +60,15 @@ QCoro::Task<X25519KeyPair> LanIdentityService::keyPair() {
   QByteArray seedText = fresh.privateKey.toByteArray().toBase64();
   auto writing = store_.write(KeyValueKeys::lanStaticKeySeed, QString::fromLatin1(seedText));
   sodium_memzero(seedText.data(), size_t(seedText.size()));
-  co_await writing;
+  try {
+    co_await writing;
+  } catch (...) {
+    if (!guard) {
+      turn.release();
+      throw LanServiceDisposed(kDisposed);
+    }
+    throw;
+  }
   if (!guard) {
     turn.release();
     throw LanServiceDisposed(kDisposed);

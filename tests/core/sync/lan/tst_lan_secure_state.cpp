@@ -28,12 +28,14 @@ TrustedDevice device(const QString& id, char keyFill, const QString& name = QStr
   return TrustedDevice{id, name, keyText(keyFill), std::nullopt};
 }
 
-// Answers every read on a later turn of the event loop with the same text.
+// Answers every read on a later turn of the event loop with the same text, or fails it then.
 class SlowReadStore final : public KeyValueStore {
  public:
-  explicit SlowReadStore(QString text) : text_(std::move(text)) {}
-  QCoro::Task<std::optional<QString>> read(QString) override {
+  explicit SlowReadStore(QString text, bool fails = false) : text_(std::move(text)), fails_(fails) {}
+  QCoro::Task<std::optional<QString>> read(QString key) override {
     co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    if (fails_)
+      throw KeyValueStoreUnavailable(QStringLiteral("read(") + key + u')', QStringLiteral("locked"));
     std::optional<QString> copy = text_;
     co_return copy;
   }
@@ -42,6 +44,7 @@ class SlowReadStore final : public KeyValueStore {
 
  private:
   QString text_;
+  bool fails_;
 };
 
 }  // namespace
@@ -98,6 +101,15 @@ class TestLanSecureState : public QObject {
 
   void identityGoneWhileLoading() {
     auto identity = std::make_unique<LanIdentityService>(store_);
+    auto loading = identity->keyPair();
+    identity.reset();
+    QVERIFY_THROWS_EXCEPTION(LanServiceDisposed, test::wait(std::move(loading)));
+  }
+
+  // A read failing after the service went must not release the service's lock (ASan).
+  void identityGoneWhileAFailingReadWaits() {
+    SlowReadStore failing(QString(), true);
+    auto identity = std::make_unique<LanIdentityService>(failing);
     auto loading = identity->keyPair();
     identity.reset();
     QVERIFY_THROWS_EXCEPTION(LanServiceDisposed, test::wait(std::move(loading)));
