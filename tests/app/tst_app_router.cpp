@@ -139,6 +139,26 @@ class TestAppRouter : public QObject {
     QCOMPARE(router.navigations(), 0);
   }
 
+  // A probe that fails (the keyring locked, the preferences unreadable) fails the navigation aloud and
+  // leaves the place as it was.
+  void aFailingProbeFailsTheNavigation() {
+    auto unreadable = std::make_shared<bool>(false);
+    RouteProbes probes = probesFor(Visitor{true, false, false});
+    probes.needsWelcome = [unreadable]() -> QCoro::Task<bool> {
+      if (*unreadable)
+        throw std::runtime_error("preferences unreadable");
+      co_return false;
+    };
+    AppRouter router(probes);
+    QVERIFY(test::wait(router.navigate(u"/settings"_s)));
+    *unreadable = true;
+    QSignalSpy failed(&router, &AppRouter::navigationFailed);
+    router.go(u"/statistics"_s);
+    QTRY_COMPARE(failed.count(), 1);
+    QCOMPARE(router.location(), u"/settings"_s);
+    QCOMPARE(router.navigations(), 1);
+  }
+
   void aNewerNavigationWins() {
     RouteProbes probes = probesFor(Visitor{true, false, false});
     // The first navigation waits in its authentication probe; the second passes it.

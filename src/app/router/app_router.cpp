@@ -111,7 +111,18 @@ QCoro::Task<bool> AppRouter::navigate(QString path, QVariant extra) {
     const std::optional<RouteMatch> matched = match(target);
     const QString location = matched ? matched->location : target.section(u'?', 0, 0);
     auto asking = redirectFor(probes.isAuthenticated, probes.isGuestMode, location, probes.needsWelcome);
-    const std::optional<QString> redirect = co_await asking;
+    std::optional<QString> redirect;
+    try {
+      redirect = co_await asking;
+    } catch (const std::exception& error) {
+      // Navigations are started and left (`go`): a probe that fails must say so, not end the
+      // navigation without a word.
+      if (!alive || disposed_ || generation != generation_)
+        co_return false;
+      log_.error(u"Navigation to "_s + location + u" failed: "_s + QString::fromUtf8(error.what()));
+      Q_EMIT navigationFailed(u"Navigation failed"_s);
+      co_return false;
+    }
     if (!alive || disposed_ || generation != generation_)
       co_return false;
     if (!redirect)
