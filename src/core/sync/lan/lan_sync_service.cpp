@@ -793,10 +793,17 @@ QCoro::Task<bool> LanSyncService::confirmPairing(QString deviceId, PairingCode s
   transport_.markTrusted(s->connId);
   connectedPeers_.insert(deviceId, s->peerDeviceName.value_or(deviceId));
   reportPeerCount();
-  auto sending = sendDataSet({s->connId}, QStringLiteral("sync_full"));
-  co_await sending;
+  // The device is trusted from here on: a first exchange that fails is the next sync's to repeat, not a
+  // failed pairing.
+  try {
+    auto sending = sendDataSet({s->connId}, QStringLiteral("sync_full"));
+    co_await sending;
+  } catch (const std::exception& error) {
+    if (guard)
+      log_.error(QStringLiteral("Failed to send the data set"), describe(error));
+  }
   if (!guard)
-    co_return false;
+    co_return true;
   auto asking = sendEncrypted(s->connId, QStringLiteral("sync_request"), std::nullopt);
   co_await asking;
   co_return true;

@@ -84,6 +84,39 @@ class TestLanSyncService : public QObject {
     QTRY_COMPARE(b.service->peerCount(), 1);
   }
 
+  // The first data set failing to go out does not undo a pairing: the device stays trusted and the
+  // exchange happens once the other side asks.
+  void aFailedFirstExchangeKeepsThePairing() {
+    LanDevice a(u"device-a"_s), b(u"device-b"_s);
+    a.putTag(u"ta"_s, u"From A"_s, 1);
+    b.putTag(u"tb"_s, u"From B"_s, 1);
+    a.start();
+    b.start();
+    a.lists(b);
+    b.lists(a);
+    const auto codeA = wait(a.service->startPairing(b.id));
+    QVERIFY(codeA);
+    QVERIFY(QTest::qWaitFor([&] { return b.peersChanged > 0; }));
+    const auto codeB = wait(b.service->startPairing(a.id));
+    QVERIFY(codeB);
+
+    const auto renameTags = [&](const QString& from, const QString& to) {
+      return QCoro::waitFor(a.db->run([from, to](DbContext& context) {
+        context.connection().execute(u"ALTER TABLE "_s + from + u" RENAME TO "_s + to);
+      }));
+    };
+    QVERIFY(renameTags(u"tags"_s, u"tags_away"_s));
+    CapturedLog log;
+    QVERIFY(wait(a.service->confirmPairing(b.id, *codeA)));
+    QVERIFY(log.mentions(u"Failed to send the data set"_s));
+    QCOMPARE(wait(a.service->trustedDevices()).size(), 1);
+    QVERIFY(renameTags(u"tags_away"_s, u"tags"_s));
+
+    QVERIFY(wait(b.service->confirmPairing(a.id, *codeB)));
+    QTRY_COMPARE(a.tagName(u"tb"_s), u"From B"_s);
+    QTRY_COMPARE(b.tagName(u"ta"_s), u"From A"_s);
+  }
+
   void peersFoundOverMulticastPairAndRedialEachOther() {
     MdnsOptions loopback;
     loopback.interfaceName = u"lo"_s;
