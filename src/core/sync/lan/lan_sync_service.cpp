@@ -178,6 +178,33 @@ QCoro::Task<void> yieldToEventLoop() {
 
 constexpr int kRowsPerTurn = 100;
 
+// Adds one table's rows of every workspace not withheld to `pages`, giving the event loop a turn every
+// kRowsPerTurn rows counted in `converted`; false once the service is gone. The caller awaits it, so the
+// references stay valid.
+template <typename Pages, typename Model, typename ToJson>
+QCoro::Task<bool> addTableRows(QCoro::Task<Result<WorkspaceGroups<Model>>> reading, LifetimeGuard guard,
+                               const QSet<QString>& withheld, Pages& pages, const char* table, ToJson toJson,
+                               int& converted) {
+  const auto groups = co_await reading;
+  if (!guard)
+    co_return false;
+  if (!groups)
+    throw std::runtime_error(groups.error().message.toStdString());
+  for (const QString& ws : groups->workspaceIds()) {
+    if (withheld.contains(ws))
+      continue;
+    for (const Model& row : groups->models(ws)) {
+      pages.add(ws, table, toJson(row).dump());
+      if (++converted % kRowsPerTurn == 0) {
+        co_await yieldToEventLoop();
+        if (!guard)
+          co_return false;
+      }
+    }
+  }
+  co_return true;
+}
+
 }  // namespace
 
 QString LanSyncService::fingerprint(const QByteArray& staticKey) {
@@ -962,68 +989,27 @@ QCoro::Task<void> LanSyncService::sendDataSet(QStringList connectionIds, QString
   PageWriter pages(options_.pageBytes);
   int converted = 0;
 
-  auto readingTags = deps_.database.tagsDao().getAllByWorkspace();
-  const auto tags = co_await readingTags;
-  if (!guard)
+  auto addingTags = addTableRows(
+      deps_.database.tagsDao().getAllByWorkspace(), guard, withheld, pages, "tags",
+      [&](const TagModel& row) { return transformer.tagToJson(row); }, converted);
+  if (!co_await addingTags)
     co_return;
-  if (!tags)
-    throw std::runtime_error(tags.error().message.toStdString());
-  for (const QString& ws : tags->workspaceIds())
-    if (!withheld.contains(ws))
-      for (const TagModel& row : tags->models(ws))
-        pages.add(ws, "tags", transformer.tagToJson(row).dump());
-  co_await yieldToEventLoop();
-  if (!guard)
+  auto addingActivities = addTableRows(
+      deps_.database.activitiesDao().getAllActivitiesByWorkspace(), guard, withheld, pages, "activities",
+      [&](const ActivityModel& row) { return transformer.activityToJson(row); }, converted);
+  if (!co_await addingActivities)
     co_return;
-
-  auto readingActivities = deps_.database.activitiesDao().getAllActivitiesByWorkspace();
-  const auto activities = co_await readingActivities;
-  if (!guard)
+  auto addingKnowledge = addTableRows(
+      deps_.database.knowledgeDao().getAllByWorkspace(), guard, withheld, pages, "knowledge",
+      [&](const KnowledgeItemModel& row) { return transformer.knowledgeToJson(row); }, converted);
+  if (!co_await addingKnowledge)
     co_return;
-  if (!activities)
-    throw std::runtime_error(activities.error().message.toStdString());
-  for (const QString& ws : activities->workspaceIds()) {
-    if (withheld.contains(ws))
-      continue;
-    for (const ActivityModel& row : activities->models(ws)) {
-      pages.add(ws, "activities", transformer.activityToJson(row).dump());
-      if (++converted % kRowsPerTurn == 0) {
-        co_await yieldToEventLoop();
-        if (!guard)
-          co_return;
-      }
-    }
-  }
-
-  auto readingKnowledge = deps_.database.knowledgeDao().getAllByWorkspace();
-  const auto knowledge = co_await readingKnowledge;
-  if (!guard)
+  auto addingExceptions = addTableRows(
+      deps_.database.activitiesDao().getAllExceptionsByWorkspace(), guard, withheld, pages,
+      "activity_exceptions",
+      [&](const ActivityExceptionModel& row) { return transformer.activityExceptionToJson(row); }, converted);
+  if (!co_await addingExceptions)
     co_return;
-  if (!knowledge)
-    throw std::runtime_error(knowledge.error().message.toStdString());
-  for (const QString& ws : knowledge->workspaceIds()) {
-    if (withheld.contains(ws))
-      continue;
-    for (const KnowledgeItemModel& row : knowledge->models(ws)) {
-      pages.add(ws, "knowledge", transformer.knowledgeToJson(row).dump());
-      if (++converted % kRowsPerTurn == 0) {
-        co_await yieldToEventLoop();
-        if (!guard)
-          co_return;
-      }
-    }
-  }
-
-  auto readingExceptions = deps_.database.activitiesDao().getAllExceptionsByWorkspace();
-  const auto exceptions = co_await readingExceptions;
-  if (!guard)
-    co_return;
-  if (!exceptions)
-    throw std::runtime_error(exceptions.error().message.toStdString());
-  for (const QString& ws : exceptions->workspaceIds())
-    if (!withheld.contains(ws))
-      for (const ActivityExceptionModel& row : exceptions->models(ws))
-        pages.add(ws, "activity_exceptions", transformer.activityExceptionToJson(row).dump());
 
   auto sending = sendPages(std::move(connectionIds), std::move(kind), pages.finish());
   co_await sending;
