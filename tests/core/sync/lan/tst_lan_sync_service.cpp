@@ -34,6 +34,20 @@ void putActivities(LanDevice& device, int count, int titleLength) {
   QVERIFY(QCoro::waitFor(device.db->activitiesDao().putAllActivities(rows)));
 }
 
+// Starts two devices that see each other and starts pairing on both sides: the code each one shows, or
+// none where it did not come.
+std::pair<std::optional<PairingCode>, std::optional<PairingCode>> startPairingBothWays(LanDevice& a,
+                                                                                       LanDevice& b) {
+  a.start();
+  b.start();
+  a.lists(b);
+  b.lists(a);
+  std::optional<PairingCode> codeA = wait(a.service->startPairing(b.id));
+  if (!codeA || !QTest::qWaitFor([&] { return b.peersChanged > 0; }))
+    return {};
+  return {codeA, wait(b.service->startPairing(a.id))};
+}
+
 }  // namespace
 
 class TestLanSyncService : public QObject {
@@ -44,16 +58,8 @@ class TestLanSyncService : public QObject {
     LanDevice a(u"device-a"_s), b(u"device-b"_s);
     a.putTag(u"ta"_s, u"From A"_s, 1);
     b.putTag(u"tb"_s, u"From B"_s, 1);
-    a.start();
-    b.start();
-    a.lists(b);
-    b.lists(a);
-
-    const auto codeA = wait(a.service->startPairing(b.id));
-    QVERIFY(codeA);
-    QVERIFY(QTest::qWaitFor([&] { return b.peersChanged > 0; }));
-    const auto codeB = wait(b.service->startPairing(a.id));
-    QVERIFY(codeB);
+    const auto [codeA, codeB] = startPairingBothWays(a, b);
+    QVERIFY(codeA && codeB);
     QCOMPARE(codeA->code, codeB->code);
     QVERIFY(QRegularExpression(u"^\\d{6}$"_s).match(codeA->code).hasMatch());
     QCOMPARE(codeA->keyFingerprint, LanSyncService::fingerprint(wait(b.identity.publicKey())));
@@ -90,15 +96,8 @@ class TestLanSyncService : public QObject {
     LanDevice a(u"device-a"_s), b(u"device-b"_s);
     a.putTag(u"ta"_s, u"From A"_s, 1);
     b.putTag(u"tb"_s, u"From B"_s, 1);
-    a.start();
-    b.start();
-    a.lists(b);
-    b.lists(a);
-    const auto codeA = wait(a.service->startPairing(b.id));
-    QVERIFY(codeA);
-    QVERIFY(QTest::qWaitFor([&] { return b.peersChanged > 0; }));
-    const auto codeB = wait(b.service->startPairing(a.id));
-    QVERIFY(codeB);
+    const auto [codeA, codeB] = startPairingBothWays(a, b);
+    QVERIFY(codeA && codeB);
 
     const auto renameTags = [&](const QString& from, const QString& to) {
       return QCoro::waitFor(a.db->run([from, to](DbContext& context) {
