@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -212,6 +213,9 @@ class Parser {
       const size_t mask = size - 1;
       const int shift = 64 - std::countr_zero(size);
       slots_.assign(size, 0);
+      if (!seed_) {
+        seed_ = QRandomGenerator::global()->generate64();
+      }
       bool crowded = false;
       for (size_t i = 0; i < count && !crowded; ++i) {
         const std::string_view key = members_[base + i].first;
@@ -247,7 +251,7 @@ class Parser {
 
   // A fast hash of short keys, seeded per run so that which keys collide cannot be known beforehand.
   std::uint64_t keyHash(std::string_view key) const {
-    std::uint64_t h = seed_ ^ (key.size() * 0x9E3779B97F4A7C15ULL);
+    std::uint64_t h = *seed_ ^ (key.size() * 0x9E3779B97F4A7C15ULL);
     size_t i = 0;
     for (; i + 8 <= key.size(); i += 8) {
       std::uint64_t word = 0;
@@ -549,7 +553,7 @@ class Parser {
   std::vector<Member> members_;
   std::deque<std::string> decodedKeys_;  // stays put as it grows, so views of it hold
   std::vector<std::uint64_t> slots_;
-  const std::uint64_t seed_ = QRandomGenerator::global()->generate64();
+  std::optional<std::uint64_t> seed_;  // drawn when the first large object needs the table
   std::string scratch_;
 };
 
