@@ -5,9 +5,9 @@
 #include "core/api/auth_service.h"
 #include "core/database/app_database.h"
 #include "core/database/database_files.h"
-#include "core/services/notifications/desktop_notification_service.h"
 #include "core/storage/key_value_store.h"
 #include "core/workspaces/workspace_bootstrap.h"
+#include "features/activities/notifications/desktop_notification_service.h"
 #include "shared/proofreading/spell_dictionary.h"
 #include "shared/theme/theme_cubit.h"
 

@@ -1,6 +1,6 @@
 #include "app/bootstrap/app_runtime.h"
 
-#include "core/services/notifications/desktop_notification_service.h"
+#include "features/activities/notifications/desktop_notification_service.h"
 #include "shared/theme/theme_controller.h"
 #include "shared/theme/theme_cubit.h"
 #include "shared/theme/theme_settings_source.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/domain/activity_enums.h"
-#include "features/activities/domain/activity_stats_index.h"
 
 #include <QList>
 #include <QString>
@@ -9,7 +8,8 @@
 
 namespace quelta {
 
-// What the day statistics panel shows of one day, in the interface language.
+// What the day statistics panel shows of one day, in the interface language. The activities feature
+// fills it from its day statistics.
 struct DayStatsSummary {
   struct TypeCount {
     ActivityType type = ActivityType::task;
@@ -45,7 +45,6 @@ namespace DayStatsRules {
 QString countsSentence(int completed, int planned, bool russian);
 QString typeLabel(ActivityType type, bool russian);
 DayStatsSummary::Listed listed(const QStringList& titles, int maxItems);
-DayStatsSummary summarize(const DayStats& stats, int maxItems, bool russian);
 
 }  // namespace DayStatsRules
 

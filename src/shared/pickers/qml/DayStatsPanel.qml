@@ -4,7 +4,7 @@ import Quelta.Shared
 import Quelta.Pickers
 
 // One day's progress: the ring with the counts, the sentence, one chip per activity type, the completed
-// activities and, with `showRemaining`, the remaining ones. `summary` is the day as DayStatsRules
+// activities and, with `showRemaining`, the remaining ones. `summary` is the day as DayStatsSummaries
 // summarises it: {nothingPlanned, completed, planned, fraction, complete, centre, sentence,
 // breakdown: [{type, text}], completedList: {titles, more}, remainingList: {titles, more}}.
 Column {

@@ -5,9 +5,9 @@
 #include "core/logging/logger.h"
 #include "core/services/notification_service.h"
 #include "core/services/notifications/local_notifications.h"
-#include "core/services/notifications/notification_plan.h"
 #include "core/settings/settings_repository.h"
 #include "features/activities/data/activities_repository.h"
+#include "features/activities/notifications/notification_plan.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "core/services/notifications/notification_plan.h"
+#include "features/activities/notifications/notification_plan.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "core/services/notifications/desktop_notification_service.h"
+#include "features/activities/notifications/desktop_notification_service.h"
 
 #include <QCoroSignal>
 

@@ -3,7 +3,6 @@
 #include "core/async/stream.h"
 #include "features/tags/state/tags_bloc.h"
 
-#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QObject>
 #include <QVariantList>
@@ -13,11 +12,10 @@
 namespace quelta {
 
 // The tags of the tags state holder as the tag picker's rows and the chips' records, kept current with
-// its state (empty while the tags are not loaded). Made by whoever owns the bloc; views read it.
+// its state (empty while the tags are not loaded). Made by whoever owns the bloc and handed to the views,
+// which read its properties.
 class TagChoices : public QObject {
   Q_OBJECT
-  QML_ELEMENT
-  QML_UNCREATABLE("made by the owner of the tags state holder")
   Q_PROPERTY(QVariantList items READ items NOTIFY changed)
 
  public:

@@ -1,5 +1,5 @@
-#include "core/services/notifications/desktop_notification_service.h"
 #include "features/activities/fake_activities_repository.h"
+#include "features/activities/notifications/desktop_notification_service.h"
 #include "support/wait.h"
 
 #include <QCoroTimer>

@@ -1,4 +1,4 @@
-#include "shared/pickers/tag_choices.h"
+#include "features/tags/views/tag_choices.h"
 
 #include "shared/pickers/picker_rules.h"
 
