@@ -1,11 +1,13 @@
 #include "app/shell/app_locales.h"
 
+#include "core/settings/language_codes.h"
+
 using namespace Qt::StringLiterals;
 
 namespace quelta {
 
 std::optional<QLocale> AppLocales::fromLanguageCode(const QString& code) {
-  if (code.startsWith(u"ru"_s))
+  if (LanguageCodes::isRussian(code))
     return QLocale(QLocale::Russian, QLocale::Russia);
   if (code.startsWith(u"en"_s))
     return QLocale(QLocale::English, QLocale::UnitedStates);

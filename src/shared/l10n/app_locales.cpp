@@ -1,11 +1,12 @@
 #include "shared/l10n/app_locales.h"
 
+#include "core/settings/language_codes.h"
 #include "shared/l10n/app_localizations.h"
 
 namespace quelta::AppLocales {
 
 std::optional<QLocale> fromLanguageCode(QStringView code) {
-  if (code.startsWith(u"ru")) {
+  if (LanguageCodes::isRussian(code)) {
     return QLocale(QLocale::Russian, QLocale::Russia);
   }
   if (code.startsWith(u"en")) {

@@ -1,5 +1,7 @@
 #include "features/activities/notifications/desktop_notification_service.h"
 
+#include "core/settings/language_codes.h"
+
 #include <QCoroSignal>
 
 #include <algorithm>
@@ -10,8 +12,9 @@ namespace quelta {
 
 namespace {
 
+// The reminders speak the interface's language, decided by the same rule; texts and ids use "ru" or "en".
 QString languageOf(const Settings& settings) {
-  return settings.language == u"ru"_s ? u"ru"_s : u"en"_s;
+  return LanguageCodes::isRussian(settings.language) ? u"ru"_s : u"en"_s;
 }
 
 QString bodyFor(const Activity& activity, const DateTime& start, const QString& language) {

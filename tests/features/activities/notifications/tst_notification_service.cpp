@@ -1,5 +1,6 @@
 #include "features/activities/fake_activities_repository.h"
 #include "features/activities/notifications/desktop_notification_service.h"
+#include "shared/l10n/app_locales.h"
 #include "support/wait.h"
 
 #include <QCoroTimer>
@@ -161,6 +162,36 @@ class TestNotificationService : public QObject {
     QCOMPARE(g.service->languageCode(), u"en"_s);
     QVERIFY(g.pendingIds().value(0) != russianId);
     QVERIFY(g.local.pending().value(0).body.startsWith(u"Starts at "_s));
+  }
+
+  // The reminders speak the language the interface shows for the same stored code, and their ids follow it.
+  void remindersSpeakTheInterfaceLanguage_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("ru") << u"ru"_s << u"ru"_s;
+    QTest::newRow("ru-RU") << u"ru-RU"_s << u"ru"_s;
+    QTest::newRow("ru_RU") << u"ru_RU"_s << u"ru"_s;
+    QTest::newRow("en_US") << u"en_US"_s << u"en"_s;
+    QTest::newRow("another language") << u"de"_s << u"en"_s;
+  }
+  void remindersSpeakTheInterfaceLanguage() {
+    QFETCH(QString, code);
+    QFETCH(QString, language);
+    const std::optional<QLocale> shown = AppLocales::fromLanguageCode(code);
+    QCOMPARE(shown && shown->language() == QLocale::Russian, language == u"ru"_s);
+
+    Fixture f;
+    f.settings->language = code;
+    f.activities->stored = {reminded(u"a"_s, f.inHours(2))};
+    QCoro::waitFor(f.service->reconcile());
+    QCOMPARE(f.service->languageCode(), language);
+    QVERIFY(
+        f.local.pending().value(0).body.startsWith(language == u"ru"_s ? u"Начало в "_s : u"Starts at "_s));
+    Fixture same;
+    same.settings->language = language;
+    same.activities->stored = f.activities->stored;
+    QCoro::waitFor(same.service->reconcile());
+    QCOMPARE(f.pendingIds(), same.pendingIds());
   }
 
   void resumingReadsAfresh() {
