@@ -604,7 +604,8 @@ QCoro::Task<BackupResult> BackupService::importBackup() {
   const LifetimeGuard guard = lifetime_.guard();
   auto ask = dialogs_.openFile(u"Select backup"_s, u"json"_s);
   const std::optional<BackupFileDialogs::ChosenFile> chosen = co_await ask;
-  if (!guard || !chosen || chosen->bytes.isEmpty())
+  // Only a cancelled dialog ends quietly: an empty file is one that cannot be read as a backup.
+  if (!guard || !chosen)
     co_return BackupResult{};
   BackupContent content;
   try {

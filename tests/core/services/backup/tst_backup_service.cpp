@@ -345,6 +345,7 @@ class TestBackupService : public QObject {
     QTest::newRow("version 0") << QByteArray(R"({"version": 0})") << u"Unsupported backup version: 0"_s;
     QTest::newRow("version 3") << QByteArray(R"({"version": 3})") << u"Unsupported backup version: 3"_s;
     QTest::newRow("version as text") << QByteArray(R"({"version": "2"})") << u"Import failed"_s;
+    QTest::newRow("empty file") << QByteArray("") << u"Import failed"_s;
     QTest::newRow("not json") << QByteArray("{\"version\": 2,") << u"Import failed"_s;
     QTest::newRow("bad utf-8") << QByteArray("{\"version\": 2, \"x\": \"\xff\xfe\"}") << u"Import failed"_s;
     QTest::newRow("top level array") << QByteArray("[]") << u"Import failed"_s;
@@ -397,10 +398,11 @@ class TestBackupService : public QObject {
     Fixture f;
     const QString before = f.snapshot();
     QCOMPARE(await(f.service.exportBackup()), BackupResult{});
-    f.dialogs.openBytes = QByteArray();
+    f.dialogs.openBytes.reset();
     QCOMPARE(await(f.service.importBackup()), BackupResult{});
     QCOMPARE(f.snapshot(), before);
     QCOMPARE(f.dialogs.asked.size(), 2);
+    QVERIFY2(gLog.isEmpty(), qPrintable(gLog.join(u'\n')));
   }
 
   void exportToAnUnwritablePlaceFails() {
