@@ -55,6 +55,11 @@ void writeScalar(QByteArray& out, const QJsonValue& value) {
       out.append(value.toBool() ? "true" : "false");
       return;
     case QJsonValue::Double: {
+      // A stored 64-bit number goes out whole, beyond what a double holds exactly.
+      if (value.toVariant().metaType().id() == QMetaType::LongLong) {
+        out.append(QByteArray::number(value.toInteger()));
+        return;
+      }
       const double d = value.toDouble();
       if (std::trunc(d) == d && std::fabs(d) < 9007199254740992.0)
         out.append(QByteArray::number(qint64(d)));
@@ -197,6 +202,9 @@ class Record {
     return v.toString();
   }
   qint64 asInteger(const QString& key, const QJsonValue& v) const {
+    // The writer puts every stored 64-bit number as it is; the parser keeps such a whole number exact.
+    if (v.isDouble() && v.toVariant().metaType().id() == QMetaType::LongLong)
+      return v.toInteger();
     const double d = v.isDouble() ? v.toDouble() : NAN;
     if (!std::isfinite(d) || std::trunc(d) != d || std::fabs(d) > 9007199254740992.0)
       bad(key, u"is not an integer"_s);
@@ -254,7 +262,7 @@ QJsonValue toJson(const QList<CalendarDate>& days) {
 // Weekdays, written as the plain numbers they are.
 QJsonValue toJson(const QList<qint64>& weekdays) {
   QJsonArray array;
-  for (int d : weekdays)
+  for (const qint64 d : weekdays)
     array.append(d);
   return array;
 }

@@ -441,7 +441,7 @@ WireObject DataTransformer::activityToJson(const ActivityModel& a) const {
     completed.push_back(utf8(d.toIso8601String()));
   out["completed_dates"] = std::move(completed);
   WireObject repeatDays = WireObject::array();
-  for (int d : a.repeatDays)
+  for (const qint64 d : a.repeatDays)
     repeatDays.push_back(d);
   out["repeat_days"] = std::move(repeatDays);
   out["repeat_interval"] = a.repeatInterval;

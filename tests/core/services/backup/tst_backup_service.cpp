@@ -291,6 +291,31 @@ class TestBackupService : public QObject {
     QCOMPARE(f.t.value(u"SELECT count(*) FROM attachments"_s), SqlValue(qint64(1)));
   }
 
+  // A number a peer stored beyond 32 bits, or beyond what a double holds exactly, leaves as stored and comes
+  // back: cut to 32 bits 4294967297 would repeat on Mondays.
+  void wideNumbersLeaveAndReturnAsStored() {
+    Fixture f;
+    ActivityModel a = await(f.t.db->activitiesDao().getActivity(u"a1"_s)).value().value();
+    a.repeatDays = {4294967297, -4294967295, 1152921504606846977, 3};
+    a.sortOrder = 1152921504606846977;
+    f.t.db->setCurrentWorkspaceId(u"s"_s);
+    QVERIFY(await(f.t.db->activitiesDao().putActivity(a)));
+    f.t.db->setCurrentWorkspaceId(u"p"_s);
+    const QString before = f.snapshot();
+    const QByteArray text = await(f.service.buildBackupJson()).value().bytes;
+    const QJsonObject written =
+        QJsonDocument::fromJson(text).object()[u"activities"_s].toArray()[0].toObject();
+    QStringList days;
+    for (const QJsonValue& day : written[u"repeatDays"_s].toArray())
+      days << QString::number(day.toInteger());
+    QCOMPARE(days, (QStringList{u"4294967297"_s, u"-4294967295"_s, u"1152921504606846977"_s, u"3"_s}));
+    QVERIFY2(text.contains("\"sortOrder\": 1152921504606846977,"), text.constData());
+
+    f.dialogs.openBytes = text;
+    QCOMPARE(await(f.service.importBackup()), (BackupResult{true, std::nullopt}));
+    QCOMPARE(f.snapshot(), QString(before).replace(u"'s'"_s, u"'p'"_s));
+  }
+
   void importReadsBothVersions_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("counts");  // activities, exceptions, templates, tags, knowledge

@@ -172,7 +172,7 @@ QString field(const ActivityModel& a, const QString& name) {
     return optionalText(a.monthlyPattern);
   if (name == u"repeat_days") {
     QStringList out;
-    for (int d : a.repeatDays)
+    for (const qint64 d : a.repeatDays)
       out << QString::number(d);
     return out.join(u',');
   }
@@ -273,6 +273,17 @@ class TestDataTransformer : public QObject {
     bare.overrideTagIds.reset();
     bare.overrideType.reset();
     QCOMPARE(t.activityExceptionFromJson(sent(t.activityExceptionToJson(bare))), bare);
+  }
+
+  // Weekday numbers a peer stored beyond 32 bits go out as stored: cut to 32 bits, 4294967297 would be 1,
+  // Monday.
+  void wideWeekdayNumbersLeaveAsStored() {
+    const DataTransformer t = transformer();
+    ActivityModel a = fullActivity();
+    a.repeatDays = {4294967297, -4294967295, 1152921504606846977, 3};
+    const WireObject written = t.activityToJson(a);
+    QCOMPARE(json(written["repeat_days"]), u"[4294967297,-4294967295,1152921504606846977,3]"_s);
+    QCOMPARE(t.activityFromJson(sent(written)).repeatDays, a.repeatDays);
   }
 
   // Update times decide which write wins on another device, so they travel as instants; days and
