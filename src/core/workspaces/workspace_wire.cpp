@@ -58,9 +58,11 @@ std::optional<qint64> colorFromWire(const nlohmann::json& value) {
   QString hex = QString::fromStdString(value.get<std::string>());
   if (hex.startsWith(QLatin1Char('#')))
     hex.remove(0, 1);
+  // Six digits are opaque; anything but six or eight reads as no colour, so a wrong length never
+  // turns into a transparent colour that would be stored and pushed back.
   if (hex.size() == 6)
     hex.prepend(QStringLiteral("FF"));
-  if (hex.isEmpty() || hex.size() > 8)
+  if (hex.size() != 8)
     return std::nullopt;
   for (const QChar c : hex) {
     if (!std::isxdigit(static_cast<unsigned char>(c.toLatin1())) || c.unicode() > 0x7f)

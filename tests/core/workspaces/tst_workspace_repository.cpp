@@ -58,6 +58,11 @@ class TestWorkspaceRepository : public QObject {
     QTest::newRow("empty") << "" << qint64(-1);
     QTest::newRow("not hexadecimal") << "#33zz66" << qint64(-1);
     QTest::newRow("too long") << "#1803366CC" << qint64(-1);
+    QTest::newRow("seven digits") << "#F2196F3" << qint64(-1);
+    QTest::newRow("five digits") << "2196F" << qint64(-1);
+    QTest::newRow("one digit") << "0" << qint64(-1);
+    QTest::newRow("only the hash") << "#" << qint64(-1);
+    QTest::newRow("eight, no hash") << "00ffffff" << qint64(0x00FFFFFF);
   }
   void colorsAndDefaultsReadFromTheWire() {
     QFETCH(QString, text);
@@ -78,6 +83,21 @@ class TestWorkspaceRepository : public QObject {
     QCOMPARE(workspace_wire::colorToWire(0x3366CC), QStringLiteral("#003366cc"));
     QVERIFY_THROWS_EXCEPTION(workspace_wire::WireFormatError,
                              workspace_wire::workspaceFromJson({{"name", "no id"}}, now));
+  }
+
+  // A workspace read with a colour of the wrong length goes back to the service with no colour, not with
+  // a transparent one made of its digits.
+  void unreadableColoursAreNotPushedBack() {
+    auto a = signedIn(QStringLiteral("a"));
+    const DateTime now = DateTime::local(2024, 6, 1, 12);
+    Workspace odd =
+        workspace_wire::workspaceFromJson({{"id", "odd"}, {"name", "Odd"}, {"color", "#F2196F3"}}, now);
+    Workspace fine =
+        workspace_wire::workspaceFromJson({{"id", "fine"}, {"name", "Fine"}, {"color", "#3366CC"}}, now);
+    test::wait(a->repository->pushExistingWorkspace(odd));
+    test::wait(a->repository->pushExistingWorkspace(fine));
+    QCOMPARE(onServer(*a, QStringLiteral("odd")).value().color, std::nullopt);
+    QCOMPARE(onServer(*a, QStringLiteral("fine")).value().color, std::optional<qint64>(0xFF3366CC));
   }
 
   void localChangesAreMirroredToTheService() {
