@@ -1,6 +1,7 @@
 #include "core/error/failure.h"
 #include "core/error/validators.h"
 #include "core/logging/logger.h"
+#include "core/text/json_input.h"
 #include "core/usecases/use_case.h"
 #include "support/wait.h"
 
@@ -154,6 +155,51 @@ class TestFoundation : public QObject {
   }
 
   // The use case that started the operation may go at once; the repository stays until the end.
+  // -1: read; otherwise the JsonInputError::Kind it is refused with.
+  void jsonFromOutside_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("maxObjectMembers");
+    QTest::addColumn<int>("refusal");
+    const auto nested = [](int depth, const QByteArray& inner = "0") {
+      return QByteArray(depth, '[') + inner + QByteArray(depth, ']');
+    };
+    const int notJson = int(JsonInputError::Kind::notJson);
+    const int tooDeep = int(JsonInputError::Kind::tooDeep);
+    QTest::newRow("white space around a value") << QByteArray(" \r\n{\"a\":[1]}\t\n") << -1 << -1;
+    QTest::newRow("nested as deep as allowed") << nested(kMaxJsonNesting) << -1 << -1;
+    QTest::newRow("one level deeper") << nested(kMaxJsonNesting + 1) << -1 << tooDeep;
+    QTest::newRow("objects one level deeper")
+        << QByteArray("{\"a\":") + nested(kMaxJsonNesting - 1, "{}") + "}" << -1 << tooDeep;
+    // Refused where the limit is passed, long before the end of 4 MiB: nothing deeper is built.
+    QTest::newRow("4 MiB of open brackets") << QByteArray(4 * 1024 * 1024, '[') << -1 << tooDeep;
+    QTest::newRow("text after a NUL byte")
+        << QByteArrayLiteral("{\"type\":\"a\"}\0anything") << -1 << notJson;
+    QTest::newRow("a NUL byte alone after the value") << QByteArrayLiteral("[1]\0") << -1 << notJson;
+    QTest::newRow("text after the value") << QByteArray("{\"type\":\"a\"} x") << -1 << notJson;
+    QTest::newRow("a second value") << QByteArray("{} {}") << -1 << notJson;
+    QTest::newRow("empty") << QByteArray() << -1 << notJson;
+    QTest::newRow("members as many as allowed") << QByteArray("{\"a\":1,\"b\":{\"c\":2}}") << 2 << -1;
+    QTest::newRow("one member more") << QByteArray("{\"a\":1,\"b\":2,\"c\":3}") << 2
+                                     << int(JsonInputError::Kind::tooManyMembers);
+  }
+  void jsonFromOutside() {
+    QFETCH(QByteArray, text);
+    QFETCH(int, maxObjectMembers);
+    QFETCH(int, refusal);
+    const std::string_view view(text.constData(), size_t(text.size()));
+    const auto plain = parseJsonInput<nlohmann::json>(view, {kMaxJsonNesting, maxObjectMembers});
+    const auto ordered = parseJsonInput<nlohmann::ordered_json>(view, {kMaxJsonNesting, maxObjectMembers});
+    QCOMPARE(plain.has_value(), refusal < 0);
+    QCOMPARE(ordered.has_value(), refusal < 0);
+    if (refusal >= 0) {
+      QCOMPARE(int(plain.error().kind), refusal);
+      QCOMPARE(int(ordered.error().kind), refusal);
+      QVERIFY(!plain.error().message.empty());
+    } else {
+      QCOMPARE(plain->dump(), nlohmann::json::parse(text.toStdString()).dump());
+    }
+  }
+
   void callHoldingKeepsTheRepositoryToTheEnd() {
     auto repository = std::make_shared<GatedRepository>();
     const std::weak_ptr<GatedRepository> watch = repository;

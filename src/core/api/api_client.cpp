@@ -123,6 +123,7 @@ ApiClient::ApiClient(std::shared_ptr<AuthService> auth, const CloudOrigin& origi
   settings.connectTimeout = timeouts.connect;
   settings.sendTimeout = timeouts.send;
   settings.receiveTimeout = timeouts.receive;
+  settings.totalTimeout = timeouts.total;
   client_ = std::make_shared<HttpClient>(std::move(settings));
   client_->addHook(std::make_shared<AuthenticationHook>(auth_, client_.get()));
   client_->addHook(std::make_shared<LoggingHook>());

@@ -18,6 +18,7 @@ class ApiClient {
     std::chrono::milliseconds connect{30000};
     std::chrono::milliseconds send{30000};
     std::chrono::milliseconds receive{30000};
+    std::chrono::milliseconds total{120000};
   };
 
   // The four calls whose 401 means "refused", never "renew the token and try again".

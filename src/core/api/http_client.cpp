@@ -1,5 +1,7 @@
 #include "core/api/http_client.h"
 
+#include "core/text/json_input.h"
+
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -152,13 +154,27 @@ QCoro::Task<ApiResponse> HttpClient::transmit(ApiRequest request) {
                      expect(QStringLiteral("receive"), limits.receiveTimeout);
                    });
   watchdog.start(limit);
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  bool overran = false;
+  QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&] {
+    overran = true;
+    reply->abort();
+  });
+  deadline.start(limits.totalTimeout);
 
   co_await reply.get();
   watchdog.stop();
+  deadline.stop();
   QObject::disconnect(reply.get(), nullptr, &watchdog, nullptr);
   if (!alive)
     throw cancelledError(std::move(request));
 
+  if (overran) {
+    throw HttpError(
+        HttpError::Kind::timeout, std::move(request), std::nullopt,
+        QStringLiteral("network time-out: not finished within %1 ms").arg(limits.totalTimeout.count()));
+  }
   if (timedOut) {
     throw HttpError(
         HttpError::Kind::timeout, std::move(request), std::nullopt,
@@ -179,9 +195,10 @@ QCoro::Task<ApiResponse> HttpClient::transmit(ApiRequest request) {
   response.status = statusAttribute.toInt();
   response.bytes = reply->readAll();
   if (!response.bytes.isEmpty()) {
-    response.data = nlohmann::json::parse(response.bytes.cbegin(), response.bytes.cend(), nullptr, false);
-    if (response.data.is_discarded())
-      response.data = nullptr;
+    // Nesting is bounded while parsing: the answer is copied (into a failure, by its readers) recursively.
+    response.data = parseJsonInput<nlohmann::json>(
+                        std::string_view(response.bytes.constData(), size_t(response.bytes.size())))
+                        .value_or(nullptr);
   }
   if (response.status < 200 || response.status > 299) {
     QString message = serverMessage(response.data);

@@ -42,6 +42,8 @@ struct HttpClientSettings {
   std::chrono::milliseconds connectTimeout{30000};
   std::chrono::milliseconds sendTimeout{30000};
   std::chrono::milliseconds receiveTimeout{30000};
+  // Bounds the whole call, however steadily a slow answer trickles in.
+  std::chrono::milliseconds totalTimeout{120000};
   // A longer answer is refused before it is read whole.
   qint64 maxResponseBytes = 128 * 1024 * 1024;
 };

@@ -1,7 +1,9 @@
 #include "core/attachments/attachment_api.h"
 
+#include "core/attachments/image_ingest.h"
 #include "core/workspaces/workspace_wire.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -10,6 +12,8 @@
 #include <QUrl>
 
 #include <QCoroNetworkReply>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -245,18 +249,46 @@ QCoro::Task<QByteArray> AttachmentApi::transfer(QByteArray method, QString addre
     timedOut = true;
     reply->abort();
   });
+  // However steadily a slow transfer progresses, it ends by a deadline that grows with the object.
+  QElapsedTimer started;
+  started.start();
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  bool overran = false;
+  QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&] {
+    overran = true;
+    reply->abort();
+  });
+  qint64 objectBytes = body.size();
+  const auto extendDeadline = [&](qint64 bytes) {
+    if (bytes <= objectBytes && deadline.isActive())
+      return;
+    objectBytes = std::max(objectBytes, bytes);
+    const qint64 allowed = qint64(timeouts.total.count()) +
+                           objectBytes * 1000 / std::max<qint64>(timeouts.slowestBytesPerSecond, 1);
+    deadline.start(std::chrono::milliseconds(std::max<qint64>(allowed - started.elapsed(), 0)));
+  };
+  extendDeadline(objectBytes);
   const auto progressed = [&] { watchdog.start(timeouts.transfer); };
   QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &watchdog, progressed);
-  QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &watchdog, progressed);
+  QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &watchdog,
+                   [&](qint64 received, qint64 total) {
+                     progressed();
+                     // No attachment is larger: an announced size beyond it buys no more time.
+                     extendDeadline(std::min(std::max(received, total), ImageIngest::kMaxBytes));
+                   });
   QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &watchdog, progressed);
   watchdog.start(timeouts.connect);
   co_await reply.get();
   watchdog.stop();
+  deadline.stop();
   QObject::disconnect(reply.get(), nullptr, &watchdog, nullptr);
   if (!alive)
     throw AttachmentApiException(AttachmentApiFailure::transient, shown + u": cancelled"_s);
   if (timedOut)
     throw AttachmentApiException(AttachmentApiFailure::transient, shown + u": no progress in time"_s);
+  if (overran)
+    throw AttachmentApiException(AttachmentApiFailure::transient, shown + u": not finished in time"_s);
   const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (!statusAttribute.isValid())
     throw AttachmentApiException(AttachmentApiFailure::transient, shown + u": network error"_s);

@@ -57,6 +57,10 @@ struct PresignedTargets {
 struct StorageTimeouts {
   std::chrono::milliseconds connect{30'000};
   std::chrono::milliseconds transfer{600'000};  // without progress, sending or receiving
+  // The whole transfer of a small object; a larger one gets as much more as its size takes at the
+  // slowest rate (the size sent, or the size announced or received so far).
+  std::chrono::milliseconds total{120'000};
+  qint64 slowestBytesPerSecond = 32 * 1024;
 };
 
 class AttachmentApi {

@@ -1,6 +1,7 @@
 #include "core/sync/web_socket_service.h"
 
 #include "core/logging/logger.h"
+#include "core/text/json_input.h"
 
 #include <QCoroSignal>
 #include <QWebSocket>
@@ -296,7 +297,10 @@ void WebSocketService::receive(const QString& text) {
   lastMessageAt_ = clock_->now();
   try {
     const QByteArray bytes = text.toUtf8();
-    const nlohmann::json message = nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size());
+    auto parsed = parseJsonInput<nlohmann::json>(std::string_view(bytes.constData(), size_t(bytes.size())));
+    if (!parsed)
+      throw std::runtime_error("The message is not JSON: " + parsed.error().message);
+    const nlohmann::json message = std::move(*parsed);
     if (!message.is_object())
       throw std::runtime_error("The message is not a JSON object");
     handle(message);

@@ -4,6 +4,7 @@
 
 #include "features/activities/data/log_capture.h"
 #include "support/cloud_test_server.h"
+#include "support/scripted_http_server.h"
 #include "support/wait.h"
 
 #include <QTest>
@@ -227,7 +228,7 @@ class TestApiClient : public QObject {
     QFETCH(bool, drop);
     QFETCH(Kind, kind);
     const std::chrono::milliseconds short_{300};
-    build(CloudOrigin::parse(server_->origin()), {short_, short_, short_});
+    build(CloudOrigin::parse(server_->origin()), {short_, short_, short_, 10 * short_});
     signIn();
     if (drop)
       server_->drop(CloudTestServer::api(kProfile),
@@ -241,6 +242,55 @@ class TestApiClient : public QObject {
     QVERIFY(!error->response());
     QVERIFY2(error->text().contains(QStringLiteral("network")), qPrintable(error->text()));
     QCOMPARE(logs.count(QStringLiteral("[ApiClient] ERROR[null] => /auth/profile")), 1);
+  }
+
+  // Answers that never stall, dripped a few bytes at a time, still end by the call's own deadline.
+  void aTricklingAnswerEndsByTheCallsDeadline() {
+    test::ScriptedHttpServer scripted;
+    const QByteArray body = "{\"user\":{\"email\":\"" + QByteArray(76, 'a') + "\"}}";
+    scripted.answer({200, body, 2, std::chrono::milliseconds(50)});  // about 2.5 s in all
+    const std::chrono::milliseconds stage{1000};
+    build(CloudOrigin::parse(scripted.origin()), {stage, stage, stage, std::chrono::milliseconds(600)});
+    const auto error = failureOf(client().get(kProfile));
+    QVERIFY(error);
+    QCOMPARE(error->kind(), Kind::timeout);
+    QCOMPARE(error->message(), QStringLiteral("network time-out: not finished within 600 ms"));
+    QVERIFY(!error->response());
+  }
+
+  // Whatever an answer holds, it is read with the nesting limit: neither the failure that carries it nor
+  // a sign-in that keeps it copies a value nested a million deep. Text after the value is not JSON.
+  void answersThatAreNotPlainJson_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("signingIn");
+    const auto nested = [](int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); };
+    QTest::newRow("a refusal nested a million deep") << 500 << nested(1'000'000) << false;
+    QTest::newRow("a sign-in answer with a member nested a million deep")
+        << 200
+        << "{\"token\":\"t\",\"refreshToken\":\"r\",\"user\":{\"id\":\"u\"},\"deep\":" + nested(1'000'000) +
+               "}"
+        << true;
+    QTest::newRow("text after a NUL byte") << 200 << QByteArrayLiteral("{\"user\":{}}\0{") << false;
+  }
+  void answersThatAreNotPlainJson() {
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, signingIn);
+    test::ScriptedHttpServer scripted;
+    scripted.answer({status, body});
+    build(CloudOrigin::parse(scripted.origin()));
+    const auto error = signingIn ? failureOf(auth_->login(QStringLiteral("ada@example.org"), kPassword))
+                                 : failureOf(client().get(kProfile));
+    QVERIFY(error);
+    QCOMPARE(error->kind(), Kind::status);
+    QCOMPARE(error->status(), std::optional(status));
+    QVERIFY(error->response()->data.is_null());
+    QCOMPARE(error->response()->bytes.size(), body.size());
+    QCOMPARE(error->message(),
+             status == 200 ? QStringLiteral("the answer is not JSON") : QStringLiteral("refused"));
+    QVERIFY(!test::wait(auth_->hasAccount()));
+    QCOMPARE(scripted.requests(), 1);
   }
 
   void withoutAUsableOriginNothingIsSent_data() {

@@ -2,6 +2,7 @@
 #include "core/database/attachments_dao.h"
 #include "core/sync/cloud/cloud_sync_device.h"
 #include "features/activities/data/log_capture.h"
+#include "support/scripted_http_server.h"
 
 #include <QTest>
 
@@ -148,6 +149,47 @@ class TestAttachmentUploader : public QObject {
     QVERIFY(!test::wait(other.uploader->fetch(other.workspace(), second.hash)));
     QCOMPARE(log.count(u"Discarded "_s + second.hash + u": downloaded bytes do not match it"_s), 1);
     QVERIFY(!test::wait(other.attachments->metadata(second.hash, other.workspace())));
+  }
+
+  // A storage transfer that keeps trickling in ends by a deadline that grows with the object: 400 ms, and
+  // a second more for every 128 KiB sent, announced or received. Every answer here takes about a second.
+  void storageTransfersEndByADeadlineThatGrowsWithTheObject_data() {
+    QTest::addColumn<bool>("download");
+    QTest::addColumn<qsizetype>("objectBytes");
+    QTest::addColumn<bool>("finishes");
+    QTest::newRow("upload of 1 KiB") << false << qsizetype(1024) << false;
+    QTest::newRow("upload of 256 KiB") << false << qsizetype(256 * 1024) << true;
+    QTest::newRow("download of 30 bytes") << true << qsizetype(30) << false;
+    QTest::newRow("download of 256 KiB") << true << qsizetype(256 * 1024) << true;
+  }
+  void storageTransfersEndByADeadlineThatGrowsWithTheObject() {
+    QFETCH(bool, download);
+    QFETCH(qsizetype, objectBytes);
+    QFETCH(bool, finishes);
+    test::ScriptedHttpServer storage;
+    const QByteArray answer(download ? objectBytes : 30, 'x');
+    storage.answer({200, answer, answer.size() / 10, 100ms});
+    StorageTimeouts timeouts;
+    timeouts.connect = 5s;
+    timeouts.transfer = 5s;
+    timeouts.total = 400ms;
+    timeouts.slowestBytesPerSecond = 128 * 1024;
+    AttachmentApi api(d_->api->client(), timeouts);
+    const QString hash(64, u'a');
+    if (download)
+      server_->answer(base() + u'/' + hash, 200, 1,
+                      nlohmann::json{{"url", storage.url(u"/object"_s).toStdString()}});
+    try {
+      if (download)
+        QCOMPARE(test::wait(api.download(d_->workspace(), hash)), answer);
+      else
+        test::wait(api.upload(PresignedUpload{storage.url(u"/object"_s), {}}, QByteArray(objectBytes, 'b')));
+      QVERIFY(finishes);
+    } catch (const AttachmentApiException& error) {
+      QVERIFY2(!finishes, qPrintable(error.text()));
+      QVERIFY2(error.text().contains(u"not finished in time"_s), qPrintable(error.text()));
+    }
+    QCOMPARE(storage.requests(), 1);
   }
 
   void clientGoneWhileADownloadWaits() {

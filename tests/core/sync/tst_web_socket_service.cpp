@@ -2,6 +2,7 @@
 #include "core/api/auth_service.h"
 #include "core/storage/secure_key_value_store.h"
 #include "core/sync/web_socket_service.h"
+#include "core/text/json_input.h"
 
 #include "features/activities/data/log_capture.h"
 #include "support/cloud_test_server.h"
@@ -158,6 +159,13 @@ class TestWebSocketService : public QObject {
     QTest::newRow("update without an object")
         << R"({"type":"data_update","data":[1]})" << 0 << 0 << QString();
     QTest::newRow("unknown type") << R"({"type":"party"})" << 0 << 0 << QString();
+    // The object around the member counts as one level.
+    const auto nestedMember = [](int depth) {
+      return QStringLiteral(R"({"type":"sync_required","deep":)") + QString(depth, u'[') +
+             QString(depth, u']') + u'}';
+    };
+    QTest::newRow("nested as deep as allowed") << nestedMember(kMaxJsonNesting - 1) << 1 << 0 << QString();
+    QTest::newRow("nested deeper") << nestedMember(kMaxJsonNesting) << 0 << 0 << QString();
   }
   void noticesReachTheirCallbackUnlessThisDeviceSentThem() {
     QFETCH(QString, notice);

@@ -11,7 +11,9 @@ constexpr int kMaxPointers = 32;
 
 class Reader {
  public:
-  explicit Reader(QByteArrayView packet) : packet_(packet) {}
+  // Compression lets a two-byte pointer stand for a whole name, so names could make a packet's work grow
+  // far beyond its size: the labels and pointer hops of all its names together may not outnumber its bytes.
+  explicit Reader(QByteArrayView packet) : packet_(packet), nameSteps_(packet.size()) {}
 
   bool ok() const { return ok_; }
   qsizetype position() const { return pos_; }
@@ -63,7 +65,7 @@ class Reader {
         break;
       }
       if ((length & 0xC0) == 0xC0) {
-        if (at + 1 >= packet_.size() || ++pointers > kMaxPointers)
+        if (at + 1 >= packet_.size() || ++pointers > kMaxPointers || --nameSteps_ < 0)
           return fail();
         const qsizetype target = ((length & 0x3F) << 8) | quint8(packet_[at + 1]);
         if (target >= at)
@@ -76,7 +78,7 @@ class Reader {
       if ((length & 0xC0) != 0 || length > kMaxLabel || at + 1 + length > packet_.size())
         return fail();
       total += length + 1;
-      if (total > kMaxName)
+      if (total > kMaxName || --nameSteps_ < 0)
         return fail();
       labels.append(QByteArray(packet_.data() + at + 1, length));
       at += 1 + length;
@@ -98,6 +100,7 @@ class Reader {
 
   QByteArrayView packet_;
   qsizetype pos_ = 0;
+  qsizetype nameSteps_;
   bool ok_ = true;
 };
 

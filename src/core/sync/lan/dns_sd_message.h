@@ -52,7 +52,8 @@ struct DnsMessage {
   // Names are written without compression.
   QByteArray encode() const;
   // None for anything malformed: a truncated field, a label or name over its size, a compression
-  // pointer that loops or points forward, more records than the packet can hold.
+  // pointer that loops or points forward, more records than the packet can hold, names whose labels and
+  // pointer hops together outnumber the packet's bytes.
   static std::optional<DnsMessage> decode(QByteArrayView packet);
 };
 

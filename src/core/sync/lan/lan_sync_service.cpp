@@ -10,6 +10,7 @@
 #include "core/sync/lan/lan_identity_service.h"
 #include "core/sync/shared/data_transformer.h"
 #include "core/sync/shared/server_data_applier.h"
+#include "core/text/json_input.h"
 
 #include <QFuture>
 #include <QPromise>
@@ -704,7 +705,9 @@ QCoro::Task<void> LanSyncService::onSessionEstablished(SessionPtr s) {
     }
   }
   s->established = true;
-  transport_.markEstablished(s->connId);
+  // A trusted peer never counts among the few connections that may wait for pairing.
+  if (!trusted)
+    transport_.markEstablished(s->connId);
   deviceToConn_.insert(deviceId, s->connId);
 
   bool hadWait = false;
@@ -901,7 +904,10 @@ QCoro::Task<void> LanSyncService::onEncrypted(nlohmann::ordered_json payload, QS
   }
   nlohmann::json message;
   try {
-    message = nlohmann::json::parse(plain->constBegin(), plain->constEnd());
+    auto parsed = parseJsonInput<nlohmann::json>(std::string_view(plain->constData(), size_t(plain->size())));
+    if (!parsed)
+      throw std::invalid_argument(parsed.error().message);
+    message = std::move(*parsed);
     if (!message.is_object())
       throw std::invalid_argument("not an object");
   } catch (const std::exception& error) {

@@ -1,7 +1,8 @@
 #include "core/sync/lan/tcp_message.h"
 
+#include "core/text/json_input.h"
+
 #include <stdexcept>
-#include <vector>
 
 namespace quelta {
 
@@ -42,32 +43,11 @@ QByteArray TcpMessage::toLine() const {
 }
 
 TcpMessage TcpMessage::fromLine(QByteArrayView line) {
-  std::vector<int> members;  // per open container: members so far, -1 for arrays
-  const auto limitShape = [&members](int depth, nlohmann::ordered_json::parse_event_t event,
-                                     nlohmann::ordered_json&) {
-    using Event = nlohmann::ordered_json::parse_event_t;
-    switch (event) {
-      case Event::object_start:
-      case Event::array_start:
-        if (depth >= kMaxDepth)
-          throw std::invalid_argument("the frame nests too deep");
-        members.push_back(event == Event::object_start ? 0 : -1);
-        break;
-      case Event::object_end:
-      case Event::array_end:
-        members.pop_back();
-        break;
-      case Event::key:
-        if (++members.back() > kMaxObjectMembers)
-          throw std::invalid_argument("an object of the frame has too many members");
-        break;
-      case Event::value:
-        break;
-    }
-    return true;
-  };
-  auto json = nlohmann::ordered_json::parse(line.begin(), line.end(), limitShape);
-  return fromJson(std::move(json));
+  auto json = parseJsonInput<nlohmann::ordered_json>(std::string_view(line.data(), size_t(line.size())),
+                                                     {kMaxDepth, kMaxObjectMembers});
+  if (!json)
+    throw std::invalid_argument(json.error().message);
+  return fromJson(std::move(*json));
 }
 
 }  // namespace quelta

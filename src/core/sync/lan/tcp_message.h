@@ -24,8 +24,8 @@ struct TcpMessage {
   QByteArray toLine() const;
   // Parses one received line (UTF-8, without its newline). Objects of a frame hold at most
   // kMaxObjectMembers members and nest at most kMaxDepth deep: frames of the protocol are small objects
-  // around long texts, and an ordered object's insertion is linear in its size. Raises
-  // std::invalid_argument or nlohmann::json::exception.
+  // around long texts, and an ordered object's insertion is linear in its size. A line that is not one
+  // JSON value (text after it included) raises std::invalid_argument.
   static TcpMessage fromLine(QByteArrayView line);
 
   static constexpr int kMaxObjectMembers = 64;

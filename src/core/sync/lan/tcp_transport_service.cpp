@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <coroutine>
 #include <deque>
+#include <iterator>
 #include <stdexcept>
 
 namespace quelta {
@@ -81,6 +82,7 @@ struct TcpTransportService::Connection {
   QHostAddress remoteAddress;
   bool outgoing = false;
   Stage stage = Stage::handshaking;
+  quint64 establishedAs = 0;   // the order in which connections became established
   QTimer* deadline = nullptr;  // a child of the socket
   QByteArray buffer;           // received bytes not yet taken as lines
   qsizetype scanned = 0;       // how much of `buffer` holds no newline
@@ -151,10 +153,20 @@ void TcpTransportService::acceptPending() {
         std::count_if(connections_.begin(), connections_.end(),
                       [&](const ConnectionPtr& c) { return !c->outgoing && c->remoteAddress == address; });
     QString refusal;
-    if (qsizetype(connections_.size()) >= options_.maxConnections)
-      refusal = QStringLiteral("Connection cap reached, rejecting ") + id;
-    else if (fromAddress >= options_.maxConnectionsPerAddress)
+    if (fromAddress >= options_.maxConnectionsPerAddress) {
       refusal = QStringLiteral("Connection limit for one address reached, rejecting ") + id;
+    } else if (qsizetype(connections_.size()) >= options_.maxConnections) {
+      const auto untrusted =
+          std::find_if(connections_.begin(), connections_.end(),
+                       [](const ConnectionPtr& c) { return c->stage != Connection::Stage::trusted; });
+      if (untrusted == connections_.end()) {
+        refusal = QStringLiteral("Connection cap reached, rejecting ") + id;
+      } else {
+        log_.warning(QStringLiteral("Connection cap reached, closing untrusted ") + (*untrusted)->id +
+                     QStringLiteral(" for ") + id);
+        connectionEnded(ConnectionPtr(*untrusted));
+      }
+    }
     if (!refusal.isEmpty()) {
       log_.warning(refusal);
       socket->close();
@@ -202,10 +214,12 @@ void TcpTransportService::registerConnection(const QString& id, QTcpSocket* sock
   connection->deadline->setSingleShot(true);
   connect(connection->deadline, &QTimer::timeout, this, [this, weak] {
     const ConnectionPtr c = weak.lock();
-    if (!c || c->closed || c->stage != Connection::Stage::handshaking)
+    if (!c || c->closed || c->stage == Connection::Stage::trusted)
       return;
-    log_.warning(QStringLiteral("Handshake with ") + c->id +
-                 QStringLiteral(" not completed in time, dropping"));
+    log_.warning(
+        c->stage == Connection::Stage::handshaking
+            ? QStringLiteral("Handshake with ") + c->id + QStringLiteral(" not completed in time, dropping")
+            : QStringLiteral("Pairing with ") + c->id + QStringLiteral(" not confirmed in time, dropping"));
     connectionEnded(c);
   });
   connection->deadline->start(options_.handshakeTimeout);
@@ -446,7 +460,21 @@ void TcpTransportService::markEstablished(const QString& connectionId) {
   if (!connection || connection->stage != Connection::Stage::handshaking)
     return;
   connection->stage = Connection::Stage::established;
-  connection->deadline->stop();
+  connection->establishedAs = ++establishedCount_;
+  connection->deadline->start(options_.unpairedLifetime);
+  // Whoever reaches the network may finish a handshake: only the newest few wait for a person's word.
+  for (;;) {
+    std::vector<ConnectionPtr> waiting;
+    std::copy_if(connections_.begin(), connections_.end(), std::back_inserter(waiting),
+                 [](const ConnectionPtr& c) { return c->stage == Connection::Stage::established; });
+    if (qsizetype(waiting.size()) <= std::max(options_.maxUnpaired, 1))
+      break;
+    const ConnectionPtr oldest = *std::min_element(
+        waiting.begin(), waiting.end(),
+        [](const ConnectionPtr& a, const ConnectionPtr& b) { return a->establishedAs < b->establishedAs; });
+    log_.warning(QStringLiteral("Too many connections wait for pairing, closing ") + oldest->id);
+    connectionEnded(oldest);
+  }
 }
 
 void TcpTransportService::markTrusted(const QString& connectionId) {

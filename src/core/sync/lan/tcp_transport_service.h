@@ -26,7 +26,9 @@ struct TcpTransportOptions {
   QHostAddress listenAddress = QHostAddress(QHostAddress::AnyIPv4);
   quint16 firstPort = 47808;
   quint16 lastPort = 47817;
-  // Live connections, inbound and outbound together, at which inbound ones are refused.
+  // Live connections, inbound and outbound together, at which a new inbound one closes the oldest
+  // connection that is not trusted (in its handshake or waiting for pairing); it is refused only when every
+  // connection is trusted. Strangers, who need no credential to connect, never hold every slot.
   int maxConnections = 16;
   // Live inbound connections from one remote address at which further ones are refused.
   int maxConnectionsPerAddress = 4;
@@ -37,6 +39,10 @@ struct TcpTransportOptions {
   qsizetype untrustedFrameLimit = 64 * 1024;
   // Time from the connection's start until its owner reports the handshake complete.
   std::chrono::milliseconds handshakeTimeout = std::chrono::seconds(10);
+  // Established connections that wait for pairing: at most this many at a time (a new one closes the one
+  // established longest ago), each for long enough that a person can compare the codes.
+  int maxUnpaired = 2;
+  std::chrono::milliseconds unpairedLifetime = std::chrono::minutes(2);
   // Frames of one trusted connection that may wait for their turn before reading pauses.
   int maxWaitingFrames = 64;
 };
@@ -75,9 +81,11 @@ class TcpTransportService : public QObject {
   // Closes the connection; no callback follows. Unknown ids are ignored.
   void removePeer(const QString& connectionId);
 
-  // The handshake of the connection completed: the time-out ends.
+  // The handshake of the connection completed and its peer waits for pairing: the handshake time-out
+  // ends and the pairing lifetime starts.
   void markEstablished(const QString& connectionId);
-  // The peer is trusted: frames up to the full limit, read ahead while earlier ones are handled.
+  // The peer is trusted (from any stage): frames up to the full limit, read ahead while earlier ones are
+  // handled, and no time limit.
   void markTrusted(const QString& connectionId);
 
   // Ids of the live connections in the order they were registered.
@@ -103,6 +111,7 @@ class TcpTransportService : public QObject {
   void dispose(Connection& connection);
 
   TcpTransportOptions options_;
+  quint64 establishedCount_ = 0;
   Logger log_{QStringLiteral("LanSync.Tcp")};
   QTcpServer* server_ = nullptr;
   std::vector<ConnectionPtr> connections_;

@@ -1,5 +1,7 @@
 #include "core/sync/lan/trusted_devices_store.h"
 
+#include "core/text/json_input.h"
+
 #include <stdexcept>
 
 namespace quelta {
@@ -63,7 +65,11 @@ QCoro::Task<TrustedDevicesStore::DeviceMap> TrustedDevicesStore::load() {
   std::optional<QString> fault;
   if (stored) {
     try {
-      const auto json = nlohmann::ordered_json::parse(stored->toStdString());
+      const std::string text = stored->toStdString();
+      auto parsed = parseJsonInput<nlohmann::ordered_json>(text);
+      if (!parsed)
+        throw std::invalid_argument(parsed.error().message);
+      const nlohmann::ordered_json json = std::move(*parsed);
       if (!json.is_object())
         throw std::invalid_argument("the trusted devices are not a JSON object");
       for (const auto& [key, value] : json.items())

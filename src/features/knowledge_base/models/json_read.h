@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/text/json_input.h"  // kMaxJsonNesting: pages arrive from other devices
 #include "features/knowledge_base/models/json_text.h"
 
 #include <QString>
@@ -17,11 +18,6 @@ class ShapeError : public std::runtime_error {
   explicit ShapeError(const QString& message) : std::runtime_error(message.toStdString()) {}
   QString message() const { return QString::fromStdString(what()); }
 };
-
-// Pages arrive from other devices, and every reader and writer of blocks descends recursively; a text
-// nested deeper than this many arrays and objects is refused while it is parsed, so that it cannot exhaust
-// the stack. Real pages stay far below it.
-inline constexpr int kMaxJsonNesting = 512;
 
 // Typed reads of one member of a JSON object. An absent member and a null one both give none; a member of
 // another JSON type raises ShapeError naming the member.

@@ -1,6 +1,7 @@
 #include "core/storage/secure_key_value_store.h"
 #include "core/sync/lan/lan_identity_service.h"
 #include "core/sync/lan/trusted_devices_store.h"
+#include "core/text/json_input.h"
 
 #include "captured_log.h"
 #include "support/wait.h"
@@ -197,6 +198,11 @@ class TestLanSecureState : public QObject {
                                << QStringList{QStringLiteral("one")} << false;
     QTest::newRow("not JSON") << QStringLiteral("{\"one\":") << QStringList{} << true;
     QTest::newRow("an array") << QStringLiteral("[]") << QStringList{} << true;
+    // The limit holds for the whole text: the readable entry is not read either.
+    QTest::newRow("nested deeper than the limit")
+        << QStringLiteral("{") + first + QStringLiteral(",\"two\":") + QString(kMaxJsonNesting, u'[') +
+               QString(kMaxJsonNesting, u']') + QStringLiteral("}")
+        << QStringList{} << true;
   }
   void unreadableEntriesAreLeftOut() {
     QFETCH(QString, text);

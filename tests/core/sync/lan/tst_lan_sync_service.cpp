@@ -4,10 +4,14 @@
 
 #include "../../attachments/image_fixtures.h"
 
+#include <QTcpSocket>
 #include <QTest>
 #include <QUuid>
 
 #include <QCoroTimer>
+
+#include <algorithm>
+#include <functional>
 
 using namespace quelta;
 using namespace quelta::test;
@@ -47,6 +51,53 @@ std::pair<std::optional<PairingCode>, std::optional<PairingCode>> startPairingBo
     return {};
   return {codeA, wait(b.service->startPairing(a.id))};
 }
+
+// Someone on the network whom nobody trusts, dialling in from a loopback address of its own. The handshake
+// needs no credential, so it may finish one (and then wait for a pairing nobody confirms) or stop before.
+struct Stranger {
+  std::unique_ptr<QTcpSocket> socket = std::make_unique<QTcpSocket>();
+
+  bool dial(const QString& from, quint16 port) {
+    socket = std::make_unique<QTcpSocket>();
+    if (!socket->bind(QHostAddress(from), 0))
+      return false;
+    socket->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    return QTest::qWaitFor([&] { return socket->state() == QAbstractSocket::ConnectedState; }, 5000);
+  }
+  std::optional<TcpMessage> next() {
+    if (!QTest::qWaitFor([&] { return socket->canReadLine(); }, 5000))
+      return std::nullopt;
+    return TcpMessage::fromLine(socket->readLine().trimmed());
+  }
+  static QByteArray key(const TcpMessage& message, const char* name) {
+    return QByteArray::fromBase64(QByteArray::fromStdString(message.payload.value(name, std::string())));
+  }
+  // Until the device has confirmed its key: the session is established once our confirmation is read.
+  bool finishHandshake(const QString& deviceId) {
+    const X25519KeyPair own = LanCrypto::generateStaticKeyPair();
+    const X25519KeyPair ephemeral = LanCrypto::generateStaticKeyPair();
+    socket->write(
+        TcpMessage{u"hs1"_s,
+                   {{"s", own.publicKey.toBase64().toStdString()},
+                    {"c", LanCrypto::sha256(ephemeral.publicKey + own.publicKey).toBase64().toStdString()},
+                    {"device_id", deviceId.toStdString()},
+                    {"device_name", "Stranger"}}}
+            .toLine());
+    const auto hs2 = next();
+    if (!hs2 || hs2->type != u"hs2")
+      return false;
+    const auto session =
+        LanCrypto::deriveSession(ephemeral, LanRole::initiator, key(*hs2, "e"), key(*hs2, "s"), own);
+    if (!session)
+      return false;
+    FrameCipher cipher(session->key, LanRole::initiator);
+    socket->write(TcpMessage{u"hs_reveal"_s, {{"e", ephemeral.publicKey.toBase64().toStdString()}}}.toLine());
+    socket->write(TcpMessage{u"hs_confirm"_s, cipher.sealConfirmation()}.toLine());
+    const auto confirm = next();
+    return confirm && confirm->type == u"hs_confirm";
+  }
+  bool connected() const { return socket->state() == QAbstractSocket::ConnectedState; }
+};
 
 }  // namespace
 
@@ -253,6 +304,43 @@ class TestLanSyncService : public QObject {
     QTRY_VERIFY(log.mentions(u"key commitment mismatch"_s));
     QTest::qWait(100);
     QCOMPARE(answers->size(), 1);  // no key confirmation was ever sent
+  }
+
+  // Connecting and finishing a handshake need no credential: strangers may hold every connection they can
+  // get, and a trusted device dialling in still gets through.
+  void strangersHoldingConnectionsDoNotLockOutATrustedPeer() {
+    LanDevice a(u"device-a"_s), b(u"device-b"_s);
+    a.start();
+    b.start();
+    QVERIFY(pair(a, b));
+    wait(a.service->stop());
+    b.putTag(u"tb"_s, u"While apart"_s, 2);
+    const quint16 port = b.service->port();
+    CapturedLog log;
+
+    // Four strangers from one address finish their handshakes; two of them may wait for pairing.
+    std::vector<Stranger> strangers(16);
+    for (int i = 0; i < 4; ++i) {
+      QVERIFY(strangers[size_t(i)].dial(u"127.0.0.2"_s, port));
+      QVERIFY(strangers[size_t(i)].finishHandshake(u"stranger-"_s + QString::number(i)));
+    }
+    QTRY_COMPARE(
+        int(std::count_if(strangers.begin(), strangers.begin() + 4, std::mem_fn(&Stranger::connected))), 2);
+    QVERIFY(!strangers[0].connected() && !strangers[1].connected());
+    // The two places they left and twelve more from three other addresses are taken by connections that
+    // never finish their handshake: sixteen in all, as many as the device holds.
+    for (int i = 0; i < 16; ++i) {
+      if (!strangers[size_t(i)].connected())
+        QVERIFY(strangers[size_t(i)].dial(QStringLiteral("127.0.0.%1").arg(2 + i / 4), port));
+    }
+    QTest::qWait(200);
+    QVERIFY(std::all_of(strangers.begin(), strangers.end(), std::mem_fn(&Stranger::connected)));
+
+    a.start();
+    a.lists(b);
+    QTRY_COMPARE_WITH_TIMEOUT(a.tagName(u"tb"_s), u"While apart"_s, 5000);
+    QCOMPARE(b.service->peerCount(), 1);
+    QVERIFY(log.mentions(u"Connection cap reached, closing untrusted "_s));
   }
 
   void revokeClosesTheConnection() {

@@ -159,13 +159,31 @@ class TestMdnsPeerDiscovery : public QObject {
     QTest::newRow("counts beyond the packet") << header(200, 200) << false;
     QTest::newRow("A record of 3 bytes")
         << header(0, 1) + QByteArray("\x00\x00\x01\x00\x01\x00\x00\x00\x78\x00\x03\x7f\x00\x00", 14) << false;
+    // Questions that each point back at a name: a short one many times over is an ordinary packet; one of
+    // 127 labels makes every six bytes cost 127 labels.
+    const auto pointingBack = [](const QByteArray& name, int questions) {
+      QByteArray packet = header(quint16(questions), 0) + name + QByteArray("\x00\x0c\x00\x01", 4);
+      for (int i = 1; i < questions; ++i)
+        packet += QByteArray("\xc0\x0c\x00\x0c\x00\x01", 6);
+      return packet;
+    };
+    QByteArray longName;
+    for (int i = 0; i < 127; ++i)
+      longName += QByteArray("\x01x", 2);
+    longName += '\0';
+    QTest::newRow("a short name pointed at 1400 times") << pointingBack(QByteArray("\x01"
+                                                                                   "a\x05local\x00",
+                                                                                   9),
+                                                                        1400)
+                                                        << true;
+    QTest::newRow("a name of 127 labels pointed at 1400 times") << pointingBack(longName, 1400) << false;
   }
   void compressedNamesAreFollowedBackwardsOnly() {
     QFETCH(QByteArray, packet);
     QFETCH(bool, readable);
     const auto decoded = DnsMessage::decode(packet);
     QCOMPARE(decoded.has_value(), readable);
-    if (readable)
+    if (readable && !decoded->records.isEmpty())
       QVERIFY(sameDnsName(decoded->records.front().target, dnsName({"A", "LOCAL"})));
   }
 

@@ -126,6 +126,13 @@ class TestTcpTransport : public QObject {
                           "{\"type\":\"ok\",\"payload\":{\"text\":\"\xc3\xa9\"}}\n"}
         << QStringList{QStringLiteral("{\"type\":\"ok\",\"payload\":{\"text\":\"é\"}}")}
         << QStringList{QStringLiteral("Failed to parse message from "), QStringLiteral("Failed to decode incoming line")};
+    QTest::newRow("text after the value")
+        << QByteArrayList{QByteArrayLiteral("{\"type\":\"a\"}\0anything\n"
+                                            "{\"type\":\"b\"}\0\n"
+                                            "{\"type\":\"c\"} {\"type\":\"d\"}\n"
+                                            "{\"type\":\"ok\"}  \n")}
+        << QStringList{u"{\"type\":\"ok\",\"payload\":{}}"_s}
+        << QStringList{u"Failed to parse message from "_s};
   }
   void linesBecomeFramesWhateverTheReads() {
     QFETCH(QByteArrayList, reads);
@@ -248,50 +255,120 @@ class TestTcpTransport : public QObject {
     QVERIFY(events->closed.isEmpty());
   }
 
-  void handshakeMustCompleteInTime_data() {
-    QTest::addColumn<bool>("established");
-    QTest::newRow("never completed") << false;
-    QTest::newRow("completed") << true;
+  // 0: in the handshake, 1: established and waiting for pairing, 2: trusted.
+  void untrustedConnectionsHaveTimeLimits_data() {
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<QString>("ending");  // what the log says when it ends; empty: it stays
+    QTest::newRow("handshake never completed") << 0 << u"Handshake with %1 not completed in time"_s;
+    QTest::newRow("pairing never confirmed") << 1 << u"Pairing with %1 not confirmed in time"_s;
+    QTest::newRow("trusted") << 2 << QString();
   }
-  void handshakeMustCompleteInTime() {
-    QFETCH(bool, established);
+  void untrustedConnectionsHaveTimeLimits() {
+    QFETCH(int, stage);
+    QFETCH(QString, ending);
     test::CapturedLog log;
     TcpTransportOptions options = loopback();
     options.handshakeTimeout = 300ms;
+    options.unpairedLifetime = 900ms;
     TcpTransportService server(options);
     const auto events = record(server);
     auto peer = rawPeer(server.start());
     QVERIFY(peer);
     const QString id = idOf(*peer);
     QTRY_COMPARE(server.connectionIds(), QStringList{id});
-    if (established)
+    if (stage == 1)
       server.markEstablished(id);
+    if (stage == 2)
+      server.markTrusted(id);
+    // Past the handshake time-out only a connection still in its handshake has gone.
     QTest::qWait(600);
-    QCOMPARE(server.connectionIds().isEmpty(), !established);
-    QCOMPARE(events->closed, established ? QStringList{} : QStringList{id});
-    QCOMPARE(log.mentions(QStringLiteral("Handshake with ") + id), !established);
-    if (!established)
+    QCOMPARE(server.connectionIds().isEmpty(), stage == 0);
+    QTest::qWait(stage == 0 ? 0 : 700);
+    QCOMPARE(server.connectionIds().isEmpty(), !ending.isEmpty());
+    QCOMPARE(events->closed, ending.isEmpty() ? QStringList{} : QStringList{id});
+    if (!ending.isEmpty()) {
+      QVERIFY(log.mentions(ending.arg(id)));
       QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
+    }
   }
 
-  void seventeenthInboundConnectionIsRefused() {
+  void fewConnectionsWaitForPairing() {
     test::CapturedLog log;
     TcpTransportService server(loopback());
     const auto events = record(server);
     const quint16 port = server.start();
     std::vector<std::unique_ptr<QTcpSocket>> peers;
-    for (int i = 1; i <= 16; ++i) {
+    QStringList ids;
+    for (int i = 1; i <= 4; ++i) {
       peers.push_back(rawPeer(port, QStringLiteral("127.0.0.%1").arg(i)));
       QVERIFY(peers.back());
+      ids.append(idOf(*peers.back()));
     }
-    QTRY_COMPARE(server.connectionIds().size(), 16);
+    QTRY_COMPARE(server.connectionIds(), ids);
+    // The second is established before the first; a trusted one never counts.
+    server.markEstablished(ids[1]);
+    server.markEstablished(ids[0]);
+    server.markTrusted(ids[2]);
+    QVERIFY(events->closed.isEmpty());
+    server.markEstablished(ids[3]);
+    QCOMPARE(events->closed, QStringList{ids[1]});
+    QVERIFY(log.mentions(u"Too many connections wait for pairing, closing "_s + ids[1]));
+    QCOMPARE(server.connectionIds(), QStringList({ids[0], ids[2], ids[3]}));
+    QTRY_COMPARE(peers[1]->state(), QAbstractSocket::UnconnectedState);
+  }
 
-    auto extra = rawPeer(port, QStringLiteral("127.0.0.17"));
+  // At the cap a newcomer takes the place of the oldest connection not trusted; only trusted ones hold
+  // every place against it.
+  void atTheCapTheOldestUntrustedConnectionMakesRoom_data() {
+    QTest::addColumn<QList<int>>("trusted");  // of the 16 held, by position
+    QTest::addColumn<int>("closed");  // position of the one that makes room; -1: the newcomer is refused
+    QList<int> all;
+    for (int i = 0; i < 16; ++i)
+      all.append(i);
+    QTest::newRow("all in their handshake") << QList<int>{} << 0;
+    QTest::newRow("the first three trusted") << QList<int>{0, 1, 2} << 3;
+    QTest::newRow("all but one trusted") << all.mid(0, 10) + all.mid(11) << 10;
+    QTest::newRow("all trusted") << all << -1;
+  }
+  void atTheCapTheOldestUntrustedConnectionMakesRoom() {
+    QFETCH(QList<int>, trusted);
+    QFETCH(int, closed);
+    test::CapturedLog log;
+    TcpTransportService server(loopback());
+    const auto events = record(server);
+    const quint16 port = server.start();
+    std::vector<std::unique_ptr<QTcpSocket>> peers;
+    QStringList ids;
+    for (int i = 0; i < 16; ++i) {
+      // Four from each of four addresses, as many as one address may hold.
+      peers.push_back(rawPeer(port, QStringLiteral("127.0.0.%1").arg(2 + i / 4)));
+      QVERIFY(peers.back());
+      ids.append(idOf(*peers.back()));
+      QTRY_COMPARE(server.connectionIds().size(), i + 1);
+    }
+    for (int i : trusted)
+      server.markTrusted(ids[i]);
+    if (closed >= 0)
+      server.markEstablished(ids[closed]);  // waiting for pairing is no claim to a place
+
+    auto extra = rawPeer(port, QStringLiteral("127.0.0.1"));
     QVERIFY(extra);
     const QString extraId = idOf(*extra);  // a closed socket forgets its address
-    QTRY_COMPARE(extra->state(), QAbstractSocket::UnconnectedState);
-    QVERIFY(log.mentions(QStringLiteral("Connection cap reached, rejecting ") + extraId));
-    QCOMPARE(server.connectionIds().size(), 16);
+    if (closed < 0) {
+      QTRY_COMPARE(extra->state(), QAbstractSocket::UnconnectedState);
+      QVERIFY(log.mentions(QStringLiteral("Connection cap reached, rejecting ") + extraId));
+      QCOMPARE(server.connectionIds(), ids);
+      QVERIFY(events->closed.isEmpty());
+    } else {
+      QStringList expected = ids;
+      expected.removeAt(closed);
+      expected.append(extraId);
+      QTRY_COMPARE(server.connectionIds(), expected);
+      QCOMPARE(events->closed, QStringList{ids[closed]});
+      QVERIFY(log.mentions(u"Connection cap reached, closing untrusted "_s + ids[closed]));
+      QTRY_COMPARE(peers[size_t(closed)]->state(), QAbstractSocket::UnconnectedState);
+      QCOMPARE(extra->state(), QAbstractSocket::ConnectedState);
+    }
 
     // Dialling out is not capped.
     TcpTransportService other(loopback());
