@@ -19,6 +19,7 @@ class FakeActivitiesRepository final : public ActivitiesRepository {
   QStringList calls;
   QList<Activity> written;
   QList<std::optional<ActivityException>> writtenExceptions;
+  QList<ActivityException> savedExceptions;
   QHash<QString, Failure> failures;
   QHash<QString, int> delaysMs;
 
@@ -70,6 +71,7 @@ class FakeActivitiesRepository final : public ActivitiesRepository {
   }
   QCoro::Task<Result<void>> saveException(ActivityException exception) override {
     calls << u"saveException:"_qs + exception.id;
+    savedExceptions << exception;
     auto reply = answer(exception.id);
     co_return co_await reply;
   }

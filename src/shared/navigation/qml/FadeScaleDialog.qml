@@ -22,6 +22,8 @@ T.Popup {
     anchors.centerIn: parent
     modal: true
     dim: true
+    // Escape reaches a popup only while it holds the focus.
+    focus: true
     padding: 0
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/domain/activity_enums.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
+#include <optional>
+
+class QQuickItem;
+
+namespace quelta {
+
+// The form's three confirmations as calls its state holder can await: each opens the dialog over the
+// context item's window and completes with the answer, none when the dialog was closed without one or
+// could not be shown.
+class ActivityDetailDialogs final : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit ActivityDetailDialogs(QQuickItem* context, QObject* parent = nullptr);
+
+  QCoro::Task<std::optional<ActivitySeriesEditChoice>> showSeriesEditDialog();
+  QCoro::Task<std::optional<ActivityRecurringDeleteChoice>> showDeleteRecurringActivityDialog();
+  QCoro::Task<std::optional<bool>> showDeleteSimpleActivityDialog();
+
+ Q_SIGNALS:
+  void dialogOpened(QObject* dialog);
+
+ private:
+  // The answer the dialog gave, as its QML value.
+  QCoro::Task<QVariant> ask(const char* function);
+
+  QPointer<QQuickItem> context_;
+};
+
+}  // namespace quelta
