@@ -382,6 +382,14 @@ void BlockEditorSession::navigateToPreviousBlock(int index) {
   }
 }
 
+void BlockEditorSession::collapseTextSelectionForBlock(const QString& blockId) {
+  if (BlockTextEditingController* controller = blocks_->controller(blockId)) {
+    TextEditingValue value = controller->value();
+    value.selectionBase = value.selectionExtent;
+    controller->setValue(value);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Edits of blocks
 

@@ -113,6 +113,8 @@ class BlockEditorSession {
   void focusTrailingLine();
   void navigateToNextBlock(int index);
   void navigateToPreviousBlock(int index);
+  // The block's text selection shrinks to its extent (the caret stays where the selection ended).
+  void collapseTextSelectionForBlock(const QString& blockId);
 
   // --- Edits of blocks, by id.
   void setTextOf(const QString& blockId, const QString& text, const TextMarks& marks);

@@ -875,6 +875,15 @@ void TestBlockEditorSession::arrowNavigationSkipsOtherBlocks() {
   QCOMPARE(*s.liveBlockId(), u"A"_s);
   QCOMPARE(rig.live()->logicalCaret(), 5);
   QCOMPARE(s.currentIndex(), 1);
+  // A selection collapses to where it ended.
+  TextEditingValue selected = rig.live()->value();
+  selected.selectionBase = 2;
+  selected.selectionExtent = 5;
+  rig.live()->setValue(selected);
+  s.collapseTextSelectionForBlock(u"A"_s);
+  s.collapseTextSelectionForBlock(u"missing"_s);
+  QCOMPARE(rig.live()->value().selectionBase, 5);
+  QCOMPARE(rig.live()->value().selectionExtent, 5);
   // Up from the first text block and down from the last do nothing.
   s.navigateToPreviousBlock(1);
   s.navigateToNextBlock(3);
