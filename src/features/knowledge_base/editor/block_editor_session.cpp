@@ -166,6 +166,7 @@ void BlockEditorSession::structural(const EditorDocument& next) {
 }
 
 void BlockEditorSession::applyStructuralDocument(const EditorDocument& next) {
+  blocks_->markUnmirrored();
   structural(next);
   afterFrame([this] { reconcileControllers(); });
 }
@@ -223,6 +224,7 @@ void BlockEditorSession::receiveContent(const PageContent& content) {
 }
 
 void BlockEditorSession::adopt(const EditorDocument& document) {
+  blocks_->markUnmirrored();
   document_ = BlockMutations::ensureTrailingTextBlock(document);
   ensureLiveBlock();
   afterFrame([this] {
@@ -291,8 +293,11 @@ void BlockEditorSession::onBlockFocusGained(const QString& blockId) {
 }
 
 void BlockEditorSession::activateBlock(const QString& blockId, int caret) {
+  activateAt(blockId, caret, indexOfBlock(blockId));
+}
+
+void BlockEditorSession::activateAt(const QString& blockId, int caret, int index) {
   selectedIndices_.clear();
-  const int index = indexOfBlock(blockId);
   liveBlockId_ = blockId;
   if (index != -1) {
     currentIndex_ = index;
@@ -507,6 +512,8 @@ void BlockEditorSession::replaceBlock(const QString& blockId, const BlockPtr& bl
   if (!path || !block) {
     return;
   }
+  // A block view's new block may hold texts that no field has seen.
+  blocks_->markUnmirrored();
   if (isTextEdit) {
     document_ = BlockTree::replaceAt(document_, *path, block);
     emitText();
@@ -957,17 +964,18 @@ void BlockEditorSession::redo() {
 
 void BlockEditorSession::reconcileAfterHistoryStep(const EditorDocument& before) {
   ensureLiveBlock();
-  blocks_->reconcile(document_.blocks(), false);
-  followFirstChange(before.blocks(), document_.blocks());
+  blocks_->reconcileChanges(before.blocks(), document_.blocks());
+  followFirstChange(before.blocks(), document_.blocks(), true);
   afterFrame([this] { blocks_->disposeStale(document_.blocks()); });
 }
 
-bool BlockEditorSession::followFirstChange(const BlockList& before, const BlockList& after) {
+bool BlockEditorSession::followFirstChange(const BlockList& before, const BlockList& after, bool topLevel) {
   const qsizetype count = std::min(before.size(), after.size());
   for (qsizetype i = 0; i < count; ++i) {
     const BlockPtr& old = before[i];
     const BlockPtr& now = after[i];
-    if (old->id != now->id) {
+    // The same block object is the same block: nothing in it changed.
+    if (old == now || old->id != now->id) {
       continue;
     }
     if (const auto* oldText = blockAs<TextBlock>(old)) {
@@ -975,7 +983,7 @@ bool BlockEditorSession::followFirstChange(const BlockList& before, const BlockL
       if (newText != nullptr && (oldText->text != newText->text || oldText->type != newText->type ||
                                  oldText->checked != newText->checked || oldText->marks != newText->marks)) {
         const BlockTextEditingController* controller = blocks_->controller(newText->id);
-        activateBlock(newText->id, controller ? controller->logicalCaret() : 0);
+        activateAt(newText->id, controller ? controller->logicalCaret() : 0, topLevel ? int(i) : -1);
         return true;
       }
     } else if (const auto* oldTable = blockAs<TableBlock>(old)) {
@@ -993,7 +1001,7 @@ bool BlockEditorSession::followFirstChange(const BlockList& before, const BlockL
           blocks_->focusNode(newToggle->id).requestFocus();
           return true;
         }
-        if (followFirstChange(oldToggle->children, newToggle->children)) {
+        if (followFirstChange(oldToggle->children, newToggle->children, false)) {
           return true;
         }
       }
@@ -1001,7 +1009,7 @@ bool BlockEditorSession::followFirstChange(const BlockList& before, const BlockL
       if (const auto* newColumns = blockAs<ColumnContainerBlock>(now)) {
         const qsizetype columns = std::min(oldColumns->columns.size(), newColumns->columns.size());
         for (qsizetype c = 0; c < columns; ++c) {
-          if (followFirstChange(oldColumns->columns[c]->blocks, newColumns->columns[c]->blocks)) {
+          if (followFirstChange(oldColumns->columns[c]->blocks, newColumns->columns[c]->blocks, false)) {
             return true;
           }
         }

@@ -173,7 +173,10 @@ class BlockEditorSession {
   void applyStructuralEdit(const BlockEdit& edit, const std::optional<QString>& focusBlockId);
   void reconcileControllers();
   void reconcileAfterHistoryStep(const EditorDocument& before);
-  bool followFirstChange(const BlockList& before, const BlockList& after);
+  // `topLevel`: the lists are the page's own, so an index found is the block's top-level index.
+  bool followFirstChange(const BlockList& before, const BlockList& after, bool topLevel);
+  // Activation with the block's top-level index already known (-1 for a nested block).
+  void activateAt(const QString& blockId, int caret, int index);
   void mergeFirstBlockIntoTitle(const TextBlock& block);
   BlockTextEditingController* obtainToggleTitle(const ToggleBlock& toggle);
   void onTitleControllerChanged();

@@ -35,6 +35,62 @@ void visitOwned(const BlockList& blocks, Visit& visit) {
   }
 }
 
+template <typename Visit>
+void visitChanged(const BlockList& before, const BlockList& after, Visit& visit);
+
+// A block of the new list that is not the same object as its counterpart: its owned texts are visited, and
+// inside a container of the same id only the children that changed.
+template <typename Visit>
+void visitChangedBlock(const BlockPtr& old, const BlockPtr& now, Visit& visit) {
+  if (old && old->id == now->id && old->kind() == now->kind()) {
+    if (const auto* toggle = blockAs<ToggleBlock>(now)) {
+      visit(toggle->id, toggle->title, noMarks());
+      visitChanged(blockAs<ToggleBlock>(old)->children, toggle->children, visit);
+      return;
+    }
+    if (const auto* container = blockAs<ColumnContainerBlock>(now)) {
+      const auto* previous = blockAs<ColumnContainerBlock>(old);
+      for (qsizetype c = 0; c < container->columns.size(); ++c) {
+        if (c < previous->columns.size()) {
+          visitChanged(previous->columns[c]->blocks, container->columns[c]->blocks, visit);
+        } else {
+          visitOwned(container->columns[c]->blocks, visit);
+        }
+      }
+      return;
+    }
+  }
+  const BlockList single{now};
+  visitOwned(single, visit);
+}
+
+// Visits the owned texts of `after` that are not in the very same block objects as in `before`. The lists
+// are aligned by identity, so that one inserted or removed block does not make every later one look new;
+// any block not matched is visited, so the walk never misses a change.
+template <typename Visit>
+void visitChanged(const BlockList& before, const BlockList& after, Visit& visit) {
+  if (before.constData() == after.constData() && before.size() == after.size()) {
+    return;
+  }
+  qsizetype i = 0;
+  qsizetype j = 0;
+  while (j < after.size()) {
+    if (i < before.size() && before[i] == after[j]) {
+      ++i;
+      ++j;
+    } else if (i + 1 < before.size() && before[i + 1] == after[j]) {
+      ++i;  // before[i] was removed
+    } else if (i < before.size() && j + 1 < after.size() && before[i] == after[j + 1]) {
+      visitChangedBlock(nullptr, after[j], visit);  // after[j] was inserted
+      ++j;
+    } else {
+      visitChangedBlock(i < before.size() ? before[i] : nullptr, after[j], visit);
+      ++i;
+      ++j;
+    }
+  }
+}
+
 }  // namespace
 
 QList<OwnedText> ownedTexts(const BlockList& blocks) {
@@ -139,26 +195,53 @@ std::optional<int> EditorBlockControllers::lastCaret(const QString& id) const {
   return found == lastCarets_.constEnd() ? std::nullopt : std::optional<int>(*found);
 }
 
+void EditorBlockControllers::applyFromDocument(const QString& id, const QString& text, const TextMarks& marks,
+                                               bool skipFocused) {
+  const auto found = controllers_.constFind(id);
+  if (found == controllers_.constEnd()) {
+    return;
+  }
+  // Held: applying runs listeners.
+  const std::shared_ptr<BlockTextEditingController> controller = *found;
+  if (controller->logicalText() == text && controller->marks() == marks) {
+    return;
+  }
+  if (skipFocused && isFocused(id)) {
+    // What is being typed stays; this field no longer mirrors its block.
+    unmirrored_ = true;
+    return;
+  }
+  const bool outer = applyingDocument_;
+  applyingDocument_ = true;
+  controller->applyExternalEdit(text, marks);
+  applyingDocument_ = outer;
+}
+
 void EditorBlockControllers::reconcile(const BlockList& blocks, bool skipFocused) {
   if (controllers_.isEmpty()) {
     return;
   }
+  if (!skipFocused) {
+    unmirrored_ = false;
+  }
   auto apply = [&](const QString& id, const QString& text, const TextMarks& marks) {
-    const auto found = controllers_.constFind(id);
-    if (found == controllers_.constEnd() || (skipFocused && isFocused(id))) {
-      return;
-    }
-    // Held: applying runs listeners.
-    const std::shared_ptr<BlockTextEditingController> controller = *found;
-    if (controller->logicalText() == text && controller->marks() == marks) {
-      return;
-    }
-    const bool outer = applyingDocument_;
-    applyingDocument_ = true;
-    controller->applyExternalEdit(text, marks);
-    applyingDocument_ = outer;
+    applyFromDocument(id, text, marks, skipFocused);
   };
   visitOwned(blocks, apply);
+}
+
+void EditorBlockControllers::reconcileChanges(const BlockList& before, const BlockList& after) {
+  if (controllers_.isEmpty()) {
+    return;
+  }
+  if (unmirrored_) {
+    reconcile(after, false);
+    return;
+  }
+  auto apply = [&](const QString& id, const QString& text, const TextMarks& marks) {
+    applyFromDocument(id, text, marks, false);
+  };
+  visitChanged(before, after, apply);
 }
 
 void EditorBlockControllers::disposeStale(const BlockList& blocks) {

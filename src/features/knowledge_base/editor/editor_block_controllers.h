@@ -55,6 +55,12 @@ class EditorBlockControllers {
   // Controllers whose text or marks differ from the document take them (the caret goes to the end of what
   // changed); with skipFocused a block whose own focus node holds focus keeps what is being typed.
   void reconcile(const BlockList& blocks, bool skipFocused);
+  // The same for a step from `before` to `after` when the controllers mirrored `before`: only blocks that
+  // are not the very same objects in both are looked at (all of them while a field is known not to mirror
+  // its block).
+  void reconcileChanges(const BlockList& before, const BlockList& after);
+  // A document came from elsewhere than the controllers; the next step compares everything.
+  void markUnmirrored() { unmirrored_ = true; }
   void disposeStale(const BlockList& blocks);
   void disposeBlock(const QString& id);
   void dispose();
@@ -64,6 +70,7 @@ class EditorBlockControllers {
 
  private:
   void onChanged(const QString& id);
+  void applyFromDocument(const QString& id, const QString& text, const TextMarks& marks, bool skipFocused);
 
   EditorFocusManager& focus_;
   std::function<void(const QString&)> onFocusGained_;
@@ -75,6 +82,7 @@ class EditorBlockControllers {
   QHash<QString, int> lastCarets_;
   // Text put in from the document is not an edit: its handlers are not run while it is applied.
   bool applyingDocument_ = false;
+  bool unmirrored_ = false;
 };
 
 }  // namespace quelta

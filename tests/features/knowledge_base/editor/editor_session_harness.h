@@ -216,6 +216,16 @@ inline QStringList invariantFaults(BlockEditorSession& session, InvariantOptions
   if (anyTopText && (!session.liveBlockId() || !BlockTree::pathOf(document, *session.liveBlockId()))) {
     faults.append(QStringLiteral("the live block names no block"));
   }
+  // Every field shows its block, but one whose own node has focus may still hold what is being typed.
+  for (const OwnedText& owned : ownedTexts(blocks)) {
+    const BlockTextEditingController* controller = session.blocks().controller(owned.id);
+    if (controller != nullptr && !session.blocks().isFocused(owned.id) &&
+        (controller->logicalText() != owned.text || controller->marks() != owned.marks)) {
+      faults.append(QStringLiteral("the field of ") + owned.id + QStringLiteral(" shows \"") +
+                    controller->logicalText() + QStringLiteral("\", its block \"") + owned.text +
+                    QStringLiteral("\""));
+    }
+  }
   const auto& undo = session.history().undoStack();
   if (undo.size() > EditorHistory::kLimit) {
     faults.append(QStringLiteral("more than 50 undo steps"));
