@@ -81,6 +81,13 @@ void KnowledgeEditorCubit::setContent(QString content) {
   autosave_->start();
 }
 
+void KnowledgeEditorCubit::setDocument(EditorDocument document, quint64 editorRevision) {
+  KnowledgeEditorState next = state();
+  next.content = PageContent::ofDocument(std::move(document), editorRevision);
+  change(std::move(next));
+  autosave_->start();
+}
+
 void KnowledgeEditorCubit::toggleFavorite() {
   KnowledgeEditorState next = state();
   next.isFavorite = !next.isFavorite;
@@ -124,7 +131,9 @@ void KnowledgeEditorCubit::setHideFromGraph(bool value) {
 }
 
 void KnowledgeEditorCubit::toggleEditorMode() {
-  const auto document = BlockSerializer::deserialize(state().content);
+  const PageContent& content = state().content;
+  const auto document = content.document() ? std::expected<EditorDocument, ShapeError>(*content.document())
+                                           : BlockSerializer::deserialize(content.text());
   if (!document) {
     logger().warning(u"Page content cannot be read; the editor mode stays: "_s + document.error().message());
     return;
@@ -160,8 +169,8 @@ std::optional<KnowledgeItem> KnowledgeEditorCubit::save() {
   const DateTime now = clock_->now();
   KnowledgeItem item;
   item.id = s.id;
-  item.title = resolveTitle(s.title, s.content);
-  item.content = s.content;
+  item.title = resolveTitle(s.title, s.content.text());
+  item.content = s.content.text();
   item.tagIds = s.selectedTagIds;
   item.iconName = s.selectedIconName;
   item.colorValue = s.selectedColorValue;
@@ -230,7 +239,7 @@ void KnowledgeEditorCubit::reconcile(const KnowledgeLoaded& loaded) {
     known = *lastSaved_;
   } else {
     known.title = s.title;
-    known.content = s.content;
+    known.content = s.content.text();
     known.isFullWidth = s.isFullWidth;
     known.isFavorite = s.isFavorite;
     known.hideFromGraph = s.hideFromGraph;
@@ -264,13 +273,13 @@ void KnowledgeEditorCubit::reconcile(const KnowledgeLoaded& loaded) {
 
 QCoro::Task<void> KnowledgeEditorCubit::migrateLegacyAttachments(AttachmentWriter& store) {
   const LifetimeGuard alive = guard();
-  const QString original = state().content;
+  const QString original = state().content.text();
   // The run gets the page's guard too: a closed page stops it at its next await, not after every image.
   QCoro::Task<std::optional<QString>> running = LegacyAttachmentMigration::run(original, store, alive);
   const std::optional<QString> migrated = co_await running;
   if (!alive)
     co_return;
-  if (migrated && state().content == original)
+  if (migrated && state().content.text() == original)
     setContent(*migrated);
 }
 

@@ -36,6 +36,9 @@ class KnowledgeEditorCubit final : public Cubit<KnowledgeEditorState> {
 
   void setTitle(QString title);
   void setContent(QString content);
+  // The block editor's entry: its snapshot is kept as it is and serialised only when the page is saved or
+  // its text is read.
+  void setDocument(EditorDocument document, quint64 editorRevision);
   void toggleFavorite();
   void setTags(QStringList tagIds);
   void setIcon(std::optional<QString> iconName);

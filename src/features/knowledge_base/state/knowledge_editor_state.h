@@ -2,6 +2,7 @@
 
 #include "core/domain/knowledge_item.h"
 #include "core/time/date_time.h"
+#include "features/knowledge_base/models/page_content.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,8 +14,8 @@ namespace quelta {
 // One open page as its screen shows it.
 struct KnowledgeEditorState {
   QString id;
-  QString title;    // as typed
-  QString content;  // the page document's JSON text
+  QString title;        // as typed
+  PageContent content;  // the page document, as its JSON text or as the editor's snapshot
   QStringList selectedTagIds;
   std::optional<QString> selectedIconName;
   std::optional<qint64> selectedColorValue;

@@ -210,8 +210,30 @@ class TestKnowledgeEditorCubit : public QObject {
     f.t.barrier();
     f.t.barrier();
     QCOMPARE(page.state().title, title);
-    QCOMPARE(page.state().content, content);
+    QCOMPARE(page.state().content.text(), content);
     QVERIFY(!page.state().isDirty);
+  }
+
+  void editorDocumentsAreSerialisedOnlyForTheSave() {
+    EditorFixture f;
+    KnowledgeEditorCubit& page = f.open(f.stored(u"p"_s));
+    const quint64 before = PageContent::serializationCount();
+    EditorDocument document(
+        {std::make_shared<const TextBlock>(QString(), TextBlockType::paragraph, false, TextMarks{}, u"a"_s)});
+    QString typed;
+    for (int i = 0; i < 100; ++i) {
+      typed += QChar(u'a' + i % 26);
+      document = document.withBlocks(
+          {std::make_shared<const TextBlock>(typed, TextBlockType::paragraph, false, TextMarks{}, u"a"_s)});
+      page.setDocument(document, quint64(i + 1));
+    }
+    QCOMPARE(PageContent::serializationCount(), before);
+    QVERIFY(page.isAutosavePending());
+    QVERIFY(EditorFixture::clean(page));
+    QCOMPARE(PageContent::serializationCount(), before + 1);
+    // What is stored is the same text as before, byte for byte.
+    QCOMPARE(f.row(page.state().id)->content, BlockSerializer::serialize(document));
+    QCOMPARE(page.state().content.editorRevision(), 100U);
   }
 
   void refusedSaveKeepsThePageDirty() {
@@ -236,12 +258,12 @@ class TestKnowledgeEditorCubit : public QObject {
     f.pass(1s);
     other.content = u"from elsewhere"_s;
     f.changeElsewhere(other);
-    QCOMPARE(page.state().content, QString());
+    QCOMPARE(page.state().content.text(), QString());
 
     f.pass(2s);  // 3 s after the save
     other.content = u"again elsewhere"_s;
     f.changeElsewhere(other);
-    QCOMPARE(page.state().content, u"again elsewhere"_s);
+    QCOMPARE(page.state().content.text(), u"again elsewhere"_s);
     QVERIFY(!page.state().isDirty);
     QCOMPARE(page.state().lastSavedAt, f.row(u"p"_s)->updatedAt);
 
@@ -250,7 +272,7 @@ class TestKnowledgeEditorCubit : public QObject {
     f.pass(5s);
     other.content = u"third"_s;
     f.changeElsewhere(other);
-    QCOMPARE(page.state().content, u"typing"_s);
+    QCOMPARE(page.state().content.text(), u"typing"_s);
   }
 
   void iconChangeAloneNeedsALaterWrite_data() {
@@ -291,9 +313,9 @@ class TestKnowledgeEditorCubit : public QObject {
     page.setContent(pageContent(
         {std::make_shared<const TextBlock>(u"first"_s), std::make_shared<const TextBlock>(u"second"_s)}));
     page.toggleEditorMode();
-    QCOMPARE(BlockSerializer::deserialize(page.state().content)->mode(), EditorMode::canvas);
+    QCOMPARE(BlockSerializer::deserialize(page.state().content.text())->mode(), EditorMode::canvas);
     page.toggleEditorMode();
-    const auto back = BlockSerializer::deserialize(page.state().content);
+    const auto back = BlockSerializer::deserialize(page.state().content.text());
     QCOMPARE(back->mode(), EditorMode::document);
     QCOMPARE(back->blocks().size(), 2);
     QCOMPARE(blockAs<TextBlock>(back->blocks().at(0))->text, u"first"_s);
@@ -312,7 +334,7 @@ class TestKnowledgeEditorCubit : public QObject {
       SlowStore store;
       store.released = true;
       test::wait(page.migrateLegacyAttachments(store));
-      QVERIFY(page.state().content.contains(u"attachmentId"_s));
+      QVERIFY(page.state().content.text().contains(u"attachmentId"_s));
       QVERIFY(page.state().isDirty);
       QVERIFY(page.isAutosavePending());
     }
@@ -322,7 +344,7 @@ class TestKnowledgeEditorCubit : public QObject {
     page.setContent(u"user text"_s);
     store.released = true;
     test::wait(std::move(running));
-    QCOMPARE(page.state().content, u"user text"_s);
+    QCOMPARE(page.state().content.text(), u"user text"_s);
   }
 
   // A page closed while its migration waits on the store stops it there: no further image is stored

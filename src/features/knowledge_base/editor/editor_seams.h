@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPointF>
+#include <QRectF>
+#include <QStringList>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace quelta {
+
+// A one-shot timer the editor restarts; tests fire it by hand.
+class EditorTimer {
+ public:
+  virtual ~EditorTimer() = default;
+  // Replaces a pending run.
+  virtual void start(std::chrono::milliseconds delay, std::function<void()> onTimeout) = 0;
+  virtual void cancel() = 0;
+  virtual bool isActive() const = 0;
+};
+
+class QtEditorTimer final : public EditorTimer {
+ public:
+  QtEditorTimer();
+  void start(std::chrono::milliseconds delay, std::function<void()> onTimeout) override;
+  void cancel() override { timer_.stop(); }
+  bool isActive() const override { return timer_.isActive(); }
+
+ private:
+  QTimer timer_;
+  std::function<void()> onTimeout_;
+};
+
+// Where the view has laid out the top-level rows, in global coordinates.
+class EditorRowGeometry {
+ public:
+  virtual ~EditorRowGeometry() = default;
+  // None while the row is not laid out.
+  virtual std::optional<QRectF> rowRect(int topLevelIndex) const = 0;
+  // The logical offset under the point in that row's editable text, or none when there is none.
+  virtual std::optional<int> caretForPoint(int topLevelIndex, QPointF globalPoint) const = 0;
+};
+
+// What the platform clipboard holds; a failing read answers none.
+class EditorClipboard {
+ public:
+  virtual ~EditorClipboard() = default;
+  virtual std::optional<QByteArray> imageBytes() const = 0;
+  virtual std::optional<QStringList> copiedFilePaths() const = 0;
+};
+
+}  // namespace quelta
