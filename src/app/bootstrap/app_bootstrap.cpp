@@ -175,6 +175,8 @@ QCoro::Task<void> AppBootstrap::initAccountScope() {
     co_await loaded;
   });
   co_await theme;
+  if (themeLoaded_)
+    themeLoaded_(*services);
   auto notifications = initSafely(u"notifications"_s, [services]() -> QCoro::Task<void> {
     auto initialising = services->notificationService()->init();
     co_await initialising;

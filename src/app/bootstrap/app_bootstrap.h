@@ -44,6 +44,11 @@ class AppBootstrap {
   // None before the first wiring and after a failed one.
   AccountServices* services() const { return services_.get(); }
   const std::shared_ptr<const AccountEnvironment>& environment() const { return environment_; }
+  // Told once the account's theme is read, before the window is first shown, so that its first frame
+  // already has the account's colours.
+  void setThemeLoadedHandler(std::function<void(AccountServices&)> handler) {
+    themeLoaded_ = std::move(handler);
+  }
   // The background steps of the last account scope, for tests: the fold and the reconcile.
   QCoro::Task<void> waitForBackgroundSteps();
 
@@ -58,6 +63,7 @@ class AppBootstrap {
   std::unique_ptr<AccountServices> services_;
   struct Background;
   std::shared_ptr<Background> background_;
+  std::function<void(AccountServices&)> themeLoaded_;
 };
 
 }  // namespace quelta

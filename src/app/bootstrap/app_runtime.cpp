@@ -20,6 +20,8 @@ AppRuntime::AppRuntime(AccountEnvironment environment, BootstrapTimings timings,
       theme_(std::make_unique<ThemeController>(
           std::make_shared<ThemeCubit>(std::make_shared<InMemoryThemeSettingsSource>()))) {
   ThemeController::setInstance(theme_.get());
+  bootstrap_.setThemeLoadedHandler(
+      [this](AccountServices& services) { theme_->rebind(services.themeCubit()); });
   connect(shell_.get(), &AppShell::phaseChanged, this, &AppRuntime::onPhaseChanged);
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     connect(app, &QGuiApplication::applicationStateChanged, this, &AppRuntime::onApplicationStateChanged);

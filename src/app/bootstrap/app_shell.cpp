@@ -1,6 +1,8 @@
 #include "app/bootstrap/app_shell.h"
 
 #include "app/router/app_router.h"
+#include "core/api/auth_service.h"
+#include "core/services/first_run/first_run_service.h"
 #include "core/storage/key_value_store.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -131,6 +133,68 @@ QCoro::Task<void> AppShell::runSwitch(std::function<QCoro::Task<void>()> action)
 void AppShell::openInitialPath() {
   if (AppRouter* current = router())
     current->go(AppRouter::kInitialLocation);
+}
+
+void AppShell::setChoosing(bool choosing) {
+  if (choosing_ == choosing)
+    return;
+  choosing_ = choosing;
+  Q_EMIT choosingChanged();
+}
+
+void AppShell::continueAsGuest() {
+  QCoro::Task<void> choosing = continueAsGuestTask();
+}
+
+QCoro::Task<void> AppShell::continueAsGuestTask() {
+  AccountServices* services = phase_ == Phase::Ready ? bootstrap_.services() : nullptr;
+  if (services == nullptr || busy_ || choosing_)
+    co_return;
+  const LifetimeGuard alive = lifetime_.guard();
+  const LifetimeGuard account = services->guard();
+  const std::shared_ptr<AuthService> auth = services->authService();
+  const Logger log = log_;
+  setChoosing(true);
+  bool chosen = false;
+  try {
+    auto choosing = auth->setGuestMode();
+    co_await choosing;
+    chosen = true;
+  } catch (...) {
+    log.error(u"Guest mode failed"_s, describeException(std::current_exception()));
+  }
+  if (!alive)
+    co_return;
+  setChoosing(false);
+  if (!chosen) {
+    Q_EMIT guestModeFailed();
+    co_return;
+  }
+  // The account the page belonged to is gone already when something else switched meanwhile.
+  if (account)
+    switchAccount();
+}
+
+void AppShell::completeWelcome() {
+  QCoro::Task<void> completing = completeWelcomeTask();
+}
+
+QCoro::Task<void> AppShell::completeWelcomeTask() {
+  AccountServices* services = phase_ == Phase::Ready ? bootstrap_.services() : nullptr;
+  if (services == nullptr || busy_)
+    co_return;
+  const LifetimeGuard alive = lifetime_.guard();
+  const LifetimeGuard account = services->guard();
+  setChoosing(true);
+  auto marking = services->firstRun().markWelcomeCompleted();
+  co_await marking;
+  if (!alive)
+    co_return;
+  setChoosing(false);
+  if (!account)
+    co_return;
+  if (AppRouter* current = router())
+    current->go(u"/"_s);
 }
 
 }  // namespace quelta

@@ -12,13 +12,23 @@ ApplicationWindow {
     // What the window shows while an account is open: the desktop shell, made anew for every account.
     property Component content: shellContent
 
+    // Shows the window where the start did not: the desktop window step frames, places and shows it
+    // once the account's theme is read, so its first frame is already frameless, in place and in the
+    // theme's colours. A start that ends before that step (or without a window service) shows it here,
+    // with the system's frame, since no tab strip then carries the caption buttons.
+    function showIfHidden() {
+        if (!window.visible && window.shell.phase !== AppShell.Starting)
+            window.visible = true
+    }
+
     objectName: "appWindow"
-    width: 1280
+    width: 1200
     height: 800
     minimumWidth: 360
     minimumHeight: 480
-    visible: true
+    visible: false
     title: "Quelta"
+    Component.onCompleted: window.showIfHidden()
     color: Theme.colors.background
     font.family: Theme.fontFamily
     // Views draw with the kit's styled controls; the palette only keeps anything the toolkit draws by
@@ -38,6 +48,11 @@ ApplicationWindow {
     palette.light: Theme.colors.surface
     palette.midlight: Theme.colors.surfaceVariant
     palette.shadow: Theme.colors.shadow
+
+    Connections {
+        target: window.shell
+        function onPhaseChanged() { window.showIfHidden() }
+    }
 
     Component {
         id: shellContent

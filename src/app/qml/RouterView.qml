@@ -65,6 +65,7 @@ Item {
         id: placeholderPage
 
         PlaceholderPage {
+            shell: root.shell
             router: root.router
         }
     }

@@ -1,4 +1,8 @@
 import QtQuick
+import QtQuick.Templates as T
+import Quelta.Theme
+import Quelta.Shared
+import Quelta.Navigation
 import Quelta.App
 import Quelta.Shell
 
@@ -13,6 +17,10 @@ import Quelta.Shell
 //
 // Every page is made from one of two fixed Components with its properties given at creation, so opening
 // and closing pages leaves nothing behind.
+//
+// The main page's buttons lead here too: settings and a new activity or page through their paths; the
+// search and the tag editor as dialogs and the workspace switcher as a panel at its button, each standing
+// for its screen until that screen exists.
 Item {
     id: routes
 
@@ -27,6 +35,7 @@ Item {
     property var history: []
     property string backTarget: ""
     readonly property bool canGoBack: routes.history.length > 1
+    readonly property bool russian: Qt.uiLanguage.startsWith("ru")
     readonly property var tabRoutes: ["new-activity", "activity-detail", "tag-detail", "new-knowledge",
                                       "knowledge-editor", "settings", "statistics", "sync-settings"]
 
@@ -115,6 +124,31 @@ Item {
         routes.covered = routes.router.routeName !== "main"
     }
 
+    // The dialog that stands for a screen opened over the window (the search, the tag editor).
+    function openComingSoon(name, title) {
+        const dialog = comingSoonDialog.createObject(routes.view || routes, { objectName: name, title: title })
+        if (dialog)
+            dialog.open()
+        return dialog
+    }
+
+    function onAddRequested(section) {
+        if (section === 0)
+            routes.router.go("/activities/new")
+        else if (section === 1)
+            routes.router.go("/knowledge/new")
+        else
+            routes.openComingSoon("tagEditorDialog", routes.russian ? "Новый тег" : "New tag")
+    }
+
+    function onSearchRequested() {
+        routes.openComingSoon("searchDialog", routes.russian ? "Поиск" : "Search")
+    }
+
+    function onWorkspaceSwitcherRequested(anchor) {
+        return AnchoredPopups.showAnchoredPanel(workspacePanel, routes.view || routes, anchor)
+    }
+
     function back() {
         if (!routes.canGoBack)
             return
@@ -127,6 +161,56 @@ Item {
     Connections {
         target: routes.router
         function onNavigated() { routes.follow() }
+    }
+
+    Connections {
+        target: routes.view ? routes.view.mainPage : null
+        function onSettingsRequested() { routes.router.go("/settings") }
+        function onAddRequested(section, desktop) { routes.onAddRequested(section) }
+        function onSearchRequested(section) { routes.onSearchRequested() }
+        function onWorkspaceSwitcherRequested(anchor) { routes.onWorkspaceSwitcherRequested(anchor) }
+    }
+
+    Component {
+        id: comingSoonDialog
+
+        StyledDialog {
+            id: dialog
+            width: 360
+            standardButtons: T.Dialog.Close
+            onClosed: dialog.destroy()
+
+            StyledText {
+                width: 312
+                wrapMode: Text.Wrap
+                style: Theme.text.bodyMedium
+                color: Theme.colors.textSecondary
+                text: routes.russian ? "Этот экран скоро появится." : "This screen is coming soon."
+            }
+        }
+    }
+
+    Component {
+        id: workspacePanel
+
+        Column {
+            objectName: "workspaceSwitcherPanel"
+            padding: 14
+            spacing: 6
+
+            StyledText {
+                width: 212
+                style: Theme.text.titleSmall
+                text: routes.russian ? "Рабочие пространства" : "Workspaces"
+            }
+            StyledText {
+                width: 212
+                wrapMode: Text.Wrap
+                style: Theme.text.bodySmall
+                color: Theme.colors.textSecondary
+                text: routes.russian ? "Этот экран скоро появится." : "This screen is coming soon."
+            }
+        }
     }
 
     Component {

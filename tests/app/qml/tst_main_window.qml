@@ -272,6 +272,64 @@ TestCase {
         grabImage(window.contentItem).save(screenshotDir + "/shell_after_switch.png")
     }
 
+    // The popup of that name, wherever it was put (the window's overlay holds the open ones).
+    function popupNamed(name) {
+        return findChild(window, name) || findChild(window.overlay, name)
+    }
+
+    // The main page's settings, workspace, search and add buttons each open their page or panel.
+    function test_mainPageButtonsOpenTheirPagesAndPanels() {
+        waitForSplash()
+        const main = mainPage()
+        const tabBar = findChild(main, "desktopTabBar")
+        const actions = findChild(main, "desktopActions")
+        const navigator = main.activeNavigator()
+
+        mouseClick(findChild(tabBar, "settingsButton"))
+        tryVerify(() => navigator.currentItem && navigator.currentItem.title === "Settings", 3000, "settings")
+        tryCompare(appShell.router, "location", "/")
+        navigator.popToRoot(true)
+
+        mouseClick(findChild(findChild(main, "desktopNavBar"), "navItem0"))
+        tryCompare(main.tabs, "activeDestination", 0)
+        mouseClick(findChild(actions, "addAction"))
+        tryVerify(() => navigator.currentItem && navigator.currentItem.title === "New activity", 3000,
+                  "a new activity")
+        navigator.popToRoot(true)
+        tryCompare(navigator, "depth", 1)
+
+        mouseClick(findChild(actions, "searchAction"))
+        tryVerify(() => popupNamed("searchDialog") && popupNamed("searchDialog").opened, 3000, "the search")
+        waitForRendering(window.contentItem)
+        shoot("search_stand_in")
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => !popupNamed("searchDialog"), 3000, "the search closed")
+
+        mouseClick(findChild(findChild(main, "desktopNavBar"), "navItem2"))
+        tryCompare(main.tabs, "activeDestination", 2)
+        mouseClick(findChild(actions, "addAction"))
+        tryVerify(() => popupNamed("tagEditorDialog") && popupNamed("tagEditorDialog").opened, 3000,
+                  "the tag editor")
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => !popupNamed("tagEditorDialog"), 3000, "the tag editor closed")
+        mouseClick(findChild(findChild(main, "desktopNavBar"), "navItem0"))
+
+        const workspaceButton = findChild(tabBar, "workspaceButton")
+        mouseClick(workspaceButton)
+        tryVerify(() => popupNamed("workspaceSwitcherPanel") && popupNamed("workspaceSwitcherPanel").visible,
+                  3000, "the workspace switcher")
+        const panel = popupNamed("workspaceSwitcherPanel")
+        const corner = workspaceButton.mapToItem(window.contentItem, 0, workspaceButton.height)
+        const panelTop = panel.mapToItem(window.contentItem, 0, 0)
+        verify(panelTop.y >= corner.y - 1 && Math.abs(panelTop.x - corner.x) < 40, "at its button")
+        waitForRendering(window.contentItem)
+        shoot("workspace_switcher_stand_in")
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => !popupNamed("workspaceSwitcherPanel") || !popupNamed("workspaceSwitcherPanel").visible,
+                  3000, "the workspace switcher closed")
+        mouseClick(findChild(findChild(main, "desktopNavBar"), "navItem0"))
+    }
+
     function test_interIsTheApplicationFont() {
         compare(loadedFontFamily, "Inter")
         compare(Qt.application.font.family, "Inter")

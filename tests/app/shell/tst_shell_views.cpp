@@ -5,6 +5,8 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
+#include <QCoreApplication>
+#include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -32,6 +34,10 @@ class Setup : public QObject {
     store_ = std::make_unique<quelta::DesktopSessionStore>(*database_);
     QCoro::waitFor(store_->load());
     engine->rootContext()->setContextProperty(QStringLiteral("testStore"), store_.get());
+    const QString shots =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
+    QDir().mkpath(shots);
+    engine->rootContext()->setContextProperty(QStringLiteral("screenshotDir"), shots);
   }
   void cleanupTestCase() {
     store_.reset();

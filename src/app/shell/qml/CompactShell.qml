@@ -26,9 +26,9 @@ Item {
         pages: [0, 1, 2].map(i => (shell.pages && shell.pages.section ? shell.pages.section(i) : null)
                                    || [placeholder0, placeholder1, placeholder2][i])
     }
-    Component { id: placeholder0; SectionPlaceholder { section: 0 } }
-    Component { id: placeholder1; SectionPlaceholder { section: 1 } }
-    Component { id: placeholder2; SectionPlaceholder { section: 2 } }
+    Component { id: placeholder0; SectionPlaceholder { section: 0; addAction: () => shell.addRequested() } }
+    Component { id: placeholder1; SectionPlaceholder { section: 1; addAction: () => shell.addRequested() } }
+    Component { id: placeholder2; SectionPlaceholder { section: 2; addAction: () => shell.addRequested() } }
 
     Item {
         id: barBox

@@ -87,6 +87,7 @@ Item {
                         tab: layer.handle
                         destination: layer.destination
                         pages: shell.pages
+                        addAction: () => shell.addRequested()
                     }
                 }
             }

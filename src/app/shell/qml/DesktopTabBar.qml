@@ -19,6 +19,8 @@ Rectangle {
     readonly property var activeTab: bar.tabs ? bar.tabs.activeTab : null
     readonly property var sectionIcons: ["alarm", "school", "stacks"]
     readonly property var sectionAccents: [Theme.colors.taskAccent, Theme.colors.info, Theme.colors.tagAccent]
+    // What stays of the strip right of the new-tab button to move the window by, however many tabs.
+    readonly property real minimumDragWidth: 48
 
     signal settingsRequested()
     signal workspaceSwitcherRequested(point anchor)
@@ -162,16 +164,41 @@ Rectangle {
             onMaximizeToggleRequested: controls.toggleMaximized()
         }
 
+        // The tabs scroll sideways when they do not fit; the new-tab button and a stretch of drag area
+        // stay beside them, so a full strip can still add a tab and move the window.
         Flickable {
             id: tabScroller
+            objectName: "tabScroller"
+            readonly property real room: Math.max(0, strip.width - newTabButton.width - bar.minimumDragWidth)
+
+            function revealActive() {
+                const item = bar.tabs ? tabRepeater.itemAt(bar.tabs.activeIndex) : null
+                if (!item)
+                    return
+                let left = tabScroller.contentX
+                if (item.x < left)
+                    left = item.x
+                else if (item.x + item.width > left + tabScroller.width)
+                    left = item.x + item.width - tabScroller.width
+                tabScroller.contentX = Math.max(0, Math.min(left, tabScroller.contentWidth - tabScroller.width))
+            }
+
             x: 0
             height: parent.height
-            width: Math.min(parent.width, tabRow.width)
+            width: Math.min(tabScroller.room, tabRow.width)
             contentWidth: tabRow.width
             contentHeight: height
             flickableDirection: Flickable.HorizontalFlick
             interactive: false
             boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            onWidthChanged: Qt.callLater(tabScroller.revealActive)
+            onContentWidthChanged: Qt.callLater(tabScroller.revealActive)
+
+            Connections {
+                target: bar.tabs
+                function onTabsChanged() { Qt.callLater(tabScroller.revealActive) }
+            }
 
             WheelHandler {
                 orientation: Qt.Vertical | Qt.Horizontal
@@ -213,29 +240,30 @@ Rectangle {
                         }
                     }
                 }
-                Item {
-                    id: newTabButton
-                    objectName: "newTabButton"
-                    width: 36
-                    height: 36
-                    Rectangle {
-                        anchors.centerIn: parent
-                        width: 28
-                        height: 28
-                        radius: 6
-                        color: newTabHover.hovered ? Theme.colors.newTabHover : "transparent"
-                        Behavior on color { ColorAnimation { duration: 100 } }
-                    }
-                    Icon {
-                        anchors.centerIn: parent
-                        name: "add"
-                        size: 18
-                        color: Theme.colors.newTabIcon
-                    }
-                    HoverHandler { id: newTabHover; cursorShape: Qt.PointingHandCursor }
-                    TapHandler { onTapped: bar.tabs.addTab(0) }
-                }
             }
+        }
+        Item {
+            id: newTabButton
+            objectName: "newTabButton"
+            x: tabScroller.x + tabScroller.width
+            width: 36
+            height: 36
+            Rectangle {
+                anchors.centerIn: parent
+                width: 28
+                height: 28
+                radius: 6
+                color: newTabHover.hovered ? Theme.colors.newTabHover : "transparent"
+                Behavior on color { ColorAnimation { duration: 100 } }
+            }
+            Icon {
+                anchors.centerIn: parent
+                name: "add"
+                size: 18
+                color: Theme.colors.newTabIcon
+            }
+            HoverHandler { id: newTabHover; cursorShape: Qt.PointingHandCursor }
+            TapHandler { onTapped: bar.tabs.addTab(0) }
         }
     }
 
@@ -293,15 +321,19 @@ Rectangle {
             id: tabMouse
             anchors.fill: parent
             hoverEnabled: true
+            // In the row's coordinates: the tab's own shift while it is dragged moves its local ones.
             property real pressX: 0
+            function rowX(mouse) {
+                return tabMouse.mapToItem(stripTab.parent, mouse.x, mouse.y).x
+            }
             onPressed: mouse => {
-                tabMouse.pressX = mouse.x
+                tabMouse.pressX = tabMouse.rowX(mouse)
                 stripTab.dragging = false
             }
             onPositionChanged: mouse => {
                 if (!pressed)
                     return
-                const travel = mouse.x - tabMouse.pressX
+                const travel = tabMouse.rowX(mouse) - tabMouse.pressX
                 if (!stripTab.dragging && Math.abs(travel) > 3)
                     stripTab.dragging = true
                 if (stripTab.dragging)
@@ -331,7 +363,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 name: stripTab.iconName
                 iconStyle: Icons.Symbols
-                fill: stripTab.iconFilled && Icons.glyph(stripTab.iconName, Icons.Regular).length > 0 ? 1 : undefined
+                fill: stripTab.iconFilled ? 1 : undefined
                 size: 16
                 color: stripTab.accent
                 opacity: stripTab.tabActive ? 1 : Theme.fadeOpacity(Theme.Soft)

@@ -15,6 +15,8 @@ FadeScaleStackView {
     // path and record may also give a page made with its properties, { component, properties }, so that one
     // Component serves every page of a kind.
     property var pages: null
+    // The add of the tab's section.
+    property var addAction: null
     readonly property bool isTabNavigator: true
     readonly property int pageDepth: navigator.tab ? navigator.tab.depth : 0
 
@@ -60,5 +62,6 @@ FadeScaleStackView {
         destination: navigator.destination
         pages: navigator.pages
         tab: navigator.tab
+        addAction: navigator.addAction
     }
 }

@@ -7,6 +7,8 @@ Rectangle {
     id: root
 
     property int section: 0
+    // The section's add, as its own page would run it.
+    property var addAction: null
     readonly property bool russian: Qt.uiLanguage.startsWith("ru")
     readonly property var accents: [Theme.colors.taskAccent, Theme.colors.info, Theme.colors.tagAccent]
 
@@ -19,5 +21,12 @@ Rectangle {
         title: root.russian ? ["Активности", "База знаний", "Теги"][root.section]
                             : ["Activities", "Knowledge Base", "Tags"][root.section]
         message: root.russian ? "Здесь пока ничего нет" : "Nothing here yet"
+        label: root.russian ? ["Новая активность", "Новая страница", "Новый тег"][root.section]
+                            : ["New activity", "New page", "New tag"][root.section]
+        color: root.accents[root.section] || Theme.colors.accent
+        pressAction: () => {
+            if (root.addAction)
+                root.addAction()
+        }
     }
 }

@@ -9,6 +9,8 @@ Item {
     property int destination: 0
     property var pages: null
     property var tab: null
+    // What the section's own add runs, for the stand-in of a section that has no page yet.
+    property var addAction: null
 
     ViewSwitchScale {
         anchors.fill: parent
@@ -30,6 +32,8 @@ Item {
                         item.section = index
                     if (item.tab !== undefined)
                         item.tab = root.tab
+                    if (item.addAction !== undefined)
+                        item.addAction = Qt.binding(() => root.addAction)
                 }
             }
         }

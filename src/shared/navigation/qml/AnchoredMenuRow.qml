@@ -47,6 +47,9 @@ Item {
             text: row.label
             elide: Text.ElideRight
             maximumLineCount: 1
+            // One line's own height: the style's taller line would leave its room below the glyphs and
+            // lift the label above the icons' centres.
+            lineHeight: 1
             color: row.destructive ? Theme.colors.error : Theme.colors.textPrimary
             width: content.width - (row.iconName.length > 0 ? 24 : 0) - (row.selected ? 24 : 0)
             anchors.verticalCenter: parent.verticalCenter

@@ -24,7 +24,7 @@ Item {
         name: root.iconName
         size: root.iconSize
         color: root.selected ? root.selectedColor : Theme.colors.navIconInactive
-        fill: root.filled && Icons.glyph(root.iconName, Icons.Regular).length > 0 ? 1 : undefined
+        fill: root.filled ? 1 : undefined
         animate: root.pulse
     }
 

@@ -14,11 +14,24 @@ Item {
     parent: root.target && root.target.Window.window ? root.target.Window.window.contentItem : null
     z: 10000
 
+    // Placed as it appears: the bar may have moved since the tooltip was made (a panel centred or slid
+    // in), and a binding would not see its ancestors move.
+    function place() {
+        if (!root.target || !root.parent)
+            return
+        const at = root.target.mapToItem(root.parent, root.target.width + 6, (root.target.height - bubble.height) / 2)
+        bubble.x = at.x
+        bubble.y = at.y
+    }
+
     Timer {
         id: delay
         interval: 500
         running: root.shown
-        onTriggered: bubble.visible = true
+        onTriggered: {
+            root.place()
+            bubble.visible = true
+        }
     }
     onShownChanged: {
         if (!root.shown)
@@ -29,12 +42,6 @@ Item {
         id: bubble
         objectName: "navTooltip"
         visible: false
-        readonly property point at: root.target && root.parent
-                                    ? root.target.mapToItem(root.parent, root.target.width + 6,
-                                                            (root.target.height - bubble.height) / 2)
-                                    : Qt.point(0, 0)
-        x: bubble.at.x
-        y: bubble.at.y
         width: label.implicitWidth + 16
         height: label.implicitHeight + 8
         radius: 6

@@ -33,7 +33,7 @@ Item {
             size: 26
             font.weight: row.action ? Font.Bold : Font.Normal
             color: row.selected ? row.accent : Theme.colors.navIconInactive
-            fill: row.filled && Icons.glyph(row.iconName, Icons.Regular).length > 0 ? 1 : undefined
+            fill: row.filled ? 1 : undefined
         }
         StyledText {
             width: row.width - 12 - 34

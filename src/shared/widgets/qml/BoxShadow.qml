@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 
-// A soft shadow under a rounded box, drawn as a few widening translucent layers: the renderer of every
+// A soft shadow under a rounded box, drawn as widening translucent layers: the renderer of every
 // platform draws this, where a blur effect needs a GPU.
 Item {
     id: root
@@ -13,17 +13,19 @@ Item {
     property real offsetX: 0
     property real offsetY: 0
 
+    // Eight layers whose edges step evenly from blur / 2 inside the box's edge to blur / 2 outside it:
+    // half the colour at the edge, fading to nothing, with no band of full colour along the edge.
     Repeater {
-        model: 4
+        model: 8
         delegate: Rectangle {
             required property int index
-            readonly property real grow: root.spread + root.blur * (index + 1) / 8
+            readonly property real grow: root.spread + root.blur * ((index + 1) / 8 - 0.5)
             x: root.offsetX - grow
             y: root.offsetY - grow
-            width: root.width + 2 * grow
-            height: root.height + 2 * grow
-            radius: root.radius + grow
-            color: Qt.rgba(root.color.r, root.color.g, root.color.b, root.color.a / 4)
+            width: Math.max(0, root.width + 2 * grow)
+            height: Math.max(0, root.height + 2 * grow)
+            radius: Math.max(0, root.radius + grow)
+            color: Qt.rgba(root.color.r, root.color.g, root.color.b, root.color.a / 8)
         }
     }
 }

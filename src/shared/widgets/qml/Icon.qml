@@ -8,11 +8,16 @@ Text {
     property string name
     property int iconStyle: Icons.Regular
     property real size: 24
-    // 0..1 for icons that can be drawn outlined or filled; below a half draws the outlined glyph.
+    // 0..1 for icons that can be drawn outlined or filled; below a half draws the outlined glyph. The
+    // filled glyphs come from the filled font, which lacks some icons: those stay outlined rather than
+    // drawing nothing.
     property var fill: undefined
 
-    readonly property int drawnStyle: root.fill === undefined ? root.iconStyle
-                                      : (root.fill >= 0.5 ? Icons.Regular : Icons.Symbols)
+    readonly property int wantedStyle: root.fill === undefined ? root.iconStyle
+                                       : (root.fill >= 0.5 ? Icons.Regular : Icons.Symbols)
+    readonly property int drawnStyle: Icons.glyph(root.name, root.wantedStyle).length > 0
+                                      || Icons.glyph(root.name, Icons.Symbols).length === 0
+                                      ? root.wantedStyle : Icons.Symbols
 
     text: Icons.glyph(root.name, root.drawnStyle)
     font.family: Icons.family(root.drawnStyle)

@@ -91,6 +91,7 @@ Item {
         id: coveringPage
         Rectangle { objectName: "coveringPage"; color: Theme.colors.surface }
     }
+    Component { id: spyComponent; SignalSpy {} }
     Item {
         id: focusTarget
         property int keys: 0
@@ -221,6 +222,103 @@ Item {
             // A small move is a tap, not a drag.
             mouseClick(tabAt(page, 0))
             compare(page.tabs.activeIndex, 0)
+        }
+
+        // The dragged tab stays under the pointer all the way and lands where it is let go: the last of
+        // three tabs dragged across the other two becomes the first.
+        function test_draggedTabFollowsThePointerAndLandsWhereReleased() {
+            const page = make()
+            mouseClick(findChild(bar(page), "newTabButton"))
+            mouseClick(findChild(bar(page), "newTabButton"))
+            waitForRendering(page)
+            const ids = [0, 1, 2].map(i => page.tabs.handleAt(i).tabId)
+            const dragged = tabAt(page, 2)
+            const start = dragged.mapToItem(page, 20, 18)
+            const end = tabAt(page, 0).mapToItem(page, 10, 18)
+            mousePress(page, start.x, start.y)
+            for (let step = 1; step <= 12; ++step) {
+                const x = start.x + (end.x - start.x) * step / 12
+                mouseMove(page, x, start.y)
+                if (step > 1)
+                    fuzzyCompare(dragged.mapToItem(page, 20, 18).x, x, 1.5)
+            }
+            mouseRelease(page, end.x, start.y)
+            compare([0, 1, 2].map(i => page.tabs.handleAt(i).tabId), [ids[2], ids[0], ids[1]])
+        }
+
+        // However many tabs, the strip keeps its new-tab button and some room to move the window by, and
+        // scrolls the active tab into view.
+        function test_overflowingTabsKeepTheNewTabButtonAndADragArea_data() {
+            return [
+                { tag: "seven tabs, 1200 px", width: 1200, scale: 1, tabs: 7 },
+                { tag: "two tabs, 720 px at 1.25", width: 720, scale: 1.25, tabs: 2 }
+            ]
+        }
+
+        function test_overflowingTabsKeepTheNewTabButtonAndADragArea(data) {
+            scene.width = data.width
+            settingsStub.uiScale = data.scale
+            const page = make()
+            const strip = findChild(bar(page), "tabStrip")
+            const scroller = findChild(bar(page), "tabScroller")
+            const newTab = findChild(bar(page), "newTabButton")
+            for (let i = 1; i < data.tabs; ++i)
+                mouseClick(newTab)
+            compare(page.tabs.count, data.tabs)
+            waitForRendering(page)
+            const revealed = index => {
+                const tab = tabAt(page, index)
+                const left = tab.mapToItem(scroller, 0, 0).x
+                return left >= -0.5 && left + tab.width <= scroller.width + 0.5
+            }
+            verify(scroller.contentWidth > scroller.width, "the tabs overflow")
+            tryVerify(() => revealed(data.tabs - 1), 1000, "the new active tab in view")
+            const newTabRight = newTab.mapToItem(strip, newTab.width, 0).x
+            verify(newTabRight <= strip.width - bar(page).minimumDragWidth + 0.5, "new-tab button in the strip")
+            compare(strip.childAt(strip.width - 4, 18).objectName, "windowDragArea")
+
+            page.tabs.switchTab(page.tabs.handleAt(0).tabId)
+            tryVerify(() => revealed(0), 1000, "the first tab in view once active")
+            mouseClick(newTab)
+            compare(page.tabs.count, data.tabs + 1)
+            tryVerify(() => revealed(data.tabs), 1000, "the added tab in view")
+            grabImage(page).save(screenshotDir + "/tab_overflow_" + data.tabs + ".png")
+        }
+
+        // The tooltip is placed beside its button when it shows, wherever the panel has moved since.
+        function test_sidePanelTooltipSitsBesideItsButton() {
+            settingsStub.desktopNavPlacement = "left"
+            const page = make()
+            const toggle = findChild(findChild(page, "sideNavBar"), "widthToggle")
+            waitForRendering(page)
+            mouseMove(toggle, toggle.width / 2, toggle.height / 2)
+            const window = scene.Window.window.contentItem
+            const shownTooltip = () => {
+                for (let i = 0; i < window.children.length; ++i) {
+                    if (window.children[i].visibleNow)
+                        return findChild(window.children[i], "navTooltip")
+                }
+                return null
+            }
+            tryVerify(() => shownTooltip() !== null, 2000, "the tooltip shows")
+            const tooltip = shownTooltip()
+            const buttonCentre = toggle.mapToItem(window, 0, toggle.height / 2).y
+            const tipCentre = tooltip.mapToItem(window, 0, tooltip.height / 2).y
+            fuzzyCompare(tipCentre, buttonCentre, 1)
+            verify(tooltip.mapToItem(window, 0, 0).x >= toggle.mapToItem(window, toggle.width, 0).x)
+            mouseMove(page, page.width - 5, page.height - 5)
+        }
+
+        // A section without a page of its own shows the stand-in with its add, which does the section's add.
+        function test_sectionPlaceholderAddsLikeTheSection() {
+            const page = make()
+            const spy = createTemporaryObject(spyComponent, test, { target: page, signalName: "addRequested" })
+            const stand = findChild(page.activeNavigator(), "sectionPage0")
+            const button = findChild(stand, "emptyStateButton")
+            verify(button.width > 60, "a labelled button")
+            mouseClick(button)
+            compare(spy.count, 1)
+            compare(spy.signalArguments[0][0], 0)
         }
 
         function test_sidePanelAndItsToggles() {

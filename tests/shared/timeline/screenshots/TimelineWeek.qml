@@ -42,9 +42,10 @@ Rectangle {
         TimelinePillCard {
             x: root.at(9.75)
             y: Timeline.rowsTop + Timeline.rowHeight
-            width: Timeline.hourWidth * 2
+            width: Timeline.hourWidth * 3
             height: Timeline.rowHeight
-            title: "Review the quarterly plan"
+            // A title that fits the block: the grip on its right edge sits clear of the label.
+            title: "Review the plan"
             icon: "check_circle"
             progress: 0.3
             selected: true

@@ -13,6 +13,25 @@ Item {
     Component { id: circleButton; CircleIconButton { iconName: "more_horiz" } }
     Component { id: emptyState; EmptyState { iconName: "inbox"; title: "Nothing here"; label: "Add" } }
     Component { id: hint; PulsingHintIcon { iconName: "swipe"; color: "gray"; showFor: 150; fadeDuration: 10 } }
+    Component { id: icon; Icon { size: 24 } }
+    Component {
+        id: shadowedBox
+        Rectangle {
+            width: 120
+            height: 80
+            color: "white"
+            BoxShadow {
+                x: 20
+                y: 20
+                width: 80
+                height: 40
+                radius: 12
+                color: Qt.rgba(0, 0, 0, 0.1)
+                blur: 20
+            }
+            Rectangle { x: 20; y: 20; width: 80; height: 40; radius: 12; color: "white" }
+        }
+    }
     Component { id: divider; HairlineDivider { width: 100; height: 10 } }
     Component { id: box; HairlineBox { width: 100; height: 10; bottomEdge: true; color: "black" } }
     Component {
@@ -55,6 +74,36 @@ Item {
                                                  { x: 100, y: 50, size: 36, menuAnchorAction: p => anchor = p })
             mouseClick(button)
             compare(anchor, Qt.point(136, 94))
+        }
+
+        // A filled icon is the filled font's glyph where it has one, else the outlined glyph: never nothing.
+        function test_iconFillFallsBackToTheOutlinedGlyph_data() {
+            return [
+                { tag: "filled glyph exists", name: "alarm", fill: 1, family: Icons.family(Icons.Regular) },
+                { tag: "only outlined exists", name: "stacks", fill: 1, family: Icons.family(Icons.Symbols) },
+                { tag: "outlined asked", name: "stacks", fill: 0, family: Icons.family(Icons.Symbols) },
+                { tag: "no fill given", name: "alarm", fill: undefined, family: Icons.family(Icons.Regular) }
+            ]
+        }
+
+        function test_iconFillFallsBackToTheOutlinedGlyph(data) {
+            const drawn = createTemporaryObject(icon, scene, { name: data.name, fill: data.fill })
+            verify(drawn.text.length > 0)
+            compare(drawn.font.family, data.family)
+        }
+
+        // The shadow fades out from the box's edge; no band of the full colour runs along it.
+        function test_shadowIsSoftAtTheBoxEdge() {
+            const boxed = createTemporaryObject(shadowedBox, scene)
+            waitForRendering(boxed)
+            const image = grabImage(boxed)
+            const darkness = x => 1 - image.pixel(x, 40).r
+            // Full colour would be 0.1 of black right at the edge.
+            verify(darkness(101) < 0.07, "at the edge: " + darkness(101))
+            verify(darkness(101) > 0.02, "at the edge: " + darkness(101))
+            verify(darkness(104) < darkness(101))
+            verify(darkness(106) > 0.005, "it still shows a few pixels out")
+            compare(darkness(118), 0)
         }
 
         function test_emptyStateButtonActs() {
