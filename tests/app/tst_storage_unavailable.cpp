@@ -95,9 +95,10 @@ class TestStorageUnavailable : public QObject {
     // A fresh installation without an account lands on the sign-in path.
     QQuickItem* stack = findItem(window, u"routerStack"_s);
     QTRY_COMPARE(stack->property("depth").toInt(), 1);
-    QQuickItem* title = findItem(window, u"placeholderTitle"_s);
-    QVERIFY(title);
-    QCOMPARE(title->property("text").toString(), u"Sign in"_s);
+    auto* page = stack->property("currentItem").value<QQuickItem*>();
+    QVERIFY(page);
+    QCOMPARE(page->property("title").toString(), u"Sign in"_s);
+    QVERIFY(findItem(window, u"guestButton"_s));
     QVERIFY(window->grabWindow().save(QDir(shots).filePath(u"after_retry.png"_s)));
     // The shell's splash has played out before the window goes.
     QTRY_VERIFY_WITH_TIMEOUT(!findItem(window, u"splashLogo"_s), 5000);

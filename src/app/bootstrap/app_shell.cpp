@@ -12,6 +12,7 @@
 Q_IMPORT_QML_PLUGIN(Quelta_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_NavigationPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_FileDialogsPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_AuthPlugin)
 
 using namespace Qt::StringLiterals;
 

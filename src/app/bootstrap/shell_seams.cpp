@@ -2,11 +2,16 @@
 
 #include "app/di/account_services.h"
 #include "app/di/app_desktop_window.h"
+#include "core/services/first_run/first_run_service.h"
 #include "core/sync/cloud/sync_coordinator.h"
 #include "core/workspaces/workspaces_cubit.h"
+#include "features/auth/presentation/auth_view_model.h"
+#include "features/auth/presentation/welcome_view_model.h"
+#include "features/auth/state/auth_bloc.h"
 #include "features/settings/settings_bloc.h"
 
 #include <QColor>
+#include <QQmlEngine>
 
 #include <variant>
 
@@ -78,6 +83,15 @@ void ShellSettings::setDesktopLeftNavStyle(const QString& style) {
   bloc_.add(UpdateSettingsEvent{std::move(changed)});
 }
 
+void ShellSettings::setLanguage(const QString& language) {
+  const Settings* settings = loadedSettings(bloc_);
+  if (!settings)
+    return;
+  Settings changed = *settings;
+  changed.language = language;
+  bloc_.add(UpdateSettingsEvent{std::move(changed)});
+}
+
 ShellWorkspaces::ShellWorkspaces(WorkspacesCubit& cubit, QObject* parent) : QObject(parent), cubit_(cubit) {
   apply();
   QPointer<ShellWorkspaces> self(this);
@@ -119,6 +133,7 @@ void ShellWorkspaces::apply() {
 
 ShellSeams::ShellSeams(AccountServices& services, QObject* parent)
     : QObject(parent),
+      services_(services),
       settings_(new ShellSettings(services.settingsBloc(), this)),
       workspaces_(new ShellWorkspaces(services.workspacesCubit(), this)),
       sessionStore_(&services.desktopSessionStore()) {
@@ -130,6 +145,25 @@ ShellSeams::ShellSeams(AccountServices& services, QObject* parent)
 }
 
 ShellSeams::~ShellSeams() = default;
+
+QObject* ShellSeams::makeAuthModel(QObject* owner) {
+  auto* model = new AuthViewModel(services_.makeAuthBloc(), owner);
+  QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
+  return model;
+}
+
+QObject* ShellSeams::makeWelcomeModel(QObject* owner) {
+  FirstRunService& firstRun = services_.firstRun();
+  auto markCompleted = [&firstRun, alive = services_.guard()]() -> QCoro::Task<void> {
+    if (!alive)
+      co_return;
+    auto marking = firstRun.markWelcomeCompleted();
+    co_await marking;
+  };
+  auto* model = new WelcomeViewModel(std::move(markCompleted), owner);
+  QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
+  return model;
+}
 
 namespace {
 QString outcomeName(SyncOutcome outcome) {

@@ -45,6 +45,8 @@ class ShellSettings final : public QObject {
   QStringList spellCheckLanguages() const;
 
   Q_INVOKABLE void setDesktopLeftNavStyle(const QString& style);
+  // "en" or "ru"; nothing while the record is not loaded yet.
+  Q_INVOKABLE void setLanguage(const QString& language);
 
  Q_SIGNALS:
   void changed();
@@ -151,7 +153,14 @@ class ShellSeams final : public QObject {
   QObject* windowService() const { return windowService_; }
   QObject* syncCoordinator() const { return syncCoordinator_; }
 
+  // A sign-in or registration page's own view model with a fresh AuthBloc, owned by `owner` (the page),
+  // so the holder closes when the page goes.
+  Q_INVOKABLE QObject* makeAuthModel(QObject* owner);
+  // The welcome page's view model, owned by `owner`.
+  Q_INVOKABLE QObject* makeWelcomeModel(QObject* owner);
+
  private:
+  AccountServices& services_;
   ShellSettings* settings_;
   ShellWorkspaces* workspaces_;
   QPointer<DesktopSessionStore> sessionStore_;

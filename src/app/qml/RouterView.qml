@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Quelta.Theme
 import Quelta.App
+import Quelta.Auth
 
 // The router's current path as one page.
 Item {
@@ -20,6 +21,12 @@ Item {
             return { component: resolvedPage, properties: { kind: "tag" } }
         if (name === "knowledge-editor")
             return { component: resolvedPage, properties: { kind: "knowledge" } }
+        if (name === "login")
+            return { component: loginPage, properties: {} }
+        if (name === "register")
+            return { component: registerPage, properties: {} }
+        if (name === "welcome")
+            return { component: welcomePage, properties: {} }
         return { component: placeholderPage, properties: {} }
     }
 
@@ -67,6 +74,49 @@ Item {
         PlaceholderPage {
             shell: root.shell
             router: root.router
+        }
+    }
+
+    // The sign-in pages make their own state holder and end in an account switch; "/welcome" ends at "/".
+    Component {
+        id: loginPage
+
+        LoginPage {
+            property string routeName
+            property string title
+            property string entityId
+            property var pageArgs
+            makeModel: owner => root.shell.seams.makeAuthModel(owner)
+            goTo: path => root.router.go(path)
+            onSwitchAccountRequested: root.shell.switchAccount()
+        }
+    }
+
+    Component {
+        id: registerPage
+
+        RegisterPage {
+            property string routeName
+            property string title
+            property string entityId
+            property var pageArgs
+            makeModel: owner => root.shell.seams.makeAuthModel(owner)
+            goTo: path => root.router.go(path)
+            onSwitchAccountRequested: root.shell.switchAccount()
+        }
+    }
+
+    Component {
+        id: welcomePage
+
+        WelcomePage {
+            property string routeName
+            property string title
+            property string entityId
+            property var pageArgs
+            settings: root.shell.seams.settings
+            makeModel: owner => root.shell.seams.makeWelcomeModel(owner)
+            goTo: path => root.router.go(path)
         }
     }
 

@@ -169,6 +169,22 @@ TestCase {
         compare(main.tabs.activeTab.depth, 1)
     }
 
+    // The sign-in page's guest choice is one click: it switches the account scope, which opens on "/"
+    // again with a fresh main page.
+    function test_guestChoiceOnTheSignInPageSwitchesTheAccount() {
+        const generation = appShell.generation
+        go("/login")
+        tryVerify(() => frame() && currentPage() && currentPage().title === "Sign in")
+        const guest = findChild(currentPage(), "guestButton")
+        verify(guest && guest.visible)
+        waitForRendering(window.contentItem)
+        mouseClick(guest)
+        tryVerify(() => appShell.generation > generation, 5000, "the account switched")
+        tryCompare(appShell.router, "location", "/", 5000)
+        tryVerify(() => mainPage() && mainPage().visible, 5000)
+        waitForSplash()
+    }
+
     // The welcome is done, so it leads home.
     function test_welcomeLeadsHomeOnceDone() {
         const navigations = appShell.router.navigations
