@@ -6,7 +6,12 @@
 #include "core/workspaces/workspaces_cubit.h"
 #include "features/settings/settings_bloc.h"
 
+#include <QtQml/qqmlextensionplugin.h>
 #include <QColor>
+
+// The activities views the shell's first section shows, and the kit they build on.
+Q_IMPORT_QML_PLUGIN(Quelta_PickersPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_ActivitiesPlugin)
 
 #include <variant>
 
@@ -69,6 +74,16 @@ QStringList ShellSettings::spellCheckLanguages() const {
   return settings ? settings->spellCheckLanguages : QStringList();
 }
 
+QStringList ShellSettings::activityModeOrder() const {
+  const Settings* settings = loadedSettings(bloc_);
+  return settings ? settings->activityModeOrder : QStringList();
+}
+
+QString ShellSettings::timeFormat() const {
+  const Settings* settings = loadedSettings(bloc_);
+  return settings ? timeFormatToText(settings->timeFormat) : QString();
+}
+
 void ShellSettings::setDesktopLeftNavStyle(const QString& style) {
   const Settings* settings = loadedSettings(bloc_);
   if (!settings || settings->desktopLeftNavStyle == style)
@@ -121,6 +136,7 @@ ShellSeams::ShellSeams(AccountServices& services, QObject* parent)
     : QObject(parent),
       settings_(new ShellSettings(services.settingsBloc(), this)),
       workspaces_(new ShellWorkspaces(services.workspacesCubit(), this)),
+      activities_(new ActivitiesFeed(services.activitiesBloc(), this)),
       sessionStore_(&services.desktopSessionStore()) {
   if (auto* window = dynamic_cast<AppDesktopWindow*>(services.desktopWindow().get()))
     windowService_ = &window->service();
