@@ -23,6 +23,10 @@ Item {
         }
     }
     Component {
+        id: heatmapComponent
+        YearHeatmap { width: 300 }
+    }
+    Component {
         id: stackComponent
         FadeScaleStackView {
             anchors.fill: parent
@@ -122,6 +126,30 @@ Item {
             compare(last.color, Theme.colors.success)
             // Nothing done on the 7th: the stub.
             tryCompare(findChild(findChild(bars, "barColumn4"), "bar"), "height", 6, 2000)
+        }
+
+        // One painted item; an equal list of colours does not paint it again, a changed day does.
+        function test_heatmapRepaintsOnlyOnChange() {
+            const colors = []
+            for (let i = 0; i < 367; ++i)
+                colors.push(i % 3 ? "#ff8800" : "#dddddd")
+            const map = createTemporaryObject(heatmapComponent, scene, { colors: colors })
+            const canvas = findChild(map, "heatmapCanvas")
+            compare(canvas.width, 53 * 15 - 3)
+            compare(canvas.height, 102)
+            // Scrolled to the newest weeks.
+            compare(map.contentX, canvas.width - 300)
+            waitForRendering(map)
+            tryVerify(() => canvas.paintCount > 0)
+            const painted = canvas.paintCount
+            map.colors = colors.slice()
+            waitForRendering(map)
+            wait(50)
+            compare(canvas.paintCount, painted)
+            const changed = colors.slice()
+            changed[366] = "#22aa22"
+            map.colors = changed
+            tryVerify(() => canvas.paintCount > painted)
         }
 
         function test_columnsOnlyWithStreaks() {
