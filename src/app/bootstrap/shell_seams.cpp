@@ -10,8 +10,13 @@
 #include "features/auth/state/auth_bloc.h"
 #include "features/settings/settings_bloc.h"
 
+#include <QtQml/qqmlextensionplugin.h>
 #include <QColor>
 #include <QQmlEngine>
+
+// The activities views the shell's first section shows, and the kit they build on.
+Q_IMPORT_QML_PLUGIN(Quelta_PickersPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_ActivitiesPlugin)
 
 #include <variant>
 
@@ -72,6 +77,16 @@ bool ShellSettings::proofreadingEnabled() const {
 QStringList ShellSettings::spellCheckLanguages() const {
   const Settings* settings = loadedSettings(bloc_);
   return settings ? settings->spellCheckLanguages : QStringList();
+}
+
+QStringList ShellSettings::activityModeOrder() const {
+  const Settings* settings = loadedSettings(bloc_);
+  return settings ? settings->activityModeOrder : QStringList();
+}
+
+QString ShellSettings::timeFormat() const {
+  const Settings* settings = loadedSettings(bloc_);
+  return settings ? timeFormatToText(settings->timeFormat) : QString();
 }
 
 void ShellSettings::setDesktopLeftNavStyle(const QString& style) {
@@ -136,6 +151,7 @@ ShellSeams::ShellSeams(AccountServices& services, QObject* parent)
       services_(services),
       settings_(new ShellSettings(services.settingsBloc(), this)),
       workspaces_(new ShellWorkspaces(services.workspacesCubit(), this)),
+      activities_(new ActivitiesFeed(services.activitiesBloc(), this)),
       sessionStore_(&services.desktopSessionStore()) {
   if (auto* window = dynamic_cast<AppDesktopWindow*>(services.desktopWindow().get()))
     windowService_ = &window->service();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/bootstrap/activities_feed.h"
 #include "app/shell/desktop_session_store.h"
 #include "core/async/lifetime.h"
 #include "core/async/stream.h"
@@ -31,6 +32,9 @@ class ShellSettings final : public QObject {
   Q_PROPERTY(QString desktopLeftNavStyle READ desktopLeftNavStyle NOTIFY changed)
   Q_PROPERTY(bool proofreadingEnabled READ proofreadingEnabled NOTIFY changed)
   Q_PROPERTY(QStringList spellCheckLanguages READ spellCheckLanguages NOTIFY changed)
+  Q_PROPERTY(QStringList activityModeOrder READ activityModeOrder NOTIFY changed)
+  // "h12", "h24", "system"; empty until the settings are loaded.
+  Q_PROPERTY(QString timeFormat READ timeFormat NOTIFY changed)
 
  public:
   explicit ShellSettings(SettingsBloc& bloc, QObject* parent = nullptr);
@@ -43,6 +47,8 @@ class ShellSettings final : public QObject {
   QString desktopLeftNavStyle() const;
   bool proofreadingEnabled() const;
   QStringList spellCheckLanguages() const;
+  QStringList activityModeOrder() const;
+  QString timeFormat() const;
 
   Q_INVOKABLE void setDesktopLeftNavStyle(const QString& style);
   // "en" or "ru"; nothing while the record is not loaded yet.
@@ -142,6 +148,7 @@ class ShellSeams final : public QObject {
   Q_PROPERTY(quelta::DesktopSessionStore* sessionStore READ sessionStore CONSTANT)
   Q_PROPERTY(QObject* windowService READ windowService CONSTANT)
   Q_PROPERTY(QObject* syncCoordinator READ syncCoordinator CONSTANT)
+  Q_PROPERTY(quelta::ActivitiesFeed* activities READ activities CONSTANT)
 
  public:
   explicit ShellSeams(AccountServices& services, QObject* parent = nullptr);
@@ -152,6 +159,7 @@ class ShellSeams final : public QObject {
   DesktopSessionStore* sessionStore() const { return sessionStore_; }
   QObject* windowService() const { return windowService_; }
   QObject* syncCoordinator() const { return syncCoordinator_; }
+  ActivitiesFeed* activities() const { return activities_; }
 
   // A sign-in or registration page's own view model with a fresh AuthBloc, owned by `owner` (the page),
   // so the holder closes when the page goes.
@@ -163,6 +171,7 @@ class ShellSeams final : public QObject {
   AccountServices& services_;
   ShellSettings* settings_;
   ShellWorkspaces* workspaces_;
+  ActivitiesFeed* activities_;
   QPointer<DesktopSessionStore> sessionStore_;
   QPointer<QObject> windowService_;
   QPointer<QObject> syncCoordinator_;

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Quelta.Theme
 import Quelta.App
 import Quelta.Auth
+import Quelta.Activities
 
 // The router's current path as one page.
 Item {
@@ -15,8 +16,10 @@ Item {
     property bool opensInitialPath: true
 
     function pageFor(name) {
-        if (name === "activity-detail")
-            return { component: resolvedPage, properties: { kind: "activity" } }
+        if (name === "activity-detail" || name === "new-activity")
+            return { component: activityPage, properties: {} }
+        if (name === "statistics")
+            return { component: statisticsPage, properties: {} }
         if (name === "tag-detail")
             return { component: resolvedPage, properties: { kind: "tag" } }
         if (name === "knowledge-editor")
@@ -117,6 +120,33 @@ Item {
             settings: root.shell.seams.settings
             makeModel: owner => root.shell.seams.makeWelcomeModel(owner)
             goTo: path => root.router.go(path)
+        }
+    }
+
+    Component {
+        id: activityPage
+
+        ActivityDetailPage {
+            property string routeName
+            property string title
+            property string entityId
+            property var pageArgs: ({})
+            feed: root.shell.seams ? root.shell.seams.activities : null
+            activityId: entityId
+            initialDueDate: pageArgs.initialDueDate || null
+        }
+    }
+
+    Component {
+        id: statisticsPage
+
+        StatisticsPage {
+            property string routeName
+            property string title
+            property string entityId
+            property var pageArgs: ({})
+            feed: root.shell.seams ? root.shell.seams.activities : null
+            day: pageArgs.initialDay || null
         }
     }
 

@@ -5,6 +5,7 @@ import Quelta.Shared
 import Quelta.Navigation
 import Quelta.App
 import Quelta.Shell
+import Quelta.Activities
 
 // Where the router's paths show up in the shell, and the pages the shell opens inside its tabs.
 //
@@ -40,9 +41,9 @@ Item {
                                       "knowledge-editor", "settings", "statistics", "sync-settings"]
 
     // The shell's pages seam: section(index), path(name, argument), record(kind, id).
-    // The sections stay the shell's own until their views exist.
+    // The sections without views of their own stay the shell's placeholders.
     function section(index) {
-        return null
+        return index === 0 ? activitiesSection : null
     }
 
     function path(name, argument) {
@@ -99,8 +100,15 @@ Item {
             return !!navigator.pushPage(routes.resolved(name, "tag", id), {}, "tagDetail", id, false)
         if (name === "knowledge-editor")
             return !!navigator.pushPage(routes.resolved(name, "knowledge", id), {}, "knowledgeEditor", id, false)
-        if (name === "activity-detail")
-            return !!navigator.pushPage(routes.resolved(name, "activity", id), {}, "", undefined, false)
+        if (name === "activity-detail" || name === "new-activity") {
+            const args = routes.router.pageArgs
+            return !!navigator.pushPage(activityPage, { activityId: name === "activity-detail" ? String(id) : "",
+                                                        initialDueDate: args.initialDueDate || null },
+                                        "", undefined, false)
+        }
+        if (name === "statistics")
+            return !!navigator.pushPage(statisticsPage, { day: routes.router.pageArgs.initialDay || null },
+                                        "", undefined, false)
         if (routes.tabRoutes.indexOf(name) >= 0)
             return !!navigator.pushPage(routes.placeholder(name, routes.router.pageArgs), {}, "", undefined, false)
         return false
@@ -210,6 +218,31 @@ Item {
                 color: Theme.colors.textSecondary
                 text: routes.russian ? "Этот экран скоро появится." : "This screen is coming soon."
             }
+        }
+    }
+
+    Component {
+        id: activitiesSection
+
+        ActivitiesPage {
+            feed: routes.shell.seams ? routes.shell.seams.activities : null
+            settings: routes.shell.seams ? routes.shell.seams.settings : null
+        }
+    }
+
+    Component {
+        id: activityPage
+
+        ActivityDetailPage {
+            feed: routes.shell.seams ? routes.shell.seams.activities : null
+        }
+    }
+
+    Component {
+        id: statisticsPage
+
+        StatisticsPage {
+            feed: routes.shell.seams ? routes.shell.seams.activities : null
         }
     }
 

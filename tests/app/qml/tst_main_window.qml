@@ -72,14 +72,17 @@ TestCase {
     // the router is back at "/" once the tab has the page.
     function test_contentPathsOpenInTheActiveTab_data() {
         return [
-            { tag: "new activity", path: "/activities/new", title: "New activity" },
-            { tag: "activity", path: "/activities/a-1", title: "Activity", record: "Water the plants" },
+            { tag: "new activity", path: "/activities/new", view: "activityDetailPage", label: "detailTitle",
+              text: "New activity" },
+            { tag: "activity", path: "/activities/a-1", view: "activityDetailPage", label: "detailTitle",
+              text: "Water the plants" },
             { tag: "tag", path: "/tags/t-home", title: "Tag", record: "Home", saved: "tagDetail:t-home" },
             { tag: "new page", path: "/knowledge/new", title: "New page" },
             { tag: "page", path: "/knowledge/1718000000000", title: "Knowledge page", record: "Reading list",
               saved: "knowledgeEditor:1718000000000" },
             { tag: "settings", path: "/settings", title: "Settings" },
-            { tag: "statistics", path: "/statistics", title: "Statistics" },
+            { tag: "statistics", path: "/statistics", view: "statisticsPage", label: "statsTitle",
+              text: "Statistics" },
             { tag: "sync settings", path: "/sync-settings", title: "Sync settings" }
         ]
     }
@@ -98,7 +101,13 @@ TestCase {
         verify(findChild(main, "desktopTabBar").visible)
         verify(findChild(main, "windowControls").visible)
         const page = navigator.currentItem
-        compare(page.title, data.title)
+        if (data.view) {
+            compare(page.objectName, data.view)
+            tryVerify(() => findChild(page, data.label) && findChild(page, data.label).text === data.text,
+                      3000, data.text)
+        } else {
+            compare(page.title, data.title)
+        }
         // Below the strip, in the tab's area, once it has grown in.
         tryCompare(navigator, "busy", false)
         compare(page.mapToItem(window.contentItem, 0, 0).y, 36)

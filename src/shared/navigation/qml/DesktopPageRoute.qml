@@ -12,6 +12,8 @@ T.Popup {
 
     property Component page
     property real maxWidth: 840
+    // What assistive technology reads for the dimmed backdrop that dismisses the route.
+    property string barrierLabel: ""
     property bool canExpand: false
     property bool expanded: false
     property var resultHandler: null
@@ -85,6 +87,8 @@ T.Popup {
     background: Rectangle {
         objectName: "desktopPageBarrier"
         color: route.expanded ? "transparent" : Qt.rgba(0, 0, 0, 0x73 / 255)
+        Accessible.role: Accessible.Button
+        Accessible.name: route.barrierLabel
     }
 
     contentItem: Item {

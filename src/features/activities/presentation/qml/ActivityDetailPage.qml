@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Controls as QQC
+import Quelta.Theme
+import Quelta.Shared
+import Quelta.Activities
+
+// The detail form as a full page, with automatic saving off. Closing it pops it off its stack; the
+// opener's callback runs once, when the page leaves.
+Rectangle {
+    id: page
+
+    property activityValue activity
+    // Opened by path: the activity with this id, found in the feed once it is loaded.
+    property string activityId: ""
+    property var initialType: undefined
+    property var initialDueDate: null
+    property activityValue seed
+    property var day: null
+    property var feed: null
+    property var closedHandler: null
+    property var result: undefined
+    property bool reported: false
+    property Component body: standIn
+
+    function close(value) {
+        page.result = value
+        const stack = page.QQC.StackView.view
+        if (stack && stack.popPage && stack.isTabNavigator)
+            stack.popPage(false)
+        else if (stack && stack.currentItem === page)
+            stack.pop()
+        else
+            page.report()
+    }
+
+    function report() {
+        if (page.reported)
+            return
+        page.reported = true
+        if (page.closedHandler)
+            page.closedHandler(page.result)
+    }
+
+    objectName: "activityDetailPage"
+    Component.onCompleted: {
+        if (page.activityId !== "")
+            page.activity = Qt.binding(() => page.feed ? page.feed.snapshot.find(page.activityId) : page.seed)
+    }
+    color: Theme.colors.background
+    QQC.StackView.onRemoved: page.report()
+    Component.onDestruction: page.report()
+
+    CircleIconButton {
+        objectName: "detailBackButton"
+        x: 16
+        y: 12
+        z: 1
+        iconName: "chevron_left"
+        iconStyle: Icons.Round
+        tapAction: () => page.close(undefined)
+    }
+
+    Loader {
+        anchors.fill: parent
+        anchors.topMargin: 60
+        sourceComponent: page.body
+        onLoaded: {
+            item.activity = Qt.binding(() => page.activity)
+            item.initialType = page.initialType
+            item.initialDueDate = page.initialDueDate
+            item.seed = page.seed
+            item.day = page.day
+            item.feed = Qt.binding(() => page.feed)
+            item.autoSave = false
+            item.closeAction = page.close
+        }
+    }
+
+    Component { id: standIn; ActivityDetailStandIn {} }
+}

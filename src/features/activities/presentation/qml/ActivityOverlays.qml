@@ -1,0 +1,71 @@
+pragma Singleton
+import QtQuick
+import QtQuick.Controls as QQC
+import Quelta.Shared
+import Quelta.Navigation
+import Quelta.Activities
+
+// Opens the activity detail form for every activity view: from 1024 px of window width as a 1060 px
+// panel over the tab's page area, below that as a full page pushed with the fade-and-scale transition.
+QtObject {
+    id: overlays
+
+    // The nearest page stack above `item`.
+    function navigatorOf(item) {
+        for (let at = item; at; at = at.parent) {
+            if (at.isTabNavigator === true || (at instanceof QQC.StackView))
+                return at
+        }
+        return null
+    }
+
+    // `options`: { activity, day, initialDueDate, initialType, navigator, seed, feed }, each optional.
+    // `onClosed(result)` runs once, when the form is closed. Gives the route or page shown.
+    function showActivityDetailOverlay(context, options, onClosed) {
+        const opts = options || {}
+        const window = context ? context.Window.window : null
+        const width = window ? window.width : (context ? context.width : 0)
+        const navigator = opts.navigator || overlays.navigatorOf(context)
+        const values = {
+            initialType: opts.initialType,
+            initialDueDate: opts.initialDueDate || null,
+            day: opts.day || null,
+            feed: opts.feed || null
+        }
+        if (opts.activity !== undefined && opts.activity !== null)
+            values.activity = opts.activity
+        if (opts.seed !== undefined && opts.seed !== null)
+            values.seed = opts.seed
+        if (ViewUtils.isDesktopOverlay(width)) {
+            const area = navigator || (window ? window.contentItem : context)
+            const russian = Qt.uiLanguage.startsWith("ru")
+            const route = desktopRoute.createObject(area, {
+                page: panel,
+                maxWidth: 1060,
+                barrierLabel: russian ? "Закрыть" : "Dismiss",
+                resultHandler: onClosed || null
+            })
+            if (!route)
+                return null
+            if (route.pageItem) {
+                for (const key in values)
+                    route.pageItem[key] = values[key]
+                route.pageItem.closeAction = route.finish
+            }
+            route.open()
+            return route
+        }
+        const properties = Object.assign({ closedHandler: onClosed || null }, values)
+        if (navigator && navigator.isTabNavigator)
+            return navigator.pushPage(detailPage, properties, "", undefined, false)
+        if (navigator)
+            return PageRoutes.pushFadeScaleOn(navigator, detailPage, properties)
+        console.warn("No page stack to open the activity on")
+        return null
+    }
+
+    property Component desktopRoute: Component { DesktopPageRoute {} }
+    // Made from their files, so this singleton does not depend on its own module's views.
+    readonly property Component panel: Qt.createComponent(Qt.resolvedUrl("ActivityDetailPanel.qml"))
+    readonly property Component detailPage: Qt.createComponent(Qt.resolvedUrl("ActivityDetailPage.qml"))
+}

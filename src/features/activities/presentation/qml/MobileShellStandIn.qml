@@ -1,0 +1,42 @@
+import QtQuick
+import Quelta.Theme
+import Quelta.Shared
+import Quelta.Activities
+
+// Holds the compact shell's place with its inputs and calls until the shell itself is built.
+Rectangle {
+    id: shell
+
+    property activitiesSnapshot snapshot
+    property var feed: null
+    property var settingsRequested: null
+    property bool showHeader: true
+    property bool showModeBar: true
+    property bool embedded: false
+    property bool initialViewIsList: false
+    property string initialDisplayMode: "timeline"
+    property var scrolledTo: null
+
+    readonly property bool russian: Qt.uiLanguage.startsWith("ru")
+
+    function getInitialDueDateForNewActivity() {
+        return ActivityRules.calendarDay(new Date())
+    }
+
+    function scrollToActivity(activity) {
+        shell.scrolledTo = activity
+    }
+
+    objectName: "mobileShellStandIn"
+    color: Theme.colors.background
+
+    StyledText {
+        anchors.centerIn: parent
+        width: parent.width - 48
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        style: Theme.text.bodyLarge
+        color: Theme.colors.textSecondary
+        text: (shell.russian ? "Активности: " : "Activities: ") + shell.snapshot.count
+    }
+}

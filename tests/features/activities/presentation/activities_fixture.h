@@ -1,0 +1,47 @@
+#pragma once
+
+#include "features/activities/presentation/activity_values.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace quelta::test {
+
+// Stands for the account's activities feed in view tests: the same properties and signal, fed with
+// activities made from plain maps { id, title, type, day, time, end, parent, daily, color, completedOn }.
+class FakeActivitiesFeed : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(quelta::ActivitiesSnapshotValue snapshot READ snapshot NOTIFY snapshotChanged)
+  Q_PROPERTY(bool loaded READ loaded WRITE setLoaded NOTIFY loadedChanged)
+
+ public:
+  using QObject::QObject;
+
+  ActivitiesSnapshotValue snapshot() const { return snapshot_; }
+  bool loaded() const { return loaded_; }
+  void setLoaded(bool loaded) {
+    if (loaded == loaded_)
+      return;
+    loaded_ = loaded;
+    Q_EMIT loadedChanged();
+  }
+
+  // Replaces the data (a new revision) and marks the feed loaded.
+  Q_INVOKABLE void load(const QVariantList& activities);
+  Q_INVOKABLE void toast(const QString& message) { Q_EMIT errorToast(message); }
+  Q_INVOKABLE quelta::ActivityValue make(const QVariantMap& fields) const;
+
+ Q_SIGNALS:
+  void snapshotChanged();
+  void loadedChanged();
+  void errorToast(const QString& message);
+
+ private:
+  ActivitiesSnapshotValue snapshot_;
+  quint64 revision_ = 0;
+  bool loaded_ = false;
+};
+
+}  // namespace quelta::test

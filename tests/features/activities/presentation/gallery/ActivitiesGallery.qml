@@ -1,0 +1,76 @@
+import QtQuick
+import Quelta.Theme
+import Quelta.Activities
+import Quelta.ActivitiesTest
+
+// The activities screens over a fixed set of activities, one scene at a time.
+Rectangle {
+    id: root
+
+    // "statistics", "statisticsPlain", "year" or "month".
+    property string scene: "statistics"
+    readonly property var today: new Date(2026, 5, 10)
+
+    width: 1000
+    height: 900
+    color: Theme.colors.background
+
+    FakeActivitiesFeed { id: busy }
+    FakeActivitiesFeed { id: plain }
+
+    Component.onCompleted: {
+        const list = [
+            { id: "h1", title: "Morning reading", type: 0, daily: true, day: new Date(2026, 3, 1),
+              completedOn: [new Date(2026, 5, 5), new Date(2026, 5, 6), new Date(2026, 5, 7), new Date(2026, 5, 8),
+                            new Date(2026, 5, 9), new Date(2026, 4, 20), new Date(2026, 4, 21)] },
+            { id: "h2", title: "Evening walk along the river before dinner", type: 0, daily: true,
+              day: new Date(2026, 4, 15), color: 0xFF8E44AD,
+              completedOn: [new Date(2026, 5, 8), new Date(2026, 5, 9), new Date(2026, 5, 10)] },
+            { id: "t1", title: "Quarterly report", day: new Date(2026, 5, 10), time: new Date(2026, 5, 10, 9, 30) },
+            { id: "t2", title: "Review draft", day: new Date(2026, 5, 10), parent: "t1" },
+            { id: "t3", title: "Call the bank", day: new Date(2026, 5, 10), time: new Date(2026, 5, 10, 14, 0) },
+            { id: "e1", title: "Dentist", type: 2, day: new Date(2026, 5, 11), time: new Date(2026, 5, 11, 16, 15) },
+            { id: "e2", title: "Conference", type: 2, day: new Date(2026, 5, 2), end: new Date(2026, 5, 4) },
+            { id: "t4", title: "Pay rent", day: new Date(2026, 4, 3) }
+        ]
+        busy.load(list)
+        plain.load([{ id: "p1", title: "Pay rent", day: new Date(2026, 5, 9) },
+                    { id: "p2", title: "Buy a gift", day: new Date(2026, 5, 10), completedOn: [] }])
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: root.scene === "statistics" || root.scene === "statisticsPlain"
+        sourceComponent: StatisticsPage {
+            feed: root.scene === "statistics" ? busy : plain
+            today: root.today
+            day: new Date(2026, 5, 9)
+            russian: false
+        }
+    }
+    Loader {
+        anchors.fill: parent
+        active: root.scene === "year"
+        sourceComponent: DesktopCalendarMode {
+            year: 2026
+            russian: false
+            scrollable: true
+            snapshot: busy.snapshot
+        }
+    }
+    Loader {
+        anchors.fill: parent
+        active: root.scene === "month"
+        sourceComponent: Flickable {
+            contentHeight: month.implicitHeight
+            DesktopMonthView {
+                id: month
+                width: parent.width
+                month: new Date(2026, 5, 1)
+                russian: false
+                timeFormat: "h24"
+                snapshot: busy.snapshot
+            }
+        }
+    }
+}

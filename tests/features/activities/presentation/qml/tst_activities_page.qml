@@ -1,0 +1,176 @@
+import QtQuick
+import QtTest
+import Quelta.Theme
+import Quelta.Shared
+import Quelta.Navigation
+import Quelta.Activities
+import Quelta.ActivitiesTest
+
+Item {
+    id: scene
+    width: 1100
+    height: 760
+
+    property var closedWith: []
+
+    FakeActivitiesFeed { id: fakeFeed }
+
+    // Recording stand-ins with the shells' inputs and calls.
+    Component {
+        id: recordingMobile
+        Rectangle {
+            objectName: "recordingMobile"
+            property activitiesSnapshot snapshot
+            property var feed
+            property var settingsRequested
+            property bool showHeader
+            property bool showModeBar
+            property bool embedded: true
+            property bool initialViewIsList
+            property string initialDisplayMode
+            property var scrolled: []
+            function getInitialDueDateForNewActivity() { return new Date(2026, 4, 3) }
+            function scrollToActivity(activity) { scrolled = scrolled.concat([activity.id]) }
+        }
+    }
+    Component {
+        id: recordingDesktop
+        Rectangle {
+            objectName: "recordingDesktop"
+            property activitiesSnapshot snapshot
+            property var feed
+            property var tags
+            property var knowledgePages
+            property var knowledgeUpdate
+            property var knowledgeDelete
+            function getInitialDueDateForNewActivity() { return new Date(2026, 4, 4) }
+        }
+    }
+    Component {
+        id: pageComponent
+        ActivitiesPage {
+            anchors.fill: parent
+            feed: fakeFeed
+            mobileShell: recordingMobile
+            desktopShell: recordingDesktop
+        }
+    }
+    Component {
+        id: stackComponent
+        FadeScaleStackView {
+            anchors.fill: parent
+            initialItem: Rectangle { objectName: "stackRoot" }
+        }
+    }
+
+    TestCase {
+        name: "ActivitiesPage"
+        when: windowShown
+
+        function setWindowWidth(width) {
+            scene.Window.window.width = width
+            wait(0)
+        }
+
+        function cleanup() {
+            setWindowWidth(1100)
+        }
+
+        function test_shellFollowsTheWidthAndTheStateStays() {
+            setWindowWidth(500)
+            const page = createTemporaryObject(pageComponent, scene,
+                                               { settings: { loaded: true, activityModeOrder: ["list", "timeline", "days", "calendar"] } })
+            fakeFeed.load([{ id: "a", title: "Walk" }])
+            const mobile = page.mountedShell
+            compare(mobile.objectName, "recordingMobile")
+            compare(mobile.initialViewIsList, true)
+            compare(mobile.initialDisplayMode, "timeline")
+            compare(mobile.showHeader, true)
+            compare(mobile.showModeBar, true)
+            compare(mobile.embedded, false)
+            compare(mobile.snapshot.count, 1)
+            // Asking the shell that is not shown gives nothing.
+            compare(page.getInitialDueDateForNewActivity(true), null)
+            compare(page.getInitialDueDateForNewActivity(false).getDate(), 3)
+            page.scrollToActivity(fakeFeed.snapshot.at(0))
+            compare(mobile.scrolled, ["a"])
+
+            setWindowWidth(800)
+            const desktop = page.mountedShell
+            compare(desktop.objectName, "recordingDesktop")
+            compare(desktop.snapshot.count, 1)
+            compare(page.getInitialDueDateForNewActivity(false), null)
+            compare(page.getInitialDueDateForNewActivity(true).getDate(), 4)
+            page.scrollToActivity(fakeFeed.snapshot.at(0))  // nothing to scroll on the desktop
+
+            // Back below 600: a fresh compact shell with the page's first opening mode, while the
+            // setting has moved on meanwhile.
+            page.settings = { loaded: true, activityModeOrder: ["days"] }
+            setWindowWidth(599)
+            const again = page.mountedShell
+            compare(again.objectName, "recordingMobile")
+            verify(again !== mobile)
+            compare(again.scrolled, [])
+            compare(again.initialViewIsList, true)
+            fakeFeed.load([{ id: "a" }, { id: "b" }])
+            compare(again.snapshot.count, 2)
+        }
+
+        function test_initialMode_data() {
+            return [
+                { tag: "not loaded", settings: null, list: false, mode: "timeline" },
+                { tag: "loading", settings: { loaded: false, activityModeOrder: ["calendar"] }, list: false, mode: "timeline" },
+                { tag: "days", settings: { loaded: true, activityModeOrder: ["days", "list"] }, list: false, mode: "days" },
+                { tag: "calendar", settings: { loaded: true, activityModeOrder: ["calendar"] }, list: false, mode: "calendar" }
+            ]
+        }
+        function test_initialMode(data) {
+            setWindowWidth(400)
+            const page = createTemporaryObject(pageComponent, scene, { settings: data.settings })
+            compare(page.mountedShell.initialViewIsList, data.list)
+            compare(page.mountedShell.initialDisplayMode, data.mode)
+        }
+
+        function test_detailOpensAsPanelWhenWide() {
+            setWindowWidth(1024)
+            fakeFeed.load([{ id: "a", title: "Dentist" }])
+            const stack = createTemporaryObject(stackComponent, scene)
+            scene.closedWith = []
+            const route = ActivityOverlays.showActivityDetailOverlay(stack.currentItem, {
+                activity: fakeFeed.snapshot.at(0), day: new Date(2026, 4, 3), feed: fakeFeed
+            }, (result) => { scene.closedWith = scene.closedWith.concat(["closed"]) })
+            verify(route)
+            compare(route.objectName, "desktopPageRoute")
+            compare(route.maxWidth, 1060)
+            compare(route.barrierLabel, "Dismiss")
+            tryCompare(route, "opened", true)
+            compare(route.pageItem.objectName, "activityDetailPanel")
+            compare(route.pageItem.activity.title, "Dentist")
+            compare(route.pageItem.feed, fakeFeed)
+            compare(findChild(route.pageItem, "detailTitle").text, "Dentist")
+            verify(findChild(route.pageItem, "detailDay").text.indexOf("3 May") >= 0)
+            compare(stack.depth, 1)
+            keyClick(Qt.Key_Escape)
+            tryCompare(scene, "closedWith", ["closed"])
+        }
+
+        function test_detailOpensAsPageBelowWide() {
+            setWindowWidth(800)
+            const stack = createTemporaryObject(stackComponent, scene)
+            scene.closedWith = []
+            const page = ActivityOverlays.showActivityDetailOverlay(stack.currentItem, {
+                initialDueDate: new Date(2026, 4, 5)
+            }, (result) => { scene.closedWith = scene.closedWith.concat(["closed"]) })
+            verify(page)
+            compare(page.objectName, "activityDetailPage")
+            compare(stack.depth, 2)
+            tryCompare(stack, "busy", false)
+            compare(findChild(page, "detailTitle").text, "New activity")
+            verify(findChild(page, "detailDay").text.indexOf("5 May") >= 0)
+            compare(scene.closedWith, [])
+            mouseClick(findChild(page, "detailBackButton"))
+            tryCompare(stack, "depth", 1)
+            tryCompare(scene, "closedWith", ["closed"])
+        }
+    }
+}

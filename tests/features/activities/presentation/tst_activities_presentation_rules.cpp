@@ -1,0 +1,480 @@
+#include "core/domain/activity_exception.h"
+#include "core/time/wall_clock.h"
+#include "features/activities/presentation/activities_page_rules.h"
+#include "features/activities/presentation/activity_mode_spec.h"
+#include "features/activities/presentation/activity_visuals.h"
+#include "features/activities/presentation/desktop_calendar_rules.h"
+#include "features/activities/presentation/desktop_month_rules.h"
+#include "features/activities/presentation/statistics_rules.h"
+
+#include <QTest>
+
+using namespace quelta;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(TimelineDisplayMode)
+Q_DECLARE_METATYPE(ViewMode)
+
+namespace {
+
+Activity activity(const QString& id, const QString& title = {}) {
+  Activity a;
+  a.id = id;
+  a.title = title.isEmpty() ? id : title;
+  a.createdAt = DateTime::local(2024, 1, 1);
+  return a;
+}
+
+Activity daily(const QString& id, const CalendarDate& from) {
+  Activity a = activity(id);
+  a.periodicity = ActivityPeriodicity::daily;
+  a.dueDate = from;
+  return a;
+}
+
+ActivitiesLoaded loaded(std::optional<QString> message, QList<Activity> activities = {}) {
+  ActivitiesLoaded state;
+  state.activities = std::move(activities);
+  state.errorMessage = std::move(message);
+  return state;
+}
+
+QStringList titles(const QList<ActivityTreeEntry>& entries) {
+  QStringList out;
+  for (const ActivityTreeEntry& entry : entries)
+    out << DesktopMonthRules::childMarker(entry.activity) + entry.activity.title + u'@' +
+               QString::number(entry.depth);
+  return out;
+}
+
+}  // namespace
+
+class TestActivitiesPresentationRules : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initialMode_data() {
+    QTest::addColumn<std::optional<QStringList>>("order");
+    QTest::addColumn<bool>("list");
+    QTest::addColumn<TimelineDisplayMode>("mode");
+    QTest::newRow("not loaded") << std::optional<QStringList>() << false << TimelineDisplayMode::timeline;
+    QTest::newRow("list first") << std::optional(
+                                       QStringList{u"list"_s, u"timeline"_s, u"days"_s, u"calendar"_s})
+                                << true << TimelineDisplayMode::timeline;
+    QTest::newRow("days first") << std::optional(QStringList{u"days"_s}) << false
+                                << TimelineDisplayMode::days;
+    QTest::newRow("calendar first") << std::optional(QStringList{u"calendar"_s, u"list"_s}) << false
+                                    << TimelineDisplayMode::calendar;
+    // Unknown keys are cleaned away before the first one is taken.
+    QTest::newRow("unknown then days")
+        << std::optional(QStringList{u"weeks"_s, u"days"_s}) << false << TimelineDisplayMode::days;
+    QTest::newRow("empty") << std::optional(QStringList{}) << false << TimelineDisplayMode::timeline;
+  }
+  void initialMode() {
+    QFETCH(std::optional<QStringList>, order);
+    QFETCH(bool, list);
+    QFETCH(TimelineDisplayMode, mode);
+    QCOMPARE(ActivitiesPageRules::resolveInitialMode(order), (InitialActivitiesMode{list, mode}));
+  }
+
+  void errorToasts() {
+    // Each step: the state, then the toast it shows ("" for none).
+    const QList<std::pair<ActivitiesState, QString>> steps = {
+        {ActivitiesLoading{}, {}},
+        {ActivitiesError{u"boom"_s}, u"boom"_s},
+        {ActivitiesError{u"boom"_s}, u"boom"_s},      // a new error state always shows
+        {loaded(u"boom"_s), u"boom"_s},               // the error state before counts as no message
+        {loaded(u"boom"_s, {activity(u"a"_s)}), {}},  // same message, new data: no second toast
+        {loaded(std::nullopt), {}},
+        {loaded(u"boom"_s), u"boom"_s},  // the message came back after being cleared
+        {loaded(u"other"_s), u"other"_s},
+        {ActivitiesLoading{}, {}},
+        {loaded(u"other"_s), u"other"_s},
+    };
+    ActivitiesState previous = ActivitiesInitial{};
+    for (int i = 0; i < steps.size(); ++i) {
+      const auto toast = ActivitiesPageRules::errorToastFor(previous, steps[i].first);
+      QCOMPARE(toast.value_or(QString()), steps[i].second);
+      previous = steps[i].first;
+    }
+  }
+
+  void sameData() {
+    const ActivitiesLoaded a = loaded(std::nullopt, {activity(u"a"_s)});
+    QVERIFY(ActivitiesPageRules::sameData(a, loaded(u"message only"_s, {activity(u"a"_s)})));
+    QVERIFY(!ActivitiesPageRules::sameData(a, loaded(std::nullopt, {activity(u"b"_s)})));
+    QVERIFY(!ActivitiesPageRules::sameData(a, ActivitiesLoading{}));
+    QVERIFY(ActivitiesPageRules::sameData(ActivitiesLoading{}, ActivitiesError{u"x"_s}));
+  }
+
+  void modeSpec_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<TimelineDisplayMode>("display");
+    QTest::addColumn<ViewMode>("view");
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("tap");
+    const auto T = TimelineDisplayMode::timeline;
+    const auto D = TimelineDisplayMode::days;
+    const auto C = TimelineDisplayMode::calendar;
+    QTest::newRow("list in list") << u"list"_s << D << ViewMode::list << u"view_list_rounded"_s << true
+                                  << u"list"_s;
+    QTest::newRow("list in timeline")
+        << u"list"_s << T << ViewMode::timeline << u"view_list_rounded"_s << false << u"list"_s;
+    QTest::newRow("days in days") << u"days"_s << D << ViewMode::timeline << u"view_week_rounded"_s << true
+                                  << u"1"_s;
+    // The remembered display mode does not select its button while the list is shown.
+    QTest::newRow("days in list") << u"days"_s << D << ViewMode::list << u"view_week_rounded"_s << false
+                                  << u"1"_s;
+    QTest::newRow("calendar in calendar")
+        << u"calendar"_s << C << ViewMode::timeline << u"calendar_month_rounded"_s << true << u"2"_s;
+    QTest::newRow("calendar in days")
+        << u"calendar"_s << D << ViewMode::timeline << u"calendar_month_rounded"_s << false << u"2"_s;
+    QTest::newRow("timeline in timeline")
+        << u"timeline"_s << T << ViewMode::timeline << u"timeline"_s << true << u"0"_s;
+    QTest::newRow("timeline in list")
+        << u"timeline"_s << T << ViewMode::list << u"timeline"_s << false << u"0"_s;
+    QTest::newRow("unknown key") << u"weeks"_s << T << ViewMode::timeline << u"timeline"_s << true << u"0"_s;
+  }
+  void modeSpec() {
+    QFETCH(QString, key);
+    QFETCH(TimelineDisplayMode, display);
+    QFETCH(ViewMode, view);
+    QFETCH(QString, icon);
+    QFETCH(bool, selected);
+    QFETCH(QString, tap);
+    QString tapped;
+    const ActivityModeSpec spec = activityModeSpec(
+        display, key, [&](TimelineDisplayMode mode) { tapped = QString::number(int(mode)); },
+        [&] { tapped = u"list"_s; }, view);
+    QCOMPARE(spec.icon, icon);
+    QCOMPARE(spec.selected, selected);
+    spec.onTap();
+    QCOMPARE(tapped, tap);
+  }
+
+  void labels() {
+    const AppLocalizations& en = appLocalizationsEn();
+    const AppLocalizations& ru = appLocalizationsRu();
+    QStringList english;
+    QStringList russian;
+    for (int i = 0; i < enumCount<ActivityPriority>(); ++i) {
+      english << ActivityVisuals::getPriorityLabel(ActivityPriority(i), en);
+      russian << ActivityVisuals::getPriorityLabel(ActivityPriority(i), ru);
+    }
+    for (int i = 0; i < enumCount<ActivityStatus>(); ++i) {
+      english << ActivityVisuals::getStatusLabel(ActivityStatus(i), en);
+      russian << ActivityVisuals::getStatusLabel(ActivityStatus(i), ru);
+    }
+    for (int i = 0; i < enumCount<ActivityType>(); ++i) {
+      english << ActivityVisuals::getDetailTypeLabel(ActivityType(i), en);
+      russian << ActivityVisuals::getDetailTypeLabel(ActivityType(i), ru);
+    }
+    for (int i = 0; i < enumCount<ActivityPeriodicity>(); ++i) {
+      english << ActivityVisuals::getPeriodicityLabel(ActivityPeriodicity(i), en);
+      russian << ActivityVisuals::getPeriodicityLabel(ActivityPeriodicity(i), ru);
+    }
+    QCOMPARE(english, (QStringList{u"Basic"_s, u"Medium"_s, u"High"_s, u"Critical"_s, u"Not started"_s,
+                                   u"In progress"_s, u"Completed"_s, u"Cancelled"_s, u"Habit"_s, u"Task"_s,
+                                   u"Event"_s, u"No recurrence"_s, u"Daily"_s, u"Weekdays"_s, u"Weekends"_s,
+                                   u"Weekly"_s, u"Monthly"_s, u"Yearly"_s, u"Custom"_s}));
+    QCOMPARE(russian,
+             (QStringList{u"Базовые"_s, u"Средний"_s, u"Высокий"_s, u"Критический"_s, u"Не начато"_s,
+                          u"В процессе"_s, u"Завершено"_s, u"Отменено"_s, u"Привычка"_s, u"Задача"_s,
+                          u"Событие"_s, u"Без повторения"_s, u"Ежедневно"_s, u"Будние дни"_s, u"Выходные"_s,
+                          u"Еженедельно"_s, u"Ежемесячно"_s, u"Ежегодно"_s, u"Особое"_s}));
+  }
+
+  void yearLayout_data() {
+    QTest::addColumn<double>("width");
+    QTest::addColumn<int>("perRow");
+    QTest::addColumn<double>("cell");
+    QTest::newRow("3426") << 3426.0 << 12 << 32.0;
+    QTest::newRow("3425") << 3425.0 << 6 << (3425.0 - 90 - 5 * 24) / 6 / 8;
+    QTest::newRow("1746") << 1746.0 << 6 << 32.0;
+    QTest::newRow("1745") << 1745.0 << 4 << (1745.0 - 90 - 3 * 24) / 4 / 8;
+    QTest::newRow("1186") << 1186.0 << 4 << 32.0;
+    QTest::newRow("1185") << 1185.0 << 3 << (1185.0 - 90 - 2 * 24) / 3 / 8;
+    QTest::newRow("906") << 906.0 << 3 << 32.0;
+    QTest::newRow("905") << 905.0 << 2 << (905.0 - 90 - 24) / 2 / 8;
+    QTest::newRow("626") << 626.0 << 2 << 32.0;
+    QTest::newRow("625") << 625.0 << 1 << (625.0 - 90) / 8;
+    QTest::newRow("346") << 346.0 << 1 << 32.0;
+    QTest::newRow("345") << 345.0 << 1 << (345.0 - 90) / 8;
+    QTest::newRow("300") << 300.0 << 1 << 26.25;
+  }
+  void yearLayout() {
+    QFETCH(double, width);
+    QFETCH(int, perRow);
+    QFETCH(double, cell);
+    const YearLayout layout = DesktopCalendarRules::yearLayout(width);
+    QCOMPARE(layout.monthsPerRow, perRow);
+    QCOMPARE(layout.cellSize, cell);
+  }
+
+  void monthGridDays_data() {
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("leading");
+    QTest::addColumn<int>("trailing");
+    // One month starting on each weekday, Monday to Sunday.
+    QTest::newRow("Feb 2027, Monday") << 2027 << 2 << 4 << 0 << 0;
+    QTest::newRow("Sep 2026, Tuesday") << 2026 << 9 << 5 << 1 << 4;
+    QTest::newRow("Apr 2026, Wednesday") << 2026 << 4 << 5 << 2 << 3;
+    QTest::newRow("Oct 2026, Thursday") << 2026 << 10 << 5 << 3 << 1;
+    QTest::newRow("May 2026, Friday") << 2026 << 5 << 5 << 4 << 0;
+    QTest::newRow("Mar 2025, Saturday") << 2025 << 3 << 6 << 5 << 6;
+    QTest::newRow("Mar 2026, Sunday") << 2026 << 3 << 6 << 6 << 5;
+    QTest::newRow("Dec 2026") << 2026 << 12 << 5 << 1 << 3;
+  }
+  void monthGridDays() {
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, rows);
+    QFETCH(int, leading);
+    QFETCH(int, trailing);
+    const QList<CalendarDate> days = DesktopCalendarRules::monthGridDays(year, month);
+    QCOMPARE(days.size(), rows * 7);
+    QCOMPARE(days.first().weekday(), 1);
+    QCOMPARE(days.first(), CalendarDate(year, month, 1 - leading));
+    QCOMPARE(days.last(), CalendarDate(year, month, daysInMonth(year, month) + trailing));
+    // Consecutive calendar days, each a local midnight, whatever the zone's clock changes.
+    for (int i = 1; i < days.size(); ++i) {
+      QCOMPARE(days[i], days[i - 1].addDays(1));
+      QCOMPARE(days[i].value().isUtc(), false);
+    }
+  }
+
+  void weekNumbers_data() {
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<QList<int>>("weeks");
+    QTest::newRow("Jan 2026") << 2026 << 1 << QList<int>{1, 2, 3, 4, 5};
+    // The first row begins in December 2026 but shows the week of 1 January 2027.
+    QTest::newRow("Jan 2027") << 2027 << 1 << QList<int>{53, 1, 2, 3, 4};
+    QTest::newRow("Dec 2026") << 2026 << 12 << QList<int>{49, 50, 51, 52, 53};
+  }
+  void weekNumbers() {
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(QList<int>, weeks);
+    const QList<CalendarDate> days = DesktopCalendarRules::monthGridDays(year, month);
+    QList<int> shown;
+    for (int row = 0; row < days.size() / 7; ++row)
+      shown << DesktopCalendarRules::weekNumberOfRow(days.mid(row * 7, 7), month);
+    QCOMPARE(shown, weeks);
+  }
+
+  void dayCounts() {
+    Activity oneOff = activity(u"one-off"_s);
+    oneOff.dueDate = CalendarDate(2026, 5, 3);
+    oneOff.dueTime = DateTime::local(2026, 5, 3, 23, 30);
+    Activity timeOnly = activity(u"time only"_s);
+    timeOnly.dueTime = DateTime::local(2026, 7, 9, 8, 0);
+    Activity split = activity(u"date and time apart"_s);
+    split.dueDate = CalendarDate(2026, 8, 1);
+    split.dueTime = DateTime::local(2026, 8, 2, 10, 0);
+    Activity otherYear = activity(u"other year"_s);
+    otherYear.dueDate = CalendarDate(2027, 1, 1);
+    // Begun before the year: every day of it counts; removed occurrences and completion play no part.
+    Activity series = daily(u"series"_s, CalendarDate(2025, 6, 1));
+    series.completedDates = {CalendarDate(2026, 3, 1)};
+    const QHash<QString, int> counts =
+        DesktopCalendarRules::buildDayCounts({oneOff, timeOnly, split, otherYear, series}, 2026);
+    QCOMPARE(counts.size(), 365);
+    QCOMPARE(counts.value(u"2026-05-03"_s), 2);
+    QCOMPARE(counts.value(u"2026-07-09"_s), 2);
+    QCOMPARE(counts.value(u"2026-08-01"_s), 2);
+    QCOMPARE(counts.value(u"2026-08-02"_s), 2);
+    QCOMPARE(counts.value(u"2026-03-01"_s), 1);
+    QCOMPARE(counts.value(u"2026-01-01"_s), 1);
+    QCOMPARE(counts.value(u"2026-12-31"_s), 1);
+    // December's trailing grid days lie in the next year and carry nothing.
+    QVERIFY(!counts.contains(u"2027-01-01"_s));
+    QVERIFY(!counts.contains(u"2027-01-03"_s));
+  }
+
+  void monthRowHeight_data() {
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<double>("height");
+    QTest::newRow("none") << 0 << 124.0;
+    QTest::newRow("3") << 3 << 124.0;
+    QTest::newRow("4") << 4 << 128.0;
+    QTest::newRow("5") << 5 << 150.0;
+  }
+  void monthRowHeight() {
+    QFETCH(int, entries);
+    QFETCH(double, height);
+    QCOMPARE(DesktopMonthRules::rowHeight(entries), height);
+  }
+
+  void monthEntries() {
+    const CalendarDate day(2026, 6, 3);
+    Activity parent = activity(u"p"_s, u"Parent"_s);
+    parent.dueDate = day;
+    parent.dueTime = DateTime::local(2026, 6, 3, 10, 0);
+    Activity child = activity(u"c"_s, u"Child"_s);
+    child.dueDate = day;
+    child.dueTime = DateTime::local(2026, 6, 3, 9, 0);
+    child.parentActivityId = u"p"_s;
+    Activity orphan = activity(u"o"_s, u"Orphan"_s);
+    orphan.dueDate = day;
+    orphan.dueTime = DateTime::local(2026, 6, 3, 8, 0);
+    orphan.parentActivityId = u"missing"_s;
+    Activity hidden = activity(u"h"_s, u"Hidden"_s);
+    hidden.dueDate = day;
+    hidden.showOnTimeline = false;
+    Activity done = daily(u"d"_s, CalendarDate(2026, 6, 1));
+    done.title = u"Done"_s;
+    done.completedDates = {day};
+    Activity spanning = activity(u"s"_s, u"Span"_s);
+    spanning.dueDate = CalendarDate(2026, 6, 2);
+    spanning.endDate = CalendarDate(2026, 6, 4);
+    Activity removed = daily(u"r"_s, CalendarDate(2026, 6, 1));
+    removed.title = u"Removed"_s;
+    Activity renamed = daily(u"n"_s, CalendarDate(2026, 6, 1));
+    renamed.title = u"Series"_s;
+    ActivityException removal;
+    removal.id = u"x1"_s;
+    removal.seriesId = u"r"_s;
+    removal.originalDate = day;
+    removal.isDeleted = true;
+    ActivityException rename;
+    rename.id = u"x2"_s;
+    rename.seriesId = u"n"_s;
+    rename.originalDate = day;
+    rename.overrideTitle = u"Renamed"_s;
+    const ActivityExceptionIndex index = ActivityExceptionIndex::of({removal, rename});
+    const QList<Activity> all{parent, child, orphan, hidden, done, spanning, removed, renamed};
+
+    const QStringList onDay = titles(DesktopMonthRules::entriesForDay(all, index, day));
+    QVERIFY2(onDay.indexOf(u"↳ Child@1"_s) == onDay.indexOf(u"Parent@0"_s) + 1,
+             qPrintable(onDay.join(u", ")));
+    QVERIFY(onDay.contains(u"↳ Orphan@0"_s));
+    QVERIFY(onDay.contains(u"Span@0"_s));
+    QVERIFY(onDay.contains(u"Renamed@0"_s));
+    QVERIFY(!onDay.contains(u"Hidden@0"_s));
+    QVERIFY(!onDay.contains(u"Done@0"_s));
+    QVERIFY(!onDay.contains(u"Removed@0"_s));
+    // The override changes its own day only.
+    QVERIFY(titles(DesktopMonthRules::entriesForDay(all, index, day.addDays(1))).contains(u"Series@0"_s));
+    QVERIFY(titles(DesktopMonthRules::entriesForDay(all, index, day.addDays(1))).contains(u"Span@0"_s));
+    QVERIFY(titles(DesktopMonthRules::entriesForDay(all, index, day.addDays(-1))).contains(u"Span@0"_s));
+    QVERIFY(!titles(DesktopMonthRules::entriesForDay(all, index, day.addDays(2))).contains(u"Span@0"_s));
+  }
+
+  void monthEntriesCache() {
+    const QList<Activity> all{daily(u"a"_s, CalendarDate(2026, 1, 1))};
+    const ActivityExceptionIndex index;
+    MonthEntriesCache cache;
+    const auto show = [&](int month, quint64 revision) {
+      for (const CalendarDate& date : DesktopCalendarRules::monthGridDays(2026, month))
+        QCOMPARE(cache.entries(all, index, revision, date).size(), 1);
+    };
+    show(6, 1);
+    const int june = cache.computedDays();
+    QCOMPARE(june, 35);
+    show(7, 1);
+    show(6, 1);
+    // July's grid shares seven days with June's (29 June to 5 July): going back recomputes nothing.
+    QCOMPARE(cache.computedDays(), june + 28);
+    show(6, 2);
+    QCOMPARE(cache.computedDays(), june + 28 + 35);
+  }
+
+  void heatmapRange_data() {
+    QTest::addColumn<int>("dayOfWeek");  // today's weekday, Monday 1
+    QTest::addColumn<int>("count");
+    // A Sunday gives 52 whole weeks; each weekday after it one day more, up to 370 on a Saturday.
+    for (int weekday = 1; weekday <= 7; ++weekday)
+      QTest::addRow("weekday %d", weekday) << weekday << (weekday == 7 ? 364 : 364 + weekday);
+  }
+  void heatmapRange() {
+    QFETCH(int, dayOfWeek);
+    QFETCH(int, count);
+    // 2 November 2026 is a Monday; the year before it crosses both clock changes of the zones that have any.
+    const CalendarDate today(2026, 11, 1 + dayOfWeek);
+    QCOMPARE(today.weekday(), dayOfWeek);
+    const HeatmapRange range = StatisticsRules::heatmapRange(today);
+    QCOMPARE(range.first.weekday(), 1);
+    QCOMPARE(range.dayCount, count);
+    QCOMPARE(range.first.addDays(range.dayCount - 1), today);
+    QCOMPARE(range.dayCount >= 364 && range.dayCount <= 370, true);
+    // The last column holds today, possibly unfinished.
+    const int weeks = dayOfWeek == 7 ? 52 : 53;
+    QCOMPARE(StatisticsRules::heatmapCell(range.dayCount - 1), QPointF((weeks - 1) * 15, (dayOfWeek - 1) * 15));
+    QCOMPARE(StatisticsRules::heatmapWidth(range.dayCount), weeks * 15 - 3.0);
+  }
+
+  void bars_data() {
+    QTest::addColumn<int>("completed");
+    QTest::addColumn<int>("planned");
+    QTest::addColumn<double>("height");  // -1: no bar
+    QTest::addColumn<bool>("complete");
+    QTest::newRow("0 of 3") << 0 << 3 << 6.0 << false;
+    QTest::newRow("1 of 3") << 1 << 3 << 104.0 / 3 << false;
+    QTest::newRow("3 of 3") << 3 << 3 << 104.0 << true;
+    QTest::newRow("nothing planned") << 0 << 0 << -1.0 << false;
+    QTest::newRow("1 of 100") << 1 << 100 << 6.0 << false;
+  }
+  void bars() {
+    QFETCH(int, completed);
+    QFETCH(int, planned);
+    QFETCH(double, height);
+    QFETCH(bool, complete);
+    QCOMPARE(StatisticsRules::barHeight(completed, planned).value_or(-1), height);
+    QCOMPARE(StatisticsRules::barIsComplete(completed, planned), complete);
+  }
+
+  void heatmapColours() {
+    const AppColors& colors = AppColors::light();
+    DayStats day;
+    QCOMPARE(StatisticsRules::heatmapColor(day, colors), colors.subtleFill);
+    day.planned = {activity(u"a"_s), activity(u"b"_s)};
+    QCOMPARE(StatisticsRules::heatmapColor(day, colors),
+             lerpColor(colors.surfaceVariant, colors.taskAccent, 0.2));
+    day.completed = {activity(u"a"_s)};
+    QCOMPARE(StatisticsRules::heatmapColor(day, colors),
+             lerpColor(colors.surfaceVariant, colors.taskAccent, 0.6));
+    day.completed << activity(u"b"_s);
+    QCOMPARE(StatisticsRules::heatmapColor(day, colors), colors.success);
+  }
+
+  void columns() {
+    QCOMPARE(StatisticsRules::twoColumns(840, true), true);
+    QCOMPARE(StatisticsRules::twoColumns(839, true), false);
+    QCOMPARE(StatisticsRules::twoColumns(2000, false), false);
+  }
+
+  // Around each zone's clock changes the day arrows step exactly one calendar day, and the week ends on it.
+  void selectedDaySteps_data() {
+    QTest::addColumn<CalendarDate>("from");
+    for (const CalendarDate& day :
+         {CalendarDate(2026, 3, 29), CalendarDate(2026, 10, 25), CalendarDate(2026, 11, 1),
+          CalendarDate(2026, 2, 15), CalendarDate(2026, 3, 8)})
+      QTest::addRow("%s", qPrintable(DateTimeExtensions::dayKey(day))) << day;
+  }
+  void selectedDaySteps() {
+    QFETCH(CalendarDate, from);
+    StatisticsCubit cubit(DateTime(from).toLocal(), DateTime::local(2026, 6, 1, 12));
+    QCOMPARE(cubit.state().selectedDay, from);
+    for (int step = 1; step <= 3; ++step) {
+      cubit.selectDay(cubit.state().selectedDay.addDays(1));
+      QCOMPARE(cubit.state().selectedDay, CalendarDate(from.year(), from.month(), from.day() + step));
+      QCOMPARE(StatisticsRules::weekStart(cubit.state().selectedDay).addDays(6), cubit.state().selectedDay);
+    }
+    for (int step = 2; step >= -2; --step) {
+      cubit.selectDay(cubit.state().selectedDay.addDays(-1));
+      QCOMPARE(cubit.state().selectedDay, CalendarDate(from.year(), from.month(), from.day() + step));
+    }
+    // A time of day is dropped; no day means today.
+    cubit.selectDay(DateTime::local(2026, 7, 4, 23, 59));
+    QCOMPARE(cubit.state().selectedDay, CalendarDate(2026, 7, 4));
+    QCOMPARE(StatisticsCubit(std::nullopt, DateTime::local(2026, 6, 1, 12)).state().selectedDay,
+             CalendarDate(2026, 6, 1));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestActivitiesPresentationRules)
+#include "tst_activities_presentation_rules.moc"

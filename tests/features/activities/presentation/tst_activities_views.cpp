@@ -1,0 +1,29 @@
+#include "activities_fixture.h"
+#include "shared/theme/icons.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
+#include <QQmlEngine>
+#include <QQuickStyle>
+
+Q_IMPORT_QML_PLUGIN(Quelta_ThemePlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_SharedPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_NavigationPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_PickersPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_ActivitiesPlugin)
+
+class Setup : public QObject {
+  Q_OBJECT
+
+ public Q_SLOTS:
+  void applicationAvailable() {
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    quelta::loadIconFonts();
+    qmlRegisterType<quelta::test::FakeActivitiesFeed>("Quelta.ActivitiesTest", 1, 0, "FakeActivitiesFeed");
+  }
+  void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_activities_views, Setup)
+
+#include "tst_activities_views.moc"
