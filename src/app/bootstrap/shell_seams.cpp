@@ -1,5 +1,6 @@
 #include "app/bootstrap/shell_seams.h"
 
+#include "app/bootstrap/shell_tag_views.h"
 #include "app/di/account_services.h"
 #include "app/di/app_desktop_window.h"
 #include "core/sync/cloud/sync_coordinator.h"
@@ -121,7 +122,8 @@ ShellSeams::ShellSeams(AccountServices& services, QObject* parent)
     : QObject(parent),
       settings_(new ShellSettings(services.settingsBloc(), this)),
       workspaces_(new ShellWorkspaces(services.workspacesCubit(), this)),
-      sessionStore_(&services.desktopSessionStore()) {
+      sessionStore_(&services.desktopSessionStore()),
+      tagViews_(new ShellTagViews(services, this)) {
   if (auto* window = dynamic_cast<AppDesktopWindow*>(services.desktopWindow().get()))
     windowService_ = &window->service();
   // Without a coordinator (a stand-in environment) the shell shows no sync.
@@ -130,6 +132,14 @@ ShellSeams::ShellSeams(AccountServices& services, QObject* parent)
 }
 
 ShellSeams::~ShellSeams() = default;
+
+QObject* ShellSeams::tags() const {
+  return tagViews_->screen();
+}
+
+QObject* ShellSeams::search() const {
+  return tagViews_->sources();
+}
 
 namespace {
 QString outcomeName(SyncOutcome outcome) {

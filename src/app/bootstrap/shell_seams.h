@@ -15,7 +15,10 @@
 namespace quelta {
 
 class AccountServices;
+class SearchSources;
 class SettingsBloc;
+class ShellTagViews;
+class TagsScreen;
 class SyncCoordinator;
 class WorkspacesCubit;
 
@@ -140,6 +143,9 @@ class ShellSeams final : public QObject {
   Q_PROPERTY(quelta::DesktopSessionStore* sessionStore READ sessionStore CONSTANT)
   Q_PROPERTY(QObject* windowService READ windowService CONSTANT)
   Q_PROPERTY(QObject* syncCoordinator READ syncCoordinator CONSTANT)
+  // The tag screens' inputs and the lists search reads.
+  Q_PROPERTY(QObject* tags READ tags CONSTANT)
+  Q_PROPERTY(QObject* search READ search CONSTANT)
 
  public:
   explicit ShellSeams(AccountServices& services, QObject* parent = nullptr);
@@ -150,6 +156,8 @@ class ShellSeams final : public QObject {
   DesktopSessionStore* sessionStore() const { return sessionStore_; }
   QObject* windowService() const { return windowService_; }
   QObject* syncCoordinator() const { return syncCoordinator_; }
+  QObject* tags() const;
+  QObject* search() const;
 
  private:
   ShellSettings* settings_;
@@ -157,6 +165,7 @@ class ShellSeams final : public QObject {
   QPointer<DesktopSessionStore> sessionStore_;
   QPointer<QObject> windowService_;
   QPointer<QObject> syncCoordinator_;
+  ShellTagViews* tagViews_;
 };
 
 }  // namespace quelta

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Quelta.Theme
 import Quelta.App
+import Quelta.Tags
 
 // The router's current path as one page.
 Item {
@@ -17,7 +18,8 @@ Item {
         if (name === "activity-detail")
             return { component: resolvedPage, properties: { kind: "activity" } }
         if (name === "tag-detail")
-            return { component: resolvedPage, properties: { kind: "tag" } }
+            return { component: resolvedPage, properties: {
+                kind: "tag", recordPage: root.shell.seams && root.shell.seams.tags ? tagDetail : null } }
         if (name === "knowledge-editor")
             return { component: resolvedPage, properties: { kind: "knowledge" } }
         return { component: placeholderPage, properties: {} }
@@ -66,6 +68,16 @@ Item {
 
         PlaceholderPage {
             router: root.router
+        }
+    }
+
+    Component {
+        id: tagDetail
+
+        TagDetailPage {
+            screen: root.shell.seams ? root.shell.seams.tags : null
+            tagId: root.router.params.id || ""
+            backAction: () => root.router.go("/")
         }
     }
 
