@@ -1,5 +1,6 @@
 #include "app/bootstrap/shell_seams.h"
 
+#include "app/bootstrap/shell_tag_views.h"
 #include "app/di/account_services.h"
 #include "app/di/app_desktop_window.h"
 #include "core/services/first_run/first_run_service.h"
@@ -152,7 +153,8 @@ ShellSeams::ShellSeams(AccountServices& services, QObject* parent)
       settings_(new ShellSettings(services.settingsBloc(), this)),
       workspaces_(new ShellWorkspaces(services.workspacesCubit(), this)),
       activities_(new ActivitiesFeed(services.activitiesBloc(), this)),
-      sessionStore_(&services.desktopSessionStore()) {
+      sessionStore_(&services.desktopSessionStore()),
+      tagViews_(new ShellTagViews(services, this)) {
   if (auto* window = dynamic_cast<AppDesktopWindow*>(services.desktopWindow().get()))
     windowService_ = &window->service();
   // Without a coordinator (a stand-in environment) the shell shows no sync.
@@ -179,6 +181,14 @@ QObject* ShellSeams::makeWelcomeModel(QObject* owner) {
   auto* model = new WelcomeViewModel(std::move(markCompleted), owner);
   QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
   return model;
+}
+
+QObject* ShellSeams::tags() const {
+  return tagViews_->screen();
+}
+
+QObject* ShellSeams::search() const {
+  return tagViews_->sources();
 }
 
 namespace {

@@ -16,7 +16,10 @@
 namespace quelta {
 
 class AccountServices;
+class SearchSources;
 class SettingsBloc;
+class ShellTagViews;
+class TagsScreen;
 class SyncCoordinator;
 class WorkspacesCubit;
 
@@ -149,6 +152,9 @@ class ShellSeams final : public QObject {
   Q_PROPERTY(QObject* windowService READ windowService CONSTANT)
   Q_PROPERTY(QObject* syncCoordinator READ syncCoordinator CONSTANT)
   Q_PROPERTY(quelta::ActivitiesFeed* activities READ activities CONSTANT)
+  // The tag screens' inputs and the lists search reads.
+  Q_PROPERTY(QObject* tags READ tags CONSTANT)
+  Q_PROPERTY(QObject* search READ search CONSTANT)
 
  public:
   explicit ShellSeams(AccountServices& services, QObject* parent = nullptr);
@@ -166,6 +172,8 @@ class ShellSeams final : public QObject {
   Q_INVOKABLE QObject* makeAuthModel(QObject* owner);
   // The welcome page's view model, owned by `owner`.
   Q_INVOKABLE QObject* makeWelcomeModel(QObject* owner);
+  QObject* tags() const;
+  QObject* search() const;
 
  private:
   AccountServices& services_;
@@ -175,6 +183,7 @@ class ShellSeams final : public QObject {
   QPointer<DesktopSessionStore> sessionStore_;
   QPointer<QObject> windowService_;
   QPointer<QObject> syncCoordinator_;
+  ShellTagViews* tagViews_;
 };
 
 }  // namespace quelta

@@ -14,6 +14,8 @@ Rectangle {
     property string kind
     property string entityId
     property var pageArgs: ({})
+    // The record's own page, once the record is found; the placeholder without it.
+    property Component recordPage: null
 
     readonly property bool russian: Qt.uiLanguage.startsWith("ru")
     readonly property int status: entity.status
@@ -42,9 +44,16 @@ Rectangle {
         visible: entity.status === ResolvedEntity.Loading
     }
 
+    Loader {
+        objectName: "recordPage"
+        anchors.fill: parent
+        active: !!root.recordPage && entity.status === ResolvedEntity.Found
+        sourceComponent: root.recordPage
+    }
+
     PlaceholderPage {
         anchors.fill: parent
-        visible: entity.status === ResolvedEntity.Found
+        visible: entity.status === ResolvedEntity.Found && !root.recordPage
         router: root.router
         routeName: root.routeName
         title: root.title

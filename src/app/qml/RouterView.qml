@@ -4,6 +4,7 @@ import Quelta.Theme
 import Quelta.App
 import Quelta.Auth
 import Quelta.Activities
+import Quelta.Tags
 
 // The router's current path as one page.
 Item {
@@ -21,7 +22,8 @@ Item {
         if (name === "statistics")
             return { component: statisticsPage, properties: {} }
         if (name === "tag-detail")
-            return { component: resolvedPage, properties: { kind: "tag" } }
+            return { component: resolvedPage, properties: {
+                kind: "tag", recordPage: root.shell.seams && root.shell.seams.tags ? tagDetail : null } }
         if (name === "knowledge-editor")
             return { component: resolvedPage, properties: { kind: "knowledge" } }
         if (name === "login")
@@ -147,6 +149,16 @@ Item {
             property var pageArgs: ({})
             feed: root.shell.seams ? root.shell.seams.activities : null
             day: pageArgs.initialDay || null
+        }
+    }
+
+    Component {
+        id: tagDetail
+
+        TagDetailPage {
+            screen: root.shell.seams ? root.shell.seams.tags : null
+            tagId: root.router.params.id || ""
+            backAction: () => root.router.go("/")
         }
     }
 

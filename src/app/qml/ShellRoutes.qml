@@ -6,6 +6,8 @@ import Quelta.Navigation
 import Quelta.App
 import Quelta.Shell
 import Quelta.Activities
+import Quelta.Tags
+import Quelta.Search
 
 // Where the router's paths show up in the shell, and the pages the shell opens inside its tabs.
 //
@@ -43,7 +45,45 @@ Item {
     // The shell's pages seam: section(index), path(name, argument), record(kind, id).
     // The sections without views of their own stay the shell's placeholders.
     function section(index) {
-        return index === 0 ? activitiesSection : null
+        if (index === 0)
+            return activitiesSection
+        return index === 2 && routes.tagsScreen ? tagsSection : null
+    }
+
+    readonly property var tagsScreen: routes.shell.seams ? routes.shell.seams.tags : null
+
+    // Opens a tag's page: in the active tab on the desktop shell, over the main page otherwise.
+    function openTag(id) {
+        const main = routes.view ? routes.view.mainPage : null
+        if (main && main.isDesktopShell && main.openRecord(routes.path("/tab/tag-detail", id), "tagDetail", id))
+            return
+        routes.router.go("/tags/" + id)
+    }
+
+    // The main page's search: the section's kind of items, opened through the same paths.
+    function search(section) {
+        const main = routes.view ? routes.view.mainPage : null
+        if (!main || !routes.shell.seams)
+            return null
+        return SearchRoutes.show(main, routes.shell.seams.search, section, {
+            openActivity: id => routes.router.go("/activities/" + id),
+            openPage: id => {
+                const navigator = main.activeNavigator()
+                if (navigator)
+                    navigator.openPath("/tab/knowledge-editor", id)
+                else
+                    routes.router.go("/knowledge/" + id)
+            },
+            openTag: id => routes.openTag(id),
+            locate: id => main.navigateTo(0)
+        })
+    }
+
+    // The main page's add on the tags section: the editor for a new tag.
+    function addTag() {
+        const main = routes.view ? routes.view.mainPage : null
+        if (main && routes.tagsScreen)
+            TagRoutes.showTagEditor(main, routes.tagsScreen, "", null)
     }
 
     function path(name, argument) {
@@ -84,7 +124,19 @@ Item {
     }
 
     function resolved(routeName, kind, id) {
-        return { component: resolvedPage, properties: { routeName: routeName, kind: kind, entityId: String(id) } }
+        return { component: resolvedPage, properties: {
+            routeName: routeName, kind: kind, entityId: String(id),
+            recordPage: kind === "tag" && routes.tagsScreen ? tagDetail : null } }
+    }
+
+    // Going back from a page: the tab's navigator when the page is above its root, the window's
+    // history for a page over the main page; none when there is nowhere to go.
+    function backActionFor(item) {
+        for (let node = item; node; node = node.parent) {
+            if (node.isTabNavigator === true)
+                return node.depth > 1 ? () => node.popPage(false) : null
+        }
+        return routes.canGoBack ? () => routes.back() : null
     }
 
     function tabNavigator() {
@@ -145,12 +197,15 @@ Item {
             routes.router.go("/activities/new")
         else if (section === 1)
             routes.router.go("/knowledge/new")
+        else if (routes.tagsScreen)
+            routes.addTag()
         else
             routes.openComingSoon("tagEditorDialog", routes.russian ? "Новый тег" : "New tag")
     }
 
-    function onSearchRequested() {
-        routes.openComingSoon("searchDialog", routes.russian ? "Поиск" : "Search")
+    function onSearchRequested(section) {
+        if (!routes.search(section))
+            routes.openComingSoon("searchDialog", routes.russian ? "Поиск" : "Search")
     }
 
     function onWorkspaceSwitcherRequested(anchor) {
@@ -175,7 +230,7 @@ Item {
         target: routes.view ? routes.view.mainPage : null
         function onSettingsRequested() { routes.router.go("/settings") }
         function onAddRequested(section, desktop) { routes.onAddRequested(section) }
-        function onSearchRequested(section) { routes.onSearchRequested() }
+        function onSearchRequested(section) { routes.onSearchRequested(section) }
         function onWorkspaceSwitcherRequested(anchor) { routes.onWorkspaceSwitcherRequested(anchor) }
     }
 
@@ -194,6 +249,48 @@ Item {
                 style: Theme.text.bodyMedium
                 color: Theme.colors.textSecondary
                 text: routes.russian ? "Этот экран скоро появится." : "This screen is coming soon."
+            }
+        }
+    }
+
+    Component {
+        id: tagsSection
+
+        TagsPage {
+            screen: routes.tagsScreen
+            syncCoordinator: routes.shell.seams ? routes.shell.seams.syncCoordinator : null
+            onTagOpened: id => routes.openTag(id)
+        }
+    }
+
+    // A tag's page inside a resolved record page: the tab shows the tag's name, and deleting the tag
+    // leaves the page when it can go back.
+    Component {
+        id: tagDetail
+
+        TabTitleSetter {
+            id: tagTitle
+            // The resolved record page around the loader that holds this page.
+            readonly property Item host: tagTitle.parent ? tagTitle.parent.parent : null
+            title: page.title
+            TagDetailPage {
+                id: page
+                anchors.fill: parent
+                screen: routes.tagsScreen
+                tagId: tagTitle.host ? tagTitle.host.entityId : ""
+                backAction: routes.backActionFor(tagTitle)
+                onPageOpened: id => {
+                    const navigator = routes.tabNavigator()
+                    if (navigator)
+                        navigator.openPath("/tab/knowledge-editor", id)
+                    else
+                        routes.router.go("/knowledge/" + id)
+                }
+                onPageCreateRequested: {
+                    const navigator = routes.tabNavigator()
+                    if (navigator)
+                        navigator.openPath("/tab/knowledge-editor", undefined)
+                }
             }
         }
     }

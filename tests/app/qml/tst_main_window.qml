@@ -76,7 +76,8 @@ TestCase {
               text: "New activity" },
             { tag: "activity", path: "/activities/a-1", view: "activityDetailPage", label: "detailTitle",
               text: "Water the plants" },
-            { tag: "tag", path: "/tags/t-home", title: "Tag", record: "Home", saved: "tagDetail:t-home" },
+            { tag: "tag", path: "/tags/t-home", title: "Tag", record: "Home", saved: "tagDetail:t-home",
+              recordItem: "tagDetailTitle" },
             { tag: "new page", path: "/knowledge/new", title: "New page" },
             { tag: "page", path: "/knowledge/1718000000000", title: "Knowledge page", record: "Reading list",
               saved: "knowledgeEditor:1718000000000" },
@@ -112,7 +113,8 @@ TestCase {
         tryCompare(navigator, "busy", false)
         compare(page.mapToItem(window.contentItem, 0, 0).y, 36)
         if (data.record) {
-            const record = findChild(page, "placeholderRecord")
+            // A record with a page of its own shows that page, the others the placeholder.
+            const record = findChild(page, data.recordItem || "placeholderRecord")
             tryVerify(() => record && record.visible && record.text === data.record, 3000, data.record)
         }
         compare(probe.openRecords(main.sessionStore, main.tabs.activeIndex), data.saved ? [data.saved] : [])

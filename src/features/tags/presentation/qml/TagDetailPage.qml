@@ -1,0 +1,487 @@
+import QtQuick
+import Quelta.Theme
+import Quelta.Shared
+import Quelta.Navigation
+import Quelta.Pickers
+import Quelta.Tags
+
+// Everything that carries one tag: its activities above (list, timeline, days or calendar) and its pages
+// below (a grid, or the graph). The header's more button opens the detail menu; "Edit tag" can delete the
+// tag, which leaves the page when it can go back.
+//
+// The activity views and the page cards here are small stand-ins with the same inputs until the activity
+// views and the knowledge screens land.
+Rectangle {
+    id: root
+
+    property TagsScreen screen: null
+    property string tagId
+    // Goes back; none when this page is the root of its navigator.
+    property var backAction: null
+    property bool russian: Qt.uiLanguage.startsWith("ru")
+    readonly property bool compact: ViewUtils.isCompact(root.Window.window ? root.Window.window.width : root.width)
+    readonly property alias detail: detail
+    readonly property string title: detail.name
+    property bool pointerInside: false
+    property bool touching: false
+    readonly property real side: root.compact ? 20 : 45
+
+    // Each takes a page id; `createPage` gets the tag id the new page starts with.
+    signal pageOpened(string pageId)
+    signal pageCreateRequested(string tagId)
+    signal templatesRequested(var initialDueDate)
+
+    function editTag() {
+        TagRoutes.showTagEditor(root, root.screen, root.tagId, () => {
+            if (root.backAction)
+                root.backAction()
+        })
+    }
+
+    function openMenu(anchor) {
+        const groups = detail.menuGroups(root.russian)
+        if (root.compact) {
+            const component = Qt.createComponent(Qt.resolvedUrl("TagDetailMenuSheet.qml"))
+            const sheet = component.createObject(root, { groups: groups, resultHandler: item => detail.dispatch(item) })
+            if (sheet)
+                sheet.open()
+            root.menuPopup = sheet
+            return sheet
+        }
+        const entries = []
+        for (let g = 0; g < groups.length; ++g) {
+            if (g > 0)
+                entries.push({ divider: true })
+            for (const entry of groups[g])
+                entries.push({ value: entry.item, label: entry.label, icon: entry.icon, selected: entry.selected,
+                               destructive: false })
+        }
+        root.menuPopup = AnchoredPopups.showAnchoredMenu(root, anchor, entries,
+                                                         value => detail.dispatch(value === undefined ? -1 : value))
+        return root.menuPopup
+    }
+    // The menu while it is open.
+    property var menuPopup: null
+
+    function showFavorites() {
+        const body = favoritesBody.createObject(null)
+        return PickerRoutes.showLinkPicker(root, body, () => body.destroy())
+    }
+
+    color: root.compact ? Theme.colors.background : Theme.colors.background
+    objectName: "tagDetailPage"
+
+    TagDetail {
+        id: detail
+        screen: root.screen
+        tagId: root.tagId
+        onEditTagRequested: root.editTag()
+        onFavoritesRequested: root.showFavorites()
+        onTemplatesRequested: root.templatesRequested(detail.initialDueDate())
+    }
+
+    Flickable {
+        id: flick
+        objectName: "tagDetailFlickable"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.height
+        boundsBehavior: Flickable.StopAtBounds
+        // Over the page section the section takes the wheel and the pointer, not the page.
+        interactive: !root.pointerInside && !root.touching
+        clip: true
+
+        Column {
+            id: column
+            width: flick.width
+
+            // Header: back, the tag's name, more.
+            Item {
+                objectName: "tagDetailHeader"
+                width: parent.width
+                height: (root.compact ? 44 : 36) + (root.compact ? 12 : 16) + 8
+                CircleIconButton {
+                    id: back
+                    objectName: "tagDetailBack"
+                    visible: !!root.backAction
+                    x: root.compact ? 20 : 12
+                    y: root.compact ? 12 : 16
+                    size: root.compact ? 44 : 36
+                    iconSize: root.compact ? 24 : 22
+                    iconName: "chevron_left"
+                    tapAction: () => root.backAction()
+                }
+                StyledText {
+                    objectName: "tagDetailTitle"
+                    anchors.left: back.visible ? back.right : parent.left
+                    anchors.leftMargin: back.visible ? 12 : (root.compact ? 20 : 12)
+                    anchors.right: more.left
+                    anchors.rightMargin: 12
+                    anchors.verticalCenter: back.verticalCenter
+                    style: root.compact ? Theme.text.titleLarge : Theme.text.titleMedium
+                    lineHeight: 1
+                    color: Theme.colors.textPrimary
+                    elide: Text.ElideRight
+                    text: detail.name
+                }
+                CircleIconButton {
+                    id: more
+                    objectName: "tagDetailMore"
+                    anchors.right: parent.right
+                    anchors.rightMargin: root.compact ? 20 : 12
+                    y: back.y
+                    size: back.size
+                    iconSize: back.iconSize
+                    iconName: "more_horiz"
+                    tapAction: root.compact ? () => root.openMenu(Qt.point(0, 0)) : null
+                    menuAnchorAction: root.compact ? null : anchor => root.openMenu(anchor)
+                }
+            }
+
+            // Activities section.
+            Item { width: 1; height: root.compact ? 0 : 32 }
+            Item {
+                objectName: "activitiesTitleRow"
+                width: parent.width
+                height: 40 + (root.compact ? 28 : 20)
+                StyledText {
+                    x: root.side
+                    y: root.compact ? 8 : 0
+                    height: 40
+                    verticalAlignment: Text.AlignVCenter
+                    style: Theme.theme.pageTitle(root.compact)
+                    lineHeight: 1
+                    color: Theme.colors.textPrimary
+                    text: root.russian ? "Активности" : "Activities"
+                }
+                Row {
+                    anchors.right: parent.right
+                    anchors.rightMargin: root.side
+                    y: root.compact ? 8 : 0
+                    height: 40
+                    spacing: 6
+                    AppSlider {
+                        objectName: "daysSlider"
+                        visible: detail.modeKey === "days" && !root.compact
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 120
+                        height: 32
+                        compact: true
+                        from: 1
+                        to: 7
+                        stepSize: 1
+                        divisions: 6
+                        value: detail.rememberedDaysCount
+                        onMoved: detail.setDaysCount(Math.round(value))
+                    }
+                    StyledText {
+                        visible: detail.modeKey === "days" && !root.compact
+                        anchors.verticalCenter: parent.verticalCenter
+                        style: Theme.text.labelMedium
+                        lineHeight: 1
+                        color: Theme.colors.textSecondary
+                        text: detail.daysCount + (root.russian ? " дн." : " d.")
+                    }
+                    Item { width: 2; height: 1 }
+                    CircleIconButton {
+                        objectName: "pageLeft"
+                        anchors.verticalCenter: parent.verticalCenter
+                        size: root.compact ? 38 : 32
+                        iconSize: root.compact ? 18 : 16
+                        fillColor: Theme.faded(Theme.colors.border, Theme.Tint)
+                        iconName: "chevron_left"
+                        tapAction: () => detail.shiftPage(-1)
+                    }
+                    CircleIconButton {
+                        objectName: "pageRight"
+                        anchors.verticalCenter: parent.verticalCenter
+                        size: root.compact ? 38 : 32
+                        iconSize: root.compact ? 18 : 16
+                        fillColor: Theme.faded(Theme.colors.border, Theme.Tint)
+                        iconName: "chevron_right"
+                        tapAction: () => detail.shiftPage(1)
+                    }
+                }
+            }
+            ViewSwitchScale {
+                objectName: "activitiesContent"
+                width: parent.width
+                height: activitiesStandIn.implicitHeight
+                value: detail.modeKey + ":" + detail.daysCount
+                alignment: Item.Top
+                Column {
+                    id: activitiesStandIn
+                    x: root.side
+                    width: parent.width - 2 * root.side
+                    spacing: 6
+                    StyledText {
+                        objectName: "activitiesRange"
+                        style: Theme.text.labelLarge
+                        lineHeight: 1
+                        color: Theme.colors.textSecondary
+                        text: {
+                            const mode = detail.modeKey
+                            if (mode === "calendar")
+                                return String(detail.calendarYear)
+                            const start = detail.startDay
+                            const first = start.toLocaleDateString(Qt.locale(root.russian ? "ru_RU" : "en_US"), "d MMM yyyy")
+                            if (mode === "days" && detail.daysCount > 1) {
+                                const end = new Date(start.getFullYear(), start.getMonth(), start.getDate() + detail.daysCount - 1)
+                                return first + " – " + end.toLocaleDateString(Qt.locale(root.russian ? "ru_RU" : "en_US"), "d MMM yyyy")
+                            }
+                            return first
+                        }
+                    }
+                    Repeater {
+                        model: detail.activities
+                        Rectangle {
+                            required property var modelData
+                            width: activitiesStandIn.width
+                            height: 44
+                            radius: 12
+                            color: Theme.colors.surface
+                            border.width: 1
+                            border.color: Theme.faded(Theme.colors.border, Theme.Soft)
+                            Rectangle {
+                                x: 14
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 8
+                                height: 8
+                                radius: 4
+                                color: parent.modelData.status === "completed" ? Theme.colors.statusCompleted
+                                     : parent.modelData.status === "inProgress" ? Theme.colors.statusInProgress
+                                     : parent.modelData.status === "cancelled" ? Theme.colors.statusCancelled
+                                     : Theme.colors.statusNotStarted
+                            }
+                            StyledText {
+                                x: 32
+                                width: parent.width - 46
+                                anchors.verticalCenter: parent.verticalCenter
+                                style: Theme.text.bodyMedium
+                                lineHeight: 1
+                                color: Theme.colors.textPrimary
+                                elide: Text.ElideRight
+                                text: parent.modelData.title
+                            }
+                        }
+                    }
+                    StyledText {
+                        visible: detail.activities.length === 0
+                        style: Theme.text.bodyMedium
+                        lineHeight: 1
+                        color: Theme.colors.textTertiary
+                        text: root.russian ? "Нет активностей" : "No activities"
+                    }
+                }
+            }
+
+            Item { width: 1; height: 32 }
+
+            // Pages section: the grid, or the graph.
+            Item {
+                id: pagesSection
+                objectName: "pagesSection"
+                width: parent.width
+                height: knowledgeTitle.height + (detail.graphShown ? (root.compact ? root.height * 0.6 : 700)
+                                                                   : pagesGrid.height)
+                HoverHandler {
+                    onHoveredChanged: root.pointerInside = hovered
+                }
+                StyledText {
+                    id: knowledgeTitle
+                    x: root.side
+                    height: 40
+                    verticalAlignment: Text.AlignVCenter
+                    style: Theme.theme.pageTitle(root.compact)
+                    lineHeight: 1
+                    color: Theme.colors.textPrimary
+                    text: root.russian ? "База знаний" : (root.compact ? "Knowledge" : "Knowledge Base")
+                }
+                Item {
+                    id: pagesGrid
+                    objectName: "pagesGrid"
+                    visible: !detail.graphShown
+                    y: knowledgeTitle.height
+                    width: parent.width
+                    readonly property var geometry: root.compact
+                        ? ({ columns: 2, tile: (width - 2 * root.side - 12) / 2 })
+                        : (root.screen ? root.screen.gridGeometry(width - 2 * root.side) : ({ columns: 1, tile: 0 }))
+                    readonly property int rows: Math.ceil((detail.pages.length + 1) / geometry.columns)
+                    height: 20 + rows * geometry.tile + Math.max(0, rows - 1) * 12 + (root.compact ? 40 : 32)
+                    function cellX(i) { return root.side + (i % geometry.columns) * (geometry.tile + 12) }
+                    function cellY(i) { return 20 + Math.floor(i / geometry.columns) * (geometry.tile + 12) }
+
+                    AddContentCard {
+                        objectName: "addPageTile"
+                        x: pagesGrid.cellX(0)
+                        y: pagesGrid.cellY(0)
+                        width: pagesGrid.geometry.tile
+                        height: pagesGrid.geometry.tile
+                        onTapped: root.pageCreateRequested(root.tagId)
+                    }
+                    Repeater {
+                        model: detail.pages
+                        ReorderableGridCard {
+                            id: pageCell
+                            required property var modelData
+                            required property int index
+                            objectName: "pageTile_" + pageCell.modelData.id
+                            cardId: pageCell.modelData.id
+                            enabled: true
+                            accentColor: Theme.colors.info
+                            x: pagesGrid.cellX(pageCell.index + 1)
+                            y: pagesGrid.cellY(pageCell.index + 1)
+                            width: pagesGrid.geometry.tile
+                            height: pagesGrid.geometry.tile
+                            onTapped: root.pageOpened(pageCell.modelData.id)
+                            // The long press that lifts a card also flips its favourite mark.
+                            onDragStarted: if (!root.compact) detail.toggleFavorite(pageCell.modelData.id)
+                            onReordered: (draggedId, targetId) => { if (!root.compact) detail.reorderPages(draggedId, targetId) }
+                            ContentTileSurface {
+                                anchors.fill: parent
+                                Item {
+                                    width: parent ? parent.width : 0
+                                    height: parent ? parent.height : 0
+                                    StyledText {
+                                        x: 16
+                                        y: 12
+                                        width: parent.width - 32
+                                        height: parent.height - pageFooter.height - 20
+                                        style: Theme.text.bodySmall
+                                        lineHeight: 1
+                                        color: Theme.colors.textSecondary
+                                        wrapMode: Text.Wrap
+                                        elide: Text.ElideRight
+                                        text: pageCell.modelData.preview
+                                    }
+                                    ContentTileFooter {
+                                        id: pageFooter
+                                        width: parent.width
+                                        anchors.bottom: parent.bottom
+                                        iconName: pageCell.modelData.iconName
+                                        iconColor: Theme.colors.info
+                                        title: pageCell.modelData.title === "" ? (root.russian ? "Без названия" : "Untitled")
+                                                                               : pageCell.modelData.title
+                                    }
+                                    Icon {
+                                        visible: pageCell.modelData.favorite
+                                        anchors.right: parent.right
+                                        anchors.rightMargin: 10
+                                        y: 10
+                                        name: "star"
+                                        size: 16
+                                        fill: 1
+                                        color: Theme.colors.amber
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+                Rectangle {
+                    objectName: "pagesGraph"
+                    visible: detail.graphShown
+                    x: root.side
+                    y: knowledgeTitle.height
+                    width: parent.width - 2 * root.side
+                    height: root.compact ? root.height * 0.6 : 700
+                    radius: 16
+                    color: Theme.faded(Theme.colors.border, Theme.Tint)
+                    clip: true
+                    // Stand-in for the page graph: each tagged page as a node on a circle.
+                    Repeater {
+                        model: detail.pages
+                        Rectangle {
+                            required property var modelData
+                            required property int index
+                            readonly property real angle: 2 * Math.PI * index / Math.max(1, detail.pages.length)
+                            x: parent.width / 2 + Math.cos(angle) * parent.width * 0.3 - width / 2
+                            y: parent.height / 2 + Math.sin(angle) * parent.height * 0.3 - height / 2
+                            width: nodeText.implicitWidth + 24
+                            height: 32
+                            radius: 16
+                            color: Theme.colors.surface
+                            border.color: Theme.colors.info
+                            StyledText {
+                                id: nodeText
+                                anchors.centerIn: parent
+                                style: Theme.text.bodySmall
+                                lineHeight: 1
+                                color: Theme.colors.textPrimary
+                                text: parent.modelData.title
+                            }
+                            TapHandler {
+                                onTapped: root.pageOpened(parent.modelData.id)
+                                onLongPressed: detail.toggleFavorite(parent.modelData.id)
+                            }
+                        }
+                    }
+                    TapHandler {
+                        onPressedChanged: root.touching = pressed && root.compact
+                    }
+                }
+            }
+        }
+    }
+
+    // Stand-in for the favourites dialog and sheet: the tag's favourite pages, each opening on a tap and
+    // losing its star on the star's tap.
+    Component {
+        id: favoritesBody
+        Item {
+            id: favoritesItem
+            property var popup: null
+            objectName: "tagFavorites"
+            implicitWidth: 420
+            implicitHeight: Math.max(160, favoritesColumn.implicitHeight + 40)
+            Column {
+                id: favoritesColumn
+                x: 20
+                y: 20
+                width: parent.width - 40
+                spacing: 6
+                StyledText {
+                    style: Theme.text.titleMedium
+                    lineHeight: 1
+                    color: Theme.colors.textPrimary
+                    text: root.russian ? "Избранное" : "Favorites"
+                }
+                Repeater {
+                    model: detail.favorites
+                    Item {
+                        id: favoriteRow
+                        required property var modelData
+                        objectName: "favorite_" + favoriteRow.modelData.id
+                        width: favoritesColumn.width
+                        height: 40
+                        StyledText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            style: Theme.text.bodyMedium
+                            lineHeight: 1
+                            color: Theme.colors.textPrimary
+                            text: favoriteRow.modelData.title
+                            TapHandler {
+                                onTapped: {
+                                    const id = favoriteRow.modelData.id
+                                    if (favoritesItem.popup)
+                                        favoritesItem.popup.close()
+                                    root.pageOpened(id)
+                                }
+                            }
+                        }
+                        Icon {
+                            objectName: "unfavorite"
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "star"
+                            size: 20
+                            fill: 1
+                            color: Theme.colors.amber
+                            TapHandler { onTapped: detail.unfavorite(favoriteRow.modelData.id) }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,62 @@
+import QtQuick
+import Quelta.Theme
+import Quelta.Tags
+import Quelta.Search
+import QueltaTest
+
+// One scene of the tag screens or the search overlay at a time, for the screenshot test.
+Rectangle {
+    id: root
+
+    property string scene: ""
+    property var popup: null
+
+    width: 1000
+    height: 700
+    color: Theme.colors.background
+
+    function show(name) {
+        if (root.popup) {
+            root.popup.close()
+            root.popup = null
+        }
+        root.scene = name
+    }
+
+    function openOverlay() {
+        if (root.scene === "editorPanel" || root.scene === "editorSheet")
+            root.popup = TagRoutes.showTagEditor(loader.item, Harness.screen, "work", () => {})
+        else if (root.scene === "search")
+            root.popup = SearchRoutes.show(root, Harness.sources, 0, {})
+        else if (root.scene === "searchTyped") {
+            root.popup = SearchRoutes.show(root, Harness.sources, 1, {})
+            root.popup.input.input.field.text = "plan"
+        } else if (root.scene === "searchNone") {
+            root.popup = SearchRoutes.show(root, Harness.sources, 2, {})
+            root.popup.session.query = "zzz"
+        }
+    }
+
+    Loader {
+        id: loader
+        anchors.fill: parent
+        sourceComponent: root.scene === "detail" ? detail : root.scene === "" ? null : grid
+        onLoaded: Qt.callLater(root.openOverlay)
+    }
+
+    Component {
+        id: grid
+        TagsPage {
+            screen: Harness.screen
+            openSettings: () => {}
+        }
+    }
+    Component {
+        id: detail
+        TagDetailPage {
+            screen: Harness.screen
+            tagId: "work"
+            backAction: () => {}
+        }
+    }
+}

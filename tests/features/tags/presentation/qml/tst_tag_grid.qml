@@ -1,0 +1,117 @@
+import QtQuick
+import QtTest
+import Quelta.Theme
+import Quelta.Tags
+import QueltaTest
+
+Item {
+    id: window
+    width: 900
+    height: 700
+
+    Component {
+        id: pageComponent
+        TagsPage {
+            anchors.fill: parent
+            screen: Harness.screen
+        }
+    }
+
+    TestCase {
+        name: "TagGrid"
+        when: windowShown
+
+        property var opened: []
+
+        function init() {
+            Harness.reset(false)
+            opened = []
+        }
+
+        function makePage(w) {
+            window.width = w
+            const page = createTemporaryObject(pageComponent, window)
+            page.tagOpened.connect(id => opened = opened.concat([id]))
+            waitForRendering(page)
+            wait(250)  // tiles settle into their cells
+            return page
+        }
+
+        function tile(page, id) {
+            return findChild(page, "tagTile_" + id)
+        }
+
+        function test_addTileFirstThenTagsWithCounts() {
+            const page = makePage(900)
+            const add = findChild(page, "addTagTile")
+            const work = tile(page, "work")
+            verify(add && work)
+            compare(add.x, 45)
+            verify(work.x > add.x)
+            compare(work.width, work.height)
+            verify(work.width <= 200)
+            // The pill counts 5 activities and 2 pages; the untagged tag has no pill.
+            const pill = findChild(work, "tagCountPill")
+            verify(pill.visible)
+            compare(pill.activityCount, 5)
+            compare(pill.pageCount, 2)
+            verify(!findChild(tile(page, "reading"), "tagCountPill").parent.visible)
+            // Activities fill the preview before pages.
+            const peek = findChild(tile(page, "home"), "previewPeek")
+            verify(peek.rows >= 1 && peek.rows <= 3)
+        }
+
+        function test_tapOpensTheTag() {
+            const page = makePage(900)
+            mouseClick(tile(page, "home"))
+            tryCompare(this, "opened", ["home"])
+        }
+
+        function test_longPressDragOntoAnotherTileReorders() {
+            const page = makePage(900)
+            const first = tile(page, "work")
+            const third = tile(page, "reading")
+            mousePress(first, 20, 20)
+            wait(650)
+            const target = third.mapToItem(first, third.width / 2, third.height / 2)
+            for (let i = 1; i <= 10; ++i)
+                mouseMove(first, 20 + (target.x - 20) * i / 10, 20 + (target.y - 20) * i / 10)
+            mouseRelease(first, target.x, target.y)
+            const events = Harness.events
+            compare(events.length, 1)
+            compare(events[0].kind, "reordered")
+            compare(events[0].ids, ["home", "reading", "work"])
+            tryCompare(tile(page, "work"), "x", third.x)
+        }
+
+        function test_dropOnItselfChangesNothing() {
+            const page = makePage(900)
+            const first = tile(page, "work")
+            mousePress(first, 20, 20)
+            wait(650)
+            mouseMove(first, 40, 40)
+            mouseMove(first, 60, 60)
+            mouseRelease(first, 60, 60)
+            compare(Harness.events.length, 0)
+        }
+
+        function test_emptyCompactShowsCreateTag() {
+            Harness.reset(true)
+            const page = makePage(400)
+            verify(findChild(page, "tagsEmptyState").visible)
+            verify(!findChild(page, "tagsGrid").visible)
+            // A wider window shows only the add tile.
+            window.width = 900
+            waitForRendering(page)
+            verify(findChild(page, "tagsGrid").visible)
+            verify(!findChild(page, "tagsEmptyState").visible)
+        }
+
+        function test_loadingShowsOnlyTheSpinner() {
+            const page = makePage(900)
+            Harness.setLoading()
+            verify(findChild(page, "tagsLoading").visible)
+            verify(!findChild(page, "tagsFlickable").visible)
+        }
+    }
+}
