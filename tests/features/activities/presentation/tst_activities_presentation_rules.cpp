@@ -403,7 +403,8 @@ class TestActivitiesPresentationRules : public QObject {
     QCOMPARE(range.dayCount >= 364 && range.dayCount <= 370, true);
     // The last column holds today, possibly unfinished.
     const int weeks = dayOfWeek == 7 ? 52 : 53;
-    QCOMPARE(StatisticsRules::heatmapCell(range.dayCount - 1), QPointF((weeks - 1) * 15, (dayOfWeek - 1) * 15));
+    QCOMPARE(StatisticsRules::heatmapCell(range.dayCount - 1),
+             QPointF((weeks - 1) * 15, (dayOfWeek - 1) * 15));
     QCOMPARE(StatisticsRules::heatmapWidth(range.dayCount), weeks * 15 - 3.0);
   }
 
