@@ -1,7 +1,7 @@
 #include "features/activities/presentation/statistics_model.h"
 
 #include "core/time/clock.h"
-#include "shared/pickers/day_stats_summary.h"
+#include "features/activities/views/day_stats_summaries.h"
 #include "shared/pickers/pickers_qml.h"
 
 #include <QFutureWatcher>
@@ -132,7 +132,7 @@ QVariantMap StatisticsModel::daySummary(const QDateTime& day, bool russian) cons
   if (!result_)
     return {{QStringLiteral("nothingPlanned"), true}};
   return PickersQml::summaryToVariant(
-      DayStatsRules::summarize(result_->index->dayStats(dayOf(day)), 8, russian));
+      DayStatsSummaries::summarize(result_->index->dayStats(dayOf(day)), 8, russian));
 }
 
 QVariantList StatisticsModel::week(const QDateTime& day, bool russian) const {
