@@ -120,7 +120,7 @@ class TestAppStart : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(runtime.shell().generation() > generation, 8000);
     QCOMPARE(runtime.shell().phase(), AppShell::Phase::Ready);
     QTRY_COMPARE_WITH_TIMEOUT(runtime.shell().router()->location(), u"/welcome"_s, 5000);
-    QVERIFY2(clickWhenShown(window, u"welcomeContinueButton"_s), "the welcome's Continue");
+    QVERIFY2(clickWhenShown(window, u"continueButton"_s), "the welcome's Continue");
     QTRY_COMPARE(runtime.shell().router()->location(), u"/"_s);
     QTRY_VERIFY(visibleItem(window, u"mainPage"_s));
     QVERIFY(!visibleItem(window, u"routeFrame"_s));

@@ -320,25 +320,27 @@ TestCase {
         mouseClick(findChild(findChild(main, "desktopNavBar"), "navItem0"))
         tryCompare(main.tabs, "activeDestination", 0)
         mouseClick(findChild(actions, "addAction"))
-        tryVerify(() => navigator.currentItem && navigator.currentItem.title === "New activity", 3000,
+        tryVerify(() => navigator.currentItem && navigator.currentItem.objectName === "activityDetailPage", 3000,
                   "a new activity")
         navigator.popToRoot(true)
         tryCompare(navigator, "depth", 1)
 
         mouseClick(findChild(actions, "searchAction"))
-        tryVerify(() => popupNamed("searchDialog") && popupNamed("searchDialog").opened, 3000, "the search")
+        tryVerify(() => popupNamed("searchOverlay") && popupNamed("searchOverlay").opened, 3000, "the search")
         waitForRendering(window.contentItem)
-        shoot("search_stand_in")
+        shoot("search")
         keyClick(Qt.Key_Escape)
-        tryVerify(() => !popupNamed("searchDialog"), 3000, "the search closed")
+        tryVerify(() => !popupNamed("searchOverlay") || !popupNamed("searchOverlay").visible, 3000,
+                  "the search closed")
 
         mouseClick(findChild(findChild(main, "desktopNavBar"), "navItem2"))
         tryCompare(main.tabs, "activeDestination", 2)
         mouseClick(findChild(actions, "addAction"))
-        tryVerify(() => popupNamed("tagEditorDialog") && popupNamed("tagEditorDialog").opened, 3000,
+        tryVerify(() => popupNamed("tagEditorPopup") && popupNamed("tagEditorPopup").opened, 3000,
                   "the tag editor")
         keyClick(Qt.Key_Escape)
-        tryVerify(() => !popupNamed("tagEditorDialog"), 3000, "the tag editor closed")
+        tryVerify(() => !popupNamed("tagEditorPopup") || !popupNamed("tagEditorPopup").visible, 3000,
+                  "the tag editor closed")
         mouseClick(findChild(findChild(main, "desktopNavBar"), "navItem0"))
 
         const workspaceButton = findChild(tabBar, "workspaceButton")
