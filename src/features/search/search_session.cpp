@@ -8,19 +8,6 @@ namespace quelta {
 
 namespace {
 
-QString statusName(ActivityStatus status) {
-  switch (status) {
-    case ActivityStatus::inProgress:
-      return u"inProgress"_s;
-    case ActivityStatus::completed:
-      return u"completed"_s;
-    case ActivityStatus::cancelled:
-      return u"cancelled"_s;
-    default:
-      return u"notStarted"_s;
-  }
-}
-
 QString activityIcon(ActivityType type) {
   switch (type) {
     case ActivityType::habit:
@@ -104,7 +91,7 @@ void SearchSession::run() {
         const QList<Activity> items = sources_->activities ? sources_->activities() : QList<Activity>{};
         for (const qsizetype i : finder_.find(items, query_)) {
           const Activity& a = items[i];
-          rows.append({a.id, a.title, a.description, activityIcon(a.type), statusName(a.status), {}, false});
+          rows.append({a.id, a.title, a.description, activityIcon(a.type), enumName(a.status), {}, false});
         }
         break;
       }

@@ -65,12 +65,12 @@ QVariantMap ActivitiesQml::initialMode(bool loaded, const QStringList& order) co
 QVariantMap ActivitiesQml::modeSpec(const QString& displayMode, const QString& modeKey,
                                     const QString& viewMode) const {
   QString tap;
-  const ActivityModeSpec spec = activityModeSpec(
+  const ActivityModeSpec modeSpec = activityModeSpec(
       displayModeOf(displayMode), modeKey, [&tap](TimelineDisplayMode mode) { tap = displayModeName(mode); },
       [&tap] { tap = QStringLiteral("list"); }, viewMode == u"list" ? ViewMode::list : ViewMode::timeline);
-  spec.onTap();
-  return {{QStringLiteral("icon"), spec.icon},
-          {QStringLiteral("selected"), spec.selected},
+  modeSpec.onTap();
+  return {{QStringLiteral("icon"), modeSpec.icon},
+          {QStringLiteral("selected"), modeSpec.selected},
           {QStringLiteral("tap"), tap}};
 }
 

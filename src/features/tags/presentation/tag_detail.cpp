@@ -7,33 +7,7 @@ using namespace Qt::StringLiterals;
 
 namespace quelta {
 
-namespace {
-
-QString statusName(ActivityStatus status) {
-  switch (status) {
-    case ActivityStatus::inProgress:
-      return u"inProgress"_s;
-    case ActivityStatus::completed:
-      return u"completed"_s;
-    case ActivityStatus::cancelled:
-      return u"cancelled"_s;
-    default:
-      return u"notStarted"_s;
-  }
-}
-
-QString typeName(ActivityType type) {
-  switch (type) {
-    case ActivityType::habit:
-      return u"habit"_s;
-    case ActivityType::event:
-      return u"event"_s;
-    default:
-      return u"task"_s;
-  }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TagDetail::TagDetail(QObject* parent)
     : QObject(parent), section_(TagActivitiesSection::startingAt(DateTime::fromMicrosecondsSinceEpoch(0))) {}
@@ -88,8 +62,8 @@ void TagDetail::refresh() {
     activityRows_.append(QVariantMap{{u"id"_s, activity.id},
                                      {u"title"_s, activity.title},
                                      {u"description"_s, activity.description},
-                                     {u"status"_s, statusName(activity.status)},
-                                     {u"type"_s, typeName(activity.type)}});
+                                     {u"status"_s, enumName(activity.status)},
+                                     {u"type"_s, enumName(activity.type)}});
   pageRows_.clear();
   for (const KnowledgeItem& page : taggedPages_)
     pageRows_.append(QVariantMap{

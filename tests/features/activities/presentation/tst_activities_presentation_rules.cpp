@@ -144,12 +144,12 @@ class TestActivitiesPresentationRules : public QObject {
     QFETCH(bool, selected);
     QFETCH(QString, tap);
     QString tapped;
-    const ActivityModeSpec spec = activityModeSpec(
+    const ActivityModeSpec modeSpec = activityModeSpec(
         display, key, [&](TimelineDisplayMode mode) { tapped = QString::number(int(mode)); },
         [&] { tapped = u"list"_s; }, view);
-    QCOMPARE(spec.icon, icon);
-    QCOMPARE(spec.selected, selected);
-    spec.onTap();
+    QCOMPARE(modeSpec.icon, icon);
+    QCOMPARE(modeSpec.selected, selected);
+    modeSpec.onTap();
     QCOMPARE(tapped, tap);
   }
 
