@@ -105,9 +105,10 @@ Item {
             const header = findChild(page, "tagDetailHeader")
             mouseWheel(header, 100, 20, 0, -240)
             tryVerify(() => flick.contentY > 0)
-            // Let the wheel's scroll settle.
+            // Let the wheel's scroll settle: the flick has ended and the place holds still.
+            tryVerify(() => !flick.moving && !flick.flicking, 5000, "the wheel's scroll ended")
             let last = -1
-            tryVerify(() => { const settled = flick.contentY === last; last = flick.contentY; return settled }, 3000, "", 100)
+            tryVerify(() => { const settled = flick.contentY === last; last = flick.contentY; return settled }, 3000, "", 300)
             const scrolled = flick.contentY
             const pages = findChild(page, "pagesSection")
             const at = pages.mapToItem(page, 60, 60)
