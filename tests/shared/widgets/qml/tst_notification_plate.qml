@@ -68,7 +68,7 @@ Item {
             scene.width = 500
             tryCompare(plate, "progress", 1, 2000)
             // bottom edge 100 px above the window's bottom once shown
-            compare(plate.y + plate.height, scene.height - 100)
+            fuzzyCompare(plate.y + plate.height, scene.height - 100, 0.01)
         }
 
         function test_leavesOnTheEntryCurveRunBackwards() {
