@@ -30,7 +30,6 @@ class AppShell final : public QObject {
   // What the desktop shell reads from the open account; null unless ready.
   Q_PROPERTY(ShellSeams* seams READ seams NOTIFY phaseChanged)
   // True while the guest choice or the welcome's "Continue" runs; their buttons wait meanwhile.
-  Q_PROPERTY(bool choosing READ choosing NOTIFY choosingChanged)
 
  public:
   enum class Phase { Starting, StorageUnavailable, StartFailed, Ready, Switching, SwitchFailed };
@@ -52,17 +51,9 @@ class AppShell final : public QObject {
   Q_INVOKABLE void logOut();
   // Sends the router to its first path; the content calls it when it appears.
   Q_INVOKABLE void openInitialPath();
-  // The sign-in page's guest choice: the device's data is used without an account, and the app is rebuilt
-  // for it. A failure is logged and reported through guestModeFailed.
-  Q_INVOKABLE void continueAsGuest();
-  QCoro::Task<void> continueAsGuestTask();
-  // The welcome's "Continue": the welcome is marked done, then the router goes to the main page.
-  Q_INVOKABLE void completeWelcome();
-  QCoro::Task<void> completeWelcomeTask();
 
   Phase phase() const { return phase_; }
   bool retrying() const { return retrying_; }
-  bool choosing() const { return choosing_; }
   int generation() const { return generation_; }
   AppRouter* router() const;
   ShellSeams* seams();
@@ -70,19 +61,15 @@ class AppShell final : public QObject {
  Q_SIGNALS:
   void phaseChanged();
   void retryingChanged();
-  void choosingChanged();
-  void guestModeFailed();
 
  private:
   QCoro::Task<bool> startWith(std::function<QCoro::Task<void>()> action);
   void setPhase(Phase phase);
-  void setChoosing(bool choosing);
 
   AppBootstrap& bootstrap_;
   Phase phase_ = Phase::Starting;
   bool retrying_ = false;
   bool busy_ = false;
-  bool choosing_ = false;
   int generation_ = 0;
   // Made for the account open when first read; let go of when the phase leaves Ready.
   QPointer<ShellSeams> seams_;

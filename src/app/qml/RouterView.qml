@@ -77,7 +77,6 @@ Item {
         id: placeholderPage
 
         PlaceholderPage {
-            shell: root.shell
             router: root.router
         }
     }
