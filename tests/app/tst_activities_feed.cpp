@@ -1,5 +1,5 @@
 #include "app/bootstrap/activities_feed.h"
-#include "features/activities/fake_activities_repository.h"
+#include "features/activities/activities_bloc_over_fake.h"
 #include "features/activities/state/activities_bloc.h"
 
 #include <QCoreApplication>
@@ -39,16 +39,7 @@ struct Fixture {
   std::unique_ptr<ActivitiesFeed> feed;
 
   Fixture() {
-    bloc = std::make_unique<ActivitiesBloc>(
-        ActivitiesBloc::UseCases{std::make_shared<AddActivity>(repository),
-                                 std::make_shared<DeleteActivity>(repository),
-                                 std::make_shared<DeleteActivityException>(repository),
-                                 std::make_shared<ReorderActivities>(repository),
-                                 std::make_shared<SaveActivityException>(repository),
-                                 std::make_shared<UpdateActivity>(repository, clock),
-                                 std::make_shared<WatchActivities>(repository),
-                                 std::make_shared<WatchActivityExceptions>(repository)},
-        clock);
+    bloc = makeActivitiesBloc(repository, clock);
     feed = std::make_unique<ActivitiesFeed>(*bloc);
     flush();
   }

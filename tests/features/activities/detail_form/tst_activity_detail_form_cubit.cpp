@@ -1,4 +1,4 @@
-#include "../fake_activities_repository.h"
+#include "../activities_bloc_over_fake.h"
 #include "features/activities/detail_form/activity_detail_form_cubit.h"
 #include "features/activities/domain/activity_completion.h"
 #include "features/activities/state/activities_bloc.h"
@@ -84,18 +84,7 @@ struct Fixture {
   int madeIds = 0;
   IdGenerator newId = [this] { return u"id"_s + QString::number(++madeIds); };
 
-  Fixture() {
-    bloc = std::make_unique<ActivitiesBloc>(
-        ActivitiesBloc::UseCases{std::make_shared<AddActivity>(repository),
-                                 std::make_shared<DeleteActivity>(repository),
-                                 std::make_shared<DeleteActivityException>(repository),
-                                 std::make_shared<ReorderActivities>(repository),
-                                 std::make_shared<SaveActivityException>(repository),
-                                 std::make_shared<UpdateActivity>(repository, blocClock),
-                                 std::make_shared<WatchActivities>(repository),
-                                 std::make_shared<WatchActivityExceptions>(repository)},
-        blocClock);
-  }
+  Fixture() { bloc = makeActivitiesBloc(repository, blocClock); }
   ~Fixture() {
     bloc->close();
     flush();

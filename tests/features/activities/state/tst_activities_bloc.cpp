@@ -1,4 +1,4 @@
-#include "../fake_activities_repository.h"
+#include "../activities_bloc_over_fake.h"
 #include "features/activities/state/activities_bloc.h"
 
 #include <QCoreApplication>
@@ -49,16 +49,7 @@ struct Fixture {
   StreamSubscription subscription;
 
   Fixture() {
-    bloc = std::make_unique<ActivitiesBloc>(
-        ActivitiesBloc::UseCases{std::make_shared<AddActivity>(repository),
-                                 std::make_shared<DeleteActivity>(repository),
-                                 std::make_shared<DeleteActivityException>(repository),
-                                 std::make_shared<ReorderActivities>(repository),
-                                 std::make_shared<SaveActivityException>(repository),
-                                 std::make_shared<UpdateActivity>(repository, clock),
-                                 std::make_shared<WatchActivities>(repository),
-                                 std::make_shared<WatchActivityExceptions>(repository)},
-        clock);
+    bloc = makeActivitiesBloc(repository, clock);
     subscription = bloc->stream().listen([this](const ActivitiesState& s) { states << describe(s); });
   }
   ~Fixture() {
