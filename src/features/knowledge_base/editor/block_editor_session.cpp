@@ -458,14 +458,19 @@ void BlockEditorSession::mergeWithPrevious(const QString& blockId) {
   }
 }
 
-void BlockEditorSession::applyStructuralEdit(const BlockEdit& edit,
-                                             const std::optional<QString>& focusBlockId) {
+// The edit's document and focus index, emitted as a step of its own.
+void BlockEditorSession::applyEditAsOwnStep(const BlockEdit& edit) {
   const EditorDocument before = document_;
   setDocument(edit.document);
   if (edit.focusIndex) {
     currentIndex_ = *edit.focusIndex;
   }
   emitAsOwnStep(before);
+}
+
+void BlockEditorSession::applyStructuralEdit(const BlockEdit& edit,
+                                             const std::optional<QString>& focusBlockId) {
+  applyEditAsOwnStep(edit);
   if (focusBlockId && edit.caret && edit.focusPath) {
     if (const auto* block = blockAs<TextBlock>(BlockTree::blockAt(document_, *edit.focusPath))) {
       if (BlockTextEditingController* controller = blocks_->controller(*focusBlockId)) {
@@ -484,12 +489,7 @@ void BlockEditorSession::convertToDivider(const QString& blockId) {
     return;
   }
   const BlockEdit edit = BlockMutations::convertToDivider(document_, *path);
-  const EditorDocument before = document_;
-  setDocument(edit.document);
-  if (edit.focusIndex) {
-    currentIndex_ = *edit.focusIndex;
-  }
-  emitAsOwnStep(before);
+  applyEditAsOwnStep(edit);
   if (edit.focusBlockId) {
     activateBlock(*edit.focusBlockId, 0);
   }
@@ -585,12 +585,7 @@ void BlockEditorSession::insertEmptyBlockBelow(int index) {
     return;
   }
   const BlockEdit edit = BlockMutations::insertEmptyBelow(document_, index);
-  const EditorDocument before = document_;
-  setDocument(edit.document);
-  if (edit.focusIndex) {
-    currentIndex_ = *edit.focusIndex;
-  }
-  emitAsOwnStep(before);
+  applyEditAsOwnStep(edit);
   if (edit.focusBlockId) {
     activateBlock(*edit.focusBlockId, 0);
   }

@@ -165,6 +165,7 @@ class BlockEditorSession {
   void afterFrame(std::function<void()> work);
   void emitText();
   void emitAsOwnStep(const EditorDocument& before);
+  void applyEditAsOwnStep(const BlockEdit& edit);
   void handOut();
   void setDocument(const EditorDocument& next);
   void structural(const EditorDocument& next);
