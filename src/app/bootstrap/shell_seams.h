@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/bootstrap/activities_feed.h"
+#include "features/activities/presentation/activities_feed.h"
 #include "app/shell/desktop_session_store.h"
 #include "core/async/lifetime.h"
 #include "core/async/stream.h"
