@@ -116,6 +116,36 @@ Item {
             compare(again.snapshot.count, 2)
         }
 
+        function toastsIn(overlay) {
+            const found = []
+            for (let i = 0; i < overlay.children.length; ++i) {
+                const child = overlay.children[i]
+                if (child.message !== undefined && child.accentColor !== undefined)
+                    found.push(child)
+            }
+            return found
+        }
+
+        function test_errorToastsFromTheFeedShowWhileThePageLives() {
+            const page = createTemporaryObject(pageComponent, scene)
+            const overlay = ViewUtils.overlayFor(page)
+            const before = toastsIn(overlay).length
+            fakeFeed.toast("Could not load the activities")
+            const shown = toastsIn(overlay)
+            compare(shown.length, before + 1)
+            const toast = shown[shown.length - 1]
+            compare(toast.message, "Could not load the activities")
+            compare(toast.accentColor, Theme.colors.error)
+            toast.dismiss()
+            tryVerify(() => toastsIn(overlay).length === before, 2000)
+
+            // A page that has gone shows nothing more.
+            page.destroy()
+            wait(0)
+            fakeFeed.toast("Late failure")
+            compare(toastsIn(overlay).length, before)
+        }
+
         function test_initialMode_data() {
             return [
                 { tag: "not loaded", settings: null, list: false, mode: "timeline" },
