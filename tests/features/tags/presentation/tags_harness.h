@@ -68,6 +68,14 @@ class TagsHarness final : public QObject {
     Q_EMIT eventsChanged();
   }
 
+  // `count` plain tags "Tag 0", "Tag 1", ... after the sample's.
+  Q_INVOKABLE void addManyTags(int count) {
+    QList<Tag> tags = screen_.tags();
+    for (int i = 0; i < count; ++i)
+      tags << tag(u"t"_s + QString::number(i), u"Tag "_s + QString::number(i), std::nullopt, u"sell"_s);
+    screen_.setTagsState({TagsStatus::loaded, tags, std::nullopt});
+  }
+
   Q_INVOKABLE void setLoading() { screen_.setTagsState({TagsStatus::loading, screen_.tags(), std::nullopt}); }
 
  Q_SIGNALS:

@@ -116,9 +116,11 @@ Rectangle {
                     onTapped: root.createTag()
                 }
 
+                // A cheap slot per tag holds the tile's cell; the tile itself is built only while its row is
+                // within a screen of the visible part, so a long tag list costs only what is on screen.
                 Repeater {
                     model: root.screen ? root.screen.grid : null
-                    ReorderableGridCard {
+                    Item {
                         id: cell
                         required property int index
                         required property string tagId
@@ -130,31 +132,43 @@ Rectangle {
                         required property bool hasLinks
                         required property var preview
                         objectName: "tagTile_" + cell.tagId
-                        cardId: cell.tagId
-                        accentColor: Theme.colors.tagAccent
                         x: grid.cellX(cell.index + 1)
                         y: grid.cellY(cell.index + 1)
                         width: grid.tile
                         height: grid.tile
+                        readonly property real contentTop: grid.y + cell.y
+                        readonly property bool nearView: cell.contentTop + cell.height >= flick.contentY - flick.height
+                                                         && cell.contentTop <= flick.contentY + 2 * flick.height
                         // Tiles glide to their new cells after a drop, and only then.
                         Behavior on x { enabled: settle.running; NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
                         Behavior on y { enabled: settle.running; NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
-                        onReordered: (draggedId, targetId) => {
-                            settle.restart()
-                            root.screen.reorder(draggedId, targetId)
-                        }
-                        onTapped: root.tagOpened(cell.tagId)
 
-                        TagGridCard {
+                        Loader {
+                            objectName: "tagTileLoader"
                             anchors.fill: parent
-                            screen: root.screen
-                            name: cell.name
-                            iconName: cell.iconName
-                            tagColor: cell.tagColor
-                            activityCount: cell.activityCount
-                            pageCount: cell.pageCount
-                            hasLinks: cell.hasLinks
-                            preview: cell.preview
+                            // A lifted tile stays built while the grid scrolls under it.
+                            active: cell.nearView || (item !== null && item.dragging)
+                            sourceComponent: ReorderableGridCard {
+                                cardId: cell.tagId
+                                accentColor: Theme.colors.tagAccent
+                                onReordered: (draggedId, targetId) => {
+                                    settle.restart()
+                                    root.screen.reorder(draggedId, targetId)
+                                }
+                                onTapped: root.tagOpened(cell.tagId)
+
+                                TagGridCard {
+                                    anchors.fill: parent
+                                    screen: root.screen
+                                    name: cell.name
+                                    iconName: cell.iconName
+                                    tagColor: cell.tagColor
+                                    activityCount: cell.activityCount
+                                    pageCount: cell.pageCount
+                                    hasLinks: cell.hasLinks
+                                    preview: cell.preview
+                                }
+                            }
                         }
                     }
                 }

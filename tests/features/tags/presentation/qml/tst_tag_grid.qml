@@ -107,6 +107,35 @@ Item {
             verify(!findChild(page, "tagsEmptyState").visible)
         }
 
+        function builtTiles(page) {
+            const loaders = []
+            const grid = findChild(page, "tagsGrid")
+            for (let i = 0; i < grid.children.length; ++i) {
+                const slot = grid.children[i]
+                if (slot.objectName.startsWith("tagTile_") && slot.children.length > 0 && slot.children[0].item)
+                    loaders.push(slot.objectName)
+            }
+            return loaders
+        }
+
+        function test_longListBuildsOnlyTilesNearTheView() {
+            Harness.addManyTags(400)
+            const page = makePage(900)
+            const flick = findChild(page, "tagsFlickable")
+            const built = builtTiles(page)
+            verify(built.length > 0)
+            verify(built.length < 100, "only rows near the view are built, not " + built.length)
+            verify(built.indexOf("tagTile_work") >= 0)
+            verify(built.indexOf("tagTile_t399") < 0)
+
+            // Scrolled to the end the last tiles are built and the first ones let go.
+            flick.contentY = flick.contentHeight - flick.height
+            tryVerify(() => builtTiles(page).indexOf("tagTile_t399") >= 0)
+            verify(builtTiles(page).indexOf("tagTile_work") < 0)
+            mouseClick(tile(page, "t399"))
+            tryCompare(this, "opened", ["t399"])
+        }
+
         function test_loadingShowsOnlyTheSpinner() {
             const page = makePage(900)
             Harness.setLoading()
