@@ -85,9 +85,19 @@ QString SqlStatement::columnName(int column) const {
 }
 
 int SqlStatement::columnIndex(const QString& name) const {
+  return columnIndex(QByteArrayView(name.toUtf8()));
+}
+
+int SqlStatement::columnIndex(QByteArrayView utf8Name, int hint) const {
   const int count = columnCount();
+  const auto named = [&](int column) {
+    const char* actual = sqlite3_column_name(stmt_, column);
+    return actual != nullptr && QByteArrayView(actual) == utf8Name;
+  };
+  if (hint >= 0 && hint < count && named(hint))
+    return hint;
   for (int i = 0; i < count; ++i) {
-    if (columnName(i) == name)
+    if (i != hint && named(i))
       return i;
   }
   return -1;

@@ -2,6 +2,7 @@
 
 #include "core/database/sql_value.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,9 @@ class SqlStatement {
   QString columnName(int column) const;
   // The index of the result column with this name, or -1.
   int columnIndex(const QString& name) const;
+  // The same for a UTF-8 name, trying column `hint` first (a result usually lists its columns in the
+  // order the caller expects), without building a text per column.
+  int columnIndex(QByteArrayView utf8Name, int hint = 0) const;
 
   bool isNull(int column) const;
   qint64 int64(int column) const;

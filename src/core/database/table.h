@@ -134,15 +134,27 @@ class Table {
   // Where each declared column sits in a result row, looked up by name (prefix + "." + SQL name under a
   // table prefix). A missing column fails the read.
   static std::vector<int> resultIndexes(const SqlStatement& statement, const QString& prefix = {}) {
+    // The UTF-8 names are made once per table; a result in declaration order then costs one byte
+    // comparison per column.
+    static const std::vector<QByteArray> plainNames = [] {
+      std::vector<QByteArray> names;
+      for (const ColumnInfo& column : info().columns)
+        names.push_back(column.sqlName.toUtf8());
+      return names;
+    }();
     std::vector<int> indexes;
     indexes.reserve(kColumnCount);
     const QString lead = prefix.isEmpty() ? QString() : prefix + QLatin1Char('.');
+    int position = 0;
     for (const ColumnInfo& column : info().columns) {
-      const int index = statement.columnIndex(lead + column.sqlName);
+      const QByteArray name =
+          lead.isEmpty() ? plainNames[size_t(position)] : (lead + column.sqlName).toUtf8();
+      const int index = statement.columnIndex(QByteArrayView(name), position);
       if (index < 0)
         throw SqlError(SqlError::Kind::Format,
                        QStringLiteral("Result row has no column ") + lead + column.sqlName);
       indexes.push_back(index);
+      ++position;
     }
     return indexes;
   }

@@ -529,6 +529,34 @@ class TestDatabaseTables : public QObject {
     QCOMPARE(KnowledgeDao::toModel(rows->front()), fullPage());
   }
 
+  // Rows are read by column name whatever order the result lists them in, and a missing column fails.
+  void rowReaderFindsColumnsInAnyOrder() {
+    TempDatabase t;
+    QVERIFY(await(t.db->knowledgeDao().put(fullPage())));
+    QStringList reversed;
+    for (const ColumnInfo& c : KnowledgeItemsTable::info().columns)
+      reversed.prepend(u'"' + c.sqlName + u'"');
+    const auto rows = await(t.db->run([reversed](DbContext& c) {
+      std::vector<KnowledgeItemRow> out;
+      c.connection().query(
+          u"SELECT "_s + reversed.join(u", "_s) + u" FROM knowledge_items"_s, {}, [&](const SqlStatement& s) {
+            out.push_back(KnowledgeItemsTable::readRow(s, KnowledgeItemsTable::resultIndexes(s)));
+          });
+      return out;
+    }));
+    QVERIFY(rows);
+    QCOMPARE(rows->size(), size_t(1));
+    QCOMPARE(KnowledgeDao::toModel(rows->front()), fullPage());
+
+    const auto missing = await(t.db->run([](DbContext& c) {
+      c.connection().query(u"SELECT \"id\" FROM knowledge_items"_s, {},
+                           [&](const SqlStatement& s) { KnowledgeItemsTable::resultIndexes(s); });
+    }));
+    QVERIFY(!missing);
+    QVERIFY2(missing.error().message.contains(u"Result row has no column"_s),
+             qPrintable(missing.error().message));
+  }
+
   void integersKeepSixtyFourBits() {
     const QList<qint64> days{1, qint64(1) << 31, -(qint64(1) << 32) - 1, std::numeric_limits<qint64>::max(),
                              std::numeric_limits<qint64>::min()};

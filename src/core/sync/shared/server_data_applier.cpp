@@ -401,10 +401,11 @@ QCoro::Task<Result<void>> ServerDataApplier::applyServerData(WireValue data, Opt
       logger().warning(u"Skipped \""_s + QString::fromLatin1(Kind::array) + u"\": not a JSON array"_s);
       return std::nullopt;
     }
-    auto job = [items = std::move(*found), transformer = transformer_, registry = registry_,
-                options = sharedOptions, now = clock_->now()](DbContext& context) {
+    // Shared, so that handing the job to the worker never copies the rows' tree.
+    auto job = [items = std::make_shared<const WireValue>(std::move(*found)), transformer = transformer_,
+                registry = registry_, options = sharedOptions, now = clock_->now()](DbContext& context) {
       const ApplyContext c{*transformer, *options, now};
-      applyKind<Kind>(context, items, c, *registry);
+      applyKind<Kind>(context, *items, c, *registry);
     };
     return database_.transaction(std::move(job));
   };
@@ -434,8 +435,8 @@ QCoro::Task<Result<void>> ServerDataApplier::applyServerData(WireValue data, Opt
 
 QCoro::Task<Result<ServerDataApplier::ConflictSettlement>> ServerDataApplier::reconcileConflicts(
     WireValue data, QStringList conflictKeys) {
-  auto job = [data = std::move(data), keys = std::move(conflictKeys), transformer = transformer_,
-              registry = registry_](DbContext& context) {
+  auto job = [answer = std::make_shared<const WireValue>(std::move(data)), keys = std::move(conflictKeys),
+              transformer = transformer_, registry = registry_](DbContext& context) {
     ConflictSettlement settlement;
     for (const QString& key : keys) {
       const qsizetype colon = key.indexOf(u':');
@@ -445,13 +446,13 @@ QCoro::Task<Result<ServerDataApplier::ConflictSettlement>> ServerDataApplier::re
       const QString id = key.mid(colon + 1);
       Settled settled = Settled::neither;
       if (kind == u"tag"_s)
-        settled = settleKey<TagKind>(context, id, data, *transformer, *registry);
+        settled = settleKey<TagKind>(context, id, *answer, *transformer, *registry);
       else if (kind == u"activity"_s)
-        settled = settleKey<ActivityKind>(context, id, data, *transformer, *registry);
+        settled = settleKey<ActivityKind>(context, id, *answer, *transformer, *registry);
       else if (kind == u"knowledge"_s)
-        settled = settleKey<KnowledgeKind>(context, id, data, *transformer, *registry);
+        settled = settleKey<KnowledgeKind>(context, id, *answer, *transformer, *registry);
       else if (kind == u"activity_exception"_s)
-        settled = settleKey<ExceptionKind>(context, id, data, *transformer, *registry);
+        settled = settleKey<ExceptionKind>(context, id, *answer, *transformer, *registry);
       if (settled == Settled::retryable)
         settlement.retryable.insert(key);
       else if (settled == Settled::stuck)
