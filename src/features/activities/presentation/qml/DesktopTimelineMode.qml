@@ -135,18 +135,34 @@ Item {
     }
 
     property bool alive: true
+    property bool started: false
+    property string anchorKey: ""
+    function dayKey(d) {
+        return d.getFullYear() + "-" + d.getMonth() + "-" + d.getDate()
+    }
     Component.onDestruction: view.alive = false
 
     implicitHeight: view.fillHeight ? view.naturalHeight + view.bottomSpace : view.naturalHeight + view.bottomSpace
 
-    onSelectedDayChanged: Qt.callLater(function() {
-        if (view.alive)
-            view.scrollToSelectedDay()
-    })
-    Component.onCompleted: Qt.callLater(function() {
-        if (view.alive)
-            view.scrollToNow()
-    })
+    // Only a change of the calendar day moves the strip, and only after the first scroll.
+    onSelectedDayChanged: {
+        const key = view.dayKey(view.selectedDay)
+        if (!view.started || key === view.anchorKey)
+            return
+        view.anchorKey = key
+        Qt.callLater(function() {
+            if (view.alive)
+                view.scrollToSelectedDay()
+        })
+    }
+    Component.onCompleted: {
+        view.anchorKey = view.dayKey(view.selectedDay)
+        view.started = true
+        Qt.callLater(function() {
+            if (view.alive)
+                view.scrollToNow()
+        })
+    }
 
     Timer {
         interval: 60000
@@ -255,7 +271,7 @@ Item {
                     required property int dayOffset
                     required property date day
                     required property int row
-                    required property real left
+                    required property real blockLeft
                     required property real blockWidth
                     required property bool alignEnd
                     required property var maxContentWidth
@@ -272,7 +288,7 @@ Item {
                         objectName: "tl-block-" + lower.key
                         y: lower.row * Timeline.rowHeight
                         z: lower.dragged ? 2 : 0
-                        left: lower.left
+                        restLeft: lower.blockLeft
                         blockWidth: lower.blockWidth
                         colors: view.colors
                         isDragging: lower.dragged
@@ -289,7 +305,7 @@ Item {
                         selected: lower.selected
                         hoveredRecord: view.hoveredRecord
                         onHoverReported: hovering => view.setHovered(lower.activityId, lower.parentId, hovering)
-                        onDragStarted: mode => view.startBlockDrag(lower.activity, lower.left, lower.blockWidth, mode,
+                        onDragStarted: mode => view.startBlockDrag(lower.activity, lower.blockLeft, lower.blockWidth, mode,
                                                                    lower.dayOffset)
                         onDragUpdated: (dx, globalX) => view.updateBlockDrag(dx, globalX)
                         onDragEnded: view.endBlockDrag(lower.activityId, lower.dayOffset)
@@ -329,7 +345,7 @@ Item {
                     required property string parentId
                     required property int dayOffset
                     required property int row
-                    required property real left
+                    required property real blockLeft
                     required property real blockWidth
                     required property int childCount
                     required property bool expanded
@@ -371,8 +387,8 @@ Item {
                             objectName: "tl-grip-" + (modelData === TimelineDragSurface.ResizeLeft ? "l" : "r")
                                         + "-" + upper.key
                             mode: modelData
-                            x: modelData === TimelineDragSurface.ResizeLeft ? upper.left - 10
-                                                                             : upper.left + upper.blockWidth
+                            x: modelData === TimelineDragSurface.ResizeLeft ? upper.blockLeft - 10
+                                                                             : upper.blockLeft + upper.blockWidth
                             y: upper.row * Timeline.rowHeight
                             width: 10
                             height: Timeline.rowHeight
@@ -380,7 +396,7 @@ Item {
                             shown: upper.gripsShown
                             enabled: !dragSelection.dragInProgress || upper.activityId === dragSelection.draggedId
                             onHoverReported: hovering => view.setHovered(upper.activityId, upper.parentId, hovering)
-                            onStarted: mode => view.startBlockDrag(upper.activity, upper.left, upper.blockWidth, mode,
+                            onStarted: mode => view.startBlockDrag(upper.activity, upper.blockLeft, upper.blockWidth, mode,
                                                                    upper.dayOffset)
                             onUpdated: (dx, globalX) => view.updateBlockDrag(dx, globalX)
                             onEnded: view.endBlockDrag(upper.activityId, upper.dayOffset)

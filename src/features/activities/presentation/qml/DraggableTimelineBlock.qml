@@ -3,14 +3,14 @@ import Quelta.Theme
 import Quelta.Timeline
 
 // The frame that makes a timeline block movable, resizable by its inside grips, tappable, long-pressable
-// and hoverable. At rest it sits at `left`, `blockWidth` wide; while it is the dragged block it follows the
+// and hoverable. At rest it sits at `restLeft`, `blockWidth` wide; while it is the dragged block it follows the
 // live values of the drag (`selection.dragLeft`, `selection.dragWidth`), and as a follower of a group drag
 // it is shifted by `selection.groupDx`. Only a block in one of those states reads the live values, so a
 // drag step repaints only the blocks that move.
 Item {
     id: root
 
-    property real left
+    property real restLeft
     property real blockWidth
     property var colors: Theme.colors
     property bool isDragging: false
@@ -40,7 +40,7 @@ Item {
     }
 
     x: root.isDragging && root.selection ? root.selection.dragLeft
-       : root.left + (root.followsGroup && root.selection ? root.selection.groupDx : 0)
+       : root.restLeft + (root.followsGroup && root.selection ? root.selection.groupDx : 0)
     width: root.isDragging && root.selection ? root.selection.dragWidth : root.blockWidth
     height: Timeline.rowHeight
 
@@ -50,49 +50,72 @@ Item {
         onHoveredChanged: root.hoverReported(hovered)
     }
 
+    // The block's look, squeezed while held and faded while dragged.
+    Item {
+        id: press
+        objectName: "pressable"
+        anchors.fill: parent
+        transformOrigin: Item.Center
+        opacity: root.isDragging ? 0.85 : 1
+        Behavior on opacity { NumberAnimation { duration: 150 } }
+
+        Item {
+            id: holder
+            anchors.fill: parent
+        }
+    }
+
+    // Lies over the look and owns every primary press of the block: a release without a drag is a tap,
+    // a press held still for the platform's hold interval is a long press.
     TimelineDragSurface {
         id: surface
         objectName: "blockSurface"
+
+        property bool sawDrag: false
+        property bool held: false
+
         anchors.fill: parent
         mode: TimelineDragSurface.Move
         onStarted: mode => root.startDrag(mode)
         onUpdated: (dx, globalX) => root.dragUpdated(dx, globalX)
         onEnded: root.dragEnded()
         onCancelled: root.dragCancelled()
-        // Only a primary press reaches the surface, so the squeeze never starts for another button.
-        onPressedChanged: {
-            if (surface.pressed && !root.isDragging) {
-                squeezeOut.stop()
-                squeezeIn.restart()
-            } else if (!surface.pressed) {
-                squeezeIn.stop()
-                squeezeOut.restart()
+        onDraggingChanged: {
+            if (surface.dragging) {
+                surface.sawDrag = true
+                holdTimer.stop()
             }
         }
-
-        Item {
-            id: press
-            objectName: "pressable"
-            anchors.fill: parent
-            transformOrigin: Item.Center
-            opacity: root.isDragging ? 0.85 : 1
-            Behavior on opacity { NumberAnimation { duration: 150 } }
-
-            Item {
-                id: holder
-                anchors.fill: parent
-            }
-
-            TapHandler {
-                enabled: !root.isDragging
-                acceptedButtons: Qt.LeftButton
-                onTapped: root.tapped()
-                onLongPressed: {
-                    squeezeIn.stop()
-                    squeezeOut.restart()
-                    root.longPressed(press.mapToGlobal(point.position.x, point.position.y))
+        // Only a primary press reaches the surface, so the squeeze never starts for another button.
+        onPressedChanged: {
+            if (surface.pressed) {
+                surface.sawDrag = false
+                surface.held = false
+                if (!root.isDragging) {
+                    holdTimer.restart()
+                    squeezeOut.stop()
+                    squeezeIn.restart()
                 }
+                return
             }
+            holdTimer.stop()
+            squeezeIn.stop()
+            squeezeOut.restart()
+            if (!surface.sawDrag && !surface.held && !root.isDragging)
+                root.tapped()
+        }
+    }
+
+    Timer {
+        id: holdTimer
+        interval: Qt.styleHints.mousePressAndHoldInterval
+        onTriggered: {
+            if (!surface.pressed || surface.dragging || root.isDragging)
+                return
+            surface.held = true
+            squeezeIn.stop()
+            squeezeOut.restart()
+            root.longPressed(root.mapToGlobal(hover.point.position.x, hover.point.position.y))
         }
     }
 
@@ -115,7 +138,9 @@ Item {
 
     TimelineResizeGrip {
         objectName: "insideGripLeft"
-        visible: root.hasInsideGrips && root.hovered && !root.isDragging
+        // Hiding a grip would end its own drag, so it fades out instead while the block is dragged.
+        visible: root.hasInsideGrips || dragging
+        shown: root.hovered && !root.isDragging
         mode: TimelineDragSurface.ResizeLeft
         colors: root.colors
         width: 10
@@ -127,7 +152,9 @@ Item {
     }
     TimelineResizeGrip {
         objectName: "insideGripRight"
-        visible: root.hasInsideGrips && root.hovered && !root.isDragging
+        // Hiding a grip would end its own drag, so it fades out instead while the block is dragged.
+        visible: root.hasInsideGrips || dragging
+        shown: root.hovered && !root.isDragging
         x: parent.width - width
         mode: TimelineDragSurface.ResizeRight
         colors: root.colors

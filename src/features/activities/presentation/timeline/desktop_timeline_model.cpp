@@ -48,7 +48,7 @@ QHash<int, QByteArray> DesktopTimelineModel::roleNames() const {
           {DayOffsetRole, "dayOffset"},
           {DayRole, "day"},
           {RowRole, "row"},
-          {LeftRole, "left"},
+          {LeftRole, "blockLeft"},
           {BlockWidthRole, "blockWidth"},
           {AlignEndRole, "alignEnd"},
           {MaxContentWidthRole, "maxContentWidth"},

@@ -11,23 +11,23 @@ Item {
     height: 600
 
     TimelineFixture { id: fixture }
-    RecordingReschedulePort { id: port }
+    RecordingReschedulePort { id: recordingPort }
 
-    // Records what the timeline sends to the activities feed.
+    // Records what the timeline sends to the activities recordingFeed.
     QtObject {
-        id: feed
+        id: recordingFeed
         property var added: []
         property var batches: []
         property var completions: []
         property var undone: []
-        function addActivity(a) { feed.added = feed.added.concat([fixture.fieldsOf(a)]) }
-        function batchUpdate(list) { feed.batches = feed.batches.concat([list.map(a => fixture.fieldsOf(a))]) }
+        function addActivity(a) { recordingFeed.added = recordingFeed.added.concat([fixture.fieldsOf(a)]) }
+        function batchUpdate(list) { recordingFeed.batches = recordingFeed.batches.concat([list.map(a => fixture.fieldsOf(a))]) }
         function setCompleted(a, day, done) {
-            feed.completions = feed.completions.concat([{ id: a.id, day: day, done: done }])
+            recordingFeed.completions = recordingFeed.completions.concat([{ id: a.id, day: day, done: done }])
             return 41
         }
-        function undoCompletion(token) { feed.undone = feed.undone.concat([token]) }
-        function reset() { feed.added = []; feed.batches = []; feed.completions = []; feed.undone = [] }
+        function undoCompletion(token) { recordingFeed.undone = recordingFeed.undone.concat([token]) }
+        function reset() { recordingFeed.added = []; recordingFeed.batches = []; recordingFeed.completions = []; recordingFeed.undone = [] }
     }
 
     property var opened: []
@@ -37,8 +37,8 @@ Item {
         DesktopTimelineMode {
             width: 1000
             height: 600
-            feed: feed
-            port: port
+            feed: recordingFeed
+            port: recordingPort
             bottomSpace: 0
             timeFormat: "h24"
             localeName: "en_US"
@@ -61,8 +61,8 @@ Item {
                             hours, minutes || 0)
         }
         function make(activities, extra) {
-            port.clear()
-            feed.reset()
+            recordingPort.clear()
+            recordingFeed.reset()
             scene.opened = []
             const props = Object.assign({ selectedDay: test.today, now: test.on(0, 14, 30),
                                           snapshot: fixture.snapshot(activities) }, extra || {})
@@ -83,13 +83,20 @@ Item {
         function xOf(view, dayOffset, hours) {
             return (view.daysBefore + dayOffset) * Timeline.dayWidth + hours * Timeline.hourWidth
         }
+        function countNamed(item, name) {
+            let n = item.objectName === name ? 1 : 0
+            for (let i = 0; i < item.children.length; ++i)
+                n += test.countNamed(item.children[i], name)
+            return n
+        }
+        // Drags in the scene's coordinates: the item itself moves (or grows) under the pointer.
         function dragBy(item, fromX, dx, button) {
-            const y = item.height / 2
-            mousePress(item, fromX, y, button || Qt.LeftButton)
+            const p = item.mapToItem(scene, fromX, item.height / 2)
+            mousePress(scene, p.x, p.y, button || Qt.LeftButton)
             const steps = 6
             for (let i = 1; i <= steps; ++i)
-                mouseMove(item, fromX + dx * i / steps, y)
-            mouseRelease(item, fromX + dx, y, button || Qt.LeftButton)
+                mouseMove(scene, p.x + dx * i / steps, p.y)
+            mouseRelease(scene, p.x + dx, p.y, button || Qt.LeftButton)
         }
 
         function test_firstScrollCentresNowAndAnAnchorChangeAnimates() {
@@ -111,8 +118,8 @@ Item {
             const p = rowsPoint(view, xOf(view, 0, 10 + data.minutes / 60), 10)
             mouseClick(view, p.x, p.y)
             mouseClick(view, p.x, p.y)
-            tryCompare(feed.added, "length", 1)
-            const a = feed.added[0]
+            tryCompare(recordingFeed.added, "length", 1)
+            const a = recordingFeed.added[0]
             compare(a.title, "Untitled")
             compare(a.due.getHours(), data.hour)
             compare(a.due.getMinutes(), data.minute)
@@ -129,8 +136,8 @@ Item {
             mouseClick(a, 25, 19)
             compare(scene.opened, ["a"])
             dragBy(a, 25, 50)
-            tryCompare(port, "count", 1)
-            const call = port.calls[0]
+            tryCompare(recordingPort, "count", 1)
+            const call = recordingPort.calls[0]
             compare(call.call, "changeActivityTime")
             compare(call.start.slice(11), "11:00")
             compare(call.end.slice(11), "12:00")
@@ -154,9 +161,9 @@ Item {
             else
                 verify(!a.hasInsideGrips)
             dragBy(grip, 5, 25)
-            tryCompare(port, "count", 1)
-            compare(port.calls[0].start.slice(11), "10:00")
-            compare(port.calls[0].end.slice(11), "11:15")
+            tryCompare(recordingPort, "count", 1)
+            compare(recordingPort.calls[0].start.slice(11), "10:00")
+            compare(recordingPort.calls[0].end.slice(11), "11:15")
         }
 
         function test_marqueeSelectsThreeThatMoveTogetherAndEscapeClears() {
@@ -175,8 +182,8 @@ Item {
             verify(block(view, "b_0").pill.selected)
 
             dragBy(block(view, "b_0"), 25, 50)
-            tryCompare(feed.batches, "length", 1)
-            compare(feed.batches[0].map(a => a.id + " " + a.due.getHours()), ["a 10", "b 11", "c 12"])
+            tryCompare(recordingFeed.batches, "length", 1)
+            compare(recordingFeed.batches[0].map(a => a.id + " " + a.due.getHours()), ["a 10", "b 11", "c 12"])
             compare(view.selection.selectedKeys, ["a_0", "b_0", "c_0"])
 
             keyClick(Qt.Key_Escape)
@@ -203,8 +210,8 @@ Item {
             mousePress(a, 25, 19)
             wait(Qt.styleHints.mousePressAndHoldInterval + 300)
             mouseRelease(a, 25, 19)
-            compare(feed.completions.length, 1)
-            compare(feed.completions[0].id, "a")
+            compare(recordingFeed.completions.length, 1)
+            compare(recordingFeed.completions[0].id, "a")
             compare(scene.opened.length, 0)
             const root = view.Window.window.contentItem
             verify(findChild(root, "confettiBurst"))
@@ -212,19 +219,21 @@ Item {
             verify(undo)
             compare(findChild(root, "undoTitle").text, "Stretch")
             mouseClick(undo)
-            tryCompare(feed.undone, "length", 1)
-            compare(feed.undone[0], 41)
+            tryCompare(recordingFeed.undone, "length", 1)
+            compare(recordingFeed.undone[0], 41)
         }
 
         function test_longPressOnACompletedOccurrenceWritesNothing() {
             // The completed view shows done occurrences; completing one again must not offer an undo.
+            const undoButtons = test.countNamed(scene.Window.window.contentItem, "undoButton")
             const view = make([{ id: "a", time: test.on(0, 10), minutes: 60, status: 2 }], { showCompleted: true })
             const a = block(view, "a_0")
             mousePress(a, 25, 19)
             wait(Qt.styleHints.mousePressAndHoldInterval + 300)
             mouseRelease(a, 25, 19)
-            compare(feed.completions.length, 0)
-            verify(!findChild(view.Window.window.contentItem, "undoButton"))
+            compare(recordingFeed.completions.length, 0)
+            // No new undo plate (an earlier test's may have gone meanwhile).
+            verify(test.countNamed(view.Window.window.contentItem, "undoButton") <= undoButtons)
         }
 
         function test_parentBadgeExpandsOneDayAndTheOffsetIsPulledBack() {
