@@ -25,37 +25,45 @@ Rectangle {
         id: mode
         anchors.fill: parent
         selectedDay: root.day
-        now: root.on(0, 13, 20)
+        now: root.on(0, 12, 20)
         bottomSpace: 0
         localeName: "en_US"
         russian: false
         timeFormat: "h24"
         snapshot: fixture.snapshot([
-            { id: "plan", title: "Plan the week", time: root.on(0, 9), minutes: 90 },
-            { id: "call", title: "Call the bank", time: root.on(0, 10, 45), minutes: 15, type: 2 },
-            { id: "pills", title: "Vitamins", time: root.on(0, 12, 15), minutes: 15, type: 0 },
-            { id: "standup", title: "Standup", time: root.on(0, 11), minutes: 15, type: 2 },
-            { id: "report", title: "Quarterly report", time: root.on(0, 14), minutes: 120 },
-            { id: "draft", title: "Review draft", time: root.on(0, 14, 30), minutes: 45, parent: "report" },
-            { id: "sources", title: "Collect sources", time: root.on(0, 15, 30), minutes: 30, parent: "report" },
-            { id: "trip", title: "Trip to the coast", time: root.on(1, 8), minutes: 240 },
-            { id: "pack", title: "Pack", time: root.on(1, 7), minutes: 30, parent: "trip" },
-            { id: "gym", title: "Gym", time: root.on(-1, 18), minutes: 60, type: 0, icon: "fitness_center" },
-            { id: "late", title: "Late reply", time: root.on(0, 16, 45), minutes: 15 }
+            // The evening before: a narrow block close to the next day's first one spills its title left,
+            // the one below spills right.
+            { id: "call", title: "Call mum", time: root.on(-1, 22, 45), minutes: 15 },
+            { id: "pills", title: "Vitamins", time: root.on(-1, 23, 15), minutes: 15, type: 0 },
+            { id: "night", title: "Night shift", time: root.on(0, 0), minutes: 120, type: 2 },
+            { id: "plan", title: "Plan the week", time: root.on(0, 7), minutes: 90 },
+            { id: "report", title: "Quarterly report", time: root.on(0, 8), minutes: 120 },
+            { id: "draft", title: "Review draft", time: root.on(0, 8, 30), minutes: 45, parent: "report" },
+            { id: "sources", title: "Collect sources", time: root.on(0, 9, 30), minutes: 30, parent: "report" },
+            { id: "late", title: "Late reply", time: root.on(0, 10, 30), minutes: 15 },
+            { id: "trip", title: "Trip to the coast", time: root.on(0, 11), minutes: 240, type: 2 },
+            { id: "pack", title: "Pack", time: root.on(0, 12), minutes: 30, parent: "trip" },
+            { id: "gym", title: "Gym", time: root.on(0, 18), minutes: 60, type: 0, icon: "fitness_center" }
         ])
     }
 
-    Component.onCompleted: Qt.callLater(function() {
-        mode.strip.scrollToX(mode.xForTime(0, 12), 0.5)
+    // After the timeline's own first scroll to the current time.
+    Timer {
+        running: true
+        interval: 150
+        onTriggered: root.arrange()
+    }
+    function arrange() {
+        mode.strip.scrollToX(mode.xForTime(-1, 20), 0)
         mode.toggleParent("report", 0)
-        mode.selection.startMarquee(mode.xForTime(0, 8.5), 2)
-        mode.selection.updateMarquee(mode.xForTime(0, 9.5), 40)
+        mode.selection.startMarquee(mode.xForTime(0, 7.5), 38 + 2)
+        mode.selection.updateMarquee(mode.xForTime(0, 7.75), 38 + 30)
         mode.selection.endMarquee()
         mode.hoveredRecord = { id: "draft", parentId: "report" }
         if (root.scene === "drag") {
             const a = mode.snapshot.find("report")
-            mode.selection.startDrag(a, mode.xForTime(0, 14), 100, TimelineDragSelection.Move, 0)
+            mode.selection.startDrag(a, mode.xForTime(0, 8), 100, TimelineDragSelection.Move, 0)
             mode.selection.updateDrag(80)
         }
-    })
+    }
 }
