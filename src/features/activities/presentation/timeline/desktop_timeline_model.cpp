@@ -196,6 +196,9 @@ void DesktopTimelineModel::setNow(const QDateTime& now) {
   now_ = value;
   Q_EMIT inputsChanged();
   relayout();
+  // The elapsed share is read at the current time, not stored in the placements.
+  if (!rows_.isEmpty())
+    Q_EMIT dataChanged(index(0), index(int(rows_.size()) - 1), {ProgressRole});
 }
 
 void DesktopTimelineModel::setSelection(TimelineDragSelection* selection) {
