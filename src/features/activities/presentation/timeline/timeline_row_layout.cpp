@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 namespace quelta {
@@ -108,6 +109,8 @@ QList<TimelineBlockPlacement> layout(const TimelineRowLayoutInput& input) {
 
   const std::optional<QString> hint = hintTarget(input.visibleByDay, input.anchorDay, input.now);
 
+  // Every block's left and width, worked out once, in the order the blocks are laid out.
+  std::vector<std::pair<double, double>> spans;
   std::vector<Lane> lanes;
   {
     std::vector<std::vector<std::pair<double, double>>> ranges;
@@ -117,22 +120,25 @@ QList<TimelineBlockPlacement> layout(const TimelineRowLayoutInput& input) {
         ranges.resize(size_t(rows.size()));
       for (qsizetype j = 0; j < rows.size(); ++j) {
         const double left = TimelineBlockGeometry::leftFor(rows[j], day.key(), input.daysBefore);
-        ranges[size_t(j)].emplace_back(left, left + TimelineBlockGeometry::widthFor(rows[j]));
+        const double width = TimelineBlockGeometry::widthFor(rows[j]);
+        spans.emplace_back(left, width);
+        ranges[size_t(j)].emplace_back(left, left + width);
       }
     }
     lanes.resize(ranges.size());
     for (size_t j = 0; j < ranges.size(); ++j)
       lanes[j].finish(ranges[j]);
   }
+  size_t next = 0;
 
   QList<TimelineBlockPlacement> result;
   for (auto day = input.visibleByDay.cbegin(); day != input.visibleByDay.cend(); ++day) {
     const int offset = day.key();
     const CalendarDate date = input.anchorDay.addDays(offset);
     const QList<Activity>& rows = day.value();
+    // Only parents need the day's ids, so they are collected on the first parent of the day.
     QSet<QString> idsOfDay;
-    for (const Activity& a : input.allByDay.value(offset))
-      idsOfDay.insert(a.id);
+    bool idsCollected = false;
     for (qsizetype j = 0; j < rows.size(); ++j) {
       const Activity& a = rows[j];
       TimelineBlockPlacement p;
@@ -141,14 +147,20 @@ QList<TimelineBlockPlacement> layout(const TimelineRowLayoutInput& input) {
       p.day = date;
       p.row = int(j);
       p.key = TimelineBlockGeometry::blockKey(a.id, offset);
-      p.left = TimelineBlockGeometry::leftFor(a, offset, input.daysBefore);
-      p.width = TimelineBlockGeometry::widthFor(a);
+      std::tie(p.left, p.width) = spans[next++];
       const double right = p.right();
       p.dragged = input.draggedId == a.id && input.draggedDayOffset == offset;
 
-      for (const QString& child : childrenOf.value(a.id)) {
-        if (idsOfDay.contains(child))
-          ++p.childCount;
+      if (const auto children = childrenOf.constFind(a.id); children != childrenOf.constEnd()) {
+        if (!idsCollected) {
+          for (const Activity& any : input.allByDay.value(offset))
+            idsOfDay.insert(any.id);
+          idsCollected = true;
+        }
+        for (const QString& child : *children) {
+          if (idsOfDay.contains(child))
+            ++p.childCount;
+        }
       }
 
       const Lane& lane = lanes[size_t(j)];
