@@ -1,5 +1,7 @@
 #include "activities_fixture.h"
 #include "shared/theme/icons.h"
+#include "timeline/recording_reschedule_port.h"
+#include "timeline/timeline_fixture.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
@@ -10,6 +12,7 @@ Q_IMPORT_QML_PLUGIN(Quelta_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_SharedPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_NavigationPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_PickersPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_TimelinePlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_ActivitiesPlugin)
 
 class Setup : public QObject {
@@ -20,6 +23,9 @@ class Setup : public QObject {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     quelta::loadIconFonts();
     qmlRegisterType<quelta::test::FakeActivitiesFeed>("Quelta.ActivitiesTest", 1, 0, "FakeActivitiesFeed");
+    qmlRegisterType<quelta::test::RecordingReschedulePort>("Quelta.ActivitiesTest", 1, 0,
+                                                           "RecordingReschedulePort");
+    qmlRegisterType<quelta::test::TimelineFixture>("Quelta.ActivitiesTest", 1, 0, "TimelineFixture");
   }
   void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
 };

@@ -1,0 +1,192 @@
+// Layout of the desktop timeline over 2,000 seeded activities: grouping against the day query of the
+// domain over the same days, a growth step of five days against a full grouping of the grown range, and
+// the row layout against one pass computing every block's left, width and cached title width. The
+// counter "ratio" is the first time over the second, measured in the same run.
+#include "features/activities/domain/occurrence_queries.h"
+#include "features/activities/presentation/timeline/timeline_grouping.h"
+#include "features/activities/presentation/timeline/timeline_row_layout.h"
+
+#include <QHash>
+#include <QList>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+#include <random>
+
+using namespace quelta;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const CalendarDate kAnchor(2026, 6, 10);
+
+struct Data {
+  QList<Activity> activities;
+  ActivityExceptionIndex exceptions;
+};
+
+// 1,500 timed one-offs over the rendered range, 500 series of mixed rules, 200 exceptions, 300 children
+// under 60 parents.
+Data seed(int days) {
+  std::mt19937 random(7);
+  auto pick = [&](int n) { return int(random() % unsigned(n)); };
+  Data data;
+  const int half = days / 2;
+  for (int i = 0; i < 1500; ++i) {
+    Activity a;
+    a.id = u"o"_s + QString::number(i);
+    a.title = u"One-off activity "_s + QString::number(i % 97);
+    a.createdAt = DateTime::local(2026, 1, 1);
+    const CalendarDate day = kAnchor.addDays(pick(days) - half);
+    a.dueDate = day;
+    a.dueTime = DateTime::local(day.year(), day.month(), day.day(), pick(24), pick(4) * 15);
+    if (i % 3 != 0)
+      a.endTime = a.dueTime->add(Microseconds(qint64(15 + pick(8) * 15) * 60'000'000));
+    if (i < 300)
+      a.parentActivityId = u"o"_s + QString::number(300 + i % 60);
+    data.activities << a;
+  }
+  const ActivityPeriodicity rules[] = {ActivityPeriodicity::daily, ActivityPeriodicity::weekdays,
+                                       ActivityPeriodicity::weekly, ActivityPeriodicity::monthly};
+  QList<ActivityException> rows;
+  for (int i = 0; i < 500; ++i) {
+    Activity a;
+    a.id = u"s"_s + QString::number(i);
+    a.title = u"Series "_s + QString::number(i % 53);
+    a.createdAt = DateTime::local(2026, 1, 1);
+    a.periodicity = rules[i % 4];
+    if (a.periodicity == ActivityPeriodicity::weekly)
+      a.repeatDays = {qint64(1 + i % 7)};
+    const CalendarDate start = kAnchor.addDays(-half - 30);
+    a.dueDate = start;
+    a.dueTime = DateTime::local(start.year(), start.month(), start.day(), pick(24), pick(4) * 15);
+    a.endTime = a.dueTime->add(Microseconds(qint64(30) * 60'000'000));
+    data.activities << a;
+    if (i < 200) {
+      ActivityException row;
+      row.id = u"x"_s + QString::number(i);
+      row.seriesId = a.id;
+      const CalendarDate day = kAnchor.addDays(pick(days) - half);
+      row.originalDate = day.value();
+      row.overrideDueTime = DateTime::local(day.year(), day.month(), day.day(), pick(24));
+      rows << row;
+    }
+  }
+  data.exceptions = ActivityExceptionIndex::of(rows);
+  return data;
+}
+
+double seconds(const std::function<void()>& run, int repeat) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < repeat; ++i)
+    run();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeat;
+}
+
+void BM_GroupingAgainstDayQuery(benchmark::State& state) {
+  const int days = int(state.range(0));
+  const Data data = seed(days);
+  const int half = days / 2;
+  double ours = 0;
+  double floor = 0;
+  for (auto _ : state) {
+    ours = seconds(
+        [&] {
+          benchmark::DoNotOptimize(groupTimelineActivities(data.activities, kAnchor, false, half,
+                                                           days - half - 1, data.exceptions, {}));
+        },
+        3);
+    floor = seconds(
+        [&] {
+          for (int n = -half; n < days - half; ++n) {
+            const CalendarDate day = kAnchor.addDays(n);
+            benchmark::DoNotOptimize(activitiesForDay(
+                data.activities, data.exceptions, day.value(),
+                [&](const Activity& a) { return data.exceptions.applyExceptionTo(a, day.value()); }));
+          }
+        },
+        3);
+  }
+  state.counters["ratio"] = ours / floor;
+  state.counters["target"] = 1.5;
+}
+BENCHMARK(BM_GroupingAgainstDayQuery)->Arg(15)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_GrowthStepAgainstFullGrouping(benchmark::State& state) {
+  const Data data = seed(20);
+  double step = 0;
+  double full = 0;
+  for (auto _ : state) {
+    TimelineGroupingCache cache;
+    cache.group(data.activities, data.exceptions, 1, kAnchor, false, 7, 7, {});
+    step = seconds(
+        [&] {
+          TimelineGroupingCache grown = cache;
+          benchmark::DoNotOptimize(
+              grown.group(data.activities, data.exceptions, 1, kAnchor, false, 7, 12, {}));
+        },
+        3);
+    full = seconds(
+        [&] {
+          benchmark::DoNotOptimize(
+              groupTimelineActivities(data.activities, kAnchor, false, 7, 12, data.exceptions, {}));
+        },
+        3);
+  }
+  state.counters["ratio"] = step / full;
+  state.counters["target"] = 0.5;
+}
+BENCHMARK(BM_GrowthStepAgainstFullGrouping)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_RowLayoutAgainstGeometryPass(benchmark::State& state) {
+  const int blocks = int(state.range(0));
+  Data data = seed(100);
+  const TimelineDayActivities g =
+      groupTimelineActivities(data.activities, kAnchor, false, 50, 49, data.exceptions, {});
+  // Keep the first `blocks` blocks.
+  QMap<int, QList<Activity>> visible;
+  int kept = 0;
+  for (auto it = g.visibleByDay.cbegin(); it != g.visibleByDay.cend() && kept < blocks; ++it) {
+    QList<Activity> rows = it.value().mid(0, blocks - kept);
+    kept += int(rows.size());
+    visible.insert(it.key(), rows);
+  }
+  QHash<QString, double> widths;
+  for (const Activity& a : data.activities)
+    widths.insert(a.title, 6.5 * a.title.size());
+  TimelineRowLayoutInput input;
+  input.visibleByDay = visible;
+  input.allByDay = visible;
+  input.activities = data.activities;
+  input.anchorDay = kAnchor;
+  input.daysBefore = 50;
+  input.now = DateTime::local(2026, 6, 10, 12);
+  input.measureTitleWidth = [&](const QString& t) { return widths.value(t); };
+  double layout = 0;
+  double floor = 0;
+  for (auto _ : state) {
+    layout = seconds([&] { benchmark::DoNotOptimize(TimelineRowLayout::layout(input)); }, 5);
+    floor = seconds(
+        [&] {
+          double sum = 0;
+          for (auto it = visible.cbegin(); it != visible.cend(); ++it) {
+            for (const Activity& a : it.value())
+              sum += TimelineBlockGeometry::leftFor(a, it.key(), 50) + TimelineBlockGeometry::widthFor(a) +
+                     widths.value(a.title);
+          }
+          benchmark::DoNotOptimize(sum);
+        },
+        5);
+  }
+  state.counters["blocks"] = kept;
+  state.counters["ratio"] = layout / floor;
+  state.counters["target"] = 3;
+  state.counters["us_per_block"] = layout * 1e6 / std::max(kept, 1);
+}
+BENCHMARK(BM_RowLayoutAgainstGeometryPass)->Arg(200)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

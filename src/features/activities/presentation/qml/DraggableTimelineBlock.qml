@@ -1,0 +1,168 @@
+import QtQuick
+import Quelta.Theme
+import Quelta.Timeline
+
+// The frame that makes a timeline block movable, resizable by its inside grips, tappable, long-pressable
+// and hoverable. At rest it sits at `restLeft`, `blockWidth` wide; while it is the dragged block it follows the
+// live values of the drag (`selection.dragLeft`, `selection.dragWidth`), and as a follower of a group drag
+// it is shifted by `selection.groupDx`. Only a block in one of those states reads the live values, so a
+// drag step repaints only the blocks that move.
+Item {
+    id: root
+
+    property real restLeft
+    property real blockWidth
+    property var colors: Theme.colors
+    property bool isDragging: false
+    property bool followsGroup: false
+    // The timeline's TimelineDragSelection (dragLeft, dragWidth, groupDx).
+    property var selection: null
+    // The item the block's look goes into (it squeezes and fades with the block).
+    readonly property alias contentParent: holder
+    readonly property bool hovered: hover.hovered
+    readonly property bool hasInsideGrips: root.blockWidth >= 36 && !root.followsGroup
+    readonly property real squeeze: press.scale
+    readonly property bool pressed: surface.pressed
+
+    // mode: TimelineDragSurface.Mode
+    signal dragStarted(int mode)
+    signal dragUpdated(real dx, real globalX)
+    signal dragEnded()
+    signal dragCancelled()
+    signal tapped()
+    signal longPressed(point globalPoint)
+    signal hoverReported(bool hovered)
+
+    function startDrag(mode) {
+        squeezeIn.stop()
+        squeezeOut.restart()
+        root.dragStarted(mode)
+    }
+
+    x: root.isDragging && root.selection ? root.selection.dragLeft
+       : root.restLeft + (root.followsGroup && root.selection ? root.selection.groupDx : 0)
+    width: root.isDragging && root.selection ? root.selection.dragWidth : root.blockWidth
+    height: Timeline.rowHeight
+
+    HoverHandler {
+        id: hover
+        cursorShape: root.isDragging ? Qt.ClosedHandCursor : Qt.OpenHandCursor
+        onHoveredChanged: root.hoverReported(hovered)
+    }
+
+    // The block's look, squeezed while held and faded while dragged.
+    Item {
+        id: press
+        objectName: "pressable"
+        anchors.fill: parent
+        transformOrigin: Item.Center
+        opacity: root.isDragging ? 0.85 : 1
+        Behavior on opacity { NumberAnimation { duration: 150 } }
+
+        Item {
+            id: holder
+            anchors.fill: parent
+        }
+    }
+
+    // Lies over the look and owns every primary press of the block: a release without a drag is a tap,
+    // a press held still for the platform's hold interval is a long press.
+    TimelineDragSurface {
+        id: surface
+        objectName: "blockSurface"
+
+        property bool sawDrag: false
+        property bool held: false
+
+        anchors.fill: parent
+        mode: TimelineDragSurface.Move
+        onStarted: mode => root.startDrag(mode)
+        onUpdated: (dx, globalX) => root.dragUpdated(dx, globalX)
+        onEnded: root.dragEnded()
+        onCancelled: root.dragCancelled()
+        onDraggingChanged: {
+            if (surface.dragging) {
+                surface.sawDrag = true
+                holdTimer.stop()
+            }
+        }
+        // Only a primary press reaches the surface, so the squeeze never starts for another button.
+        onPressedChanged: {
+            if (surface.pressed) {
+                surface.sawDrag = false
+                surface.held = false
+                if (!root.isDragging) {
+                    holdTimer.restart()
+                    squeezeOut.stop()
+                    squeezeIn.restart()
+                }
+                return
+            }
+            holdTimer.stop()
+            squeezeIn.stop()
+            squeezeOut.restart()
+            if (!surface.sawDrag && !surface.held && !root.isDragging)
+                root.tapped()
+        }
+    }
+
+    Timer {
+        id: holdTimer
+        interval: Qt.styleHints.mousePressAndHoldInterval
+        onTriggered: {
+            if (!surface.pressed || surface.dragging || root.isDragging)
+                return
+            surface.held = true
+            squeezeIn.stop()
+            squeezeOut.restart()
+            root.longPressed(root.mapToGlobal(hover.point.position.x, hover.point.position.y))
+        }
+    }
+
+    NumberAnimation {
+        id: squeezeIn
+        target: press
+        property: "scale"
+        to: 0.96
+        duration: 500
+        easing.type: Easing.OutQuad
+    }
+    NumberAnimation {
+        id: squeezeOut
+        target: press
+        property: "scale"
+        to: 1
+        duration: 120
+        easing.type: Easing.OutQuad
+    }
+
+    TimelineResizeGrip {
+        objectName: "insideGripLeft"
+        // Hiding a grip would end its own drag, so it fades out instead while the block is dragged.
+        visible: root.hasInsideGrips || dragging
+        shown: root.hovered && !root.isDragging
+        mode: TimelineDragSurface.ResizeLeft
+        colors: root.colors
+        width: 10
+        height: parent.height
+        onStarted: mode => root.startDrag(mode)
+        onUpdated: (dx, globalX) => root.dragUpdated(dx, globalX)
+        onEnded: root.dragEnded()
+        onCancelled: root.dragCancelled()
+    }
+    TimelineResizeGrip {
+        objectName: "insideGripRight"
+        // Hiding a grip would end its own drag, so it fades out instead while the block is dragged.
+        visible: root.hasInsideGrips || dragging
+        shown: root.hovered && !root.isDragging
+        x: parent.width - width
+        mode: TimelineDragSurface.ResizeRight
+        colors: root.colors
+        width: 10
+        height: parent.height
+        onStarted: mode => root.startDrag(mode)
+        onUpdated: (dx, globalX) => root.dragUpdated(dx, globalX)
+        onEnded: root.dragEnded()
+        onCancelled: root.dragCancelled()
+    }
+}

@@ -1,0 +1,431 @@
+#include "features/activities/presentation/timeline/desktop_timeline_model.h"
+
+#include "core/domain/id_generator.h"
+#include "core/settings/time_formatting.h"
+#include "core/time/clock.h"
+#include "features/activities/domain/activity_completion.h"
+#include "features/activities/domain/activity_date_range.h"
+#include "features/activities/domain/occurrence_queries.h"
+#include "features/activities/presentation/timeline/timeline_drag_selection.h"
+
+#include <QFontMetricsF>
+#include <QSet>
+
+namespace quelta {
+
+namespace {
+
+DateTime fromQt(const QDateTime& value) {
+  return DateTime::fromMillisecondsSinceEpoch(value.toMSecsSinceEpoch());
+}
+
+QDateTime toQt(const DateTime& value) {
+  return QDateTime::fromMSecsSinceEpoch(value.millisecondsSinceEpoch());
+}
+
+QVariant optionalValue(const std::optional<double>& v) {
+  return v ? QVariant(*v) : QVariant();
+}
+
+}  // namespace
+
+DesktopTimelineModel::DesktopTimelineModel(QObject* parent)
+    : QAbstractListModel(parent), anchorDay_(CalendarDate(SystemClock().now())), now_(SystemClock().now()) {
+  titleFont_.setFamily(QStringLiteral("Inter"));
+  titleFont_.setPixelSize(13);
+  titleFont_.setWeight(QFont::DemiBold);
+}
+
+int DesktopTimelineModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(rows_.size());
+}
+
+QHash<int, QByteArray> DesktopTimelineModel::roleNames() const {
+  return {{KeyRole, "key"},
+          {ActivityRole, "activity"},
+          {ActivityIdRole, "activityId"},
+          {ParentIdRole, "parentId"},
+          {DayOffsetRole, "dayOffset"},
+          {DayRole, "day"},
+          {RowRole, "row"},
+          {LeftRole, "blockLeft"},
+          {BlockWidthRole, "blockWidth"},
+          {AlignEndRole, "alignEnd"},
+          {MaxContentWidthRole, "maxContentWidth"},
+          {CutRole, "cut"},
+          {SelectedRole, "selected"},
+          {FollowsGroupRole, "followsGroup"},
+          {DraggedRole, "dragged"},
+          {ChildCountRole, "childCount"},
+          {ExpandedRole, "expanded"},
+          {ToggleXRole, "toggleX"},
+          {HintXRole, "hintX"},
+          {OverflowXRole, "overflowX"},
+          {OverflowWidthRole, "overflowWidth"},
+          {OuterGripsRole, "outerGrips"},
+          {TitleRole, "title"},
+          {IconRole, "icon"},
+          {IconFillRole, "iconFill"},
+          {ProgressRole, "progress"}};
+}
+
+QVariant DesktopTimelineModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rows_.size())
+    return {};
+  const TimelineBlockPlacement& p = rows_[index.row()];
+  const Activity& a = p.activity;
+  switch (role) {
+    case KeyRole:
+      return p.key;
+    case ActivityRole:
+      return QVariant::fromValue(ActivityValue(a));
+    case ActivityIdRole:
+      return a.id;
+    case ParentIdRole:
+      return a.parentActivityId.value_or(QString());
+    case DayOffsetRole:
+      return p.dayOffset;
+    case DayRole:
+      return toQt(p.day.value());
+    case RowRole:
+      return p.row;
+    case LeftRole:
+      return p.left;
+    case BlockWidthRole:
+      return p.width;
+    case AlignEndRole:
+      return p.alignEnd;
+    case MaxContentWidthRole:
+      return optionalValue(p.maxContentWidth);
+    case CutRole:
+      return p.cut;
+    case SelectedRole:
+      return p.selected;
+    case FollowsGroupRole:
+      return p.followsGroup;
+    case DraggedRole:
+      return p.dragged;
+    case ChildCountRole:
+      return p.childCount;
+    case ExpandedRole:
+      return p.expanded;
+    case ToggleXRole:
+      return optionalValue(p.toggleX);
+    case HintXRole:
+      return optionalValue(p.hintX);
+    case OverflowXRole:
+      return optionalValue(p.overflowX);
+    case OverflowWidthRole:
+      return p.overflowWidth;
+    case OuterGripsRole:
+      return p.outerGrips;
+    case TitleRole:
+      return a.title;
+    case IconRole:
+      // A stored name is resolved by the view; empty means the default icon.
+      return a.iconName.value_or(QString());
+    case IconFillRole:
+      return a.iconName && !a.iconName->isEmpty() ? 0.0 : 1.0;
+    case ProgressRole:
+      if (ActivityCompletion::isActivityCompleted(a, p.day.value()))
+        return {};
+      return optionalValue(ActivityDateRange::elapsedFraction(a, p.day.value(), now_));
+    default:
+      return {};
+  }
+}
+
+void DesktopTimelineModel::setSnapshot(const ActivitiesSnapshotValue& snapshot) {
+  if (snapshot_ == snapshot && snapshot_.count() == snapshot.count())
+    return;
+  snapshot_ = snapshot;
+  groupingStale_ = true;
+  Q_EMIT inputsChanged();
+  rebuild();
+}
+
+QDateTime DesktopTimelineModel::anchorDayValue() const {
+  return toQt(anchorDay_.value());
+}
+
+void DesktopTimelineModel::setAnchorDay(const QDateTime& day) {
+  const CalendarDate date(fromQt(day));
+  if (date == anchorDay_)
+    return;
+  anchorDay_ = date;
+  groupingStale_ = true;
+  Q_EMIT inputsChanged();
+  rebuild();
+}
+
+void DesktopTimelineModel::setShowCompleted(bool on) {
+  if (on == showCompleted_)
+    return;
+  showCompleted_ = on;
+  groupingStale_ = true;
+  Q_EMIT inputsChanged();
+  rebuild();
+}
+
+void DesktopTimelineModel::setDaysBefore(int days) {
+  if (days == daysBefore_)
+    return;
+  daysBefore_ = days;
+  groupingStale_ = true;
+  Q_EMIT inputsChanged();
+  rebuild();
+}
+
+void DesktopTimelineModel::setDaysAfter(int days) {
+  if (days == daysAfter_)
+    return;
+  daysAfter_ = days;
+  groupingStale_ = true;
+  Q_EMIT inputsChanged();
+  rebuild();
+}
+
+QDateTime DesktopTimelineModel::nowValue() const {
+  return toQt(now_);
+}
+
+void DesktopTimelineModel::setNow(const QDateTime& now) {
+  const DateTime value = fromQt(now);
+  if (value == now_)
+    return;
+  now_ = value;
+  Q_EMIT inputsChanged();
+  relayout();
+  // The elapsed share is read at the current time, not stored in the placements.
+  if (!rows_.isEmpty())
+    Q_EMIT dataChanged(index(0), index(int(rows_.size()) - 1), {ProgressRole});
+}
+
+void DesktopTimelineModel::setSelection(TimelineDragSelection* selection) {
+  if (selection_ == selection)
+    return;
+  if (selection_)
+    disconnect(selection_, nullptr, this, nullptr);
+  selection_ = selection;
+  if (selection_) {
+    connect(selection_, &TimelineDragSelection::selectionChanged, this, &DesktopTimelineModel::relayout);
+    connect(selection_, &TimelineDragSelection::dragStateChanged, this, &DesktopTimelineModel::relayout);
+    selection_->setVisibleByDay(grouping_.visibleByDay);
+  }
+  Q_EMIT inputsChanged();
+  relayout();
+}
+
+void DesktopTimelineModel::setWindowX(double v) {
+  if (v == windowX_)
+    return;
+  windowX_ = v;
+  Q_EMIT windowChanged();
+  syncRows();
+}
+
+void DesktopTimelineModel::setWindowWidth(double v) {
+  if (v == windowWidth_)
+    return;
+  windowWidth_ = v;
+  Q_EMIT windowChanged();
+  syncRows();
+}
+
+void DesktopTimelineModel::setMargin(double v) {
+  if (v == margin_)
+    return;
+  margin_ = v;
+  Q_EMIT windowChanged();
+  syncRows();
+}
+
+void DesktopTimelineModel::setTitleMeasure(std::function<double(const QString&)> measure) {
+  measure_ = std::move(measure);
+  titleWidths_.clear();
+  relayout();
+}
+
+double DesktopTimelineModel::measureTitle(const QString& title) {
+  const auto found = titleWidths_.constFind(title);
+  if (found != titleWidths_.constEnd())
+    return *found;
+  const double width = measure_ ? measure_(title) : QFontMetricsF(titleFont_).horizontalAdvance(title);
+  titleWidths_.insert(title, width);
+  return width;
+}
+
+bool DesktopTimelineModel::isParentExpanded(const QString& parentId, int dayOffset) const {
+  return expanded_.value(TimelineBlockGeometry::blockKey(parentId, dayOffset), false);
+}
+
+void DesktopTimelineModel::toggleParentExpand(const QString& parentId, int dayOffset) {
+  const QString key = TimelineBlockGeometry::blockKey(parentId, dayOffset);
+  expanded_.insert(key, !expanded_.value(key, false));
+  rebuild();
+}
+
+int DesktopTimelineModel::indexOfKey(const QString& key) const {
+  for (qsizetype i = 0; i < rows_.size(); ++i) {
+    if (rows_[i].key == key)
+      return int(i);
+  }
+  return -1;
+}
+
+QVariantMap DesktopTimelineModel::placementOf(const QString& key) const {
+  for (const TimelineBlockPlacement& p : placements_) {
+    if (p.key != key)
+      continue;
+    return {{QStringLiteral("left"), p.left},
+            {QStringLiteral("width"), p.width},
+            {QStringLiteral("row"), p.row},
+            {QStringLiteral("alignEnd"), p.alignEnd},
+            {QStringLiteral("contentStart"), p.contentStart},
+            {QStringLiteral("contentEnd"), p.contentEnd},
+            {QStringLiteral("toggleX"), optionalValue(p.toggleX)},
+            {QStringLiteral("hintX"), optionalValue(p.hintX)}};
+  }
+  return {};
+}
+
+ActivityValue DesktopTimelineModel::newActivityAt(const QDateTime& at, bool russian) const {
+  const DateTime due = fromQt(at).toLocal();
+  Activity a;
+  a.id = randomUuidV4();
+  a.title = russian ? QStringLiteral("Без названия") : QStringLiteral("Untitled");
+  a.type = ActivityType::task;
+  a.status = ActivityStatus::notStarted;
+  a.priority = ActivityPriority::medium;
+  a.periodicity = ActivityPeriodicity::none;
+  a.createdAt = SystemClock().now();
+  a.dueDate = CalendarDate(due);
+  a.dueTime = due;
+  a.repeatInterval = 1;
+  a.pinnedToTimeline = false;
+  a.showOnTimeline = true;
+  a.showInList = true;
+  a.showInCategories = true;
+  return ActivityValue(std::move(a));
+}
+
+bool DesktopTimelineModel::isCompletedOn(const ActivityValue& activity, const QDateTime& day) const {
+  return isOccurrenceCompletedOn(activity.activity(), snapshot_.snapshot().exceptions, fromQt(day).toLocal());
+}
+
+QStringList DesktopTimelineModel::hourLabels(const QString& timeFormat, const QString& locale) const {
+  const TimeFormat format = timeFormatFromText(timeFormat);
+  QStringList labels;
+  for (int hour = 0; hour < 24; ++hour)
+    labels.append(TimeFormatX::hourAxisLabel(format, hour, locale));
+  return labels;
+}
+
+void DesktopTimelineModel::componentComplete() {
+  ready_ = true;
+  rebuild();
+}
+
+void DesktopTimelineModel::rebuild() {
+  if (!ready_)
+    return;
+  const ActivitiesSnapshot& data = snapshot_.snapshot();
+  // The expanded parents only filter the cached day lists; the lists themselves follow the data.
+  grouping_ = cache_.group(data.activities, data.exceptions, data.revision, anchorDay_, showCompleted_,
+                           daysBefore_, daysAfter_,
+                           [this](const QString& id, int offset) { return isParentExpanded(id, offset); });
+  groupingStale_ = false;
+  if (selection_)
+    selection_->setVisibleByDay(grouping_.visibleByDay);
+  relayout();
+}
+
+void DesktopTimelineModel::relayout() {
+  if (!ready_)
+    return;
+  if (groupingStale_) {
+    rebuild();
+    return;
+  }
+  TimelineRowLayoutInput input;
+  input.visibleByDay = grouping_.visibleByDay;
+  input.allByDay = grouping_.allByDay;
+  input.activities = snapshot_.snapshot().activities;
+  input.anchorDay = anchorDay_;
+  input.daysBefore = daysBefore_;
+  input.now = now_;
+  if (selection_) {
+    if (selection_->dragInProgress()) {
+      input.draggedId = selection_->draggedId();
+      input.draggedDayOffset = selection_->draggedDayOffset();
+    }
+    const QStringList keys = selection_->selectedKeys();
+    input.selectedKeys = QSet<QString>(keys.begin(), keys.end());
+    input.isGroupDrag = selection_->groupDrag();
+  }
+  input.measureTitleWidth = [this](const QString& title) { return measureTitle(title); };
+  input.isParentExpanded = [this](const QString& id, int offset) { return isParentExpanded(id, offset); };
+  placements_ = TimelineRowLayout::layout(input);
+  int most = 1;
+  for (const QList<Activity>& rows : grouping_.visibleByDay)
+    most = std::max(most, int(rows.size()));
+  rowCountMax_ = most;
+  syncRows();
+  Q_EMIT layoutChanged();
+}
+
+void DesktopTimelineModel::syncRows() {
+  const double from = windowX_ - margin_;
+  const double to = windowX_ + windowWidth_ + margin_;
+  QList<TimelineBlockPlacement> wanted;
+  for (const TimelineBlockPlacement& p : placements_) {
+    // The dragged block stays alive wherever the pointer takes it.
+    if ((p.extentRight() >= from && p.extentLeft() <= to) || p.dragged)
+      wanted.append(p);
+  }
+  QSet<QString> wantedKeys;
+  for (const TimelineBlockPlacement& p : wanted)
+    wantedKeys.insert(p.key);
+  const int before = int(rows_.size());
+  for (qsizetype i = rows_.size() - 1; i >= 0; --i) {
+    if (wantedKeys.contains(rows_[i].key))
+      continue;
+    beginRemoveRows({}, int(i), int(i));
+    rows_.removeAt(i);
+    endRemoveRows();
+  }
+  for (qsizetype i = 0; i < wanted.size(); ++i) {
+    const TimelineBlockPlacement& p = wanted[i];
+    if (i < rows_.size() && rows_[i].key == p.key) {
+      if (!(rows_[i] == p)) {
+        rows_[i] = p;
+        Q_EMIT dataChanged(index(int(i)), index(int(i)));
+      }
+      continue;
+    }
+    qsizetype at = -1;
+    for (qsizetype j = i + 1; j < rows_.size(); ++j) {
+      if (rows_[j].key == p.key) {
+        at = j;
+        break;
+      }
+    }
+    if (at >= 0) {
+      beginMoveRows({}, int(at), int(at), {}, int(i));
+      rows_.move(at, i);
+      endMoveRows();
+      if (!(rows_[i] == p)) {
+        rows_[i] = p;
+        Q_EMIT dataChanged(index(int(i)), index(int(i)));
+      }
+    } else {
+      beginInsertRows({}, int(i), int(i));
+      rows_.insert(i, p);
+      endInsertRows();
+    }
+  }
+  if (before != rows_.size())
+    Q_EMIT countChanged();
+}
+
+}  // namespace quelta

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "features/activities/presentation/activity_values.h"
+#include "features/activities/presentation/timeline/timeline_drag_selection.h"
+#include "features/activities/presentation/timeline/timeline_grouping.h"
+#include "features/activities/presentation/timeline/timeline_row_layout.h"
+
+#include <QtQml/qqmlparserstatus.h>
+#include <QtQml/qqmlregistration.h>
+#include <QAbstractListModel>
+#include <QDateTime>
+#include <QFont>
+#include <QHash>
+#include <QPointer>
+
+#include <functional>
+
+namespace quelta {
+
+// The blocks of the desktop timeline near the viewport, as rows for a Repeater. The grouping is kept per
+// day and data revision, the row layout is recomputed as data, and rows change in place: a new layout
+// updates the rows whose placement moved, and scrolling inserts and removes rows at the window's edges,
+// so 2,000 occurrences never become 2,000 items.
+class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus {
+  Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
+  QML_ELEMENT
+  Q_PROPERTY(quelta::ActivitiesSnapshotValue snapshot READ snapshot WRITE setSnapshot NOTIFY inputsChanged)
+  Q_PROPERTY(QDateTime anchorDay READ anchorDayValue WRITE setAnchorDay NOTIFY inputsChanged)
+  Q_PROPERTY(bool showCompleted READ showCompleted WRITE setShowCompleted NOTIFY inputsChanged)
+  Q_PROPERTY(int daysBefore READ daysBefore WRITE setDaysBefore NOTIFY inputsChanged)
+  Q_PROPERTY(int daysAfter READ daysAfter WRITE setDaysAfter NOTIFY inputsChanged)
+  Q_PROPERTY(QDateTime now READ nowValue WRITE setNow NOTIFY inputsChanged)
+  Q_PROPERTY(quelta::TimelineDragSelection* selection READ selection WRITE setSelection NOTIFY inputsChanged)
+  Q_PROPERTY(double windowX READ windowX WRITE setWindowX NOTIFY windowChanged)
+  Q_PROPERTY(double windowWidth READ windowWidth WRITE setWindowWidth NOTIFY windowChanged)
+  Q_PROPERTY(double margin READ margin WRITE setMargin NOTIFY windowChanged)
+  // The most visible rows of any day (at least 1), which sets the content's natural height.
+  Q_PROPERTY(int rowCountMax READ rowCountMax NOTIFY layoutChanged)
+  Q_PROPERTY(int blockCount READ blockCount NOTIFY layoutChanged)
+  Q_PROPERTY(int count READ count NOTIFY countChanged)
+  Q_PROPERTY(int computedDays READ computedDays NOTIFY layoutChanged)
+
+ public:
+  enum Role {
+    KeyRole = Qt::UserRole + 1,
+    ActivityRole,
+    ActivityIdRole,
+    ParentIdRole,
+    DayOffsetRole,
+    DayRole,
+    RowRole,
+    LeftRole,
+    BlockWidthRole,
+    AlignEndRole,
+    MaxContentWidthRole,
+    CutRole,
+    SelectedRole,
+    FollowsGroupRole,
+    DraggedRole,
+    ChildCountRole,
+    ExpandedRole,
+    ToggleXRole,
+    HintXRole,
+    OverflowXRole,
+    OverflowWidthRole,
+    OuterGripsRole,
+    TitleRole,
+    IconRole,
+    IconFillRole,
+    ProgressRole,
+  };
+
+  explicit DesktopTimelineModel(QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+  ActivitiesSnapshotValue snapshot() const { return snapshot_; }
+  void setSnapshot(const ActivitiesSnapshotValue& snapshot);
+  QDateTime anchorDayValue() const;
+  void setAnchorDay(const QDateTime& day);
+  bool showCompleted() const { return showCompleted_; }
+  void setShowCompleted(bool on);
+  int daysBefore() const { return daysBefore_; }
+  void setDaysBefore(int days);
+  int daysAfter() const { return daysAfter_; }
+  void setDaysAfter(int days);
+  QDateTime nowValue() const;
+  void setNow(const QDateTime& now);
+  TimelineDragSelection* selection() const { return selection_; }
+  void setSelection(TimelineDragSelection* selection);
+  double windowX() const { return windowX_; }
+  void setWindowX(double v);
+  double windowWidth() const { return windowWidth_; }
+  void setWindowWidth(double v);
+  double margin() const { return margin_; }
+  void setMargin(double v);
+  int rowCountMax() const { return rowCountMax_; }
+  int blockCount() const { return int(placements_.size()); }
+  int count() const { return int(rows_.size()); }
+  int computedDays() const { return cache_.computedDays(); }
+
+  // The title measure; the Inter 13 px semi-bold line width unless set (tests inject their own).
+  void setTitleMeasure(std::function<double(const QString&)> measure);
+  const QList<TimelineBlockPlacement>& placements() const { return placements_; }
+  const TimelineDayActivities& grouping() const { return grouping_; }
+
+  Q_INVOKABLE bool isParentExpanded(const QString& parentId, int dayOffset) const;
+  Q_INVOKABLE void toggleParentExpand(const QString& parentId, int dayOffset);
+  // The row of a block key, or -1 when it is not near the viewport.
+  Q_INVOKABLE int indexOfKey(const QString& key) const;
+  Q_INVOKABLE QVariantMap placementOf(const QString& key) const;
+  double measureTitle(const QString& title);
+  // The task a double click makes: "Untitled" (or the Russian title) at `at`, open-ended, no form.
+  Q_INVOKABLE quelta::ActivityValue newActivityAt(const QDateTime& at, bool russian) const;
+  // Whether the occurrence of `day` is already done (its override status or, for a series, the day).
+  Q_INVOKABLE bool isCompletedOn(const quelta::ActivityValue& activity, const QDateTime& day) const;
+  // The 24 labels of the time axis in a time format ("system", "h24", "h12") and locale.
+  Q_INVOKABLE QStringList hourLabels(const QString& timeFormat, const QString& locale) const;
+
+  void classBegin() override { ready_ = false; }
+  void componentComplete() override;
+
+ Q_SIGNALS:
+  void inputsChanged();
+  void windowChanged();
+  void layoutChanged();
+  void countChanged();
+
+ private:
+  void scheduleRebuild();
+  void rebuild();
+  void relayout();
+  void syncRows();
+
+  ActivitiesSnapshotValue snapshot_;
+  CalendarDate anchorDay_;
+  bool showCompleted_ = false;
+  int daysBefore_ = 7;
+  int daysAfter_ = 7;
+  DateTime now_;
+  QPointer<TimelineDragSelection> selection_;
+  double windowX_ = 0;
+  double windowWidth_ = 0;
+  double margin_ = 400;
+
+  QHash<QString, bool> expanded_;
+  QHash<QString, double> titleWidths_;
+  std::function<double(const QString&)> measure_;
+  QFont titleFont_;
+
+  TimelineGroupingCache cache_;
+  TimelineDayActivities grouping_;
+  QList<TimelineBlockPlacement> placements_;
+  // Indexes into placements_ of the rows shown, in placement order.
+  QList<TimelineBlockPlacement> rows_;
+  int rowCountMax_ = 1;
+  bool ready_ = true;
+  bool groupingStale_ = true;
+};
+
+}  // namespace quelta

@@ -1,0 +1,284 @@
+import QtQuick
+import QtTest
+import Quelta.Theme
+import Quelta.Timeline
+import Quelta.Activities
+import Quelta.ActivitiesTest
+
+Item {
+    id: scene
+    width: 1000
+    height: 600
+
+    TimelineFixture { id: fixture }
+    RecordingReschedulePort { id: recordingPort }
+
+    // Records what the timeline sends to the activities recordingFeed.
+    QtObject {
+        id: recordingFeed
+        property var added: []
+        property var batches: []
+        property var completions: []
+        property var undone: []
+        function addActivity(a) { recordingFeed.added = recordingFeed.added.concat([fixture.fieldsOf(a)]) }
+        function batchUpdate(list) { recordingFeed.batches = recordingFeed.batches.concat([list.map(a => fixture.fieldsOf(a))]) }
+        function setCompleted(a, day, done) {
+            recordingFeed.completions = recordingFeed.completions.concat([{ id: a.id, day: day, done: done }])
+            return 41
+        }
+        function undoCompletion(token) { recordingFeed.undone = recordingFeed.undone.concat([token]) }
+        function reset() { recordingFeed.added = []; recordingFeed.batches = []; recordingFeed.completions = []; recordingFeed.undone = [] }
+    }
+
+    property var opened: []
+
+    Component {
+        id: modeComponent
+        DesktopTimelineMode {
+            width: 1000
+            height: 600
+            feed: recordingFeed
+            port: recordingPort
+            bottomSpace: 0
+            timeFormat: "h24"
+            localeName: "en_US"
+            russian: false
+            openDetail: (activity, day) => { scene.opened = scene.opened.concat([activity.id]) }
+        }
+    }
+
+    TestCase {
+        id: test
+        name: "DesktopTimeline"
+        when: windowShown
+
+        readonly property date today: {
+            const d = new Date()
+            return new Date(d.getFullYear(), d.getMonth(), d.getDate())
+        }
+        function on(dayOffset, hours, minutes) {
+            return new Date(test.today.getFullYear(), test.today.getMonth(), test.today.getDate() + dayOffset,
+                            hours, minutes || 0)
+        }
+        function make(activities, extra) {
+            recordingPort.clear()
+            recordingFeed.reset()
+            scene.opened = []
+            const props = Object.assign({ selectedDay: test.today, now: test.on(0, 14, 30),
+                                          snapshot: fixture.snapshot(activities) }, extra || {})
+            const view = createTemporaryObject(modeComponent, scene, props)
+            verify(view)
+            waitForRendering(view)
+            return view
+        }
+        function block(view, key) {
+            const item = findChild(view, "tl-block-" + key)
+            verify(item, key)
+            return item
+        }
+        // A point of the rows area (strip x, row y) in the view's coordinates.
+        function rowsPoint(view, x, y) {
+            return { x: x - view.strip.h, y: Timeline.rowsTop + y - view.strip.v }
+        }
+        function xOf(view, dayOffset, hours) {
+            return (view.daysBefore + dayOffset) * Timeline.dayWidth + hours * Timeline.hourWidth
+        }
+        function countNamed(item, name) {
+            let n = item.objectName === name ? 1 : 0
+            for (let i = 0; i < item.children.length; ++i)
+                n += test.countNamed(item.children[i], name)
+            return n
+        }
+        // Drags in the scene's coordinates: the item itself moves (or grows) under the pointer.
+        function dragBy(item, fromX, dx, button) {
+            const p = item.mapToItem(scene, fromX, item.height / 2)
+            mousePress(scene, p.x, p.y, button || Qt.LeftButton)
+            const steps = 6
+            for (let i = 1; i <= steps; ++i)
+                mouseMove(scene, p.x + dx * i / steps, p.y)
+            mouseRelease(scene, p.x + dx, p.y, button || Qt.LeftButton)
+        }
+
+        function test_firstScrollCentresNowAndAnAnchorChangeAnimates() {
+            const view = make([])
+            tryCompare(view.strip, "h", 7 * 1200 + 14.5 * 50 - 500)
+            compare(view.naturalHeight, 110.5)
+            view.selectedDay = test.on(3, 0)
+            // Another day than today: its 09:00 in the middle.
+            tryCompare(view.strip, "h", view.daysBefore * 1200 + 450 - 500, 2000)
+        }
+
+        function test_doubleClickCreatesAnUntitledTaskOnTheQuarterHour_data() {
+            return [{ tag: "10:07", minutes: 7, hour: 10, minute: 0 },
+                    { tag: "10:08", minutes: 8, hour: 10, minute: 15 }]
+        }
+        function test_doubleClickCreatesAnUntitledTaskOnTheQuarterHour(data) {
+            const view = make([])
+            const changed = signalSpy.createObject(test, { target: view, signalName: "changed" })
+            const p = rowsPoint(view, xOf(view, 0, 10 + data.minutes / 60), 10)
+            mouseClick(view, p.x, p.y)
+            mouseClick(view, p.x, p.y)
+            tryCompare(recordingFeed.added, "length", 1)
+            const a = recordingFeed.added[0]
+            compare(a.title, "Untitled")
+            compare(a.due.getHours(), data.hour)
+            compare(a.due.getMinutes(), data.minute)
+            compare(a.due.getDate(), test.today.getDate())
+            verify(a.end === undefined || a.end === null)
+            compare(changed.count, 1)
+        }
+
+        function test_clickOpensAndDragMoves() {
+            const view = make([{ id: "a", time: test.on(0, 10), minutes: 60 }])
+            const a = block(view, "a_0")
+            compare(a.x, xOf(view, 0, 10))
+            compare(a.width, 50)
+            mouseClick(a, 25, 19)
+            compare(scene.opened, ["a"])
+            dragBy(a, 25, 50)
+            tryCompare(recordingPort, "count", 1)
+            const call = recordingPort.calls[0]
+            compare(call.call, "changeActivityTime")
+            compare(call.start.slice(11), "11:00")
+            compare(call.end.slice(11), "12:00")
+            compare(scene.opened.length, 1)
+        }
+
+        function test_gripsResize_data() {
+            // 44 minutes is 36.7 px: inside grips; 43 minutes is 35.8 px: grips outside the block.
+            return [{ tag: "inside grip", minutes: 44, grip: "insideGripRight" },
+                    { tag: "outer grip", minutes: 43, grip: "tl-grip-r-a_0" }]
+        }
+        function test_gripsResize(data) {
+            const view = make([{ id: "a", time: test.on(0, 10), minutes: data.minutes }])
+            const a = block(view, "a_0")
+            mouseMove(a, a.width / 2, 19)
+            const grip = findChild(view, data.grip)
+            verify(grip)
+            tryCompare(grip, "visible", true)
+            if (data.grip === "insideGripRight")
+                verify(!findChild(view, "tl-grip-r-a_0"))
+            else
+                verify(!a.hasInsideGrips)
+            dragBy(grip, 5, 25)
+            tryCompare(recordingPort, "count", 1)
+            compare(recordingPort.calls[0].start.slice(11), "10:00")
+            compare(recordingPort.calls[0].end.slice(11), "11:15")
+        }
+
+        function test_marqueeSelectsThreeThatMoveTogetherAndEscapeClears() {
+            const view = make([{ id: "a", time: test.on(0, 9), minutes: 60 },
+                               { id: "b", time: test.on(0, 10), minutes: 60 },
+                               { id: "c", time: test.on(0, 11), minutes: 60 }])
+            const from = rowsPoint(view, xOf(view, 0, 8), 5)
+            const to = rowsPoint(view, xOf(view, 0, 11.5), 2 * 38 + 20)
+            mousePress(view, from.x, from.y)
+            for (let i = 1; i <= 8; ++i)
+                mouseMove(view, from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8)
+            verify(findChild(view, "marqueeRect").visible)
+            mouseRelease(view, to.x, to.y)
+            compare(view.selection.selectedKeys, ["a_0", "b_0", "c_0"])
+            verify(!findChild(view, "marqueeRect").visible)
+            verify(block(view, "b_0").pill.selected)
+
+            dragBy(block(view, "b_0"), 25, 50)
+            tryCompare(recordingFeed.batches, "length", 1)
+            compare(recordingFeed.batches[0].map(a => a.id + " " + a.due.getHours()), ["a 10", "b 11", "c 12"])
+            compare(view.selection.selectedKeys, ["a_0", "b_0", "c_0"])
+
+            keyClick(Qt.Key_Escape)
+            compare(view.selection.selectedKeys, [])
+        }
+
+        function test_primaryPressSqueezesRightPressDoesNot() {
+            const view = make([{ id: "a", time: test.on(0, 10), minutes: 120 }])
+            const a = block(view, "a_0")
+            const pressable = findChild(a, "pressable")
+            mousePress(a, 20, 19, Qt.RightButton)
+            wait(250)
+            compare(pressable.scale, 1)
+            mouseRelease(a, 20, 19, Qt.RightButton)
+            mousePress(a, 20, 19)
+            tryVerify(() => pressable.scale < 0.99, 400)
+            mouseRelease(a, 20, 19)
+            tryCompare(pressable, "scale", 1, 400)
+        }
+
+        function test_longPressCompletesWithConfettiAndUndo() {
+            const view = make([{ id: "a", title: "Stretch", time: test.on(0, 10), minutes: 60 }])
+            const a = block(view, "a_0")
+            mousePress(a, 25, 19)
+            wait(Qt.styleHints.mousePressAndHoldInterval + 300)
+            mouseRelease(a, 25, 19)
+            compare(recordingFeed.completions.length, 1)
+            compare(recordingFeed.completions[0].id, "a")
+            compare(scene.opened.length, 0)
+            const root = view.Window.window.contentItem
+            verify(findChild(root, "confettiBurst"))
+            const undo = findChild(root, "undoButton")
+            verify(undo)
+            compare(findChild(root, "undoTitle").text, "Stretch")
+            mouseClick(undo)
+            tryCompare(recordingFeed.undone, "length", 1)
+            compare(recordingFeed.undone[0], 41)
+        }
+
+        function test_longPressOnACompletedOccurrenceWritesNothing() {
+            // The completed view shows done occurrences; completing one again must not offer an undo.
+            const undoButtons = test.countNamed(scene.Window.window.contentItem, "undoButton")
+            const view = make([{ id: "a", time: test.on(0, 10), minutes: 60, status: 2 }], { showCompleted: true })
+            const a = block(view, "a_0")
+            mousePress(a, 25, 19)
+            wait(Qt.styleHints.mousePressAndHoldInterval + 300)
+            mouseRelease(a, 25, 19)
+            compare(recordingFeed.completions.length, 0)
+            // No new undo plate (an earlier test's may have gone meanwhile).
+            verify(test.countNamed(view.Window.window.contentItem, "undoButton") <= undoButtons)
+        }
+
+        function test_parentBadgeExpandsOneDayAndTheOffsetIsPulledBack() {
+            const view = make([{ id: "p", time: test.on(0, 9), minutes: 60 },
+                               { id: "c1", time: test.on(0, 10), parent: "p" },
+                               { id: "c2", time: test.on(0, 11), parent: "p" },
+                               { id: "q", time: test.on(1, 9), minutes: 60 },
+                               { id: "c3", time: test.on(1, 10), parent: "q" }],
+                              { height: 150, fillHeight: true })
+            const toggle = findChild(view, "tl-toggle-p_0")
+            verify(toggle)
+            verify(toggle.visible)
+            compare(findChild(toggle, "toggleBadge").visible, true)
+            verify(!findChild(view, "tl-block-c1_0"))
+            mouseClick(toggle)
+            tryVerify(() => findChild(view, "tl-block-c2_0") !== null)
+            tryCompare(findChild(toggle, "toggleChevron"), "opacity", 1)
+            verify(!findChild(view, "tl-block-c3_1"))
+            compare(view.naturalHeight, 3 * 38 + 72.5)
+            const f = view.strip.flickable
+            f.contentY = f.originY + 36
+            mouseClick(toggle)
+            tryCompare(view, "naturalHeight", 110.5)
+            tryCompare(view.strip, "v", 0)
+        }
+
+        function test_hoveringAChildHighlightsItsParent() {
+            const view = make([{ id: "p", time: test.on(0, 9), minutes: 60 },
+                               { id: "c", time: test.on(0, 12), minutes: 60, parent: "p" },
+                               { id: "s", time: test.on(0, 15), minutes: 60, parent: "p" }])
+            mouseClick(findChild(view, "tl-toggle-p_0"))
+            tryVerify(() => findChild(view, "tl-block-c_0") !== null)
+            const c = block(view, "c_0")
+            mouseMove(c, 25, 19)
+            tryCompare(block(view, "p_0").pill, "highlighted", true)
+            verify(!c.pill.highlighted)
+            verify(!block(view, "s_0").pill.highlighted)
+            mouseMove(block(view, "p_0"), 25, 19)
+            tryCompare(c.pill, "highlighted", true)
+            verify(block(view, "s_0").pill.highlighted)
+        }
+    }
+
+    Component {
+        id: signalSpy
+        SignalSpy {}
+    }
+}

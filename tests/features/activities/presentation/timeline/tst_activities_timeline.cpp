@@ -1,0 +1,773 @@
+#include "recording_reschedule_port.h"
+
+#include "features/activities/presentation/timeline/desktop_timeline_model.h"
+#include "features/activities/presentation/timeline/timeline_drag_rules.h"
+#include "features/activities/presentation/timeline/timeline_drag_selection.h"
+#include "features/activities/presentation/timeline/timeline_grouping.h"
+#include "features/activities/presentation/timeline/timeline_row_layout.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <limits>
+
+using namespace quelta;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(quelta::Activity)
+Q_DECLARE_METATYPE(quelta::CalendarDate)
+
+namespace {
+
+// A Monday, so day offsets read as weekdays.
+const CalendarDate anchor(2026, 6, 8);
+
+DateTime at(const CalendarDate& day, int hour, int minute = 0) {
+  return DateTime::local(day.year(), day.month(), day.day(), hour, minute);
+}
+
+Activity timed(const QString& id, const CalendarDate& day, int hour, int minute = 0, int minutes = -1) {
+  Activity a;
+  a.id = id;
+  a.title = id;
+  a.createdAt = DateTime::local(2026, 1, 1, 8);
+  a.dueDate = day;
+  a.dueTime = at(day, hour, minute);
+  if (minutes >= 0)
+    a.endTime = a.dueTime->add(Microseconds(qint64(minutes) * 60'000'000));
+  return a;
+}
+
+Activity daily(const QString& id, const CalendarDate& from, int hour, int minute = 0, int minutes = -1) {
+  Activity a = timed(id, from, hour, minute, minutes);
+  a.periodicity = ActivityPeriodicity::daily;
+  return a;
+}
+
+QStringList idsOf(const QList<Activity>& list) {
+  QStringList ids;
+  for (const Activity& a : list)
+    ids << a.id;
+  return ids;
+}
+
+QString clock(const std::optional<DateTime>& t) {
+  return t ? test::RecordingReschedulePort::text(*t) : u"none"_s;
+}
+
+const TimelineBlockPlacement* find(const QList<TimelineBlockPlacement>& placements, const QString& key) {
+  for (const TimelineBlockPlacement& p : placements) {
+    if (p.key == key)
+      return &p;
+  }
+  return nullptr;
+}
+
+QList<TimelineBlockPlacement> layoutOf(const QMap<int, QList<Activity>>& byDay, double titleWidth,
+                                       const QList<Activity>& activities = {},
+                                       DateTime now = DateTime::local(2000, 1, 1)) {
+  TimelineRowLayoutInput input;
+  input.visibleByDay = byDay;
+  input.allByDay = byDay;
+  input.activities = activities;
+  input.anchorDay = anchor;
+  input.daysBefore = 7;
+  input.now = now;
+  input.measureTitleWidth = [titleWidth](const QString&) { return titleWidth; };
+  return TimelineRowLayout::layout(input);
+}
+
+// Records the key presses that reach it, to show that the timeline's Escape handling lets them through.
+class KeyWitness : public QObject {
+ public:
+  int seen = 0;
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::KeyPress)
+      ++seen;
+    return QObject::event(e);
+  }
+};
+
+}  // namespace
+
+class TestActivitiesTimeline : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  // ---- grouping ----
+
+  void groupingOrdersRowsByTimeThenCreationThenId() {
+    Activity late = timed(u"b"_s, anchor, 9);
+    late.createdAt = DateTime::local(2026, 2, 1);
+    Activity early = timed(u"z"_s, anchor, 9);
+    early.createdAt = DateTime::local(2026, 1, 1);
+    Activity sameCreated = timed(u"a"_s, anchor, 9);
+    sameCreated.createdAt = early.createdAt;
+    // A series at 09:00 whose Tuesday occurrence an exception moves to 07:00.
+    const Activity moved = daily(u"s"_s, anchor.addDays(-3), 9);
+    ActivityException row;
+    row.id = u"x1"_s;
+    row.seriesId = u"s"_s;
+    row.originalDate = anchor.addDays(1).value();
+    row.overrideDueTime = at(anchor.addDays(1), 7);
+    const ActivityExceptionIndex index = ActivityExceptionIndex::of({row});
+    // Monday 22:00 to Tuesday 02:00: on Monday only.
+    Activity overnight = timed(u"n"_s, anchor, 22);
+    overnight.endTime = at(anchor.addDays(1), 2);
+
+    const TimelineDayActivities g =
+        groupTimelineActivities({late, moved, early, sameCreated, overnight}, anchor, false, 7, 7, index, {});
+    // "a" and "z" share a creation time; the series was made later that morning, "b" a month later.
+    QCOMPARE(idsOf(g.visibleByDay.value(0)), (QStringList{u"a"_s, u"z"_s, u"s"_s, u"b"_s, u"n"_s}));
+    QCOMPARE(idsOf(g.visibleByDay.value(1)), (QStringList{u"s"_s}));
+    QCOMPARE(g.visibleByDay.value(1).first().dueTime->hour(), 7);
+    QCOMPARE(idsOf(g.visibleByDay.value(-1)), (QStringList{u"s"_s}));
+    // The series starts three days before the anchor; no other day has anything.
+    QCOMPARE(g.allByDay.keys(), (QList<int>{-3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7}));
+  }
+
+  void groupingFollowsTheCompletedView_data() {
+    QTest::addColumn<bool>("done");
+    QTest::addColumn<bool>("completedView");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("open, normal view") << false << false << true;
+    QTest::newRow("open, completed view") << false << true << false;
+    QTest::newRow("done, normal view") << true << false << false;
+    QTest::newRow("done, completed view") << true << true << true;
+  }
+  void groupingFollowsTheCompletedView() {
+    QFETCH(bool, done);
+    QFETCH(bool, completedView);
+    QFETCH(bool, shown);
+    Activity a = timed(u"a"_s, anchor, 10);
+    Activity hidden = timed(u"h"_s, anchor, 11);
+    hidden.showOnTimeline = false;
+    Activity untimed = timed(u"u"_s, anchor, 12);
+    untimed.dueTime.reset();
+    if (done) {
+      a.status = ActivityStatus::completed;
+      hidden.status = ActivityStatus::completed;
+      untimed.status = ActivityStatus::completed;
+    }
+    const TimelineDayActivities g =
+        groupTimelineActivities({a, hidden, untimed}, anchor, completedView, 7, 7, {}, {});
+    QCOMPARE(idsOf(g.visibleByDay.value(0)), shown ? QStringList{u"a"_s} : QStringList{});
+    // A day without timed activities has no entry.
+    QCOMPARE(g.allByDay.contains(0), shown);
+  }
+
+  void groupingHidesChildrenOfCollapsedAncestors_data() {
+    QTest::addColumn<QStringList>("expanded");
+    QTest::addColumn<QStringList>("visible");
+    QTest::newRow("all collapsed") << QStringList{} << QStringList{u"p"_s, u"o"_s};
+    QTest::newRow("parent open") << QStringList{u"p"_s} << QStringList{u"p"_s, u"c"_s, u"o"_s};
+    QTest::newRow("parent and child open")
+        << QStringList{u"p"_s, u"c"_s} << QStringList{u"p"_s, u"c"_s, u"g"_s, u"o"_s};
+    QTest::newRow("only the child open") << QStringList{u"c"_s} << QStringList{u"p"_s, u"o"_s};
+  }
+  void groupingHidesChildrenOfCollapsedAncestors() {
+    QFETCH(QStringList, expanded);
+    QFETCH(QStringList, visible);
+    Activity p = timed(u"p"_s, anchor, 8);
+    Activity c = timed(u"c"_s, anchor, 9);
+    c.parentActivityId = u"p"_s;
+    Activity g = timed(u"g"_s, anchor, 10);
+    g.parentActivityId = u"c"_s;
+    // Its parent is not on this day: the child stays.
+    Activity orphan = timed(u"o"_s, anchor, 11);
+    orphan.parentActivityId = u"elsewhere"_s;
+    const auto isExpanded = [&](const QString& id, int offset) {
+      return offset == 0 && expanded.contains(id);
+    };
+    const TimelineDayActivities result =
+        groupTimelineActivities({p, c, g, orphan}, anchor, false, 7, 7, {}, isExpanded);
+    QCOMPARE(idsOf(result.visibleByDay.value(0)), visible);
+    QCOMPARE(result.allByDay.value(0).size(), 4);
+  }
+
+  void groupingCacheGroupsOnlyNewDays() {
+    const QList<Activity> list{daily(u"d"_s, anchor.addDays(-30), 9), timed(u"a"_s, anchor.addDays(9), 10)};
+    TimelineGroupingCache cache;
+    cache.group(list, {}, 1, anchor, false, 7, 7, {});
+    QCOMPARE(cache.computedDays(), 15);
+    const TimelineDayActivities grown = cache.group(list, {}, 1, anchor, false, 7, 12, {});
+    QCOMPARE(cache.computedDays(), 20);
+    const TimelineDayActivities full = groupTimelineActivities(list, anchor, false, 7, 12, {}, {});
+    QCOMPARE(grown.allByDay.keys(), full.allByDay.keys());
+    QCOMPARE(idsOf(grown.visibleByDay.value(9)), (QStringList{u"d"_s, u"a"_s}));
+    // New data starts over.
+    cache.group(list, {}, 2, anchor, false, 7, 12, {});
+    QCOMPARE(cache.computedDays(), 20);
+  }
+
+  // ---- geometry ----
+
+  void blockKeys_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<int>("offset");
+    QTest::newRow("negative") << TimelineBlockGeometry::blockKey(u"x"_s, -2) << true << u"x"_s << -2;
+    QTest::newRow("id with underscore") << u"a_b_3"_s << true << u"a_b"_s << 3;
+    QTest::newRow("no separator") << u"ab"_s << false << QString() << 0;
+    QTest::newRow("separator first") << u"_3"_s << false << QString() << 0;
+    QTest::newRow("not a number") << u"a_x"_s << false << QString() << 0;
+  }
+  void blockKeys() {
+    QFETCH(QString, key);
+    QFETCH(bool, valid);
+    QFETCH(QString, id);
+    QFETCH(int, offset);
+    const auto parsed = TimelineBlockGeometry::parseBlockKey(key);
+    QCOMPARE(parsed.has_value(), valid);
+    if (valid) {
+      QCOMPARE(parsed->first, id);
+      QCOMPARE(parsed->second, offset);
+    }
+    QCOMPARE(TimelineBlockGeometry::blockKey(u"x"_s, -2), u"x_-2"_s);
+  }
+
+  void keysInRectNeedsStrictOverlap_data() {
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<QStringList>("keys");
+    // Row 0: "a" 10:00-11:00 at x 8900..8950; row 1: "b" at 10:00 open-ended, 8900..9020.
+    QTest::newRow("touches the top of row 1")
+        << QRectF(QPointF(8900, 0), QPointF(8910, 38)) << QStringList{u"a_0"_s};
+    QTest::newRow("reaches into row 1")
+        << QRectF(QPointF(8900, 0), QPointF(8910, 38.5)) << QStringList{u"a_0"_s, u"b_0"_s};
+    QTest::newRow("touches the right edge") << QRectF(QPointF(8950, 0), QPointF(8960, 10)) << QStringList{};
+    QTest::newRow("dragged backwards")
+        << QRectF(QPointF(9010, 70), QPointF(8890, 20)) << QStringList{u"a_0"_s, u"b_0"_s};
+  }
+  void keysInRectNeedsStrictOverlap() {
+    QFETCH(QRectF, rect);
+    QFETCH(QStringList, keys);
+    QMap<int, QList<Activity>> byDay{{0, {timed(u"a"_s, anchor, 10, 0, 60), timed(u"b"_s, anchor, 10)}}};
+    QCOMPARE(TimelineBlockGeometry::leftFor(byDay[0][0], 0, 7), 8900.0);
+    QCOMPARE(TimelineBlockGeometry::widthFor(byDay[0][1]), 120.0);
+    QCOMPARE(TimelineBlockGeometry::keysInRect(byDay, 7, rect), keys);
+  }
+
+  void nowLinePosition_data() {
+    QTest::addColumn<QList<int>>("minutes");
+    QTest::addColumn<QList<double>>("ys");
+    QTest::addColumn<int>("now");
+    QTest::addColumn<double>("y");  // NaN: none
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("between") << QList<int>{540, 600} << QList<double>{100, 200} << 570 << 150.0;
+    QTest::newRow("on the last") << QList<int>{540, 600} << QList<double>{100, 200} << 600 << 200.0;
+    QTest::newRow("before the first") << QList<int>{540, 600} << QList<double>{100, 200} << 530 << none;
+    QTest::newRow("after the last") << QList<int>{540, 600} << QList<double>{100, 200} << 601 << none;
+    QTest::newRow("repeated time ignored")
+        << QList<int>{540, 540, 600} << QList<double>{100, 130, 200} << 570 << 150.0;
+    QTest::newRow("no rows") << QList<int>{} << QList<double>{} << 570 << none;
+  }
+  void nowLinePosition() {
+    QFETCH(QList<int>, minutes);
+    QFETCH(QList<double>, ys);
+    QFETCH(int, now);
+    QFETCH(double, y);
+    QList<TimelineRowPoint> points;
+    for (qsizetype i = 0; i < minutes.size(); ++i)
+      points.append({minutes[i], ys[i]});
+    const std::optional<double> result = calcNowLinePosition(points, now);
+    QCOMPARE(result.has_value(), !std::isnan(y));
+    if (result)
+      QCOMPARE(*result, y);
+  }
+
+  void gapMinutes_data() {
+    QTest::addColumn<Activity>("previous");
+    QTest::addColumn<Activity>("next");
+    QTest::addColumn<int>("gap");
+    QTest::newRow("after an end") << timed(u"a"_s, anchor, 9, 0, 60) << timed(u"b"_s, anchor, 10, 30) << 30;
+    QTest::newRow("without an end") << timed(u"a"_s, anchor, 9) << timed(u"b"_s, anchor, 9, 20) << 20;
+    QTest::newRow("overlapping") << timed(u"a"_s, anchor, 9, 0, 90) << timed(u"b"_s, anchor, 10) << -30;
+  }
+  void gapMinutes() {
+    QFETCH(Activity, previous);
+    QFETCH(Activity, next);
+    QFETCH(int, gap);
+    QCOMPARE(gapMinutesBetween(previous, next), gap);
+  }
+
+  // ---- row layout ----
+
+  void narrowBlockSpillsItsTitle_data() {
+    QTest::addColumn<QList<Activity>>("day0");
+    QTest::addColumn<QList<Activity>>("day1");
+    QTest::addColumn<QList<Activity>>("dayMinus1");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("alignEnd");
+    QTest::addColumn<double>("maxContent");  // NaN: unbounded
+    QTest::addColumn<double>("contentStartFromLeft");
+    QTest::addColumn<double>("contentWidth");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<double>("overflowWidth");
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const CalendarDate tue = anchor.addDays(1);
+    const CalendarDate sun = anchor.addDays(-1);
+    QTest::newRow("alone: runs right")
+        << QList<Activity>{timed(u"a"_s, anchor, 10, 0, 15)} << QList<Activity>{} << QList<Activity>{}
+        << u"a_0"_s << false << none << 8.0 << 132.0 << false << 127.5;
+    // 23:30 on Monday and 00:18 on Tuesday are neighbours in lane 0, 40 px apart.
+    QTest::newRow("next block 40 px on: runs left")
+        << QList<Activity>{timed(u"a"_s, anchor, 23, 30, 15)}
+        << QList<Activity>{timed(u"b"_s, tue, 0, 18, 15)} << QList<Activity>{} << u"a_0"_s << true << none
+        << 12.5 - 8 - 132 << 132.0 << false << 127.5;
+    // 34 px of room to the right (Tuesday's first block), 14 to the left (Sunday's block running into
+    // Monday 22:39): right wins and the title is cut to 34 - 32 = 2 px.
+    QTest::newRow("both sides tight: cut")
+        << QList<Activity>{timed(u"a"_s, anchor, 23, 0, 15)} << QList<Activity>{timed(u"b"_s, tue, 0, 0, 60)}
+        << QList<Activity>{[&] {
+             Activity p = timed(u"p"_s, sun, 22, 0);
+             p.endTime = at(anchor, 22, 39);
+             return p;
+           }()}
+        << u"a_0"_s << false << 34.0 << 8.0 << 34.0 << true << 29.5;
+  }
+  void narrowBlockSpillsItsTitle() {
+    QFETCH(QList<Activity>, day0);
+    QFETCH(QList<Activity>, day1);
+    QFETCH(QList<Activity>, dayMinus1);
+    QFETCH(QString, key);
+    QFETCH(bool, alignEnd);
+    QFETCH(double, maxContent);
+    QFETCH(double, contentStartFromLeft);
+    QFETCH(double, contentWidth);
+    QFETCH(bool, cut);
+    QFETCH(double, overflowWidth);
+    QMap<int, QList<Activity>> byDay;
+    if (!dayMinus1.isEmpty())
+      byDay.insert(-1, dayMinus1);
+    byDay.insert(0, day0);
+    if (!day1.isEmpty())
+      byDay.insert(1, day1);
+    const QList<TimelineBlockPlacement> placements = layoutOf(byDay, 100);
+    const TimelineBlockPlacement* p = find(placements, key);
+    QVERIFY(p);
+    QCOMPARE(p->alignEnd, alignEnd);
+    if (std::isnan(maxContent))
+      QVERIFY(!p->maxContentWidth);
+    else
+      QCOMPARE(*p->maxContentWidth, maxContent);
+    QCOMPARE(p->contentStart - p->left, contentStartFromLeft);
+    QCOMPARE(p->contentEnd - p->contentStart, contentWidth);
+    QCOMPARE(p->cut, cut);
+    QVERIFY(p->overflowX);
+    QCOMPARE(p->overflowWidth, overflowWidth);
+    QCOMPARE(*p->overflowX, alignEnd ? p->contentStart : p->right());
+    QVERIFY(p->outerGrips);
+  }
+
+  void wideBlockKeepsItsTitleInside() {
+    const QList<TimelineBlockPlacement> placements = layoutOf({{0, {timed(u"a"_s, anchor, 10)}}}, 60);
+    QCOMPARE(placements.size(), 1);
+    QCOMPARE(placements[0].width, 120.0);
+    QVERIFY(!placements[0].alignEnd);
+    QVERIFY(!placements[0].overflowX);
+    QVERIFY(!placements[0].outerGrips);
+    QVERIFY(!placements[0].cut);
+  }
+
+  void parentToggleCountsOpenChildrenOfTheDay() {
+    Activity parent = timed(u"p"_s, anchor, 9, 0, 60);
+    Activity open = timed(u"c1"_s, anchor, 10);
+    open.parentActivityId = u"p"_s;
+    Activity done = timed(u"c2"_s, anchor, 11);
+    done.parentActivityId = u"p"_s;
+    done.status = ActivityStatus::completed;
+    QMap<int, QList<Activity>> byDay{{0, {parent}}};
+    TimelineRowLayoutInput input;
+    input.visibleByDay = byDay;
+    input.allByDay = {{0, {parent, open}}};
+    input.activities = {parent, open, done};
+    input.anchorDay = anchor;
+    input.measureTitleWidth = [](const QString&) { return 20.0; };
+    input.isParentExpanded = [](const QString&, int) { return false; };
+    const QList<TimelineBlockPlacement> placements = TimelineRowLayout::layout(input);
+    QCOMPARE(placements[0].childCount, 1);
+    QVERIFY(placements[0].toggleX);
+    // Past the title that runs out of the block.
+    QCOMPARE(placements[0].contentEnd, placements[0].left + 8 + 24 + 8 + 20);
+    QCOMPARE(*placements[0].toggleX, placements[0].contentEnd + 4);
+    // While it is dragged it has no toggle.
+    input.draggedId = u"p"_s;
+    input.draggedDayOffset = 0;
+    QVERIFY(!TimelineRowLayout::layout(input)[0].toggleX);
+  }
+
+  void hintGoesToTheLastEndedOpenOccurrence() {
+    const DateTime now = at(anchor, 15);
+    Activity first = timed(u"first"_s, anchor, 9, 0, 60);
+    Activity last = timed(u"last"_s, anchor, 12, 0, 60);
+    Activity running = timed(u"running"_s, anchor, 14, 30, 60);
+    Activity noEnd = timed(u"noend"_s, anchor, 13, 30);
+    Activity done = timed(u"done"_s, anchor, 13, 0, 60);
+    done.status = ActivityStatus::completed;
+    QMap<int, QList<Activity>> byDay{{0, {first, last, done, noEnd, running}}};
+    QCOMPARE(TimelineRowLayout::hintTarget(byDay, anchor, now), u"last_0"_s);
+    const QList<TimelineBlockPlacement> placements = layoutOf(byDay, 40, {}, now);
+    // Its left slot is free: 4 + 24 before the block.
+    QCOMPARE(*find(placements, u"last_0"_s)->hintX, find(placements, u"last_0"_s)->left - 28);
+    QVERIFY(!find(placements, u"first_0"_s)->hintX);
+    QVERIFY(!TimelineRowLayout::hintTarget({{0, {noEnd, done}}}, anchor, now));
+  }
+
+  void hintIsNotDrawnWhereItHasNoRoom() {
+    // The first block of the strip: its left slot is at -28.
+    const CalendarDate first = anchor.addDays(-7);
+    const QList<TimelineBlockPlacement> atStart =
+        layoutOf({{-7, {timed(u"a"_s, first, 0, 0, 60)}}}, 20, {}, at(anchor, 12));
+    QCOMPARE(atStart[0].left, 0.0);
+    QVERIFY(!atStart[0].hintX);
+    // A long block of the day before covers the left slot of Tuesday's first block in the same lane.
+    Activity overnight = timed(u"n"_s, anchor, 22);
+    overnight.endTime = at(anchor.addDays(1), 2);
+    overnight.status = ActivityStatus::completed;
+    const CalendarDate tue = anchor.addDays(1);
+    const QList<TimelineBlockPlacement> covered =
+        layoutOf({{0, {overnight}}, {1, {timed(u"b"_s, tue, 1, 0, 15)}}}, 20, {}, at(tue, 12));
+    QVERIFY(!find(covered, u"b_1"_s)->hintX);
+  }
+
+  // ---- live drag geometry and drops ----
+
+  void liveGeometry_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("newLeft");
+    QTest::addColumn<double>("newWidth");
+    const double strip = 15 * 1200;
+    QTest::newRow("move") << int(TimelineBlockDragMode::move) << 500.0 << 50.0 << 30.0 << 530.0 << 50.0;
+    QTest::newRow("move past the start")
+        << int(TimelineBlockDragMode::move) << 500.0 << 50.0 << -900.0 << 0.0 << 50.0;
+    QTest::newRow("move past the end")
+        << int(TimelineBlockDragMode::move) << 500.0 << 50.0 << strip << strip - 50 << 50.0;
+    QTest::newRow("wider than the strip")
+        << int(TimelineBlockDragMode::move) << 0.0 << strip + 600 << 300.0 << 0.0 << strip + 600;
+    QTest::newRow("resize left keeps the right edge")
+        << int(TimelineBlockDragMode::resizeLeft) << 500.0 << 50.0 << 20.0 << 520.0 << 30.0;
+    QTest::newRow("resize left stops at 12.5")
+        << int(TimelineBlockDragMode::resizeLeft) << 500.0 << 50.0 << 90.0 << 537.5 << 12.5;
+    QTest::newRow("resize right stops at 12.5")
+        << int(TimelineBlockDragMode::resizeRight) << 500.0 << 50.0 << -90.0 << 500.0 << 12.5;
+    QTest::newRow("resize right has no end")
+        << int(TimelineBlockDragMode::resizeRight) << 500.0 << 50.0 << strip << 500.0 << strip + 50;
+  }
+  void liveGeometry() {
+    QFETCH(int, mode);
+    QFETCH(double, left);
+    QFETCH(double, width);
+    QFETCH(double, x);
+    QFETCH(double, newLeft);
+    QFETCH(double, newWidth);
+    const TimelineLiveGeometry g =
+        TimelineDragRules::apply(TimelineBlockDragMode(mode), left, width, width, x, 15 * 1200);
+    QCOMPARE(g.left, newLeft);
+    QCOMPARE(g.width, newWidth);
+  }
+
+  void dropTimes_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("hasEnd");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    // The block: Monday 10:00 (x 8900), an hour long when it has an end.
+    QTest::newRow("move keeps the duration") << int(TimelineBlockDragMode::move) << true << 8900 + 106.0
+                                             << 50.0 << u"2026-06-08 12:00"_s << u"2026-06-08 13:00"_s;
+    QTest::newRow("move open-ended") << int(TimelineBlockDragMode::move) << false << 8900 + 1200.0 << 120.0
+                                     << u"2026-06-09 10:00"_s << u"none"_s;
+    QTest::newRow("resize left keeps the end")
+        << int(TimelineBlockDragMode::resizeLeft) << true << 8900 - 25.0 << 75.0 << u"2026-06-08 09:30"_s
+        << u"2026-06-08 11:00"_s;
+    QTest::newRow("resize left gives an open end its drawn edge")
+        << int(TimelineBlockDragMode::resizeLeft) << false << 8900 + 25.0 << 95.0 << u"2026-06-08 10:30"_s
+        << u"2026-06-08 12:30"_s;
+    QTest::newRow("resize right keeps the start") << int(TimelineBlockDragMode::resizeRight) << true << 8900.0
+                                                  << 80.0 << u"2026-06-08 10:00"_s << u"2026-06-08 11:30"_s;
+  }
+  void dropTimes() {
+    QFETCH(int, mode);
+    QFETCH(bool, hasEnd);
+    QFETCH(double, left);
+    QFETCH(double, width);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    const Activity a = timed(u"a"_s, anchor, 10, 0, hasEnd ? 60 : -1);
+    const TimelineDropTimes t =
+        TimelineDragRules::dropTimes(TimelineBlockDragMode(mode), a, anchor, {left, width}, anchor, 7);
+    QCOMPARE(clock(t.newStart), start);
+    QCOMPARE(clock(t.newEnd), end);
+  }
+
+  // ---- the controller ----
+
+  void groupMoveMovesEverySelectedBlockOnce() {
+    Fixture f({{0, {timed(u"a"_s, anchor, 9, 0, 60), timed(u"b"_s, anchor, 10), timed(u"c"_s, anchor, 11)}}});
+    f.select({u"a_0"_s, u"b_0"_s, u"c_0"_s});
+    QSignalSpy batches(&f.selection, &TimelineDragSelection::batchUpdateRequested);
+    QSignalSpy rescheduled(&f.selection, &TimelineDragSelection::rescheduled);
+    f.drag(u"b"_s, 8900, 120, TimelineBlockDragMode::move, 50);
+    QVERIFY(f.selection.groupDrag());
+    QCOMPARE(f.selection.groupDx(), 50.0);
+    f.selection.endDrag(u"b"_s, 0);
+    QCOMPARE(batches.size(), 1);
+    const QVariantList batch = batches[0][0].toList();
+    QStringList moved;
+    for (const QVariant& v : batch) {
+      const Activity& a = v.value<ActivityValue>().activity();
+      moved << a.id + u' ' + clock(a.dueTime) + u' ' + clock(a.endTime);
+    }
+    QCOMPARE(moved, (QStringList{u"a 2026-06-08 10:00 2026-06-08 11:00"_s, u"b 2026-06-08 11:00 none"_s,
+                                 u"c 2026-06-08 12:00 none"_s}));
+    // Children of each member move along, but never a member itself.
+    QCOMPARE(f.port.count(), 3);
+    QCOMPARE(f.port.at(0).value(u"call"_s).toString(), u"shiftActivityChildren"_s);
+    QCOMPARE(f.port.at(0).value(u"deltaMinutes"_s).toInt(), 60);
+    QCOMPARE(f.port.at(0).value(u"exclude"_s).toStringList(), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
+    QCOMPARE(f.selection.selectedKeys(), (QStringList{u"a_0"_s, u"b_0"_s, u"c_0"_s}));
+    QCOMPARE(rescheduled.size(), 1);
+    QCOMPARE(f.selection.groupDx(), 0.0);
+    QVERIFY(!f.selection.dragInProgress());
+  }
+
+  void singleDragsAndResizes_data() {
+    QTest::addColumn<QString>("dragged");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("selectionAfter");
+    QTest::newRow("unselected block moves alone")
+        << u"c"_s << int(TimelineBlockDragMode::move) << QStringList{};
+    QTest::newRow("resize keeps the selection")
+        << u"a"_s << int(TimelineBlockDragMode::resizeRight) << QStringList{u"a_0"_s, u"b_0"_s};
+  }
+  void singleDragsAndResizes() {
+    QFETCH(QString, dragged);
+    QFETCH(int, mode);
+    QFETCH(QStringList, selectionAfter);
+    Fixture f(
+        {{0,
+          {timed(u"a"_s, anchor, 9, 0, 60), timed(u"b"_s, anchor, 10), timed(u"c"_s, anchor, 11, 0, 60)}}});
+    f.select({u"a_0"_s, u"b_0"_s});
+    const double left = dragged == u"a"_s ? 8850 : 8950;
+    f.drag(dragged, left, 50, TimelineBlockDragMode(mode), 25);
+    QVERIFY(!f.selection.groupDrag());
+    QCOMPARE(f.selection.selectedKeys(), selectionAfter);
+    f.selection.endDrag(dragged, 0);
+    QCOMPARE(f.port.count(), 1);
+    const QVariantMap call = f.port.at(0);
+    QCOMPARE(call.value(u"call"_s).toString(), u"changeActivityTime"_s);
+    QCOMPARE(call.value(u"id"_s).toString(), dragged);
+    if (mode == int(TimelineBlockDragMode::move)) {
+      QCOMPARE(call.value(u"start"_s).toString(), u"2026-06-08 11:30"_s);
+      QCOMPARE(call.value(u"end"_s).toString(), u"2026-06-08 12:30"_s);
+    } else {
+      QCOMPARE(call.value(u"start"_s).toString(), u"2026-06-08 09:00"_s);
+      QCOMPARE(call.value(u"end"_s).toString(), u"2026-06-08 10:30"_s);
+    }
+    QCOMPARE(f.selection.selectedKeys(), selectionAfter);
+  }
+
+  void groupMoveBackToTheStartWritesNothing() {
+    Fixture f({{0, {timed(u"a"_s, anchor, 9), timed(u"b"_s, anchor, 10)}}});
+    f.select({u"a_0"_s, u"b_0"_s});
+    QSignalSpy batches(&f.selection, &TimelineDragSelection::batchUpdateRequested);
+    f.drag(u"a"_s, 8850, 120, TimelineBlockDragMode::move, 5);  // snaps back to 09:00
+    f.selection.endDrag(u"a"_s, 0);
+    QCOMPARE(f.port.count(), 0);
+    QCOMPARE(batches.size(), 0);
+    QCOMPARE(f.selection.selectedKeys(), (QStringList{u"a_0"_s, u"b_0"_s}));
+  }
+
+  void groupMoveSplitsOneOffsExceptionsAndDetachedCopies() {
+    const CalendarDate from = anchor.addDays(-10);
+    Fixture f(
+        {{0,
+          {timed(u"one"_s, anchor, 9), daily(u"stay"_s, from, 10, 0, 30), daily(u"late"_s, from, 22, 30)}}});
+    f.select({u"one_0"_s, u"stay_0"_s, u"late_0"_s});
+    QSignalSpy batches(&f.selection, &TimelineDragSelection::batchUpdateRequested);
+    f.drag(u"one"_s, 8850, 120, TimelineBlockDragMode::move, 100);  // two hours later
+    f.selection.endDrag(u"one"_s, 0);
+    QCOMPARE(batches.size(), 1);
+    QCOMPARE(batches[0][0].toList().size(), 1);
+    QStringList calls;
+    for (int i = 0; i < f.port.count(); ++i) {
+      const QVariantMap c = f.port.at(i);
+      if (c.value(u"call"_s) != u"shiftActivityChildren"_s)
+        calls << c.value(u"call"_s).toString() + u' ' + c.value(u"id"_s).toString() + u' ' +
+                     c.value(u"start"_s).toString();
+    }
+    QCOMPARE(calls, (QStringList{u"updateRecurringOccurrenceTime stay 2026-06-08 12:00"_s,
+                                 u"moveThisRecurringOccurrence late 2026-06-09 00:30"_s}));
+    QCOMPARE(f.selection.selectedKeys(), (QStringList{u"one_0"_s, u"stay_0"_s}));
+  }
+
+  void groupMoveKeepsClockTimesAcrossClockChanges_data() {
+    QTest::addColumn<CalendarDate>("day");
+    QTest::newRow("spring") << CalendarDate(2026, 3, 28);
+    QTest::newRow("autumn") << CalendarDate(2026, 10, 24);
+  }
+  void groupMoveKeepsClockTimesAcrossClockChanges() {
+    QFETCH(CalendarDate, day);
+    Fixture f({{0, {timed(u"a"_s, day, 9, 0, 60), timed(u"b"_s, day, 14, 0, 90)}}}, day);
+    f.select({u"a_0"_s, u"b_0"_s});
+    QSignalSpy batches(&f.selection, &TimelineDragSelection::batchUpdateRequested);
+    f.drag(u"a"_s, 8850, 50, TimelineBlockDragMode::move, 1200);  // one day on
+    f.selection.endDrag(u"a"_s, 0);
+    QStringList moved;
+    for (const QVariant& v : batches.at(0).at(0).toList()) {
+      const Activity& a = v.value<ActivityValue>().activity();
+      moved << clock(a.dueTime).mid(11) + u'-' + clock(a.endTime).mid(11) + u' ' +
+                   a.dueDate->toIso8601String().left(10);
+    }
+    const QString next = day.addDays(1).toIso8601String().left(10);
+    QCOMPARE(moved, (QStringList{u"09:00-10:00 "_s + next, u"14:00-15:30 "_s + next}));
+    QCOMPARE(f.selection.selectedKeys(), (QStringList{u"a_1"_s, u"b_1"_s}));
+  }
+
+  void cancelledAndStaleEndsWriteNothing() {
+    Fixture f({{0, {timed(u"a"_s, anchor, 9, 0, 60), timed(u"b"_s, anchor, 10)}}});
+    f.select({u"a_0"_s, u"b_0"_s});
+    f.drag(u"a"_s, 8850, 50, TimelineBlockDragMode::move, 200);
+    // An end for another block (left over from before a rebuild) is ignored.
+    f.selection.endDrag(u"b"_s, 0);
+    QVERIFY(f.selection.dragInProgress());
+    f.selection.cancelDrag();
+    QVERIFY(!f.selection.dragInProgress());
+    QCOMPARE(f.selection.dragLeft(), 8850.0);
+    QCOMPARE(f.selection.groupDx(), 0.0);
+    f.selection.endDrag(u"a"_s, 0);
+    QCOMPARE(f.port.count(), 0);
+    QCOMPARE(f.selection.selectedKeys(), (QStringList{u"a_0"_s, u"b_0"_s}));
+  }
+
+  void dragFollowsTheScrollingStrip() {
+    Fixture f({{0, {timed(u"a"_s, anchor, 9, 0, 60)}}});
+    f.selection.setScrollOffset(1000);
+    f.drag(u"a"_s, 8850, 50, TimelineBlockDragMode::move, 10);
+    f.selection.setScrollOffset(1014);
+    f.selection.reapply();
+    QCOMPARE(f.selection.dragLeft(), 8874.0);
+  }
+
+  void marqueeReplacesTheSelectionStepByStep() {
+    // Row 0: a at 09:00 (8850..8900); row 1: b at 09:00 (8850..8970).
+    Fixture f({{0, {timed(u"a"_s, anchor, 9, 0, 60), timed(u"b"_s, anchor, 9, 30)}}});
+    f.select({u"zz_3"_s});
+    QSignalSpy changes(&f.selection, &TimelineDragSelection::selectionChanged);
+    f.selection.updateMarquee(8900, 60);  // not armed: ignored
+    QVERIFY(!f.selection.marqueeRect());
+    f.selection.startMarquee(8860, 5);
+    f.selection.updateMarquee(8870, 20);
+    QCOMPARE(f.selection.selectedKeys(), (QStringList{u"a_0"_s}));
+    f.selection.updateMarquee(8900, 60);
+    QCOMPARE(f.selection.selectedKeys(), (QStringList{u"a_0"_s, u"b_0"_s}));
+    f.selection.updateMarquee(8905, 60);  // the same blocks: no change
+    QCOMPARE(changes.size(), 2);
+    f.selection.updateMarquee(8870, 30);  // back off b
+    QCOMPARE(f.selection.selectedKeys(), (QStringList{u"a_0"_s}));
+    QCOMPARE(*f.selection.marqueeRect(), QRectF(8860, 5, 10, 25));
+    f.selection.endMarquee();
+    QVERIFY(!f.selection.marqueeRect());
+    QCOMPARE(f.selection.selectedKeys(), (QStringList{u"a_0"_s}));
+  }
+
+  void escapeClearsWithoutTakingTheKey() {
+    Fixture f({{0, {timed(u"a"_s, anchor, 9)}}});
+    f.selection.setEscapeClears(true);
+    KeyWitness witness;
+    QSignalSpy changes(&f.selection, &TimelineDragSelection::selectionChanged);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&witness, &escape);
+    QCOMPARE(changes.size(), 0);
+    f.select({u"a_0"_s});
+    QCoreApplication::sendEvent(&witness, &escape);
+    QVERIFY(f.selection.selectedKeys().isEmpty());
+    QCOMPARE(witness.seen, 2);
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    f.select({u"a_0"_s});
+    QCoreApplication::sendEvent(&witness, &other);
+    QCOMPARE(f.selection.selectedKeys(), (QStringList{u"a_0"_s}));
+  }
+
+  // ---- the model ----
+
+  void modelKeepsRowsNearTheViewportAndChangesThemInPlace() {
+    ActivitiesSnapshot data;
+    for (int d = -7; d <= 7; ++d)
+      data.activities << timed(u"a"_s + QString::number(d + 7), anchor.addDays(d), 10, 0, 60);
+    data.revision = 1;
+    DesktopTimelineModel model;
+    model.setTitleMeasure([](const QString&) { return 40.0; });
+    model.setAnchorDay(QDateTime(QDate(2026, 6, 8), QTime(0, 0)));
+    model.setSnapshot(ActivitiesSnapshotValue(data));
+    QCOMPARE(model.blockCount(), 15);
+    model.setWindowWidth(1000);
+    model.setWindowX(7 * 1200);
+    QCOMPARE(model.count(), 1);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.setWindowX(7 * 1200 + 600);
+    QCOMPARE(model.count(), 2);
+    QCOMPARE(inserted.size(), 1);
+    // New data with one block moved: that row changes, nothing is rebuilt.
+    data.activities[7].dueTime = at(anchor, 11);
+    data.activities[7].endTime = at(anchor, 12);
+    data.revision = 2;
+    model.setSnapshot(ActivitiesSnapshotValue(data));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(model.placementOf(u"a7_0"_s).value(u"left"_s).toDouble(), 7 * 1200 + 550.0);
+    QCOMPARE(model.rowCountMax(), 1);
+  }
+
+  void modelCreatesAnUntitledTask() {
+    DesktopTimelineModel model;
+    const QDateTime when(QDate(2026, 6, 8), QTime(10, 15));
+    const Activity a = model.newActivityAt(when, false).activity();
+    QCOMPARE(a.title, u"Untitled"_s);
+    QCOMPARE(model.newActivityAt(when, true).activity().title, u"Без названия"_s);
+    QCOMPARE(a.id.size(), 36);
+    QCOMPARE(a.type, ActivityType::task);
+    QCOMPARE(a.priority, ActivityPriority::medium);
+    QCOMPARE(clock(a.dueTime), u"2026-06-08 10:15"_s);
+    QCOMPARE(a.dueDate, CalendarDate(2026, 6, 8));
+    QVERIFY(!a.endTime && !a.endDate && !a.parentActivityId && !a.iconName && !a.colorValue);
+    QVERIFY(a.showOnTimeline && a.showInList && a.showInCategories && !a.pinnedToTimeline);
+    QCOMPARE(a.repeatInterval, 1);
+  }
+
+ private:
+  struct Fixture {
+    explicit Fixture(QMap<int, QList<Activity>> byDay, CalendarDate base = anchor) {
+      selection.setPort(&port);
+      selection.setBaseDay(base);
+      selection.setVisibleByDay(std::move(byDay));
+      selection.setClock([] { return DateTime::local(2026, 6, 1, 12); });
+    }
+    void select(const QStringList& keys) { selection.setSelectedKeys(keys); }
+    void drag(const QString& id, double left, double width, TimelineBlockDragMode mode, double dx) {
+      Activity a;
+      for (const QList<Activity>& rows : selection.visibleByDay()) {
+        for (const Activity& r : rows) {
+          if (r.id == id)
+            a = r;
+        }
+      }
+      selection.startDrag(a, left, width, mode, 0);
+      selection.updateDrag(dx);
+    }
+    test::RecordingReschedulePort port;
+    TimelineDragSelection selection;
+  };
+};
+
+QTEST_MAIN(TestActivitiesTimeline)
+#include "tst_activities_timeline.moc"

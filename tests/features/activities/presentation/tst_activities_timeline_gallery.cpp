@@ -1,0 +1,59 @@
+#include "shared/theme/theme_controller.h"
+#include "support/themed_view.h"
+#include "timeline/timeline_fixture.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Quelta_NavigationPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_PickersPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_TimelinePlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_ActivitiesPlugin)
+
+using namespace quelta;
+using namespace Qt::StringLiterals;
+
+// Pictures of the desktop timeline in the light and dark themes, left in the build folder to look at.
+class TestActivitiesTimelineGallery : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() {
+    qmlRegisterType<test::TimelineFixture>("Quelta.ActivitiesTest", 1, 0, "TimelineFixture");
+  }
+
+  void renders_data() {
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<ThemeController::Mode>("mode");
+    for (const QString& scene : {u"week"_s, u"drag"_s}) {
+      QTest::addRow("%s-light", qPrintable(scene)) << scene << ThemeController::Mode::Light;
+      QTest::addRow("%s-dark", qPrintable(scene)) << scene << ThemeController::Mode::Dark;
+    }
+  }
+
+  void renders() {
+    QFETCH(QString, scene);
+    QFETCH(ThemeController::Mode, mode);
+    test::ThemedWindow window;
+    const QString failure = window.show(QStringLiteral(TIMELINE_GALLERY_QML));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    window.setTheme(mode, ThemeController::Variant::Gray);
+    QQuickView& view = window.view();
+    view.rootObject()->setProperty("scene", scene);
+    view.resize(1400, 420);
+    QTest::qWait(900);
+    const QImage image = view.grabWindow();
+    QVERIFY(!image.isNull());
+    const bool light = mode == ThemeController::Mode::Light;
+    QVERIFY(test::saveScreenshot(image, QStringLiteral(SCREENSHOT_DIR),
+                                 u"timeline-"_s + scene + (light ? u"-light"_s : u"-dark"_s)));
+    const double page = image.pixelColor(QPoint(3, 300)).lightnessF();
+    QVERIFY2(light ? page > 0.8 : page < 0.3, qPrintable(QString::number(page)));
+  }
+};
+
+QTEST_MAIN(TestActivitiesTimelineGallery)
+#include "tst_activities_timeline_gallery.moc"
