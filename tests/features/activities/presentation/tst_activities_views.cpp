@@ -1,4 +1,5 @@
 #include "activities_fixture.h"
+#include "days_fakes.h"
 #include "shared/theme/icons.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -11,6 +12,7 @@ Q_IMPORT_QML_PLUGIN(Quelta_SharedPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_NavigationPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_PickersPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_ActivitiesPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_TimelinePlugin)
 
 class Setup : public QObject {
   Q_OBJECT
@@ -20,6 +22,8 @@ class Setup : public QObject {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     quelta::loadIconFonts();
     qmlRegisterType<quelta::test::FakeActivitiesFeed>("Quelta.ActivitiesTest", 1, 0, "FakeActivitiesFeed");
+    qmlRegisterType<quelta::test::RecordingReschedulePort>("Quelta.ActivitiesTest", 1, 0,
+                                                           "RecordingReschedulePort");
   }
   void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
 };
