@@ -108,9 +108,9 @@ Rectangle {
                 if (state === "moving") {
                     model.beginMove("l_2026-06-10", 0, 0, 0)
                     model.updateMove("l_2026-06-10", model.columnWidth * 0.6, 50, 0)
-                    const dentist = findBlock("n_2026-06-11")
-                    if (dentist)
-                        root.hoverPoint = dentist.mapToItem(root, dentist.width / 2, 20)
+                    const hovered = findBlock("o_2026-06-12")
+                    if (hovered)
+                        root.hoverPoint = hovered.mapToItem(root, hovered.width / 2, 40)
                 }
             }
             function findBlock(name) {
@@ -124,13 +124,17 @@ Rectangle {
             Component.onCompleted: Qt.callLater(prepare)
         }
     }
-    Loader {
-        anchors.fill: parent
-        active: root.scene === "days1" || root.scene === "days3" || root.scene === "daysMoving"
-        sourceComponent: desktopDays
-        onLoaded: {
-            item.dayCount = root.scene === "days1" ? 1 : 3
-            item.state = root.scene === "days3" ? "raised" : (root.scene === "daysMoving" ? "moving" : "")
+    Repeater {
+        model: ["days1", "days3", "daysMoving"]
+        Loader {
+            required property string modelData
+            anchors.fill: parent
+            active: root.scene === modelData
+            sourceComponent: desktopDays
+            onLoaded: {
+                item.dayCount = modelData === "days1" ? 1 : 3
+                item.state = modelData === "days3" ? "raised" : (modelData === "daysMoving" ? "moving" : "")
+            }
         }
     }
     Loader {

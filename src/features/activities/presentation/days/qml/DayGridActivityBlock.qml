@@ -20,7 +20,10 @@ Item {
     property string timeText: ""
     property real textScale: 1
 
-    readonly property color blockColor: ActivityRules.typeColor(card.activity, card.colors)
+    // The activity's own colour, else its type's: habits the success colour, tasks the accent, events info.
+    readonly property color blockColor: card.activity.hasColor ? card.activity.color
+                                        : (card.activity.type === 0 ? card.colors.success
+                                           : (card.activity.type === 1 ? card.colors.taskAccent : card.colors.info))
     readonly property var sizes: DaysRules.sizes(card.compact)
     readonly property real titleFont: card.sizes.titleFont * card.textScale
     readonly property real timeFont: card.sizes.timeFont * card.textScale
