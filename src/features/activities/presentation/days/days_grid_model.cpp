@@ -106,7 +106,7 @@ QVariant DaysGridModel::data(const QModelIndex& index, int role) const {
 }
 
 void DaysGridModel::setSnapshot(const ActivitiesSnapshotValue& value) {
-  if (value.revision() == snapshot_.revision() && value.count() == snapshot_.count())
+  if (value.revision() == snapshot_.revision())
     return;
   snapshot_ = value;
   // The raised block goes with its activity.
@@ -248,6 +248,14 @@ void DaysGridModel::rebuild() {
     }
   }
   applyRows(next, [](const DayGridBlockRow& row) { return row.key; });
+  // A block whose occurrence went with new data is no longer dragged: its drop would write a stale record.
+  if ((move_ && !placed_.contains(move_->key)) || (resize_ && !placed_.contains(resize_->key))) {
+    if (move_ && !placed_.contains(move_->key))
+      move_.reset();
+    if (resize_ && !placed_.contains(resize_->key))
+      resize_.reset();
+    Q_EMIT stateChanged();
+  }
 
   if (previousDays != days_ || previousWidth != columnWidth_ || previousRequired != requiredWidth_ ||
       previousToday != todayIndex())

@@ -145,6 +145,21 @@ Item {
             compare(changeSpy.count, 1)
         }
 
+        function test_dragOfAnActivityThatWentWritesNothing() {
+            fakeFeed.load([{ id: "a", title: "Write", day: at(10, 0, 0), time: at(10, 9, 0), endTime: at(10, 10, 0) }])
+            const view = createTemporaryObject(desktopComponent, scene)
+            tryVerify(() => findChild(view, "block-a_2026-06-10") !== null)
+            showHour(view, 9)
+            const p = block(view, "a_2026-06-10").mapToItem(view, 30, 20)
+            longPress(view, p.x, p.y)
+            compare(view.model.movingKey, "a_2026-06-10")
+            mouseMove(view, p.x, p.y + 40)
+            fakeFeed.load([])
+            compare(view.model.movingKey, "")
+            mouseRelease(view, p.x, p.y + 40)
+            compare(port.calls.length, 0)
+        }
+
         function test_resizeByTheHandle() {
             fakeFeed.load([{ id: "a", title: "Write", day: at(10, 0, 0), time: at(10, 9, 0), endTime: at(10, 10, 0) }])
             const view = createTemporaryObject(desktopComponent, scene)
