@@ -3,10 +3,10 @@
 // Ours: the slots of each of 7 days and the column width they need. Floor, in the same run: each
 // occurrence's visible hours and one sort of each day by start, longer first, list position — the least
 // any layout in that order must do. "ratio" is ours over the floor; "per_occurrence" compares sizes.
-#include "bench/support/bench_run.h"
 #include "features/activities/domain/activity_date_range.h"
 #include "features/activities/presentation/days/day_activities_projection.h"
 #include "features/activities/presentation/days/day_block_slots.h"
+#include "support/bench_run.h"
 
 #include <algorithm>
 #include <numeric>
