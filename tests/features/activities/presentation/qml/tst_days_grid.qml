@@ -125,8 +125,11 @@ Item {
             tryCompare(a, "opacity", 0.88)
             verify(a.z > b.z)
             // 1.6 columns right and an hour down, in steps; the block follows without snapping.
-            for (let i = 1; i <= 8; ++i)
+            for (let i = 1; i <= 8; ++i) {
+                const changed = view.model.rowsChanged
                 mouseMove(view, p.x + i * 68, p.y + i * 10)
+                compare(view.model.rowsChanged - changed, 1)  // one row per pointer step
+            }
             compare(a.x - startX, 1.6 * 340)
             compare(a.y, 800)
             // Only the moved block changed: the other keeps its item and its place; no item was made.
