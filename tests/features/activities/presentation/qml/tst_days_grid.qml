@@ -100,9 +100,10 @@ Item {
         function sameTime(actual, expected) {
             compare(actual.getTime(), expected.getTime(), actual + " vs " + expected)
         }
-        function longPress(item, x, y) {
+        // Holds the button until the model reports the move (the long-press delay is the platform's).
+        function longPress(item, x, y, model) {
             mousePress(item, x, y)
-            wait(Qt.styleHints.mousePressAndHoldInterval + 150)
+            tryVerify(() => model.movingKey !== "", 5000)
         }
 
         function test_longPressMovesAcrossColumns() {
@@ -120,7 +121,7 @@ Item {
             const startX = a.x
             const p = a.mapToItem(view, 30, 20)
 
-            longPress(view, p.x, p.y)
+            longPress(view, p.x, p.y, view.model)
             compare(view.model.movingKey, "a_2026-06-10")
             tryCompare(a, "opacity", 0.88)
             verify(a.z > b.z)
@@ -154,7 +155,7 @@ Item {
             tryVerify(() => findChild(view, "block-a_2026-06-10") !== null)
             showHour(view, 9)
             const p = block(view, "a_2026-06-10").mapToItem(view, 30, 20)
-            longPress(view, p.x, p.y)
+            longPress(view, p.x, p.y, view.model)
             compare(view.model.movingKey, "a_2026-06-10")
             mouseMove(view, p.x, p.y + 40)
             fakeFeed.load([])
@@ -274,6 +275,9 @@ Item {
             const view = createTemporaryObject(desktopComponent, scene, { dayCount: 1 })
             tryVerify(() => findChild(view, "block-a_2026-06-10") !== null)
             compare(view.model.compact, false)
+            // The current time (12:00) is centred once, in the mode's own scroll view.
+            tryVerify(() => view.scrolledToNow)
+            compare(view.scrollView.contentY, view.grid.topInset + 12 * 80 - view.scrollView.height / 2)
             compare(findChild(block(view, "a_2026-06-10"), "card").titleFont, 14)
             verify(!findChild(view, "nowLine").visible)
         }
@@ -283,6 +287,12 @@ Item {
             const shell = createTemporaryObject(mobileComponent, scene)
             const mode = shell.mode
             compare(mode.model.columnWidth, 140)
+            // The now line follows the shell's clock, not one of its own.
+            const nowLine = findChild(mode, "nowLine")
+            verify(nowLine.visible)
+            const y = nowLine.y
+            testClock.now = at(11, 13, 0)
+            compare(nowLine.y, y + 80)
             const strip = findChild(mode, "dayStrip")
             compare(strip.contentWidth, 420)
             mode.dayCount = 7
@@ -308,7 +318,7 @@ Item {
             compare(a.height, 74)  // the card's height
             shell.contentY = mode.grid.topInset + 9 * 80 - 300
             const p = a.mapToItem(shell, 30, 20)
-            longPress(shell, p.x, p.y)
+            longPress(shell, p.x, p.y, mode.model)
             compare(mode.model.movingKey, "a_2026-06-10")
             mouseMove(shell, p.x, 560)
             mouseMove(shell, p.x, 570)
