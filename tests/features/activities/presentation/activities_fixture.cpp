@@ -24,6 +24,8 @@ ActivityValue FakeActivitiesFeed::make(const QVariantMap& fields) const {
     a.endDate = dayOf(fields.value(QStringLiteral("end")));
   if (fields.contains(QStringLiteral("time")))
     a.dueTime = timeOf(fields.value(QStringLiteral("time")));
+  if (fields.contains(QStringLiteral("endTime")))
+    a.endTime = timeOf(fields.value(QStringLiteral("endTime")));
   if (fields.contains(QStringLiteral("parent")))
     a.parentActivityId = fields.value(QStringLiteral("parent")).toString();
   if (fields.value(QStringLiteral("daily")).toBool())

@@ -11,6 +11,7 @@
 Q_IMPORT_QML_PLUGIN(Quelta_NavigationPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_PickersPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_ActivitiesPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_TimelinePlugin)
 
 using namespace quelta;
 using namespace Qt::StringLiterals;
@@ -34,7 +35,9 @@ class TestActivitiesGallery : public QObject {
     QTest::addColumn<ThemeController::Mode>("mode");
     const QList<std::tuple<QString, int, int>> scenes = {
         {u"statistics"_s, 400, 1400}, {u"statistics"_s, 1000, 1100}, {u"statisticsPlain"_s, 1000, 1200},
-        {u"year"_s, 1186, 1000},      {u"year"_s, 700, 1000},        {u"month"_s, 1186, 900}};
+        {u"year"_s, 1186, 1000},      {u"year"_s, 700, 1000},        {u"month"_s, 1186, 900},
+        {u"days1"_s, 1000, 800},      {u"days3"_s, 1186, 800},       {u"daysMoving"_s, 1186, 800},
+        {u"mobileDays"_s, 400, 760}};
     for (const auto& [scene, width, height] : scenes) {
       for (const auto& [name, mode] : {std::pair(u"light"_s, ThemeController::Mode::Light),
                                        std::pair(u"dark"_s, ThemeController::Mode::Dark)}) {
@@ -56,6 +59,12 @@ class TestActivitiesGallery : public QObject {
     view.rootObject()->setProperty("scene", scene);
     // The background counts land and the bars grow.
     QTest::qWait(1200);
+    // Scenes that show a hover state name where the pointer rests.
+    const QPointF hover = view.rootObject()->property("hoverPoint").toPointF();
+    if (!hover.isNull()) {
+      QTest::mouseMove(&view, hover.toPoint());
+      QTest::qWait(400);
+    }
     const QImage image = view.grabWindow();
     QVERIFY(!image.isNull());
     QVERIFY(test::saveScreenshot(image, QStringLiteral(SCREENSHOT_DIR),

@@ -7,6 +7,7 @@
 #include "features/activities/presentation/desktop_month_rules.h"
 #include "features/activities/presentation/statistics_rules.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 using namespace quelta;
@@ -477,5 +478,12 @@ class TestActivitiesPresentationRules : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestActivitiesPresentationRules)
+int runDaysGridRules(int argc, char** argv);
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  TestActivitiesPresentationRules rules;
+  const int failed = QTest::qExec(&rules, argc, argv);
+  return failed + runDaysGridRules(argc, argv);
+}
 #include "tst_activities_presentation_rules.moc"

@@ -1,6 +1,6 @@
 #include "activities_fixture.h"
+#include "recording_reschedule_port.h"
 #include "shared/theme/icons.h"
-#include "timeline/recording_reschedule_port.h"
 #include "timeline/timeline_fixture.h"
 
 #include <QtQml/qqmlextensionplugin.h>

@@ -7,8 +7,10 @@ import Quelta.ActivitiesTest
 Rectangle {
     id: root
 
-    // "statistics", "statisticsPlain", "year" or "month".
+    // "statistics", "statisticsPlain", "year", "month", "days1", "days3", "daysMoving" or "mobileDays".
     property string scene: "statistics"
+    // Where the picture's pointer rests, in this item's coordinates; (0, 0) for nowhere.
+    property point hoverPoint: Qt.point(0, 0)
     readonly property var today: new Date(2026, 5, 10)
 
     width: 1000
@@ -17,6 +19,7 @@ Rectangle {
 
     FakeActivitiesFeed { id: busy }
     FakeActivitiesFeed { id: plain }
+    FakeActivitiesFeed { id: days }
 
     Component.onCompleted: {
         const list = [
@@ -34,6 +37,20 @@ Rectangle {
             { id: "t4", title: "Pay rent", day: new Date(2026, 4, 3) }
         ]
         busy.load(list)
+        const d = (day, h, m) => new Date(2026, 5, day, h, m)
+        days.load([
+            { id: "g", title: "Gym", type: 0, daily: true, day: d(1, 0, 0), time: d(1, 7, 0), endTime: d(1, 8, 0) },
+            { id: "r", title: "Quarterly report", day: d(10, 0, 0), time: d(10, 9, 30), endTime: d(10, 11, 30) },
+            { id: "s", title: "Standup", type: 2, day: d(10, 0, 0), time: d(10, 9, 30), endTime: d(10, 10, 0) },
+            { id: "c", title: "Check the numbers", day: d(10, 0, 0), time: d(10, 10, 15), endTime: d(10, 11, 0),
+              parent: "r" },
+            { id: "l", title: "Lunch with Anna", type: 2, color: 0xFF8E44AD, day: d(10, 0, 0), time: d(10, 12, 30),
+              endTime: d(10, 13, 30) },
+            { id: "w", title: "Design review", type: 2, day: d(11, 0, 0), time: d(11, 10, 0), endTime: d(11, 12, 0) },
+            { id: "p", title: "Prepare slides", day: d(11, 0, 0), time: d(11, 10, 30), endTime: d(11, 11, 15) },
+            { id: "n", title: "Dentist", type: 2, day: d(11, 0, 0), time: d(11, 16, 15) },
+            { id: "o", title: "Team offsite planning", day: d(12, 0, 0), time: d(12, 13, 0), endTime: d(12, 16, 0) }
+        ])
         plain.load([{ id: "p1", title: "Pay rent", day: new Date(2026, 5, 9) },
                     { id: "p2", title: "Buy a gift", day: new Date(2026, 5, 10), completedOn: [] }])
     }
@@ -70,6 +87,70 @@ Rectangle {
                 russian: false
                 timeFormat: "h24"
                 snapshot: busy.snapshot
+            }
+        }
+    }
+
+    Component {
+        id: desktopDays
+        DesktopDaysMode {
+            id: daysMode
+            property string state: ""
+            snapshot: days.snapshot
+            firstDay: new Date(2026, 5, 10)
+            clock: function () { return new Date(2026, 5, 10, 11, 20) }
+            function prepare() {
+                if (state === "raised" || state === "moving") {
+                    // A tap on the covered part of the design review brings it to the front.
+                    model.tapDown("w_2026-06-11", 70)
+                    model.tapBlock("w_2026-06-11")
+                }
+                if (state === "moving") {
+                    model.beginMove("l_2026-06-10", 0, 0, 0)
+                    model.updateMove("l_2026-06-10", model.columnWidth * 0.6, 50, 0)
+                    const hovered = findBlock("o_2026-06-12")
+                    if (hovered)
+                        root.hoverPoint = hovered.mapToItem(root, hovered.width / 2, 40)
+                }
+            }
+            function findBlock(name) {
+                const stack = grid.columnStack
+                for (let i = 0; i < stack.children.length; ++i) {
+                    if (stack.children[i].objectName === "block-" + name)
+                        return stack.children[i]
+                }
+                return null
+            }
+            Component.onCompleted: Qt.callLater(prepare)
+        }
+    }
+    Repeater {
+        model: ["days1", "days3", "daysMoving"]
+        Loader {
+            required property string modelData
+            anchors.fill: parent
+            active: root.scene === modelData
+            sourceComponent: desktopDays
+            onLoaded: {
+                item.dayCount = modelData === "days1" ? 1 : 3
+                item.state = modelData === "days3" ? "raised" : (modelData === "daysMoving" ? "moving" : "")
+            }
+        }
+    }
+    Loader {
+        anchors.fill: parent
+        active: root.scene === "mobileDays"
+        sourceComponent: Flickable {
+            id: shell
+            contentHeight: mobileDays.height
+            contentY: mobileDays.grid.topInset + 9 * 80 - 40
+            MobileDaysMode {
+                id: mobileDays
+                width: shell.width
+                snapshot: days.snapshot
+                firstDay: new Date(2026, 5, 10)
+                dayCount: 3
+                now: new Date(2026, 5, 10, 11, 20)
             }
         }
     }

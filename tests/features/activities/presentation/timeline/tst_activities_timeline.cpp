@@ -1,4 +1,4 @@
-#include "recording_reschedule_port.h"
+#include "features/activities/presentation/recording_reschedule_port.h"
 
 #include "features/activities/presentation/timeline/desktop_timeline_model.h"
 #include "features/activities/presentation/timeline/timeline_drag_rules.h"

@@ -2,6 +2,7 @@
 
 #include "features/activities/presentation/activity_reschedule_port.h"
 
+#include <QDateTime>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
@@ -11,7 +12,9 @@ namespace quelta::test {
 using namespace Qt::StringLiterals;
 
 // Records every call a view makes on the rescheduling path, in order, as plain maps
-// { call, id, day, start, end, targetDay, deltaMinutes, exclude } that tests (C++ and QML) compare.
+// { call, id, day, start, end, targetDay, deltaMinutes, exclude } that tests (C++ and QML) compare; the
+// times also as dates (startAt, endAt, dayAt) for QML tests that compare instants. A completed change is
+// announced as done, as the real rescheduler does.
 class RecordingReschedulePort : public ActivityReschedulePort {
   Q_OBJECT
   Q_PROPERTY(QVariantList calls READ calls NOTIFY callsChanged)
@@ -34,7 +37,10 @@ class RecordingReschedulePort : public ActivityReschedulePort {
             {u"id"_s, activity.id},
             {u"start"_s, text(newStart)},
             {u"end"_s, newEnd ? text(*newEnd) : QString()},
-            {u"day"_s, dayText(day)}});
+            {u"day"_s, dayText(day)},
+            {u"startAt"_s, instant(newStart)},
+            {u"endAt"_s, newEnd ? QVariant(instant(*newEnd)) : QVariant()},
+            {u"dayAt"_s, instant(day)}});
     Q_EMIT rescheduled();
     co_return;
   }
@@ -72,6 +78,9 @@ class RecordingReschedulePort : public ActivityReschedulePort {
     return QString::asprintf("%04d-%02d-%02d %02d:%02d", f.year, f.month, f.day, f.hour, f.minute);
   }
   static QString dayText(const DateTime& t) { return text(t).left(10); }
+  static QDateTime instant(const DateTime& t) {
+    return QDateTime::fromMSecsSinceEpoch(t.millisecondsSinceEpoch());
+  }
 
  Q_SIGNALS:
   void callsChanged();

@@ -1,0 +1,181 @@
+#include "features/activities/presentation/days/day_block_slots.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace quelta::DaySlotRules {
+
+namespace {
+
+bool overlaps(const DayBlockSlot& a, const DayBlockSlot& b) {
+  return a.start < b.end && a.end > b.start;
+}
+
+}  // namespace
+
+DaySlots resolveDayBlockSlots(const QList<Activity>& activities,
+                              const std::function<Activity(const Activity&)>& occurrence,
+                              const DateTime& day) {
+  const qsizetype n = activities.size();
+  if (n == 0)
+    return {};
+  std::vector<double> starts(static_cast<size_t>(n)), ends(static_cast<size_t>(n));
+  for (qsizetype i = 0; i < n; ++i) {
+    const HourRange hours = ActivityDateRange::visibleHourRange(occurrence(activities[i]), day);
+    starts[size_t(i)] = hours.start * 60;
+    ends[size_t(i)] = std::max(hours.end * 60, starts[size_t(i)] + minBlockMinutes);
+  }
+  std::vector<size_t> sorted(static_cast<size_t>(n));
+  std::iota(sorted.begin(), sorted.end(), size_t(0));
+  std::sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) {
+    if (starts[a] != starts[b])
+      return starts[a] < starts[b];
+    const double la = ends[a] - starts[a];
+    const double lb = ends[b] - starts[b];
+    if (la != lb)
+      return la > lb;
+    return a < b;
+  });
+
+  // Start groups as [first, last) ranges of `sorted`, with the latest end of their members.
+  struct Group {
+    size_t first = 0;
+    size_t last = 0;
+    double start = 0;
+    double maxEnd = 0;
+    int depth = 0;
+  };
+  std::vector<Group> groups;
+  for (size_t k = 0; k < sorted.size(); ++k) {
+    const size_t at = sorted[k];
+    if (!groups.empty() && starts[at] == groups.back().start) {
+      groups.back().last = k + 1;
+      groups.back().maxEnd = std::max(groups.back().maxEnd, ends[at]);
+    } else {
+      groups.push_back({k, k + 1, starts[at], ends[at], 0});
+    }
+  }
+  int maxDepth = 0;
+  for (size_t g = 0; g < groups.size(); ++g) {
+    int depth = 0;
+    for (size_t j = 0; j < g; ++j) {
+      if (groups[j].maxEnd > groups[g].start)
+        ++depth;
+    }
+    groups[g].depth = depth;
+    maxDepth = std::max(maxDepth, depth);
+  }
+
+  DaySlots out;
+  out.reserve(n);
+  int order = 0;
+  for (const Group& group : groups) {
+    for (size_t k = group.first; k < group.last; ++k) {
+      const size_t at = sorted[k];
+      DayBlockSlot slot;
+      slot.depth = group.depth;
+      slot.maxDepth = maxDepth;
+      slot.index = int(k - group.first);
+      slot.groupSize = int(group.last - group.first);
+      slot.order = order++;
+      slot.start = starts[at];
+      slot.end = ends[at];
+      out.append({activities[qsizetype(at)], slot});
+    }
+  }
+  return out;
+}
+
+DayBlockSlot raisedSlot(const DayBlockSlot& slot, const DaySlots& slots) {
+  int groupSize = slot.groupSize;
+  for (const DaySlotEntry& entry : slots) {
+    if (overlaps(slot, entry.slot))
+      groupSize = std::max(groupSize, entry.slot.groupSize);
+  }
+  DayBlockSlot raised = slot;
+  raised.depth = slot.maxDepth + 1;
+  raised.groupSize = groupSize;
+  return raised;
+}
+
+bool hasBlocksAbove(const DayBlockSlot& slot, const DaySlots& slots) {
+  // The first block that starts strictly later is the only one that can start inside this block.
+  const auto later =
+      std::upper_bound(slots.cbegin(), slots.cend(), slot.start,
+                       [](double start, const DaySlotEntry& e) { return start < e.slot.start; });
+  return later != slots.cend() && later->slot.start < slot.end;
+}
+
+DaySlots paintOrder(const DaySlots& slots, const QString& firstId, const QString& secondId) {
+  auto rank = [&](const DaySlotEntry& e) {
+    if (!firstId.isEmpty() && e.activity.id == firstId)
+      return 2;
+    if (!secondId.isEmpty() && e.activity.id == secondId)
+      return 1;
+    return 0;
+  };
+  DaySlots out = slots;
+  std::stable_sort(out.begin(), out.end(), [&](const DaySlotEntry& a, const DaySlotEntry& b) {
+    const int ra = rank(a);
+    const int rb = rank(b);
+    return ra != rb ? ra < rb : a.slot.order < b.slot.order;
+  });
+  return out;
+}
+
+const DaySlotEntry* find(const DaySlots& slots, const QString& id) {
+  for (const DaySlotEntry& entry : slots) {
+    if (entry.activity.id == id)
+      return &entry;
+  }
+  return nullptr;
+}
+
+bool isCoveredAt(const Activity& activity, const DaySlots& slots, const QString& raisedId, double minute) {
+  const DaySlotEntry* own = find(slots, activity.id);
+  if (!own || activity.id == raisedId)
+    return false;
+  for (const DaySlotEntry& other : slots) {
+    if (other.activity.id == activity.id || !overlaps(own->slot, other.slot))
+      continue;
+    const bool drawnOver =
+        (!raisedId.isEmpty() && other.activity.id == raisedId) || other.slot.start > own->slot.start;
+    if (drawnOver && other.slot.start <= minute && minute < other.slot.end)
+      return true;
+  }
+  return false;
+}
+
+DayBlockRect blockRect(const DayBlockSlot& slot, double columnWidth) {
+  const double u = columnWidth - 1;
+  const double indent = std::min(u * 0.5 / (slot.maxDepth + 1), maxIndent);
+  const int g = std::max(slot.groupSize, 1);
+  const double gap = g >= 2 ? 1 : 0;
+  const double width = (u - slot.depth * indent - (g - 1) * gap) / g;
+  return {slot.depth * indent + 1 + slot.index * (gap + width), width};
+}
+
+double blockHeight(const Activity& occurrence, const DateTime& day, const HourRange& hours) {
+  // A one-off running on past this day always has an end time, so only open blocks take the least height.
+  (void)day;
+  if (!occurrence.endTime)
+    return minBlockHeight;
+  return std::max((hours.end - hours.start) * hourHeight, minBlockHeight);
+}
+
+double requiredWidth(const DayBlockSlot& slot) {
+  return slot.groupSize * readableSlotWidth + slot.depth * maxIndent + (slot.groupSize - 1) + 1;
+}
+
+double requiredWidth(const DaySlots& slots) {
+  double widest = 0;
+  for (const DaySlotEntry& entry : slots) {
+    double w = requiredWidth(entry.slot);
+    if (hasBlocksAbove(entry.slot, slots))
+      w = std::max(w, requiredWidth(raisedSlot(entry.slot, slots)));
+    widest = std::max(widest, w);
+  }
+  return widest;
+}
+
+}  // namespace quelta::DaySlotRules

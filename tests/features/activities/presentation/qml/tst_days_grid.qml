@@ -1,0 +1,335 @@
+import QtQuick
+import QtTest
+import Quelta.Theme
+import Quelta.Shared
+import Quelta.Timeline
+import Quelta.Activities
+import Quelta.ActivitiesTest
+
+Item {
+    id: scene
+    width: 1186
+    height: 900
+
+    FakeActivitiesFeed { id: fakeFeed }
+    RecordingReschedulePort { id: port }
+
+    // The test's own clock.
+    QtObject {
+        id: testClock
+        property date now: new Date(2026, 5, 11, 12, 0)
+    }
+    QtObject {
+        id: forms
+        property var opened: []
+        function open(options, onClosed) {
+            opened = opened.concat([options])
+            onClosed(null)
+        }
+    }
+    QtObject {
+        id: completions
+        property var calls: []
+        function toggleCompletion(activity, context, day) {
+            calls = calls.concat([{ id: activity.id, day: day }])
+        }
+    }
+    SignalSpy { id: changeSpy; signalName: "changeRequested" }
+
+    Component {
+        id: desktopComponent
+        DesktopDaysMode {
+            width: 1100
+            height: 800
+            snapshot: fakeFeed.snapshot
+            firstDay: new Date(2026, 5, 10)
+            dayCount: 3
+            reschedulePort: port
+            clock: function () { return testClock.now }
+            openDetail: forms.open
+            completionFeedback: completions
+        }
+    }
+
+    Component {
+        id: mobileComponent
+        AppFlickable {
+            id: shellScroll
+            property alias mode: mobile
+            width: 400
+            height: 600
+            contentWidth: width
+            contentHeight: mobile.height + 200
+            MobileDaysMode {
+                id: mobile
+                width: shellScroll.width
+                snapshot: fakeFeed.snapshot
+                firstDay: new Date(2026, 5, 10)
+                dayCount: 3
+                now: testClock.now
+                reschedulePort: port
+                openDetail: forms.open
+            }
+        }
+    }
+
+    TestCase {
+        name: "DaysGrid"
+        when: windowShown
+
+        function init() {
+            port.clear()
+            forms.opened = []
+            completions.calls = []
+            changeSpy.clear()
+            testClock.now = new Date(2026, 5, 11, 12, 0)
+        }
+
+        function at(day, h, m) {
+            return new Date(2026, 5, day, h, m)
+        }
+        function block(view, key) {
+            const b = findChild(view, "block-" + key)
+            verify(b, key)
+            return b
+        }
+        function showHour(view, hour) {
+            tryVerify(() => view.scrolledToNow)
+            view.scrollView.contentY = view.grid.topInset + hour * 80 - 100
+        }
+        function sameTime(actual, expected) {
+            compare(actual.getTime(), expected.getTime(), actual + " vs " + expected)
+        }
+        // Holds the button until the model reports the move (the long-press delay is the platform's).
+        function longPress(item, x, y, model) {
+            mousePress(item, x, y)
+            tryVerify(() => model.movingKey !== "", 5000)
+        }
+
+        function test_longPressMovesAcrossColumns() {
+            fakeFeed.load([{ id: "a", title: "Write", day: at(10, 0, 0), time: at(10, 9, 0), endTime: at(10, 10, 0) },
+                           { id: "b", title: "Call", day: at(11, 0, 0), time: at(11, 9, 0), endTime: at(11, 10, 0) }])
+            const view = createTemporaryObject(desktopComponent, scene)
+            changeSpy.target = view
+            tryVerify(() => findChild(view, "block-a_2026-06-10") !== null)
+            compare(view.model.columnWidth, 340)
+            showHour(view, 9)
+            const a = block(view, "a_2026-06-10")
+            const b = block(view, "b_2026-06-11")
+            const bGeometry = Qt.rect(b.x, b.y, b.width, b.height)
+            const inserted = view.model.rowsInserted
+            const startX = a.x
+            const p = a.mapToItem(view, 30, 20)
+
+            longPress(view, p.x, p.y, view.model)
+            compare(view.model.movingKey, "a_2026-06-10")
+            tryCompare(a, "opacity", 0.88)
+            verify(a.z > b.z)
+            // 1.6 columns right and an hour down, in steps; the block follows without snapping.
+            for (let i = 1; i <= 8; ++i) {
+                const changed = view.model.rowsChanged
+                mouseMove(view, p.x + i * 68, p.y + i * 10)
+                compare(view.model.rowsChanged - changed, 1)  // one row per pointer step
+            }
+            compare(a.x - startX, 1.6 * 340)
+            compare(a.y, 800)
+            // Only the moved block changed: the other keeps its item and its place; no item was made.
+            compare(block(view, "b_2026-06-11"), b)
+            compare(Qt.rect(b.x, b.y, b.width, b.height), bGeometry)
+            compare(view.model.rowsInserted, inserted)
+            mouseRelease(view, p.x + 8 * 68, p.y + 80)
+
+            compare(view.model.movingKey, "")
+            compare(port.calls.length, 1)
+            const call = port.calls[0]
+            compare(call.id, "a")
+            sameTime(call.startAt, at(12, 10, 0))
+            sameTime(call.endAt, at(12, 11, 0))
+            sameTime(call.dayAt, at(10, 0, 0))
+            compare(changeSpy.count, 1)
+        }
+
+        function test_dragOfAnActivityThatWentWritesNothing() {
+            fakeFeed.load([{ id: "a", title: "Write", day: at(10, 0, 0), time: at(10, 9, 0), endTime: at(10, 10, 0) }])
+            const view = createTemporaryObject(desktopComponent, scene)
+            tryVerify(() => findChild(view, "block-a_2026-06-10") !== null)
+            showHour(view, 9)
+            const p = block(view, "a_2026-06-10").mapToItem(view, 30, 20)
+            longPress(view, p.x, p.y, view.model)
+            compare(view.model.movingKey, "a_2026-06-10")
+            mouseMove(view, p.x, p.y + 40)
+            fakeFeed.load([])
+            compare(view.model.movingKey, "")
+            mouseRelease(view, p.x, p.y + 40)
+            compare(port.calls.length, 0)
+        }
+
+        function test_resizeByTheHandle() {
+            fakeFeed.load([{ id: "a", title: "Write", day: at(10, 0, 0), time: at(10, 9, 0), endTime: at(10, 10, 0) }])
+            const view = createTemporaryObject(desktopComponent, scene)
+            tryVerify(() => findChild(view, "block-a_2026-06-10") !== null)
+            showHour(view, 9)
+            const a = block(view, "a_2026-06-10")
+            const grip = findChild(a, "resizeGrip")
+            const p = a.mapToItem(view, a.width / 2, a.height - 8)
+            mousePress(view, p.x, p.y)
+            for (let i = 1; i <= 10; ++i)
+                mouseMove(view, p.x, p.y + i * 12)
+            compare(view.model.resizingKey, "a_2026-06-10")
+            compare(a.height, 80 + 120)
+            tryCompare(grip, "opacity", 1)
+            mouseRelease(view, p.x, p.y + 120)
+            compare(port.calls.length, 1)
+            sameTime(port.calls[0].startAt, at(10, 9, 0))
+            sameTime(port.calls[0].endAt, at(10, 11, 30))
+            compare(view.model.resizingKey, "")
+        }
+
+        function test_tapRaisesCoveredBlockThenOpens() {
+            fakeFeed.load([{ id: "a", title: "Long", day: at(10, 0, 0), time: at(10, 9, 0), endTime: at(10, 11, 0) },
+                           { id: "b", title: "Short", day: at(10, 0, 0), time: at(10, 10, 0), endTime: at(10, 10, 30) }])
+            const view = createTemporaryObject(desktopComponent, scene)
+            tryVerify(() => findChild(view, "block-a_2026-06-10") !== null)
+            showHour(view, 9)
+            const a = block(view, "a_2026-06-10")
+            const b = block(view, "b_2026-06-10")
+            verify(b.z > a.z)
+            // 10:07 on a, beside b: the time lies under b, so a comes to the front.
+            mouseClick(a, 8, 90)
+            tryCompare(view.model, "raisedId", "a")
+            verify(a.z > b.z)
+            compare(forms.opened.length, 0)
+            mouseClick(a, 8, 90)
+            tryVerify(() => forms.opened.length === 1)
+            compare(forms.opened[0].activity.id, "a")
+            sameTime(forms.opened[0].day, at(10, 0, 0))
+            // The raised block goes with its activity.
+            fakeFeed.load([{ id: "b", title: "Short", day: at(10, 0, 0), time: at(10, 10, 0) }])
+            compare(view.model.raisedId, "")
+        }
+
+        function test_checkButtonOfTheThirdColumn() {
+            fakeFeed.load([{ id: "d", title: "Stretch", type: 0, daily: true, day: at(1, 0, 0), time: at(1, 8, 0),
+                             endTime: at(1, 9, 0) }])
+            const view = createTemporaryObject(desktopComponent, scene)
+            tryVerify(() => findChild(view, "block-d_2026-06-12") !== null)
+            showHour(view, 8)
+            const third = block(view, "d_2026-06-12")
+            const check = findChild(third, "checkButton")
+            compare(check.opacity, 0)
+            mouseMove(third, 40, 30)
+            tryCompare(check, "opacity", 1)
+            mouseClick(check)
+            compare(completions.calls.length, 1)
+            compare(completions.calls[0].id, "d")
+            sameTime(completions.calls[0].day, at(12, 0, 0))
+        }
+
+        function test_completedOccurrenceHasNoCheckButton() {
+            fakeFeed.load([{ id: "d", title: "Stretch", type: 0, daily: true, day: at(1, 0, 0), time: at(1, 8, 0),
+                             endTime: at(1, 9, 0), completedOn: [at(11, 0, 0)] }])
+            const view = createTemporaryObject(desktopComponent, scene, { showCompleted: true })
+            tryVerify(() => findChild(view, "block-d_2026-06-11") !== null)
+            compare(findChild(view, "block-d_2026-06-10"), null)
+            showHour(view, 8)
+            const done = block(view, "d_2026-06-11")
+            verify(findChild(done, "completedDimming").visible)
+            mouseMove(done, 40, 30)
+            wait(200)
+            compare(findChild(done, "checkButton").opacity, 0)
+            mouseClick(findChild(done, "checkButton"))
+            compare(completions.calls.length, 0)
+        }
+
+        function test_tapOnEmptySpaceCreatesATask() {
+            fakeFeed.load([])
+            const view = createTemporaryObject(desktopComponent, scene)
+            showHour(view, 7)
+            const stack = findChild(view, "columnStack")
+            verify(stack)
+            mouseClick(stack, 340 + 50, 610)
+            compare(forms.opened.length, 1)
+            compare(forms.opened[0].initialType, 1)
+            sameTime(forms.opened[0].initialDueDate, at(11, 7, 45))
+            compare(changeSpy.count, 0)
+        }
+
+        function test_pastBlocksFadeWithTheMinuteTick() {
+            testClock.now = at(11, 10, 59)
+            fakeFeed.load([{ id: "y", title: "Yesterday", day: at(10, 0, 0), time: at(10, 10, 0), endTime: at(10, 11, 0) },
+                           { id: "t", title: "Today", day: at(11, 0, 0), time: at(11, 10, 0), endTime: at(11, 11, 0) }])
+            const view = createTemporaryObject(desktopComponent, scene)
+            tryVerify(() => findChild(view, "block-t_2026-06-11") !== null)
+            tryCompare(block(view, "y_2026-06-10"), "opacity", 0.38)
+            const today = block(view, "t_2026-06-11")
+            compare(today.opacity, 1)
+            verify(findChild(view, "nowLine").visible)
+            testClock.now = at(11, 11, 1)
+            compare(today.opacity, 1)
+            view.tick()
+            tryCompare(today, "opacity", 0.38)
+        }
+
+        function test_oneDayUsesTheLargerFonts() {
+            fakeFeed.load([{ id: "a", title: "Write", day: at(10, 0, 0), time: at(10, 9, 0), endTime: at(10, 10, 0) }])
+            const view = createTemporaryObject(desktopComponent, scene, { dayCount: 1 })
+            tryVerify(() => findChild(view, "block-a_2026-06-10") !== null)
+            compare(view.model.compact, false)
+            // The current time (12:00) is centred once, in the mode's own scroll view.
+            tryVerify(() => view.scrolledToNow)
+            compare(view.scrollView.contentY, view.grid.topInset + 12 * 80 - view.scrollView.height / 2)
+            compare(findChild(block(view, "a_2026-06-10"), "card").titleFont, 14)
+            verify(!findChild(view, "nowLine").visible)
+        }
+
+        function test_mobileFlingRestsOnAColumn() {
+            fakeFeed.load([])
+            const shell = createTemporaryObject(mobileComponent, scene)
+            const mode = shell.mode
+            compare(mode.model.columnWidth, 140)
+            // The now line follows the shell's clock, not one of its own.
+            const nowLine = findChild(mode, "nowLine")
+            verify(nowLine.visible)
+            const y = nowLine.y
+            testClock.now = at(11, 13, 0)
+            compare(nowLine.y, y + 80)
+            const strip = findChild(mode, "dayStrip")
+            compare(strip.contentWidth, 420)
+            mode.dayCount = 7
+            compare(strip.contentWidth, 980)
+            const touch = touchEvent(strip)
+            touch.press(0, strip, 300, 300).commit()
+            for (let i = 1; i <= 6; ++i) {
+                wait(16)
+                touch.move(0, strip, 300 - i * 25, 300).commit()
+            }
+            touch.release(0, strip, 150, 300).commit()
+            wait(600)
+            verify(strip.contentX > 0 && strip.contentX < 660, strip.contentX)
+            fuzzyCompare(strip.contentX / 140, Math.round(strip.contentX / 140), 0.001)
+        }
+
+        function test_mobileDragNearTheBottomScrollsTheShell() {
+            fakeFeed.load([{ id: "a", title: "Write", day: at(10, 0, 0), time: at(10, 9, 0), endTime: at(10, 10, 0) }])
+            const shell = createTemporaryObject(mobileComponent, scene)
+            const mode = shell.mode
+            tryVerify(() => findChild(mode, "block-a_2026-06-10") !== null)
+            const a = block(mode, "a_2026-06-10")
+            compare(a.height, 74)  // the card's height
+            shell.contentY = mode.grid.topInset + 9 * 80 - 300
+            const p = a.mapToItem(shell, 30, 20)
+            longPress(shell, p.x, p.y, mode.model)
+            compare(mode.model.movingKey, "a_2026-06-10")
+            mouseMove(shell, p.x, 560)
+            mouseMove(shell, p.x, 570)
+            const before = shell.contentY
+            tryVerify(() => shell.contentY > before + 100, 3000)
+            // The block follows the pointer as the content scrolls under it.
+            const under = a.mapToItem(shell, 30, 20)
+            verify(Math.abs(under.y - 570) < 1, "block under the pointer: " + under.y)
+            mouseRelease(shell, p.x, 570)
+            compare(port.calls.length, 1)
+            verify(port.calls[0].startAt.getTime() > at(10, 9, 0).getTime())
+        }
+    }
+}
