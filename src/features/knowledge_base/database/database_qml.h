@@ -124,8 +124,9 @@ class DbRules : public QObject {
   Q_INVOKABLE QString viewDisplayName(const QVariantMap& view, bool russian) const;
   Q_INVOKABLE QColor optionColor(qint64 index) const;
   Q_INVOKABLE QString createOptionLabel(const QString& query, bool russian) const;
-  Q_INVOKABLE quelta::TextStyle withWeight(quelta::TextStyle style, int weight) const {
+  Q_INVOKABLE quelta::TextStyle restyled(quelta::TextStyle style, int weight, const QColor& color) const {
     style.weight = weight;
+    style.color = color;
     return style;
   }
 

@@ -25,7 +25,7 @@ Row {
             height: 28
             radius: 8
             color: iconHover.hovered ? Theme.colors.hoverFill : "transparent"
-            Icon {
+            DbIcon {
                 anchors.centerIn: parent
                 name: modelData.name
                 size: 16
@@ -46,13 +46,13 @@ Row {
             id: newRow
             anchors.centerIn: parent
             spacing: 4
-            Icon {
+            DbIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "add"
                 size: 16
                 color: "white"
             }
-            StyledText {
+            DbText {
                 anchors.verticalCenter: parent.verticalCenter
                 style: Theme.text.labelLarge
                 color: "white"

@@ -42,14 +42,14 @@ Flickable {
                     id: tabRow
                     anchors.centerIn: parent
                     spacing: 6
-                    Icon {
+                    DbIcon {
                         anchors.verticalCenter: parent.verticalCenter
                         name: DbRules.viewTypeIcon(tab.modelData.type)
                         size: 16
                         color: tab.active ? Theme.colors.textPrimary : Theme.colors.textSecondary
                         Behavior on color { ColorAnimation { duration: 120 } }
                     }
-                    StyledText {
+                    DbText {
                         objectName: "tabLabel"
                         anchors.verticalCenter: parent.verticalCenter
                         style: Theme.text.bodySmall
@@ -68,7 +68,7 @@ Flickable {
             anchors.verticalCenter: parent.verticalCenter
             width: 28
             height: 28
-            Icon {
+            DbIcon {
                 anchors.centerIn: parent
                 name: "add"
                 size: 16

@@ -14,7 +14,7 @@ Item {
     implicitWidth: 24
     implicitHeight: 24
 
-    Icon {
+    DbIcon {
         objectName: "checkIcon"
         anchors.verticalCenter: parent.verticalCenter
         name: root.checked ? "check_box" : "check_box_outline_blank"

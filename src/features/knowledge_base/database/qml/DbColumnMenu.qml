@@ -46,7 +46,7 @@ DbDialogFrame {
         onAccepted: {}
     }
     Item { width: 1; height: 12; visible: !dialog.isTitleColumn }
-    StyledText {
+    DbText {
         visible: !dialog.isTitleColumn
         style: Theme.text.labelSmall
         color: Theme.colors.textTertiary

@@ -63,11 +63,12 @@ Item {
         id: row
         anchors.verticalCenter: parent.verticalCenter
         width: root.width - (clear.visible ? 18 : 0)
-        StyledText {
+        DbText {
             id: startLabel
             objectName: "startLabel"
             width: root.showsEnd ? Math.min(implicitWidth, row.width / 2) : row.width
             style: Theme.text.bodyMedium
+            color: Theme.colors.textPrimary
             text: root.hasStart ? root.label(root.start) : ""
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -75,7 +76,7 @@ Item {
             verticalAlignment: Text.AlignVCenter
             MouseArea { anchors.fill: parent; onClicked: root.pickStart() }
         }
-        Icon {
+        DbIcon {
             visible: root.showsEnd
             anchors.verticalCenter: parent.verticalCenter
             name: "arrow_right_alt"
@@ -83,7 +84,7 @@ Item {
             color: Theme.colors.textTertiary
             width: 22
         }
-        StyledText {
+        DbText {
             objectName: "endLabel"
             visible: root.showsEnd
             width: row.width - startLabel.width - 22
@@ -97,7 +98,7 @@ Item {
             MouseArea { anchors.fill: parent; onClicked: root.pickEnd() }
         }
     }
-    Icon {
+    DbIcon {
         id: clear
         objectName: "clearDate"
         visible: root.hasStart

@@ -10,6 +10,8 @@ T.Popup {
 
     property real dialogWidth: 300
     property string title
+    // Dialogs with buttons of their own show no "Done".
+    property bool showDone: true
     property bool russian: Qt.uiLanguage.startsWith("ru")
     default property alias rows: body.data
 
@@ -17,6 +19,7 @@ T.Popup {
     x: parent ? Math.round((parent.width - width) / 2) : 0
     y: parent ? Math.round(Math.max(16, (parent.height - height) / 2)) : 0
     width: dialog.dialogWidth
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
     modal: true
     dim: true
     focus: true
@@ -43,7 +46,7 @@ T.Popup {
 
     contentItem: Column {
         spacing: 4
-        StyledText {
+        DbText {
             visible: dialog.title.length > 0
             width: parent.width
             style: Theme.text.labelSmall
@@ -56,8 +59,9 @@ T.Popup {
             spacing: 2
         }
         Item {
+            visible: dialog.showDone
             width: parent.width
-            height: done.implicitHeight + 4
+            height: visible ? done.implicitHeight + 4 : 0
             TextButton {
                 id: done
                 objectName: "doneButton"

@@ -12,7 +12,7 @@ Item {
     property string text
     property string placeholder
     property int textAlign: Text.AlignLeft
-    property textStyle style: Theme.text.bodyMedium
+    property textStyle style: DbRules.restyled(Theme.text.bodyMedium, Theme.text.bodyMedium.weight, Theme.colors.textPrimary)
     property int maxLength: -1
     // 0 is unlimited: the text wraps and the editor grows.
     property int maxLines: 0
@@ -34,12 +34,8 @@ Item {
     QtObject {
         id: internal
         property bool editing: false
-        readonly property real lineStep: (root.style.height > 0 ? metrics.height * root.style.height : 0)
-    }
-
-    FontMetrics {
-        id: metrics
-        font: display.font
+        // The display is laid out like the field, which has no extra line height.
+        readonly property real lineStep: 0
     }
 
     DbTextController {
@@ -73,7 +69,7 @@ Item {
         internal.editing = false
     }
 
-    StyledText {
+    DbText {
         id: display
         objectName: "display"
         visible: !internal.editing
@@ -105,7 +101,7 @@ Item {
 
             // An invisible copy of the text and one space gives the editor its height, a trailing empty
             // line included.
-            StyledText {
+            DbText {
                 id: sizer
                 visible: false
                 width: parent.width

@@ -21,7 +21,7 @@ Rectangle {
     radius: 8
     color: tap.pressed ? Theme.colors.pressedHighlight : (hover.hovered ? Theme.colors.hoverFill : "transparent")
 
-    Icon {
+    DbIcon {
         id: glyph
         x: 8
         anchors.verticalCenter: parent.verticalCenter
@@ -29,7 +29,7 @@ Rectangle {
         size: 16
         color: root.destructive || root.selected ? root.tint : Theme.colors.textSecondary
     }
-    StyledText {
+    DbText {
         anchors.left: glyph.right
         anchors.leftMargin: 8
         anchors.right: check.visible ? check.left : parent.right
@@ -40,7 +40,7 @@ Rectangle {
         text: root.label
         elide: Text.ElideRight
     }
-    Icon {
+    DbIcon {
         id: check
         visible: root.trailingCheck && root.selected
         anchors.right: parent.right

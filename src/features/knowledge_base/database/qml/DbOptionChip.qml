@@ -15,7 +15,7 @@ Rectangle {
     radius: 8
     color: Theme.withAlpha(DbRules.optionColor(root.colorIndex), Theme.colors.chipOpacity)
 
-    StyledText {
+    DbText {
         id: text
         x: 6
         y: 2

@@ -87,17 +87,18 @@ DbDialogFrame {
                     onClicked: editorModel.recolor(row.optionId)
                 }
             }
-            StyledText {
+            DbText {
                 anchors.left: dot.right
                 anchors.leftMargin: 10
                 anchors.right: check.left
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
                 style: Theme.text.bodyMedium
+                color: Theme.colors.textPrimary
                 text: row.label
                 elide: Text.ElideRight
             }
-            Icon {
+            DbIcon {
                 id: check
                 objectName: "check"
                 visible: row.selected
@@ -108,7 +109,7 @@ DbDialogFrame {
                 size: 16
                 color: Theme.colors.accent
             }
-            Icon {
+            DbIcon {
                 id: remove
                 objectName: "deleteOption"
                 anchors.right: parent.right

@@ -14,6 +14,7 @@ DbDialogFrame {
 
     objectName: "templateNamePrompt"
     dialogWidth: 320
+    showDone: false
 
     function finish(value) {
         dialog.answer = value

@@ -46,7 +46,7 @@ DbDialogFrame {
         }
     }
 
-    StyledText {
+    DbText {
         objectName: "noTemplates"
         visible: rowsRepeater.count === 0
         style: Theme.text.bodyMedium
@@ -72,7 +72,7 @@ DbDialogFrame {
             color: rowHover.hovered ? Theme.colors.hoverFill : "transparent"
             HoverHandler { id: rowHover }
             MouseArea { anchors.fill: parent; onClicked: dialog.closeThen("makeRecord", menuModel.templateAt(row.index)) }
-            Icon {
+            DbIcon {
                 id: glyph
                 x: 8
                 anchors.verticalCenter: parent.verticalCenter
@@ -80,17 +80,18 @@ DbDialogFrame {
                 size: 16
                 color: Theme.colors.textSecondary
             }
-            StyledText {
+            DbText {
                 anchors.left: glyph.right
                 anchors.leftMargin: 8
                 anchors.right: badge.visible ? badge.left : more.left
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
                 style: Theme.text.bodyMedium
+                color: Theme.colors.textPrimary
                 text: row.name.length > 0 ? row.name : (dialog.russian ? "Без названия" : "Untitled")
                 elide: Text.ElideRight
             }
-            StyledText {
+            DbText {
                 id: badge
                 objectName: "defaultBadge"
                 visible: row.isDefault
@@ -107,7 +108,7 @@ DbDialogFrame {
                 anchors.right: parent.right
                 width: 32
                 height: parent.height
-                Icon {
+                DbIcon {
                     anchors.centerIn: parent
                     name: "more_vert"
                     size: 16

@@ -14,6 +14,7 @@ DbDialogFrame {
 
     objectName: "timePicker"
     dialogWidth: 260
+    showDone: false
 
     onAboutToHide: {
         const handler = dialog.onResult
@@ -30,7 +31,7 @@ DbDialogFrame {
             Column {
                 required property int index
                 spacing: 2
-                Icon {
+                DbIcon {
                     objectName: index === 0 ? "hourUp" : "minuteUp"
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: "keyboard_arrow_up"
@@ -42,13 +43,13 @@ DbDialogFrame {
                                               : dialog.minute = (dialog.minute + 5) % 60
                     }
                 }
-                StyledText {
+                DbText {
                     objectName: index === 0 ? "hourText" : "minuteText"
                     anchors.horizontalCenter: parent.horizontalCenter
                     style: Theme.text.headlineMedium
                     text: String(index === 0 ? dialog.hour : dialog.minute).padStart(2, "0")
                 }
-                Icon {
+                DbIcon {
                     objectName: index === 0 ? "hourDown" : "minuteDown"
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: "keyboard_arrow_down"
@@ -63,13 +64,21 @@ DbDialogFrame {
             }
         }
     }
-    TextButton {
-        objectName: "timeOk"
+    Row {
         anchors.right: parent.right
-        text: "OK"
-        onClicked: {
-            dialog.answer = { hour: dialog.hour, minute: dialog.minute }
-            dialog.close()
+        spacing: 4
+        TextButton {
+            objectName: "timeCancel"
+            text: dialog.russian ? "Отмена" : "Cancel"
+            onClicked: dialog.close()
+        }
+        TextButton {
+            objectName: "timeOk"
+            text: "OK"
+            onClicked: {
+                dialog.answer = { hour: dialog.hour, minute: dialog.minute }
+                dialog.close()
+            }
         }
     }
 }

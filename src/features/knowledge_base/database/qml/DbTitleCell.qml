@@ -23,13 +23,13 @@ Item {
         width: openIcon.visible ? Math.min(editor.display.implicitWidth + 2, root.width - 20) : root.width
         height: root.height
         text: root.title
-        style: DbRules.withWeight(Theme.text.bodyMedium, 600)
+        style: DbRules.restyled(Theme.text.bodyMedium, 600, Theme.colors.textPrimary)
         submitOnEnter: true
         proofread: true
         expand: true
         onChanged: text => root.changed(text)
     }
-    Icon {
+    DbIcon {
         id: openIcon
         objectName: "openAsPage"
         visible: root.hovered && !editor.editing
@@ -48,7 +48,7 @@ Item {
             height: tip.implicitHeight + 6
             radius: 6
             color: Theme.colors.textPrimary
-            StyledText {
+            DbText {
                 id: tip
                 anchors.centerIn: parent
                 style: Theme.text.labelSmall

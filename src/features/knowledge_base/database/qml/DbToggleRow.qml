@@ -16,7 +16,7 @@ Item {
     width: parent ? parent.width : 200
 
     MouseArea { anchors.fill: parent; onClicked: root.changed(!root.value) }
-    Icon {
+    DbIcon {
         id: glyph
         x: 8
         anchors.verticalCenter: parent.verticalCenter
@@ -24,13 +24,14 @@ Item {
         size: 16
         color: Theme.colors.textSecondary
     }
-    StyledText {
+    DbText {
         anchors.left: glyph.right
         anchors.leftMargin: 8
         anchors.right: toggle.left
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         style: Theme.text.bodyMedium
+        color: Theme.colors.textPrimary
         text: root.label
         elide: Text.ElideRight
     }

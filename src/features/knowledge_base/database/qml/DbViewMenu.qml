@@ -47,7 +47,7 @@ DbDialogFrame {
         hint: dialog.russian ? "Название вида" : "View name"
     }
     Item { width: 1; height: 8 }
-    StyledText {
+    DbText {
         style: Theme.text.labelSmall
         color: Theme.colors.textTertiary
         text: dialog.russian ? "Тип" : "Layout"
@@ -68,7 +68,7 @@ DbDialogFrame {
         }
     }
     Item { width: 1; height: 4 }
-    StyledText {
+    DbText {
         style: Theme.text.labelSmall
         color: Theme.colors.textTertiary
         text: dialog.russian ? "Открывать страницы" : "Open pages in"

@@ -417,6 +417,43 @@ Item {
             compare(Host.log[Host.log.length - 1].indexOf("record "), 0)
         }
 
+        function test_pickStartMovesTheRangeAndDismissedTimeKeepsIt() {
+            const c = createTemporaryObject(cellComponent, window, { columnId: "due", width: 400 })
+            waitForRendering(c)
+            mouseClick(findChild(c.item, "startLabel"), 10, 5)
+            const picker = openDialog(c.item, "datePicker")
+            mouseClick(findChild(picker.contentItem, "day31"))
+            const time = openDialog(c.item, "timePicker")
+            compare(time.hour, 10)
+            mouseClick(findChild(time.contentItem, "timeCancel"))
+            gone(time)
+            compare(Host.stored("due"), "\"2025-03-31T10:00:00.000/2025-03-31T12:30:00.000\"")
+            // Picking the end on the start's day at an earlier time gives start + 15 minutes.
+            mouseClick(findChild(c.item, "endLabel"), 10, 5)
+            const endPicker = openDialog(c.item, "datePicker")
+            mouseClick(findChild(endPicker.contentItem, "day31"))
+            const endTime = openDialog(c.item, "timePicker")
+            compare(endTime.hour, 12)
+            for (let i = 0; i < 3; ++i)
+                mouseClick(findChild(endTime.contentItem, "hourDown"))
+            compare(endTime.hour, 9)
+            mouseClick(findChild(endTime.contentItem, "timeOk"))
+            gone(endTime)
+            compare(Host.stored("due"), "\"2025-03-31T10:00:00.000/2025-03-31T10:15:00.000\"")
+        }
+
+        function test_pickerClosingAfterItsCellWentAwayWritesNothing() {
+            const c = createTemporaryObject(cellComponent, window, { columnId: "due", width: 400 })
+            waitForRendering(c)
+            mouseClick(findChild(c.item, "startLabel"), 10, 5)
+            const picker = openDialog(c.item, "datePicker")
+            const before = Host.stored("due")
+            c.destroy()
+            wait(50)
+            verify(picker.visible !== true)
+            compare(Host.stored("due"), before)
+        }
+
         function test_datePickEndWithoutTime() {
             const c = createTemporaryObject(cellComponent, window, { columnId: "due", width: 400 })
             waitForRendering(c)
