@@ -208,7 +208,8 @@ QVariantList DbRules::templateMenuItems(bool isDefault, bool isFirst, bool isLas
   for (DbTemplateAction a : dbTemplateMenuItems(isDefault, isFirst, isLast)) {
     out << QVariantMap{{QStringLiteral("value"), QString::fromLatin1(names[int(a)])},
                        {QStringLiteral("label"), dbTemplateActionLabel(a, russian)},
-                       {QStringLiteral("icon"), dbTemplateActionIcon(a)},
+                       // The anchored menu draws the regular font, which has every icon by its base name.
+                       {QStringLiteral("icon"), dbTemplateActionIcon(a).remove(QStringLiteral("_outlined"))},
                        {QStringLiteral("destructive"), a == DbTemplateAction::remove}};
   }
   return out;

@@ -32,6 +32,17 @@ Item {
         }
     }
     Component {
+        id: titleComponent
+        DbTitleCell {
+            property int opens: 0
+            width: 240
+            height: 32
+            title: Host.log, Host.title()
+            onChanged: text => Host.setTitle(text)
+            onOpen: opens += 1
+        }
+    }
+    Component {
         id: barComponent
         Column {
             property alias bar: bar
@@ -452,6 +463,65 @@ Item {
             wait(50)
             verify(picker.visible !== true)
             compare(Host.stored("due"), before)
+        }
+
+        function findByLabel(item, label) {
+            if (!item)
+                return null
+            if (item.label === label && item.visible)
+                return item
+            const kids = item.children || []
+            for (let i = 0; i < kids.length; ++i) {
+                const found = findByLabel(kids[i], label)
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        function test_templatePopupWithTheMouse() {
+            const host = createTemporaryObject(barComponent, window)
+            waitForRendering(host)
+            mouseClick(findChild(host.toolbar, "templatesButton"))
+            const menu = openDialog(host.toolbar, "templatesMenu")
+            // The second (last) template offers "Move up" but no "Move down"; "Set as default" makes it the default.
+            mouseClick(findChild(findChild(menu.contentItem, "templateRow_1"), "moreButton"))
+            let item = null
+            tryVerify(() => { item = findByLabel(window.Window.window.contentItem, "Set as default"); return item !== null })
+            verify(findByLabel(window.Window.window.contentItem, "Move up"))
+            verify(!findByLabel(window.Window.window.contentItem, "Move down"))
+            mouseClick(item)
+            tryCompare(Host, "log", ["templates"])
+            compare(Host.templateNames(), ["Bug", "Idea*"])
+            verify(menu.visible)
+            verify(findChild(findChild(menu.contentItem, "templateRow_1"), "defaultBadge").visible)
+            verify(!findChild(findChild(menu.contentItem, "templateRow_0"), "defaultBadge").visible)
+        }
+
+        function test_titleCellOpensOnHover() {
+            const title = createTemporaryObject(titleComponent, window)
+            waitForRendering(title)
+            const icon = findChild(title, "openAsPage")
+            verify(!icon.visible)
+            mouseMove(title, 10, 8)
+            tryVerify(() => icon.visible)
+            mouseMove(icon, 8, 8)
+            tryVerify(() => findChild(title, "openTooltip").visible)
+            mouseClick(icon, 8, 8)
+            compare(title.opens, 1)
+            mouseClick(title.editor.display, 1, 8)
+            tryVerify(() => title.editor.field && title.editor.field.field.activeFocus)
+            keyClick("X")
+            compare(Host.title(), "XFirst")
+        }
+
+        function test_singleViewOffersNoDelete() {
+            const menu = DbDialogs.showViewMenu(window, { id: "v1", type: 0, name: "" }, false, 0, true, {})
+            tryCompare(menu, "opened", true)
+            verify(!findChild(menu.contentItem, "deleteView").visible)
+            verify(!findChild(menu.contentItem, "showCardContent").visible)
+            menu.close()
+            gone(menu)
         }
 
         function test_datePickEndWithoutTime() {
