@@ -156,9 +156,10 @@ QVariant DbRules::dateEnd(const DbCellValue& value) const {
   const auto parsed = DbDateValue::parse(value.value);
   return parsed.start && parsed.end ? QVariant(toQt(*parsed.end)) : QVariant();
 }
-QString DbRules::dateLabel(const QDateTime& moment, bool includeTime, bool russian) const {
-  // The settings' time format reaches the cells with the block view; until then the locale's own.
-  return DbDatePick::label(fromQt(moment), includeTime, TimeFormat::system,
+QString DbRules::dateLabel(const QDateTime& moment, bool includeTime, bool russian, int timeFormat) const {
+  const std::optional<TimeFormat> format =
+      timeFormat < 0 ? std::nullopt : std::optional<TimeFormat>(TimeFormat(std::clamp(timeFormat, 0, 2)));
+  return DbDatePick::label(fromQt(moment), includeTime, format,
                            russian ? QStringLiteral("ru") : QStringLiteral("en_US"));
 }
 QDate DbRules::firstDay(const QVariant& notBefore) const {

@@ -142,7 +142,10 @@ class DbRules : public QObject {
   // Date cells. Moments cross as local wall-clock Date objects; none as undefined.
   Q_INVOKABLE QVariant dateStart(const quelta::DbCellValue& value) const;
   Q_INVOKABLE QVariant dateEnd(const quelta::DbCellValue& value) const;
-  Q_INVOKABLE QString dateLabel(const QDateTime& moment, bool includeTime, bool russian) const;
+  // `timeFormat` is the settings' time format by position (system, h24, h12); below 0 the settings are not
+  // loaded yet.
+  Q_INVOKABLE QString dateLabel(const QDateTime& moment, bool includeTime, bool russian,
+                                int timeFormat = 0) const;
   Q_INVOKABLE QDate firstDay(const QVariant& notBefore) const;
   Q_INVOKABLE QDate lastDay() const;
   Q_INVOKABLE QDate initialDay(const QVariant& initial, const QVariant& notBefore) const;

@@ -12,6 +12,8 @@ Item {
     property bool includeTime: false
     property bool includeEnd: false
     property bool russian: Qt.uiLanguage.startsWith("ru")
+    // The user's time format (system, 24-hour, 12-hour by position), from the block view's settings.
+    property int timeFormat: 0
     readonly property var start: DbRules.dateStart(root.value)
     readonly property var end: DbRules.dateEnd(root.value)
     readonly property bool hasStart: root.start !== undefined
@@ -22,7 +24,7 @@ Item {
     implicitWidth: 200
 
     function label(moment) {
-        return DbRules.dateLabel(moment, root.includeTime, root.russian)
+        return DbRules.dateLabel(moment, root.includeTime, root.russian, root.timeFormat)
     }
 
     // Picks a moment and hands it to `done`; nothing when dismissed.

@@ -528,6 +528,9 @@ Item {
             const c = createTemporaryObject(cellComponent, window, { columnId: "due", width: 400 })
             waitForRendering(c)
             verify(findChild(c.item, "endLabel").visible)
+            c.item.timeFormat = 1
+            compare(findChild(c.item, "startLabel").text, "28 Mar 2025 10:00")
+            compare(findChild(c.item, "endLabel").text, "28 Mar 2025 12:30")
             mouseClick(findChild(c.item, "clearDate"))
             compare(Host.stored("due"), "none")
         }
