@@ -1,7 +1,6 @@
 pragma Singleton
 import QtQuick
 import Quelta.Pickers
-import Quelta.ActivityDetail
 
 // The plain time-of-day dialog the activities list rows use; it changes nothing itself.
 QtObject {
@@ -9,8 +8,9 @@ QtObject {
     // with the picked { hour, minute }, or undefined when the dialog is cancelled or dismissed. Gives the
     // dialog, or null (and then calls `onResult` with undefined) when it cannot open.
     function selectTime(context, initial, onResult) {
-        const body = ActivityPickerFrame.make("PlainTimeDialog.qml", context, {
-            visible: false, hour: initial ? initial.hour : 0, minute: initial ? initial.minute : 0 })
+        const component = Qt.createComponent(Qt.resolvedUrl("PlainTimeDialog.qml"))
+        const body = component.status === Component.Ready ? component.createObject(context, {
+            visible: false, hour: initial ? initial.hour : 0, minute: initial ? initial.minute : 0 }) : null
         if (!body) {
             onResult(undefined)
             return null

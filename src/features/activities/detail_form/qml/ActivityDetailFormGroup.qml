@@ -42,14 +42,13 @@ Column {
                     required property Item modelData
                     required property int index
                     width: stack.width
-                    visible: slot.modelData.visible
                     Component.onCompleted: {
                         slot.modelData.parent = rowSlot
                         slot.modelData.width = Qt.binding(() => rowSlot.width)
                     }
                     Rectangle {
                         objectName: "groupDivider"
-                        visible: root.shownRows.indexOf(slot.modelData) > 0
+                        visible: slot.modelData.visible && root.shownRows.indexOf(slot.modelData) > 0
                         x: root.wide ? 0 : 16
                         width: slot.width - 2 * x
                         height: 1
@@ -58,7 +57,8 @@ Column {
                     Item {
                         id: rowSlot
                         width: slot.width
-                        height: slot.modelData.height
+                        // The row's own visibility: the slot itself is always shown.
+                        height: slot.modelData.visible ? slot.modelData.height : 0
                     }
                 }
             }

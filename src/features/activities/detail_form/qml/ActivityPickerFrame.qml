@@ -52,10 +52,11 @@ QtObject {
                  mark: mark ?? (icon ? "icon" : "none"), dotSize: dotSize ?? 0, color: color }
     }
 
+    // Ends text editing by handing the keyboard to the window's content, from where the picker takes it.
     function removeFocus(context) {
         const window = context ? context.Window.window : null
-        if (window && window.activeFocusItem)
-            window.activeFocusItem.focus = false
+        if (window && window.contentItem)
+            window.contentItem.forceActiveFocus()
     }
 
     // Calls `onResult`, then releases the body (made as a child of the opening view, so that nothing
@@ -99,6 +100,11 @@ QtObject {
                 return null
             }
             const component = Qt.createComponent(Qt.resolvedUrl("ActivityPickerMenu.qml"))
+            if (component.status !== Component.Ready) {
+                console.warn(component.errorString())
+                onResult(undefined)
+                return null
+            }
             const menu = AnchoredPopups.showAnchoredPanel(component, context, anchor, 170, 250, onResult)
             if (menu && menu.content)
                 menu.content.entries = menuEntries

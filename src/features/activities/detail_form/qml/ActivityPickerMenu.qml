@@ -5,7 +5,7 @@ import Quelta.ActivityDetail
 
 // The options of a picker's anchored menu: each a leading mark (an 18 px icon or a small dot), the
 // label and a check on the current value. A tap closes the menu with the option's value.
-Column {
+Item {
     id: body
 
     // Set by the anchored panel that shows the menu.
@@ -13,7 +13,7 @@ Column {
     // Entries of ActivityPickerFrame.pickerMenuItem.
     property var entries: []
 
-    padding: 6
+    implicitHeight: column.implicitHeight + 12
     implicitWidth: {
         let widest = 0
         for (let i = 0; i < repeater.count; ++i) {
@@ -24,6 +24,11 @@ Column {
         return widest + 12
     }
 
+    Column {
+    id: column
+    x: 6
+    y: 6
+    width: body.width - 12
     Repeater {
         id: repeater
         model: body.entries
@@ -35,7 +40,7 @@ Column {
             readonly property real naturalWidth: 16 + (row.hasMark ? 28 : 0) + label.implicitWidth
                                                  + (row.modelData.selected ? 26 : 0)
             objectName: "menuOption" + row.index
-            width: body.width - 12
+            width: column.width
             implicitHeight: 36
 
             Rectangle {
@@ -97,5 +102,6 @@ Column {
                 }
             }
         }
+    }
     }
 }

@@ -133,6 +133,8 @@ Item {
                 spacing: 12
                 OutlinedButton {
                     objectName: "clearButton"
+                    // The typed field keeps the keyboard, so the next keystroke after "Done" reaches it.
+                    focusPolicy: Qt.NoFocus
                     width: (parent.width - 12) / 2
                     iconName: "clear"
                     text: root.russian ? "Очистить" : "Clear"
@@ -140,6 +142,7 @@ Item {
                 }
                 FilledButton {
                     objectName: "doneButton"
+                    focusPolicy: Qt.NoFocus
                     width: (parent.width - 12) / 2
                     text: root.russian ? "Готово" : "Done"
                     onClicked: root.done()

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import QtQuick.Controls.Basic as Basic
 import Quelta.Theme
 import Quelta.Shared
 
@@ -18,7 +19,7 @@ Item {
     implicitWidth: 300
     implicitHeight: column.implicitHeight + 40
 
-    component Wheel: T.Tumbler {
+    component Wheel: Basic.Tumbler {
         id: wheel
         implicitWidth: 72
         implicitHeight: 180
@@ -35,7 +36,8 @@ Item {
             radius: 10
             color: wheel.activeFocus ? Theme.withAlpha(Theme.colors.accent, 0.16) : Theme.colors.subtleFill
         }
-        delegate: Text {
+        delegate: Component {
+            Text {
             required property int index
             required property var modelData
             text: String(modelData).padStart(2, "0")
@@ -46,6 +48,7 @@ Item {
             font.weight: index === wheel.currentIndex ? Font.Bold : Font.Normal
             color: index === wheel.currentIndex ? Theme.colors.textPrimary : Theme.colors.textTertiary
             opacity: 1.0 - Math.abs(T.Tumbler.displacement) / (wheel.visibleItemCount / 2)
+            }
         }
     }
 
@@ -70,7 +73,8 @@ Item {
                 id: hours
                 objectName: "hourWheel"
                 model: 24
-                currentIndex: root.hour
+                // After the model, which resets the index when it arrives.
+                Component.onCompleted: hours.currentIndex = root.hour
             }
             StyledText {
                 anchors.verticalCenter: parent.verticalCenter
@@ -82,7 +86,7 @@ Item {
                 id: minutes
                 objectName: "minuteWheel"
                 model: 60
-                currentIndex: root.minute
+                Component.onCompleted: minutes.currentIndex = root.minute
             }
         }
         Row {

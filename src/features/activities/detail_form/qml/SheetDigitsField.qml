@@ -44,6 +44,6 @@ ContentCard {
         hint: root.hint
         proofread: false
         hintColor: Theme.faded(Theme.colors.textTertiary, Theme.Soft)
-        field.inputMethodHints: Qt.ImhDigitsOnly
+        Component.onCompleted: shell.field.inputMethodHints = Qt.ImhDigitsOnly
     }
 }
