@@ -86,6 +86,7 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 style: Theme.text.bodyLarge
                                 color: Theme.colors.textPrimary
+                                lineHeight: 1
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 text: slot.modelData.label

@@ -35,6 +35,7 @@ Item {
         controller: root.controller
         style: Theme.text.bodyMedium
         caretHeight: 16
+        hintColor: Theme.colors.textTertiary
         maxLines: root.maxLines
         hint: root.russian ? "Введите описание" : "Enter description"
         proofread: true

@@ -49,6 +49,7 @@ Item {
         }
         StyledText {
             id: labelText
+            lineHeight: 1
             width: 112 - (leading.visible ? 24 : 0)
             anchors.verticalCenter: parent.verticalCenter
             style: Theme.text.bodyMedium

@@ -27,6 +27,7 @@ Item {
     StyledText {
         id: label
         objectName: "sectionLabelText"
+        lineHeight: 1
         x: root.action ? (root.wide ? 2 : 4) : 2
         width: root.width - x - (root.action ? root.action.width + 8 : 0)
         anchors.verticalCenter: actionSlot.verticalCenter

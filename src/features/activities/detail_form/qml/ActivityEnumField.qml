@@ -69,6 +69,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 style: Theme.text.bodyLarge
                 color: Theme.colors.textPrimary
+                lineHeight: 1
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 text: root.look.label

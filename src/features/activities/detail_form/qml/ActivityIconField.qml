@@ -78,6 +78,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 style: Theme.text.bodyLarge
                 color: Theme.colors.textPrimary
+                lineHeight: 1
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 text: root.iconName.length > 0 ? (root.russian ? "Иконка выбрана" : "Icon selected")

@@ -37,6 +37,7 @@ Column {
         controller: root.controller
         style: root.wide ? Theme.text.displaySmall : Theme.theme.input.text
         caretColor: Theme.colors.textPrimary
+        hintColor: Theme.colors.textTertiary
         caretHeight: root.wide ? 34 : 20
         maxLines: 0
         singleLine: true

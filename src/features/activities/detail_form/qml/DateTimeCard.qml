@@ -36,6 +36,7 @@ Item {
         }
         StyledText {
             objectName: "cardLabel"
+            lineHeight: 1
             anchors.verticalCenter: parent.verticalCenter
             style: root.wide ? Theme.text.bodyMedium : Theme.text.bodyLarge
             font.weight: root.wide ? Font.Medium : Font.DemiBold

@@ -13,30 +13,33 @@ InstantPressedFeedback {
     property string text
     property var action: null
     property bool wide: false
-    readonly property real naturalWidth: content.implicitWidth + (root.wide ? 16 : 24)
+    readonly property real iconSize: root.wide ? 14 : 18
+    readonly property real gap: root.wide ? 4 : 6
+    // Icon, gap, the whole text and, wide, the chevron, inside the padding.
+    readonly property real chrome: root.iconSize + root.gap + (root.wide ? 2 + 14 : 0) + (root.wide ? 16 : 24)
+    readonly property real naturalWidth: root.chrome + label.implicitWidth
 
     radius: 16
     implicitWidth: root.naturalWidth
-    implicitHeight: content.implicitHeight + (root.wide ? 8 : 16)
+    implicitHeight: Math.max(root.iconSize, label.implicitHeight) + (root.wide ? 8 : 16)
     tapAction: root.action
 
     Row {
         id: content
         anchors.verticalCenter: parent.verticalCenter
-        x: root.wide ? Math.max(8, (root.width - content.implicitWidth) / 2) : 12
-        width: Math.min(content.implicitWidth, root.width - (root.wide ? 16 : 24))
-        spacing: root.wide ? 4 : 6
+        x: root.wide ? Math.max(8, (root.width - content.width) / 2) : 12
+        spacing: root.gap
         ActivityFieldIcon {
             anchors.verticalCenter: parent.verticalCenter
             iconName: root.iconName
-            size: root.wide ? 14 : 18
+            size: root.iconSize
             color: root.iconColor
         }
         StyledText {
             id: label
             objectName: "segmentText"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, content.width - (root.wide ? 14 + 4 + 2 + 14 : 18 + 6))
+            width: Math.max(0, Math.min(implicitWidth, root.width - root.chrome))
             style: Theme.text.bodyMedium
             color: Theme.colors.textPrimary
             lineHeight: 1
@@ -44,7 +47,7 @@ InstantPressedFeedback {
             maximumLineCount: 1
             text: root.text
         }
-        Item { visible: root.wide; width: 2 - content.spacing * 0; height: 1 }
+        Item { visible: root.wide; width: 2 - 2 * content.spacing; height: 1 }
         ActivityFieldIcon {
             visible: root.wide
             anchors.verticalCenter: parent.verticalCenter

@@ -193,6 +193,7 @@ Item {
             verify(!findChild(view.schedule, "clearScheduleButton").visible)
             mouseClick(findChild(view.schedule.startCard, "dateSegment"))
             const frame = waitForPopup(data.sheet)
+            verify(frame.height > 400, "sheet height " + frame.height)
             compare(findChild(frame, "sheetTitle").text, "Start date")
             verify(findChild(frame, "sheetCalendar").showToday)
             mouseClick(findChild(frame, "dateField").input)
