@@ -207,6 +207,18 @@ class TestActivityDetailDialogsGallery : public QObject {
     root->setProperty("form", QVariant());
   }
 
+  // The view that asked for a time goes while the dialog is open: the wait ends with none.
+  void selectTimeContextGone() {
+    QVERIFY(fieldsWindow_);
+    auto* context = new QQuickItem(fieldsWindow_->view().rootObject());
+    auto picking = ActivityDateTimePickers::selectTime(context, TimeOfDay{7, 45});
+    QTest::qWait(100);
+    delete context;
+    QCOMPARE(QCoro::waitFor(std::move(picking)), std::nullopt);
+    // No context at all answers none at once.
+    QCOMPARE(QCoro::waitFor(ActivityDateTimePickers::selectTime(nullptr, TimeOfDay{7, 45})), std::nullopt);
+  }
+
   void cleanupTestCase() {
     window_.close();
     fieldsWindow_.reset();
