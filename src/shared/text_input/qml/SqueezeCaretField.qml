@@ -15,6 +15,9 @@ Item {
     property real caretHeight: 16
     // 1 makes a single-line field that scrolls sideways; 0 lets the text take as many lines as it needs.
     property int maxLines: 0
+    // Line breaks typed or pasted become spaces and Enter accepts; a single-line field is one, and a
+    // wrapping field may be one too.
+    property bool singleLine: root.maxLines === 1
     property int textAlign: TextEdit.AlignLeft
     property real padding: 0
     property real leftPadding: root.padding
@@ -83,7 +86,7 @@ Item {
             event.accepted = true;
             if (root.readOnly)
                 return;
-            if (root.maxLines === 1)
+            if (root.singleLine)
                 root.accepted();
             else
                 binding.insertText("\n");
@@ -228,7 +231,7 @@ Item {
         id: binding
         controller: root.controller
         document: edit.textDocument
-        singleLine: root.maxLines === 1
+        singleLine: root.singleLine
         matchColor: root.matchColor
         activeMatchColor: root.activeMatchColor
         onApplyEdit: (removeStart, removeEnd, insert, base, extent) => {

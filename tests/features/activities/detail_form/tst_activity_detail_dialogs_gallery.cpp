@@ -1,4 +1,6 @@
+#include "features/activities/detail_form/activity_date_time_pickers.h"
 #include "features/activities/detail_form/activity_detail_dialogs.h"
+#include "form_fixture.h"
 #include "shared/theme/theme_controller.h"
 #include "support/themed_view.h"
 
@@ -7,6 +9,8 @@
 #include <QQuickView>
 #include <QTest>
 
+Q_IMPORT_QML_PLUGIN(Quelta_PickersPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_TextInputPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_ActivityDetailPlugin)
 
 using namespace quelta;
@@ -123,10 +127,107 @@ class TestActivityDetailDialogsGallery : public QObject {
     QCOMPARE(QCoro::waitFor(dialogs.showDeleteSimpleActivityDialog()), std::nullopt);
   }
 
-  void cleanupTestCase() { window_.close(); }
+  // Each field and each of its sheets or menus, narrow and wide, light and dark, with English texts.
+  void fields_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<ThemeController::Mode>("mode");
+    QTest::addColumn<int>("width");
+    for (const auto& [theme, mode] : {std::pair(u"light"_s, ThemeController::Mode::Light),
+                                      std::pair(u"dark"_s, ThemeController::Mode::Dark)}) {
+      for (const int width : {500, 1200}) {
+        const QString name = theme + (width > 1000 ? u"-wide"_s : u"-narrow"_s);
+        QTest::newRow(qPrintable(name)) << name << mode << width;
+      }
+    }
+  }
+
+  void fields() {
+    QFETCH(QString, name);
+    QFETCH(ThemeController::Mode, mode);
+    QFETCH(int, width);
+    window_.close();
+    if (!fieldsWindow_) {
+      fieldsWindow_ = std::make_unique<test::ThemedWindow>();
+      const QString failure = fieldsWindow_->show(QStringLiteral(FIELDS_GALLERY_QML));
+      QVERIFY2(failure.isEmpty(), qPrintable(failure));
+      fieldsWindow_->view().setResizeMode(QQuickView::SizeRootObjectToView);
+    }
+    QQuickView& view = fieldsWindow_->view();
+    view.engine()->setUiLanguage(u"en_US"_s);
+    fieldsWindow_->setTheme(mode, ThemeController::Variant::Gray);
+    view.resize(width, width > 1000 ? 860 : 980);
+    QTRY_COMPARE(view.width(), width);
+    QQuickItem* root = view.rootObject();
+    ActivityDetailFormModel* form = fixture_.newForm();
+    root->setProperty("form", QVariant::fromValue<QObject*>(form));
+    form->selectStatus(int(ActivityStatus::inProgress));
+    form->selectPriority(int(ActivityPriority::high));
+    form->selectDueDate(QDateTime(QDate(2025, 3, 5), QTime(0, 0)));
+    form->selectDueTime(9 * 60 + 30);
+    form->selectEndTime(10 * 60 + 15);
+    form->setNotificationMinutes(90);
+    form->selectColor(QColor(0xff, 0x6b, 0x3d));
+
+    const QString dir = QStringLiteral(SCREENSHOT_DIR);
+    auto shoot = [&](const QString& shot) {
+      QTest::qWait(900);
+      const QImage image = view.grabWindow();
+      QVERIFY(!image.isNull());
+      QVERIFY(test::saveScreenshot(image, dir, u"activity-fields-"_s + shot + u'-' + name));
+    };
+    auto clickItem = [&](const QString& objectName) {
+      QQuickItem* item = findItem(root, objectName);
+      QVERIFY2(item, qPrintable(objectName));
+      const QPointF centre = item->mapToScene(QPointF(item->width() * 0.75, item->height() / 2));
+      QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+    };
+    auto closeShown = [&] {
+      QTest::keyClick(&view, Qt::Key_Escape);
+      QTest::qWait(300);
+    };
+
+    shoot(u"form"_s);
+    for (const QString& opener : {u"dateSegment"_s, u"timeSegment"_s, u"statusField"_s, u"typeField"_s,
+                                  u"priorityField"_s, u"notificationField"_s}) {
+      clickItem(opener);
+      if (QTest::currentTestFailed())
+        return;
+      shoot(opener);
+      closeShown();
+    }
+    clickItem(width > 1000 ? u"iconGlyph"_s : u"iconField"_s);
+    shoot(u"icon"_s);
+    closeShown();
+
+    // The list rows' plain time dialog, awaited from C++; Escape answers none.
+    auto picking = ActivityDateTimePickers::selectTime(root, TimeOfDay{9, 5});
+    shoot(u"select-time"_s);
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QCOMPARE(QCoro::waitFor(std::move(picking)), std::nullopt);
+    root->setProperty("form", QVariant());
+  }
+
+  // The view that asked for a time goes while the dialog is open: the wait ends with none.
+  void selectTimeContextGone() {
+    QVERIFY(fieldsWindow_);
+    auto* context = new QQuickItem(fieldsWindow_->view().rootObject());
+    auto picking = ActivityDateTimePickers::selectTime(context, TimeOfDay{7, 45});
+    QTest::qWait(100);
+    delete context;
+    QCOMPARE(QCoro::waitFor(std::move(picking)), std::nullopt);
+    // No context at all answers none at once.
+    QCOMPARE(QCoro::waitFor(ActivityDateTimePickers::selectTime(nullptr, TimeOfDay{7, 45})), std::nullopt);
+  }
+
+  void cleanupTestCase() {
+    window_.close();
+    fieldsWindow_.reset();
+  }
 
  private:
   test::ThemedWindow window_;
+  std::unique_ptr<test::ThemedWindow> fieldsWindow_;
+  testing::FormFixture fixture_;
   QString currentShot_;
 };
 

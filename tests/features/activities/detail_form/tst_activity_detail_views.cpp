@@ -1,3 +1,4 @@
+#include "form_fixture.h"
 #include "shared/theme/icons.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -8,6 +9,8 @@
 Q_IMPORT_QML_PLUGIN(Quelta_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_SharedPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_NavigationPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_PickersPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_TextInputPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_ActivityDetailPlugin)
 
 class Setup : public QObject {
@@ -18,7 +21,14 @@ class Setup : public QObject {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     quelta::loadIconFonts();
   }
-  void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // Forms for the field tests, each over the real state holders.
+    qmlRegisterSingletonInstance("Quelta.Testing", 1, 0, "FormFixture", &fixture_);
+  }
+
+ private:
+  quelta::testing::FormFixture fixture_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_activity_detail_views, Setup)

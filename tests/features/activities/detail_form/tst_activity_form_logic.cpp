@@ -1,6 +1,9 @@
+#include "features/activities/detail_form/activity_detail_field_rules.h"
 #include "features/activities/detail_form/activity_detail_form_initial_state.h"
 #include "features/activities/detail_form/activity_detail_form_state.h"
 #include "features/activities/detail_form/activity_form_mapper.h"
+#include "features/activities/detail_form/picker_anchor.h"
+#include "features/activities/detail_form/picker_result.h"
 #include "features/activities/domain/activity_recurrence.h"
 
 #include <QTest>
@@ -75,6 +78,10 @@ struct OpeningCase {
 }  // namespace
 
 Q_DECLARE_METATYPE(OpeningCase)
+Q_DECLARE_METATYPE(std::optional<quelta::CalendarDate>)
+Q_DECLARE_METATYPE(std::optional<quelta::TimeOfDay>)
+Q_DECLARE_METATYPE(std::optional<qint64>)
+Q_DECLARE_METATYPE(quelta::ActivityDetailFieldRules::EnumPicker)
 
 class TestActivityFormLogic : public QObject {
   Q_OBJECT
@@ -616,6 +623,280 @@ class TestActivityFormLogic : public QObject {
     // Stored as a plain rule, it opens again as one.
     const State reopened = Initial::editMode(ActivitiesInitial{}, a, start);
     QCOMPARE(Mapper::seriesLevelValuesDiffer(reopened, a), false);
+  }
+
+  // ---- The form's fields: typed dates and times, picker lists and labels.
+
+  void tryParseDate_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::optional<CalendarDate>>("firstDate");
+    QTest::addColumn<std::optional<CalendarDate>>("expected");
+    const std::optional<CalendarDate> none;
+    QTest::newRow("valid") << u"05.03.2025"_s << none << std::optional(CalendarDate(2025, 3, 5));
+    QTest::newRow("31 April") << u"31.04.2025"_s << none << none;
+    QTest::newRow("29 February, common year") << u"29.02.2025"_s << none << none;
+    QTest::newRow("29 February, leap year")
+        << u"29.02.2024"_s << none << std::optional(CalendarDate(2024, 2, 29));
+    QTest::newRow("1899") << u"31.12.1899"_s << none << none;
+    QTest::newRow("2101") << u"01.01.2101"_s << none << none;
+    QTest::newRow("first day of 1900") << u"01.01.1900"_s << none << std::optional(CalendarDate(1900, 1, 1));
+    QTest::newRow("last day of 2100") << u"31.12.2100"_s << none << std::optional(CalendarDate(2100, 12, 31));
+    QTest::newRow("day before the first date")
+        << u"09.03.2025"_s << std::optional(CalendarDate(2025, 3, 10)) << none;
+    QTest::newRow("the first date itself") << u"10.03.2025"_s << std::optional(CalendarDate(2025, 3, 10))
+                                           << std::optional(CalendarDate(2025, 3, 10));
+    QTest::newRow("two parts") << u"05.03"_s << none << none;
+    QTest::newRow("four parts") << u"05.03.2025.1"_s << none << none;
+    QTest::newRow("letters") << u"0a.03.2025"_s << none << none;
+    QTest::newRow("month 13") << u"01.13.2025"_s << none << none;
+    QTest::newRow("day 0") << u"00.03.2025"_s << none << none;
+    QTest::newRow("sign") << u"+5.03.2025"_s << none << none;
+  }
+  void tryParseDate() {
+    QFETCH(QString, text);
+    QFETCH(std::optional<CalendarDate>, firstDate);
+    QFETCH(std::optional<CalendarDate>, expected);
+    QCOMPARE(ActivityDetailFieldRules::tryParseDate(text, firstDate), expected);
+  }
+
+  void tryParseTime_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::optional<TimeOfDay>>("expected");
+    const std::optional<TimeOfDay> none;
+    QTest::newRow("24:00") << u"24:00"_s << none;
+    QTest::newRow("75:30") << u"75:30"_s << none;
+    QTest::newRow("23:59") << u"23:59"_s << std::optional(TimeOfDay{23, 59});
+    QTest::newRow("00:00") << u"00:00"_s << std::optional(TimeOfDay{0, 0});
+    QTest::newRow("every minute as typed") << u"09:07"_s << std::optional(TimeOfDay{9, 7});
+    QTest::newRow("minute 60") << u"10:60"_s << none;
+    QTest::newRow("14") << u"14"_s << none;
+    QTest::newRow("three parts") << u"1:2:3"_s << none;
+    QTest::newRow("letters") << u"1a:00"_s << none;
+  }
+  void tryParseTime() {
+    QFETCH(QString, text);
+    QFETCH(std::optional<TimeOfDay>, expected);
+    QCOMPARE(ActivityDetailFieldRules::tryParseTime(text), expected);
+  }
+
+  // "Done" of both sheets: empty text asks for a value, a short or invalid one is refused, the trimmed
+  // valid text closes the sheet; a live value needs the complete text.
+  void sheetDone_data() {
+    QTest::addColumn<bool>("date");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("russian");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("live");
+    QTest::newRow("date empty") << true << u"  "_s << false << u"Enter date"_s << false;
+    QTest::newRow("date empty, ru") << true << u""_s << true << u"Введите дату"_s << false;
+    QTest::newRow("date short") << true << u"05.03.25"_s << false << u"Invalid date"_s << false;
+    QTest::newRow("date invalid") << true << u"31.04.2025"_s << false << u"Invalid date"_s << false;
+    QTest::newRow("date invalid, ru") << true << u"31.04.2025"_s << true << u"Неверная дата"_s << false;
+    QTest::newRow("date valid") << true << u" 05.03.2025 "_s << false << QString() << false;
+    QTest::newRow("date valid, untrimmed") << true << u"05.03.2025"_s << false << QString() << true;
+    QTest::newRow("time empty") << false << u""_s << false << u"Enter time"_s << false;
+    QTest::newRow("time empty, ru") << false << u""_s << true << u"Введите время"_s << false;
+    QTest::newRow("time short") << false << u"14"_s << false << u"Invalid time"_s << false;
+    QTest::newRow("time invalid") << false << u"24:00"_s << false << u"Invalid time"_s << false;
+    QTest::newRow("time invalid, ru") << false << u"75:30"_s << true << u"Неверное время"_s << false;
+    QTest::newRow("time valid") << false << u"15:30"_s << false << QString() << true;
+  }
+  void sheetDone() {
+    QFETCH(bool, date);
+    QFETCH(QString, text);
+    QFETCH(bool, russian);
+    QFETCH(QString, error);
+    QFETCH(bool, live);
+    if (date) {
+      const auto done = ActivityDetailFieldRules::dateSheetDone(text, std::nullopt, russian);
+      QCOMPARE(done.error, error);
+      QCOMPARE(done.value.has_value(), error.isEmpty());
+      QCOMPARE(ActivityDetailFieldRules::liveDate(text, std::nullopt).has_value(), live);
+    } else {
+      const auto done = ActivityDetailFieldRules::timeSheetDone(text, russian);
+      QCOMPARE(done.error, error);
+      QCOMPARE(done.value.has_value(), error.isEmpty());
+      QCOMPARE(ActivityDetailFieldRules::liveTime(text).has_value(), live);
+    }
+  }
+
+  void fieldTexts() {
+    using namespace ActivityDetailFieldRules;
+    QCOMPARE(dateFieldText(CalendarDate(2025, 3, 5)), u"05.03.2025"_s);
+    QCOMPARE(timeFieldText(TimeOfDay{9, 5}), u"09:05"_s);
+    QCOMPARE(dateFieldText(std::nullopt), QString());
+    QCOMPARE(sectionDateText(std::nullopt, false), u"Date"_s);
+    QCOMPARE(sectionDateText(std::nullopt, true), u"Дата"_s);
+    QCOMPARE(sectionTimeText(std::nullopt, TimeFormat::h24, false), u"Time"_s);
+    QCOMPARE(sectionTimeText(std::nullopt, TimeFormat::h24, true), u"Время"_s);
+    QCOMPARE(sectionTimeText(TimeOfDay{15, 30}, TimeFormat::h24, false), u"15:30"_s);
+    QCOMPARE(sectionTimeText(TimeOfDay{15, 30}, TimeFormat::h12, false), u"3:30 PM"_s);
+    // Settings still loading write the 24-hour form.
+    QCOMPARE(sectionTimeText(TimeOfDay{15, 30}, std::nullopt, false), u"15:30"_s);
+    QCOMPARE(validateTitle(QString(), false), std::optional(u"Enter title"_s));
+    QCOMPARE(validateTitle(QString(), true), std::optional(u"Введите название"_s));
+    QCOMPARE(validateTitle(u"   "_s, false), std::nullopt);
+  }
+
+  // The picker's own entry labels and the row's labels differ from an hour on.
+  void reminderLabels_data() {
+    QTest::addColumn<std::optional<qint64>>("minutes");
+    QTest::addColumn<QString>("pickerEn");
+    QTest::addColumn<QString>("pickerRu");
+    QTest::addColumn<QString>("rowEn");
+    QTest::addColumn<QString>("rowRu");
+    QTest::newRow("none") << std::optional<qint64>() << u"No notification"_s << u"Без уведомления"_s
+                          << u"No notification"_s << u"Без уведомления"_s;
+    QTest::newRow("0") << std::optional<qint64>(0) << u"At start time"_s << u"В момент начала"_s
+                       << u"At start time"_s << u"В момент начала"_s;
+    QTest::newRow("5") << std::optional<qint64>(5) << u"5 min before"_s << u"За 5 мин"_s << u"5 min before"_s
+                       << u"За 5 мин"_s;
+    QTest::newRow("59") << std::optional<qint64>(59) << u"59 min before"_s << u"За 59 мин"_s
+                        << u"59 min before"_s << u"За 59 мин"_s;
+    QTest::newRow("60") << std::optional<qint64>(60) << u"1 hour before"_s << u"За 1 час"_s << u"1 h before"_s
+                        << u"За 1 ч"_s;
+    QTest::newRow("90") << std::optional<qint64>(90) << u"1 h before"_s << u"За 1 ч"_s
+                        << u"1 h 30 min before"_s << u"За 1 ч 30 мин"_s;
+    QTest::newRow("120") << std::optional<qint64>(120) << u"2 h before"_s << u"За 2 ч"_s << u"2 h before"_s
+                         << u"За 2 ч"_s;
+    QTest::newRow("1440") << std::optional<qint64>(1440) << u"1 day before"_s << u"За 1 день"_s
+                          << u"24 h before"_s << u"За 24 ч"_s;
+  }
+  void reminderLabels() {
+    QFETCH(std::optional<qint64>, minutes);
+    QFETCH(QString, pickerEn);
+    QFETCH(QString, pickerRu);
+    QFETCH(QString, rowEn);
+    QFETCH(QString, rowRu);
+    using namespace ActivityDetailFieldRules;
+    QCOMPARE(reminderPickerLabel(minutes, false), pickerEn);
+    QCOMPARE(reminderPickerLabel(minutes, true), pickerRu);
+    QCOMPARE(notificationRowLabel(minutes, false), rowEn);
+    QCOMPARE(notificationRowLabel(minutes, true), rowRu);
+  }
+
+  void reminderChoices() {
+    const QList<std::optional<qint64>> expected{std::nullopt, 0, 5, 10, 15, 30, 60, 120, 1440};
+    QCOMPARE(ActivityDetailFieldRules::reminderChoices(), expected);
+  }
+
+  void sectionLabels_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("wide");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("spacing");
+    QTest::newRow("wide") << u"Details"_s << true << u"Details"_s << 18.0;
+    QTest::newRow("narrow") << u"Details"_s << false << u"DETAILS"_s << 20.0;
+    QTest::newRow("wide, ru") << u"Детали"_s << true << u"Детали"_s << 18.0;
+    QTest::newRow("narrow, ru") << u"Детали"_s << false << u"ДЕТАЛИ"_s << 20.0;
+  }
+  void sectionLabels() {
+    QFETCH(QString, title);
+    QFETCH(bool, wide);
+    QFETCH(QString, shown);
+    QFETCH(double, spacing);
+    QCOMPARE(ActivityDetailFieldRules::sectionLabelText(title, wide), shown);
+    QCOMPARE(ActivityDetailFieldRules::getActivityDetailSectionSpacing(wide), spacing);
+  }
+
+  // Each picker's offered values in order, their labels, marks and the check on the current value.
+  void enumPickerOptions_data() {
+    using ActivityDetailFieldRules::EnumPicker;
+    QTest::addColumn<EnumPicker>("picker");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QList<int>>("values");
+    QTest::addColumn<int>("checked");  // index into the offered list, -1 for none
+    QTest::newRow("status, cancelled not offered nor checked")
+        << EnumPicker::status << int(ActivityStatus::cancelled)
+        << QStringList{u"Not started"_s, u"In progress"_s, u"Completed"_s} << QList<int>{0, 1, 2} << -1;
+    QTest::newRow("status, in progress")
+        << EnumPicker::status << int(ActivityStatus::inProgress)
+        << QStringList{u"Not started"_s, u"In progress"_s, u"Completed"_s} << QList<int>{0, 1, 2} << 1;
+    QTest::newRow("type, task event habit")
+        << EnumPicker::type << int(ActivityType::habit) << QStringList{u"Task"_s, u"Event"_s, u"Habit"_s}
+        << QList<int>{int(ActivityType::task), int(ActivityType::event), int(ActivityType::habit)} << 2;
+    QTest::newRow("priority, low is Basic")
+        << EnumPicker::priority << int(ActivityPriority::low)
+        << QStringList{u"Basic"_s, u"Medium"_s, u"High"_s, u"Critical"_s} << QList<int>{0, 1, 2, 3} << 0;
+    QTest::newRow("periodicity") << EnumPicker::periodicity << int(ActivityPeriodicity::weekly)
+                                 << QStringList{u"No recurrence"_s, u"Daily"_s,  u"Weekdays"_s,
+                                                u"Weekends"_s,      u"Weekly"_s, u"Monthly"_s,
+                                                u"Yearly"_s,        u"Custom"_s}
+                                 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7} << 4;
+  }
+  void enumPickerOptions() {
+    using namespace ActivityDetailFieldRules;
+    QFETCH(EnumPicker, picker);
+    QFETCH(int, current);
+    QFETCH(QStringList, labels);
+    QFETCH(QList<int>, values);
+    QFETCH(int, checked);
+    const QList<EnumPickerOption> options =
+        ActivityDetailFieldRules::enumPickerOptions(picker, current, false);
+    QStringList shownLabels;
+    QList<int> shownValues;
+    int shownChecked = -1;
+    for (int i = 0; i < options.size(); ++i) {
+      shownLabels.append(options[i].label);
+      shownValues.append(options[i].value);
+      if (options[i].selected) {
+        QCOMPARE(shownChecked, -1);
+        shownChecked = i;
+      }
+    }
+    QCOMPARE(shownLabels, labels);
+    QCOMPARE(shownValues, values);
+    QCOMPARE(shownChecked, checked);
+  }
+
+  // The leading marks differ between the sheet and the menu.
+  void enumPickerMarks() {
+    using namespace ActivityDetailFieldRules;
+    const auto status = ActivityDetailFieldRules::enumPickerOptions(EnumPicker::status, 0, false);
+    QCOMPARE(status[2].sheetMark, LeadingMark::icon);
+    QCOMPARE(status[2].menuIcon, u"check_circle_rounded"_s);
+    QCOMPARE(status[2].colorRole, u"statusCompleted"_s);
+    const auto type = ActivityDetailFieldRules::enumPickerOptions(EnumPicker::type, 0, false);
+    QCOMPARE(type[0].sheetMark, LeadingMark::none);
+    QCOMPARE(type[0].menuIcon, u"check_circle_outline_rounded"_s);
+    QCOMPARE(type[1].menuIcon, u"event_rounded"_s);
+    QCOMPARE(type[2].menuIcon, u"repeat_rounded"_s);
+    QVERIFY(type[2].colorRole.isEmpty());
+    const auto priority = ActivityDetailFieldRules::enumPickerOptions(EnumPicker::priority, 0, false);
+    QCOMPARE(priority[3].sheetMark, LeadingMark::dot);
+    QCOMPARE(priority[3].sheetDotSize, 12.0);
+    QCOMPARE(priority[3].menuDotSize, 10.0);
+    QCOMPARE(priority[3].colorRole, u"priorityCritical"_s);
+    const auto periodicity = ActivityDetailFieldRules::enumPickerOptions(EnumPicker::periodicity, 0, true);
+    QCOMPARE(periodicity[0].label, u"Без повторения"_s);
+    QCOMPARE(periodicity[1].sheetIcon, u"wb_sunny_rounded"_s);
+    QVERIFY(periodicity[1].colorRole.isEmpty());
+    // A cancelled status still shows as itself on its row.
+    const auto cancelled = valueLook(EnumPicker::status, int(ActivityStatus::cancelled), false);
+    QCOMPARE(cancelled, (ValueLook{u"Cancelled"_s, u"cancel_rounded"_s, u"statusCancelled"_s}));
+    QCOMPARE(valueLook(EnumPicker::priority, int(ActivityPriority::low), true).label, u"Базовые"_s);
+    QCOMPARE(rowLook(EnumPicker::priority, int(ActivityPriority::high), false),
+             (ValueLook{u"Priority"_s, u"flag_outlined"_s, u"priorityHigh"_s}));
+  }
+
+  // One tap-down serves one opening; a cleared result sets none, no answer keeps the field.
+  void pickerFrame() {
+    PickerAnchorMixin anchor;
+    QVERIFY(!anchor.takeAnchor().isValid());
+    QCOMPARE(anchor.recordAnchor(QPointF(10, 20)), QPointF(10, 20));
+    QCOMPARE(anchor.takeAnchor().toPointF(), QPointF(10, 20));
+    QVERIFY(!anchor.takeAnchor().isValid());
+
+    using Minutes = PickerResult<qint64>;
+    QCOMPARE(appliedPickerAnswer<qint64>(std::nullopt), std::nullopt);
+    const auto cleared = appliedPickerAnswer<qint64>(Minutes::clearedResult());
+    QVERIFY(cleared.has_value());
+    QCOMPARE(*cleared, std::nullopt);
+    const auto chosen = appliedPickerAnswer<qint64>(Minutes::of(30));
+    QVERIFY(chosen.has_value());
+    QCOMPARE(*chosen, std::optional<qint64>(30));
+    QCOMPARE(&Minutes::clearedResult(), &Minutes::clearedResult());
   }
 };
 

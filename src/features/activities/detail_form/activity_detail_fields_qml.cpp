@@ -1,0 +1,197 @@
+#include "features/activities/detail_form/activity_detail_fields_qml.h"
+
+#include "features/activities/detail_form/activity_detail_field_rules.h"
+#include "shared/theme/icon_catalogue.h"
+
+#include <QDateTime>
+
+namespace quelta {
+
+namespace Rules = ActivityDetailFieldRules;
+
+namespace {
+
+std::optional<CalendarDate> dateOf(const QVariant& value) {
+  const QDateTime at = value.toDateTime();
+  if (!value.isValid() || value.isNull() || !at.isValid())
+    return std::nullopt;
+  const QDate day = at.toLocalTime().date();
+  return CalendarDate(day.year(), day.month(), day.day());
+}
+
+QVariant dateValue(const std::optional<CalendarDate>& date) {
+  if (!date)
+    return {};
+  return QDateTime(QDate(date->year(), date->month(), date->day()), QTime(0, 0));
+}
+
+std::optional<TimeOfDay> timeOf(const QVariant& value) {
+  bool ok = false;
+  const int minutes = value.toInt(&ok);
+  if (!value.isValid() || value.isNull() || !ok || minutes < 0 || minutes >= 24 * 60)
+    return std::nullopt;
+  return TimeOfDay{minutes / 60, minutes % 60};
+}
+
+QVariant timeValue(const std::optional<TimeOfDay>& time) {
+  if (!time)
+    return {};
+  return time->hour * 60 + time->minute;
+}
+
+std::optional<qint64> minutesOf(const QVariant& value) {
+  bool ok = false;
+  const qint64 minutes = value.toLongLong(&ok);
+  if (!value.isValid() || value.isNull() || !ok)
+    return std::nullopt;
+  return minutes;
+}
+
+Rules::EnumPicker pickerOf(const QString& name) {
+  if (name == u"type")
+    return Rules::EnumPicker::type;
+  if (name == u"priority")
+    return Rules::EnumPicker::priority;
+  if (name == u"periodicity")
+    return Rules::EnumPicker::periodicity;
+  return Rules::EnumPicker::status;
+}
+
+QString markName(Rules::LeadingMark mark) {
+  switch (mark) {
+    case Rules::LeadingMark::icon:
+      return QStringLiteral("icon");
+    case Rules::LeadingMark::dot:
+      return QStringLiteral("dot");
+    case Rules::LeadingMark::none:
+      break;
+  }
+  return QStringLiteral("none");
+}
+
+QVariantMap lookMap(const Rules::ValueLook& look) {
+  return {{QStringLiteral("label"), look.label},
+          {QStringLiteral("icon"), look.icon},
+          {QStringLiteral("colorRole"), look.colorRole}};
+}
+
+}  // namespace
+
+double ActivityDetailFields::sectionSpacing(bool wide) const {
+  return Rules::getActivityDetailSectionSpacing(wide);
+}
+
+QString ActivityDetailFields::sectionLabelText(const QString& title, bool wide) const {
+  return Rules::sectionLabelText(title, wide);
+}
+
+QString ActivityDetailFields::validateTitle(const QString& text, bool russian) const {
+  return Rules::validateTitle(text, russian).value_or(QString());
+}
+
+QVariant ActivityDetailFields::liveDate(const QString& text, const QVariant& firstDate) const {
+  return dateValue(Rules::liveDate(text, dateOf(firstDate)));
+}
+
+QVariant ActivityDetailFields::liveTime(const QString& text) const {
+  return timeValue(Rules::liveTime(text));
+}
+
+QVariantMap ActivityDetailFields::dateDone(const QString& text, const QVariant& firstDate,
+                                           bool russian) const {
+  const auto done = Rules::dateSheetDone(text, dateOf(firstDate), russian);
+  if (done.value)
+    return {{QStringLiteral("value"), dateValue(done.value)}};
+  return {{QStringLiteral("error"), done.error}};
+}
+
+QVariantMap ActivityDetailFields::timeDone(const QString& text, bool russian) const {
+  const auto done = Rules::timeSheetDone(text, russian);
+  if (done.value)
+    return {{QStringLiteral("value"), timeValue(done.value)}};
+  return {{QStringLiteral("error"), done.error}};
+}
+
+QString ActivityDetailFields::dateFieldText(const QVariant& date) const {
+  return Rules::dateFieldText(dateOf(date));
+}
+
+QString ActivityDetailFields::timeFieldText(const QVariant& minutes) const {
+  return Rules::timeFieldText(timeOf(minutes));
+}
+
+QString ActivityDetailFields::sectionDateText(const QVariant& date, bool russian) const {
+  return Rules::sectionDateText(dateOf(date), russian);
+}
+
+QString ActivityDetailFields::sectionTimeText(const QVariant& minutes, const QString& timeFormat,
+                                              bool russian) const {
+  const std::optional<TimeFormat> format =
+      timeFormat.isEmpty() ? std::nullopt : std::optional(timeFormatFromText(timeFormat));
+  return Rules::sectionTimeText(timeOf(minutes), format, russian);
+}
+
+QVariantList ActivityDetailFields::reminderOptions(const QVariant& current, bool russian) const {
+  const std::optional<qint64> selected = minutesOf(current);
+  QVariantList options;
+  for (const std::optional<qint64>& minutes : Rules::reminderChoices()) {
+    options.append(QVariantMap{{QStringLiteral("value"), minutes ? QVariant(double(*minutes)) : QVariant()},
+                               {QStringLiteral("label"), Rules::reminderPickerLabel(minutes, russian)},
+                               {QStringLiteral("selected"), minutes == selected}});
+  }
+  return options;
+}
+
+QString ActivityDetailFields::notificationRowLabel(const QVariant& minutes, bool russian) const {
+  return Rules::notificationRowLabel(minutesOf(minutes), russian);
+}
+
+QVariantList ActivityDetailFields::enumOptions(const QString& picker, int current, bool russian) const {
+  QVariantList options;
+  for (const Rules::EnumPickerOption& option : Rules::enumPickerOptions(pickerOf(picker), current, russian)) {
+    options.append(QVariantMap{{QStringLiteral("value"), option.value},
+                               {QStringLiteral("label"), option.label},
+                               {QStringLiteral("selected"), option.selected},
+                               {QStringLiteral("sheetMark"), markName(option.sheetMark)},
+                               {QStringLiteral("sheetIcon"), option.sheetIcon},
+                               {QStringLiteral("sheetDotSize"), option.sheetDotSize},
+                               {QStringLiteral("menuMark"), markName(option.menuMark)},
+                               {QStringLiteral("menuIcon"), option.menuIcon},
+                               {QStringLiteral("menuDotSize"), option.menuDotSize},
+                               {QStringLiteral("colorRole"), option.colorRole}});
+  }
+  return options;
+}
+
+QString ActivityDetailFields::enumTitle(const QString& picker, bool russian) const {
+  return Rules::enumPickerTitle(pickerOf(picker), russian);
+}
+
+QVariantMap ActivityDetailFields::valueLook(const QString& picker, int value, bool russian) const {
+  return lookMap(Rules::valueLook(pickerOf(picker), value, russian));
+}
+
+QVariantMap ActivityDetailFields::rowLook(const QString& picker, int value, bool russian) const {
+  return lookMap(Rules::rowLook(pickerOf(picker), value, russian));
+}
+
+QVariantMap ActivityDetailFields::iconGlyph(const QString& name) const {
+  // Each suffix names the font style; a name the styled font lacks falls back to the regular font.
+  const struct {
+    QLatin1StringView suffix;
+    IconStyle style;
+    int qmlStyle;
+  } styles[] = {{QLatin1StringView("_rounded"), IconStyle::round, 1},
+                {QLatin1StringView("_outlined"), IconStyle::outlined, 2}};
+  for (const auto& entry : styles) {
+    if (!name.endsWith(entry.suffix))
+      continue;
+    const QString base = name.chopped(entry.suffix.size());
+    if (glyphCodePoint(base, entry.style))
+      return {{QStringLiteral("name"), base}, {QStringLiteral("style"), entry.qmlStyle}};
+    return {{QStringLiteral("name"), base}, {QStringLiteral("style"), 0}};
+  }
+  return {{QStringLiteral("name"), name}, {QStringLiteral("style"), 0}};
+}
+
+}  // namespace quelta

@@ -1,0 +1,36 @@
+#include "features/activities/detail_form/segmented_digits_controller.h"
+
+#include "shared/widgets/view_utils.h"
+
+namespace quelta {
+
+void SegmentedDigitsController::setSegments(const QList<int>& segments) {
+  if (segments == segments_)
+    return;
+  segments_ = segments;
+  Q_EMIT formatChanged();
+}
+
+void SegmentedDigitsController::setSeparator(const QString& separator) {
+  if (separator == separator_)
+    return;
+  separator_ = separator;
+  Q_EMIT formatChanged();
+}
+
+void SegmentedDigitsController::reset(const QString& text) {
+  const QString formatted = formatSegmentedDigits(text, segments_, separator_);
+  setValue(TextEditingValue::collapsedAt(formatted, int(formatted.size())));
+}
+
+void SegmentedDigitsController::editFromField(const TextEditingValue& fieldValue) {
+  const QString formatted = formatSegmentedDigits(fieldValue.text, segments_, separator_);
+  // A selection or caret the reformatting leaves alone stays where the field put it.
+  if (formatted == fieldValue.text) {
+    setValue(fieldValue);
+    return;
+  }
+  setValue(TextEditingValue::collapsedAt(formatted, int(formatted.size())));
+}
+
+}  // namespace quelta
