@@ -49,9 +49,8 @@ QVariant WorkspaceRowList::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> WorkspaceRowList::roleNames() const {
-  return {
-      {IdRole, "workspaceId"},          {LabelRole, "label"},  {ColorRole, "tint"}, {ActiveRole, "active"},
-      {MemberCountRole, "memberCount"}, {DetailRole, "detail"}};
+  return {{IdRole, "rowId"},         {LabelRole, "rowLabel"},         {ColorRole, "rowTint"},
+          {ActiveRole, "rowActive"}, {MemberCountRole, "rowMembers"}, {DetailRole, "rowDetail"}};
 }
 
 void WorkspaceRowList::apply(const QList<WorkspaceListRow>& rows) {

@@ -15,20 +15,29 @@ using namespace quelta::testing;
 using test::CloudTestServer;
 using namespace Qt::StringLiterals;
 
+namespace {
+// Finds an item by object name among the visual descendants (delegates and popups have no object parent
+// to search through).
+QQuickItem* findItem(QQuickItem* from, const QString& name) {
+  if (!from)
+    return nullptr;
+  if (from->objectName() == name)
+    return from;
+  for (QQuickItem* child : from->childItems())
+    if (QQuickItem* found = findItem(child, name))
+      return found;
+  return nullptr;
+}
+}  // namespace
+
 // The switcher as a sheet and as a panel, and the members panel, over a real account of the local cloud
 // service: real clicks and keys, and pictures in light and dark for a person to look at.
 class TestWorkspaceGallery : public QObject {
   Q_OBJECT
 
   QQuickItem* root() { return window_.view().rootObject(); }
-  // Popups hang from the window's overlay or from the item that opened them.
-  QQuickItem* find(const QString& name) {
-    for (QObject* from : {static_cast<QObject*>(root()), static_cast<QObject*>(window_.view().contentItem()),
-                          static_cast<QObject*>(&window_.view())})
-      if (auto* found = from->findChild<QQuickItem*>(name))
-        return found;
-    return nullptr;
-  }
+  // Popups hang from the window's overlay, inside its content item.
+  QQuickItem* find(const QString& name) { return findItem(window_.view().contentItem(), name); }
   void click(QQuickItem* item, QPointF at = {-1, -1}) {
     QVERIFY(item);
     const QPointF point = at.x() < 0 ? QPointF(item->width() / 2, item->height() / 2) : at;
@@ -110,7 +119,7 @@ class TestWorkspaceGallery : public QObject {
                                  u"workspace-switcher-panel-"_s + name));
     // The row menu of the owned team opens at its button.
     QQuickItem* row = find(u"workspaceRow_"_s + team_);
-    click(row->findChild<QQuickItem*>(u"rowMenuButton"_s));
+    click(findItem(row, u"rowMenuButton"_s));
     QTest::qWait(400);
     QVERIFY(test::saveScreenshot(window_.view().grabWindow(), QStringLiteral(SCREENSHOT_DIR),
                                  u"workspace-row-menu-"_s + name));

@@ -25,8 +25,10 @@ QVariant SyncDeviceList::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> SyncDeviceList::roleNames() const {
-  return {
-      {DeviceIdRole, "deviceId"}, {TitleRole, "title"}, {SubtitleRole, "subtitle"}, {OnlineRole, "online"}};
+  return {{DeviceIdRole, "deviceId"},
+          {TitleRole, "deviceTitle"},
+          {SubtitleRole, "deviceSubtitle"},
+          {OnlineRole, "online"}};
 }
 
 void SyncDeviceList::apply(const QList<SyncDeviceRow>& rows) {

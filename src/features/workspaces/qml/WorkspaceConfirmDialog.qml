@@ -10,7 +10,7 @@ StyledDialog {
     property string question
     property string actionLabel
     property bool russian: false
-    property var onAnswer: null
+    property var answerHandler: null
     property bool answer: false
     property bool answered: false
 
@@ -25,8 +25,8 @@ StyledDialog {
     onClosed: {
         if (!dialog.answered) {
             dialog.answered = true
-            if (dialog.onAnswer)
-                dialog.onAnswer(dialog.answer)
+            if (dialog.answerHandler)
+                dialog.answerHandler(dialog.answer)
         }
         dialog.destroy()
     }

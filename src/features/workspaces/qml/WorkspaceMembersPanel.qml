@@ -212,6 +212,7 @@ Item {
                                 maximumLineCount: 1
                                 style: Theme.text.bodySmall
                                 font.weight: Font.DemiBold
+                                color: Theme.colors.textPrimary
                                 text: nameLine
                             }
                             StyledText {

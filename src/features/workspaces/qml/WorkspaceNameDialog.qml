@@ -11,7 +11,7 @@ StyledDialog {
     property string initial
     property bool renaming: false
     property bool russian: false
-    property var onAnswer: null
+    property var answerHandler: null
     property var answer: null
     property bool answered: false
 
@@ -32,8 +32,8 @@ StyledDialog {
     onClosed: {
         if (!dialog.answered) {
             dialog.answered = true
-            if (dialog.onAnswer)
-                dialog.onAnswer(dialog.answer)
+            if (dialog.answerHandler)
+                dialog.answerHandler(dialog.answer)
         }
         dialog.destroy()
     }

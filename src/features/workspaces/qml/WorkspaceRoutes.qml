@@ -76,21 +76,21 @@ QtObject {
         return sheet
     }
 
-    // The workspace name dialog: `initial` null for a new workspace, else the current name. `onAnswer`
+    // The workspace name dialog: `initial` null for a new workspace, else the current name. `answerHandler`
     // gets the text as typed, or null.
-    function promptWorkspaceName(context, initial, russian, onAnswer) {
+    function promptWorkspaceName(context, initial, russian, answerHandler) {
         const dialog = make("WorkspaceNameDialog.qml", context, {
             initial: initial === null || initial === undefined ? "" : initial,
-            renaming: initial !== null && initial !== undefined, russian: russian, onAnswer: onAnswer })
+            renaming: initial !== null && initial !== undefined, russian: russian, answerHandler: answerHandler })
         if (dialog)
             dialog.open()
         return dialog
     }
 
-    // A destructive question; `onAnswer` gets true only for the action.
-    function confirm(context, question, actionLabel, russian, onAnswer) {
+    // A destructive question; `answerHandler` gets true only for the action.
+    function confirm(context, question, actionLabel, russian, answerHandler) {
         const dialog = make("WorkspaceConfirmDialog.qml", context,
-                            { question: question, actionLabel: actionLabel, russian: russian, onAnswer: onAnswer })
+                            { question: question, actionLabel: actionLabel, russian: russian, answerHandler: answerHandler })
         if (dialog)
             dialog.open()
         return dialog

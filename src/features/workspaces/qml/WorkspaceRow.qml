@@ -43,6 +43,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         elide: Text.ElideRight
         maximumLineCount: 1
+        lineHeight: 1
         style: row.compact ? Theme.text.bodyMedium : Theme.text.bodyLarge
         font.weight: row.active ? Font.DemiBold : Font.Normal
         text: row.label

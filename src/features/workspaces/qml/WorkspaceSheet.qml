@@ -10,7 +10,7 @@ T.Popup {
     id: sheet
 
     property Item body: null
-    property real bottomInset: 12
+    property real endInset: 12
     property var resultHandler: null
     readonly property real screenHeight: parent ? parent.height : 0
 
@@ -54,7 +54,7 @@ T.Popup {
     background: null
     contentItem: Item {
         id: frame
-        implicitHeight: 6 + 4 + 4 + (sheet.body ? sheet.body.implicitHeight : 0) + sheet.bottomInset
+        implicitHeight: 6 + 4 + 4 + (sheet.body ? sheet.body.implicitHeight : 0) + sheet.endInset
         clip: true
         Rectangle {
             width: parent.width
@@ -76,7 +76,7 @@ T.Popup {
             x: 6
             y: 14
             width: parent.width - 12
-            height: parent.height - 14 - sheet.bottomInset
+            height: parent.height - 14 - sheet.endInset
         }
     }
 }

@@ -98,16 +98,21 @@ Item {
                 Repeater {
                     model: list.ready ? list.model.visible : null
                     delegate: WorkspaceRow {
-                        required property string workspaceId
-                        required property string label
-                        required property var tint
-                        required property bool active
-                        required property int memberCount
-                        objectName: "workspaceRow_" + workspaceId
+                        required property string rowId
+                        required property string rowLabel
+                        required property var rowTint
+                        required property bool rowActive
+                        required property int rowMembers
+                        objectName: "workspaceRow_" + rowId
                         width: rows.width
+                        workspaceId: rowId
+                        label: rowLabel
+                        tint: rowTint
+                        active: rowActive
+                        memberCount: rowMembers
                         compact: list.compact
-                        onTapped: list.model.switchTo(workspaceId)
-                        onMenuRequested: anchor => list.openMenu(workspaceId, anchor)
+                        onTapped: list.model.switchTo(rowId)
+                        onMenuRequested: anchor => list.openMenu(rowId, anchor)
                     }
                 }
 
@@ -151,15 +156,20 @@ Item {
                 Repeater {
                     model: list.ready && list.archiveShown ? list.model.archived : null
                     delegate: WorkspaceRow {
-                        required property string workspaceId
-                        required property string label
-                        required property var tint
-                        required property bool active
-                        required property int memberCount
-                        objectName: "archivedRow_" + workspaceId
+                        required property string rowId
+                        required property string rowLabel
+                        required property var rowTint
+                        required property bool rowActive
+                        required property int rowMembers
+                        objectName: "archivedRow_" + rowId
                         width: rows.width
-                        onTapped: list.model.switchTo(workspaceId)
-                        onMenuRequested: anchor => list.openMenu(workspaceId, anchor)
+                        workspaceId: rowId
+                        label: rowLabel
+                        tint: rowTint
+                        active: rowActive
+                        memberCount: rowMembers
+                        onTapped: list.model.switchTo(rowId)
+                        onMenuRequested: anchor => list.openMenu(rowId, anchor)
                     }
                 }
 
@@ -177,11 +187,11 @@ Item {
                     id: invitationRows
                     model: list.ready ? list.model.invitations : null
                     delegate: Item {
-                        required property string workspaceId
-                        required property string label
-                        required property var tint
-                        required property string detail
-                        objectName: "inviteRow_" + workspaceId
+                        required property string rowId
+                        required property string rowLabel
+                        required property var rowTint
+                        required property string rowDetail
+                        objectName: "inviteRow_" + rowId
                         width: rows.width
                         height: 52
                         WorkspaceAvatar {
@@ -190,8 +200,8 @@ Item {
                             anchors.leftMargin: 8
                             anchors.verticalCenter: parent.verticalCenter
                             size: 32
-                            name: label
-                            tint: parent.tint
+                            name: rowLabel
+                            tint: rowTint
                         }
                         Column {
                             anchors.left: inviteAvatar.right
@@ -203,15 +213,15 @@ Item {
                                 width: parent.width
                                 elide: Text.ElideRight
                                 style: Theme.text.bodyLarge
-                                text: label
+                                text: rowLabel
                             }
                             StyledText {
-                                visible: detail.length > 0
+                                visible: rowDetail.length > 0
                                 width: parent.width
                                 elide: Text.ElideRight
                                 style: Theme.text.bodySmall
                                 color: Theme.colors.textTertiary
-                                text: detail
+                                text: rowDetail
                             }
                         }
                         Row {
@@ -223,14 +233,14 @@ Item {
                                 iconName: "check"
                                 iconColor: Theme.colors.success
                                 tooltip: list.tr("Accept", "Принять")
-                                onClicked: list.model.accept(workspaceId)
+                                onClicked: list.model.accept(rowId)
                             }
                             IconActionButton {
                                 objectName: "declineButton"
                                 iconName: "close"
                                 iconColor: Theme.colors.textTertiary
                                 tooltip: list.tr("Decline", "Отклонить")
-                                onClicked: list.model.decline(workspaceId)
+                                onClicked: list.model.decline(rowId)
                             }
                         }
                     }

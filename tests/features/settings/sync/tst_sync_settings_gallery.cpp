@@ -65,6 +65,19 @@ class ShownPorts final : public SyncSettingsPorts {
   QCoro::Task<void> writeDeviceName(QString) override { co_return; }
 };
 
+// Finds an item by object name among the visual descendants (delegates and popups have no object parent
+// to search through).
+QQuickItem* findItem(QQuickItem* from, const QString& name) {
+  if (!from)
+    return nullptr;
+  if (from->objectName() == name)
+    return from;
+  for (QQuickItem* child : from->childItems())
+    if (QQuickItem* found = findItem(child, name))
+      return found;
+  return nullptr;
+}
+
 }  // namespace
 
 // Makes the page's view model; QML calls make(owner).
@@ -86,7 +99,7 @@ class GalleryModels : public QObject {
 class TestSyncSettingsGallery : public QObject {
   Q_OBJECT
 
-  QQuickItem* find(const QString& name) { return window_.view().rootObject()->findChild<QQuickItem*>(name); }
+  QQuickItem* find(const QString& name) { return findItem(window_.view().contentItem(), name); }
 
  private Q_SLOTS:
   void initTestCase() {

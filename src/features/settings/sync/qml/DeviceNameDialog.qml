@@ -12,7 +12,7 @@ StyledDialog {
     property string initialName
     property bool russian: false
     // Called once: with the trimmed text, or with null when nothing was chosen.
-    property var onAnswer: null
+    property var answerHandler: null
     property var answer: null
     property bool answered: false
     readonly property string text: field.field.text
@@ -34,8 +34,8 @@ StyledDialog {
     onClosed: {
         if (!dialog.answered) {
             dialog.answered = true
-            if (dialog.onAnswer)
-                dialog.onAnswer(dialog.answer)
+            if (dialog.answerHandler)
+                dialog.answerHandler(dialog.answer)
         }
         dialog.destroy()
     }

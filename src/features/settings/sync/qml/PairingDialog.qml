@@ -13,7 +13,7 @@ StyledDialog {
     property string code
     property bool russian: false
     // Called once with the answer.
-    property var onAnswer: null
+    property var answerHandler: null
     property bool answer: false
     property bool answered: false
 
@@ -33,8 +33,8 @@ StyledDialog {
     onClosed: {
         if (!dialog.answered) {
             dialog.answered = true
-            if (dialog.onAnswer)
-                dialog.onAnswer(dialog.answer)
+            if (dialog.answerHandler)
+                dialog.answerHandler(dialog.answer)
         }
         dialog.destroy()
     }

@@ -27,7 +27,7 @@ Rectangle {
     function editDeviceName() {
         const dialog = deviceNameDialog.createObject(root, {
             initialName: root.model.deviceName, russian: root.russian,
-            onAnswer: answer => { if (root.model) root.model.saveDeviceName(answer) } })
+            answerHandler: answer => { if (root.model) root.model.saveDeviceName(answer) } })
         dialog.open()
         return dialog
     }
@@ -47,7 +47,7 @@ Rectangle {
         function onPairingCodeShown(deviceId, peerName, code) {
             const dialog = pairingDialog.createObject(root, {
                 deviceId: deviceId, peerName: peerName, code: code, russian: root.russian,
-                onAnswer: match => { if (root.model) root.model.answerPairing(deviceId, match) } })
+                answerHandler: match => { if (root.model) root.model.answerPairing(deviceId, match) } })
             dialog.open()
         }
     }
@@ -211,10 +211,12 @@ Rectangle {
                     model: root.ready ? root.model.paired : null
                     delegate: SyncSettingsRow {
                         required property string deviceId
-                        required property string title
-                        required property string subtitle
+                        required property string deviceTitle
+                        required property string deviceSubtitle
                         required property bool online
                         objectName: "pairedRow_" + deviceId
+                        title: deviceTitle
+                        subtitle: deviceSubtitle
                         width: list.width
                         iconName: "verified_user"
                         iconColor: online ? Theme.colors.success : Theme.colors.textTertiary
@@ -233,9 +235,11 @@ Rectangle {
                     model: root.ready ? root.model.available : null
                     delegate: SyncSettingsRow {
                         required property string deviceId
-                        required property string title
-                        required property string subtitle
+                        required property string deviceTitle
+                        required property string deviceSubtitle
                         objectName: "availableRow_" + deviceId
+                        title: deviceTitle
+                        subtitle: deviceSubtitle
                         width: list.width
                         iconName: "phone_android"
                         tapAction: () => root.model.pairWith(deviceId)

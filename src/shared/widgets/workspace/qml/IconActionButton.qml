@@ -34,7 +34,8 @@ Item {
         color: root.iconColor
     }
     HoverHandler { id: hover }
-    TapHandler { onTapped: root.clicked() }
+    // An exclusive grab: the row around the button does not take the tap as well.
+    TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: root.clicked() }
     Keys.onPressed: event => {
         if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
             event.accepted = true
