@@ -68,8 +68,8 @@ class TestWorkspaceGallery : public QObject {
     cubit_ = std::make_unique<WorkspacesCubit>(*owner_->repository);
     QTRY_VERIFY(cubit_->state().hasAccount);
     team_ = test::wait(cubit_->create(u"Design team"_s)).id;
-    const QString old = test::wait(cubit_->create(u"Old project"_s)).id;
-    test::wait(cubit_->setArchived(old, true));
+    old_ = test::wait(cubit_->create(u"Old project"_s)).id;
+    test::wait(cubit_->setArchived(old_, true));
     test::wait(cubit_->invite(team_, u"bob@example.org"_s));
     // Bob accepts, so the team has two members; Bob invites Ada to one of his.
     WorkspacesCubit bob(*friend_->repository);
@@ -80,6 +80,8 @@ class TestWorkspaceGallery : public QObject {
     test::wait(cubit_->invite(team_, u"carol@example.org"_s));
     test::wait(cubit_->refresh());
     QTRY_COMPARE(cubit_->state().pendingInvites.size(), 1);
+    test::wait(cubit_->switchTo(team_));
+    QTRY_COMPARE(cubit_->state().activeId, team_);
     screens_ = std::make_unique<WorkspaceScreens>(*cubit_, account_.guard());
 
     const QString failure = window_.show(QStringLiteral(WORKSPACE_GALLERY_QML));
@@ -98,8 +100,10 @@ class TestWorkspaceGallery : public QObject {
     QTRY_VERIFY(find(u"workspaceRow_"_s + team_));
     // The archive opens with a click on its header.
     QTRY_VERIFY(find(u"archivedHeader"_s) && find(u"archivedHeader"_s)->isVisible());
+    QTest::qWait(300);
     click(find(u"archivedHeader"_s));
-    QTest::qWait(400);
+    QTRY_VERIFY(findItem(window_.view().contentItem(), u"archivedRow_"_s + old_));
+    QTest::qWait(300);
     QVERIFY(test::saveScreenshot(window_.view().grabWindow(), QStringLiteral(SCREENSHOT_DIR),
                                  u"workspace-switcher-sheet-"_s + name));
     closeShown();
@@ -177,6 +181,7 @@ class TestWorkspaceGallery : public QObject {
   Lifetime account_;
   std::unique_ptr<WorkspaceScreens> screens_;
   QString team_;
+  QString old_;
   test::ThemedWindow window_;
 };
 
