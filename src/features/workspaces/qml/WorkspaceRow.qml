@@ -65,6 +65,7 @@ Rectangle {
             objectName: "memberCount"
             visible: row.memberCount > 1
             anchors.verticalCenter: parent.verticalCenter
+            lineHeight: 1
             style: Theme.text.bodySmall
             color: Theme.colors.textTertiary
             text: String(row.memberCount)

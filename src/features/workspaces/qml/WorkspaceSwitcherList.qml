@@ -138,6 +138,7 @@ Item {
                         }
                         StyledText {
                             anchors.verticalCenter: parent.verticalCenter
+                            lineHeight: 1
                             style: Theme.text.bodyMedium
                             color: Theme.colors.textTertiary
                             text: list.ready ? list.model.archivedHeader : ""
@@ -271,6 +272,7 @@ Item {
                 }
                 StyledText {
                     anchors.verticalCenter: parent.verticalCenter
+                    lineHeight: 1
                     style: Theme.text.bodyLarge
                     color: Theme.colors.textSecondary
                     text: list.tr("Create workspace", "Создать пространство")
