@@ -38,6 +38,10 @@ ShellSeams* AppShell::seams() {
   if (!seams_ && services) {
     seams_ = new ShellSeams(*services);
     QJSEngine::setObjectOwnership(seams_, QJSEngine::CppOwnership);
+    seams_->setAccountSwitch([self = QPointer<AppShell>(this)] {
+      if (self)
+        self->switchAccount();
+    });
   }
   return seams_;
 }

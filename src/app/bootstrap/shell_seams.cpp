@@ -10,6 +10,9 @@
 #include "features/auth/presentation/welcome_view_model.h"
 #include "features/auth/state/auth_bloc.h"
 #include "features/settings/settings_bloc.h"
+#include "features/settings/sync/service_sync_settings_ports.h"
+#include "features/settings/sync/sync_settings_view_model.h"
+#include "features/workspaces/workspace_screens.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QColor>
@@ -18,6 +21,8 @@
 // The activities views the shell's first section shows, and the kit they build on.
 Q_IMPORT_QML_PLUGIN(Quelta_PickersPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_ActivitiesPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_SyncSettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_WorkspacesPlugin)
 
 #include <variant>
 
@@ -154,7 +159,8 @@ ShellSeams::ShellSeams(AccountServices& services, QObject* parent)
       workspaces_(new ShellWorkspaces(services.workspacesCubit(), this)),
       activities_(new ActivitiesFeed(services.activitiesBloc(), this)),
       sessionStore_(&services.desktopSessionStore()),
-      tagViews_(new ShellTagViews(services, this)) {
+      tagViews_(new ShellTagViews(services, this)),
+      workspaceScreens_(new WorkspaceScreens(services.workspacesCubit(), services.guard(), this)) {
   if (auto* window = dynamic_cast<AppDesktopWindow*>(services.desktopWindow().get()))
     windowService_ = &window->service();
   // Without a coordinator (a stand-in environment) the shell shows no sync.
@@ -179,6 +185,23 @@ QObject* ShellSeams::makeWelcomeModel(QObject* owner) {
     co_await marking;
   };
   auto* model = new WelcomeViewModel(std::move(markCompleted), owner);
+  QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
+  return model;
+}
+
+QObject* ShellSeams::makeSyncSettingsModel(QObject* owner, bool russian) {
+  SyncSettingsServices services;
+  services.auth = services_.authService();
+  services.coordinator = services_.cloudSyncCoordinator();
+  services.webSocket = services_.webSocketService();
+  services.lan = dynamic_cast<LanSyncService*>(services_.lanSync().get());
+  services.store = services_.keyValueStore();
+  services.switchAccount = switchAccount_;
+  services.accountAlive = services_.guard();
+  auto controller = std::make_unique<SyncSettingsController>(
+      std::make_shared<ServiceSyncSettingsPorts>(std::move(services)), services_.environment().clock,
+      russian);
+  auto* model = new SyncSettingsViewModel(std::move(controller), owner);
   QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
   return model;
 }

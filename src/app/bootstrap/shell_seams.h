@@ -1,9 +1,9 @@
 #pragma once
 
-#include "features/activities/presentation/activities_feed.h"
 #include "app/shell/desktop_session_store.h"
 #include "core/async/lifetime.h"
 #include "core/async/stream.h"
+#include "features/activities/presentation/activities_feed.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QJSValue>
@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <functional>
 
 namespace quelta {
 
@@ -155,6 +157,8 @@ class ShellSeams final : public QObject {
   // The tag screens' inputs and the lists search reads.
   Q_PROPERTY(QObject* tags READ tags CONSTANT)
   Q_PROPERTY(QObject* search READ search CONSTANT)
+  // What the workspace switcher and members panel are made from (WorkspaceScreens).
+  Q_PROPERTY(QObject* workspaceScreens READ workspaceScreens CONSTANT)
 
  public:
   explicit ShellSeams(AccountServices& services, QObject* parent = nullptr);
@@ -172,8 +176,13 @@ class ShellSeams final : public QObject {
   Q_INVOKABLE QObject* makeAuthModel(QObject* owner);
   // The welcome page's view model, owned by `owner`.
   Q_INVOKABLE QObject* makeWelcomeModel(QObject* owner);
+  // The sync settings page's view model over the account's real services, owned by `owner`.
+  Q_INVOKABLE QObject* makeSyncSettingsModel(QObject* owner, bool russian);
+  // How a screen switches the account; it must work after the screen (and these seams) have gone.
+  void setAccountSwitch(std::function<void()> switchAccount) { switchAccount_ = std::move(switchAccount); }
   QObject* tags() const;
   QObject* search() const;
+  QObject* workspaceScreens() const { return workspaceScreens_; }
 
  private:
   AccountServices& services_;
@@ -184,6 +193,8 @@ class ShellSeams final : public QObject {
   QPointer<QObject> windowService_;
   QPointer<QObject> syncCoordinator_;
   ShellTagViews* tagViews_;
+  std::function<void()> switchAccount_;
+  QObject* workspaceScreens_;
 };
 
 }  // namespace quelta

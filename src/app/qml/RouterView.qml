@@ -5,6 +5,7 @@ import Quelta.App
 import Quelta.Auth
 import Quelta.Activities
 import Quelta.Tags
+import Quelta.SyncSettings
 
 // The router's current path as one page.
 Item {
@@ -32,6 +33,8 @@ Item {
             return { component: registerPage, properties: {} }
         if (name === "welcome")
             return { component: welcomePage, properties: {} }
+        if (name === "sync-settings" && root.shell.seams)
+            return { component: syncSettingsPage, properties: {} }
         return { component: placeholderPage, properties: {} }
     }
 
@@ -121,6 +124,20 @@ Item {
             settings: root.shell.seams.settings
             makeModel: owner => root.shell.seams.makeWelcomeModel(owner)
             goTo: path => root.router.go(path)
+        }
+    }
+
+    // The title bar above goes back; the page has no back button of its own here.
+    Component {
+        id: syncSettingsPage
+
+        SyncSettingsPage {
+            objectName: "syncSettingsPage"
+            property string routeName
+            property string title
+            property string entityId
+            property var pageArgs
+            makeModel: owner => root.shell.seams.makeSyncSettingsModel(owner, root.russian)
         }
     }
 

@@ -8,6 +8,8 @@ import Quelta.Shell
 import Quelta.Activities
 import Quelta.Tags
 import Quelta.Search
+import Quelta.SyncSettings
+import Quelta.Workspaces
 
 // Where the router's paths show up in the shell, and the pages the shell opens inside its tabs.
 //
@@ -22,8 +24,8 @@ import Quelta.Search
 // and closing pages leaves nothing behind.
 //
 // The main page's buttons lead here too: settings and a new activity or page through their paths; the
-// search and the tag editor as dialogs and the workspace switcher as a panel at its button, each standing
-// for its screen until that screen exists.
+// search and the tag editor as dialogs standing for their screens until those exist, and the workspace
+// switcher as a panel at its button.
 Item {
     id: routes
 
@@ -161,6 +163,8 @@ Item {
         if (name === "statistics")
             return !!navigator.pushPage(statisticsPage, { day: routes.router.pageArgs.initialDay || null },
                                         "", undefined, false)
+        if (name === "sync-settings" && routes.shell.seams)
+            return !!navigator.pushPage(syncSettingsPage, {}, "", undefined, false)
         if (routes.tabRoutes.indexOf(name) >= 0)
             return !!navigator.pushPage(routes.placeholder(name, routes.router.pageArgs), {}, "", undefined, false)
         return false
@@ -209,7 +213,9 @@ Item {
     }
 
     function onWorkspaceSwitcherRequested(anchor) {
-        return AnchoredPopups.showAnchoredPanel(workspacePanel, routes.view || routes, anchor)
+        return WorkspaceRoutes.showWorkspaceSwitcher(routes.view || routes,
+                                                     routes.shell.seams ? routes.shell.seams.workspaceScreens : null,
+                                                     anchor)
     }
 
     function back() {
@@ -296,29 +302,6 @@ Item {
     }
 
     Component {
-        id: workspacePanel
-
-        Column {
-            objectName: "workspaceSwitcherPanel"
-            padding: 14
-            spacing: 6
-
-            StyledText {
-                width: 212
-                style: Theme.text.titleSmall
-                text: routes.russian ? "Рабочие пространства" : "Workspaces"
-            }
-            StyledText {
-                width: 212
-                wrapMode: Text.Wrap
-                style: Theme.text.bodySmall
-                color: Theme.colors.textSecondary
-                text: routes.russian ? "Этот экран скоро появится." : "This screen is coming soon."
-            }
-        }
-    }
-
-    Component {
         id: activitiesSection
 
         ActivitiesPage {
@@ -332,6 +315,17 @@ Item {
 
         ActivityDetailPage {
             feed: routes.shell.seams ? routes.shell.seams.activities : null
+        }
+    }
+
+    Component {
+        id: syncSettingsPage
+
+        SyncSettingsPage {
+            id: syncPage
+            objectName: "syncSettingsPage"
+            makeModel: owner => routes.shell.seams.makeSyncSettingsModel(owner, routes.russian)
+            backAction: routes.backActionFor(syncPage)
         }
     }
 

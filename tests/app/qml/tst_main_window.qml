@@ -84,7 +84,8 @@ TestCase {
             { tag: "settings", path: "/settings", title: "Settings" },
             { tag: "statistics", path: "/statistics", view: "statisticsPage", label: "statsTitle",
               text: "Statistics" },
-            { tag: "sync settings", path: "/sync-settings", title: "Sync settings" }
+            { tag: "sync settings", path: "/sync-settings", view: "syncSettingsPage", label: "pageTitle",
+              text: "Sync" }
         ]
     }
 
@@ -352,7 +353,7 @@ TestCase {
         const panelTop = panel.mapToItem(window.contentItem, 0, 0)
         verify(panelTop.y >= corner.y - 1 && Math.abs(panelTop.x - corner.x) < 40, "at its button")
         waitForRendering(window.contentItem)
-        shoot("workspace_switcher_stand_in")
+        shoot("workspace_switcher_panel")
         keyClick(Qt.Key_Escape)
         tryVerify(() => !popupNamed("workspaceSwitcherPanel") || !popupNamed("workspaceSwitcherPanel").visible,
                   3000, "the workspace switcher closed")

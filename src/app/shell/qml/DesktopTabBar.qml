@@ -3,6 +3,7 @@ import QtQuick.Window
 import Quelta.Theme
 import Quelta.Shared
 import Quelta.Shell
+import Quelta.Workspace
 
 // The 36 px bar across the top of the desktop shell, which is also the frameless window's title bar:
 // settings and workspace buttons, the active tab's back and forward, the tabs (reorderable by dragging,
@@ -80,37 +81,17 @@ Rectangle {
                     width: 20
                     height: 20
                     anchors.verticalCenter: parent.verticalCenter
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: 10
-                        color: bar.workspace && bar.workspace.color ? bar.workspace.color : Theme.colors.accent
-                        StyledText {
-                            anchors.centerIn: parent
-                            text: workspaceButton.label.length > 0 ? workspaceButton.label.charAt(0).toUpperCase() : ""
-                            color: Theme.colors.white
-                            lineHeight: 1
-                            font.pixelSize: 11
-                            font.weight: Font.DemiBold
-                        }
+                    WorkspaceAvatar {
+                        objectName: "workspaceAvatar"
+                        size: 20
+                        name: workspaceButton.label
+                        tint: bar.workspace && bar.workspace.color ? bar.workspace.color : undefined
                     }
-                    Rectangle {
+                    InviteCountBadge {
                         objectName: "inviteBadge"
-                        visible: workspaceButton.pending > 0
                         x: parent.width - width + 6
                         y: -6
-                        width: Math.max(14, badgeText.implicitWidth + 6)
-                        height: 14
-                        radius: 7
-                        color: Theme.colors.error
-                        StyledText {
-                            id: badgeText
-                            anchors.centerIn: parent
-                            text: String(workspaceButton.pending)
-                            color: Theme.colors.white
-                            lineHeight: 1
-                            font.pixelSize: 9
-                            font.weight: Font.Bold
-                        }
+                        count: workspaceButton.pending
                     }
                 }
                 StyledText {

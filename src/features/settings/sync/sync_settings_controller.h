@@ -48,6 +48,7 @@ class SyncSettingsController : public QObject {
   bool isTrusted(const QString& deviceId) const;
   // Whether the device's pairing flow (from the tap to the answer of its dialog) is under way.
   bool isPairing(const QString& deviceId) const { return pairing_.contains(deviceId); }
+  bool isRealtimeConnected() const { return ports_->isRealtimeConnected(); }
 
   QCoro::Task<void> load();
   // One tick of the poll: stores the LAN status only when it differs from what is shown.
