@@ -72,7 +72,8 @@ QtObject {
         const form = Pickers.iconSheetForm(windowWidth(context), anchorPosition !== undefined
                                            && anchorPosition !== null)
         const properties = {
-            selectedIcon: selectedIcon ?? "", showHandle: form !== "anchoredPanel",
+            // The bottom sheet's frame draws its own handle; only the centred dialog shows the body's.
+            selectedIcon: selectedIcon ?? "", showHandle: form === "dialog",
             colorCallback: onColorSelected ?? null, currentColor: selectedColor }
         if (form === "anchoredPanel") {
             const component = Qt.createComponent(Qt.resolvedUrl("IconMenuSheet.qml"))
