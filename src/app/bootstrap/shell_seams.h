@@ -1,9 +1,9 @@
 #pragma once
 
-#include "features/activities/presentation/activities_feed.h"
 #include "app/shell/desktop_session_store.h"
 #include "core/async/lifetime.h"
 #include "core/async/stream.h"
+#include "features/activities/presentation/activities_feed.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QJSValue>
@@ -155,6 +155,8 @@ class ShellSeams final : public QObject {
   // The tag screens' inputs and the lists search reads.
   Q_PROPERTY(QObject* tags READ tags CONSTANT)
   Q_PROPERTY(QObject* search READ search CONSTANT)
+  // What the knowledge page screens open pages over.
+  Q_PROPERTY(QObject* knowledge READ knowledge CONSTANT)
 
  public:
   explicit ShellSeams(AccountServices& services, QObject* parent = nullptr);
@@ -174,6 +176,7 @@ class ShellSeams final : public QObject {
   Q_INVOKABLE QObject* makeWelcomeModel(QObject* owner);
   QObject* tags() const;
   QObject* search() const;
+  QObject* knowledge() const { return knowledge_; }
 
  private:
   AccountServices& services_;
@@ -184,6 +187,7 @@ class ShellSeams final : public QObject {
   QPointer<QObject> windowService_;
   QPointer<QObject> syncCoordinator_;
   ShellTagViews* tagViews_;
+  QObject* knowledge_;
 };
 
 }  // namespace quelta

@@ -8,6 +8,7 @@ import Quelta.Shell
 import Quelta.Activities
 import Quelta.Tags
 import Quelta.Search
+import Quelta.KnowledgeEditor
 
 // Where the router's paths show up in the shell, and the pages the shell opens inside its tabs.
 //
@@ -51,6 +52,7 @@ Item {
     }
 
     readonly property var tagsScreen: routes.shell.seams ? routes.shell.seams.tags : null
+    readonly property var knowledgePages: routes.shell.seams ? routes.shell.seams.knowledge : null
 
     // Opens a tag's page: in the active tab on the desktop shell, over the main page otherwise.
     function openTag(id) {
@@ -88,7 +90,9 @@ Item {
 
     function path(name, argument) {
         if (name === "/tab/knowledge-editor")
-            return argument ? routes.resolved("knowledge-editor", "knowledge", argument) : routes.placeholder("new-knowledge")
+            return argument ? routes.resolved("knowledge-editor", "knowledge", argument)
+                            : routes.knowledgePages ? { component: knowledgeEditor, properties: {} }
+                                                    : routes.placeholder("new-knowledge")
         if (name === "/tab/tag-detail" && argument)
             return routes.resolved("tag-detail", "tag", argument)
         if (name === "/tab/settings")
@@ -126,7 +130,8 @@ Item {
     function resolved(routeName, kind, id) {
         return { component: resolvedPage, properties: {
             routeName: routeName, kind: kind, entityId: String(id),
-            recordPage: kind === "tag" && routes.tagsScreen ? tagDetail : null } }
+            recordPage: kind === "tag" && routes.tagsScreen ? tagDetail
+                        : kind === "knowledge" && routes.knowledgePages ? knowledgeEditor : null } }
     }
 
     // Going back from a page: the tab's navigator when the page is above its root, the window's
@@ -161,6 +166,8 @@ Item {
         if (name === "statistics")
             return !!navigator.pushPage(statisticsPage, { day: routes.router.pageArgs.initialDay || null },
                                         "", undefined, false)
+        if (name === "new-knowledge" && routes.knowledgePages)
+            return !!navigator.pushPage({ component: knowledgeEditor, properties: {} }, {}, "", undefined, false)
         if (routes.tabRoutes.indexOf(name) >= 0)
             return !!navigator.pushPage(routes.placeholder(name, routes.router.pageArgs), {}, "", undefined, false)
         return false
@@ -291,6 +298,27 @@ Item {
                     if (navigator)
                         navigator.openPath("/tab/knowledge-editor", undefined)
                 }
+            }
+        }
+    }
+
+    // A knowledge page: inside a resolved record page it edits that record, alone it is a new page. The
+    // tab shows the page's title while it is open.
+    Component {
+        id: knowledgeEditor
+
+        TabTitleSetter {
+            id: knowledgeTitle
+            // The resolved record page around the loader that holds this page, when there is one.
+            readonly property Item host: knowledgeTitle.parent ? knowledgeTitle.parent.parent : null
+            title: editorPage.tabTitle
+            KnowledgeEditorPage {
+                id: editorPage
+                anchors.fill: parent
+                pages: routes.knowledgePages
+                itemId: knowledgeTitle.host && knowledgeTitle.host.entityId !== undefined
+                        ? knowledgeTitle.host.entityId : ""
+                backAction: routes.backActionFor(knowledgeTitle)
             }
         }
     }

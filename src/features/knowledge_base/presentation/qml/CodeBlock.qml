@@ -62,7 +62,6 @@ Rectangle {
         height: 36
         color: "#0DFFFFFF"
         radius: 12
-        Rectangle { width: parent.width; height: 12; anchors.bottom: parent.bottom; color: parent.color }
         Row {
             x: 12
             anchors.verticalCenter: parent.verticalCenter

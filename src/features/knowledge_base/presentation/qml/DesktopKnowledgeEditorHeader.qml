@@ -45,7 +45,8 @@ Rectangle {
         objectName: "headerTitle"
         x: root.leadingWidth + 8
         width: actions.x - x - 8
-        anchors.verticalCenter: parent.verticalCenter
+        height: parent.height
+        verticalAlignment: Text.AlignVCenter
         text: root.title
         style: Theme.text.titleMedium
         color: root.colors.textPrimary

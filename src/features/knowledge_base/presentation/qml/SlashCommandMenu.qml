@@ -75,7 +75,7 @@ Item {
                         x: 6
                         y: 1
                         width: parent.width - 12
-                        height: 48
+                        height: Math.max(48, texts.implicitHeight + 16)
                         radius: 8
                         readonly property bool highlighted: root.menu && root.menu.highlightedIndex === entry.index
                         color: tile.highlighted || hover.hovered ? Theme.faded(root.colors.border, Theme.Half) : "transparent"
@@ -96,6 +96,7 @@ Item {
                             }
                         }
                         Column {
+                            id: texts
                             x: 52
                             width: parent.width - 60
                             anchors.verticalCenter: parent.verticalCenter

@@ -177,7 +177,7 @@ Item {
             id: numberMarker
             visible: root.textType === 5
             text: "1."
-            anchors.verticalCenter: parent.verticalCenter
+            y: field.topPadding
             font.family: root.textStyle.family
             font.pixelSize: root.look.size
             font.weight: root.look.weight
@@ -235,7 +235,7 @@ Item {
     SlashCommandMenu {
         id: menu
         parent: root.page ? root.page.overlayLayer : root
-        visible: root.live && slash.visible
+        visible: root.live && slash.visible && root.page.list.visible
         colors: root.colors
         menu: slash
         x: { root.page.layoutTick; return root.mapToItem(parent, 0, 0).x }
@@ -246,7 +246,8 @@ Item {
     FormattingToolbar {
         id: toolbar
         parent: root.page ? root.page.overlayLayer : root
-        controller: root.live && root.liveController ? root.liveController : null
+        controller: root.live && root.liveController && root.page.list.visible && root.edit.activeFocus
+                    ? root.liveController : null
         page: root.page
         x: { root.page.layoutTick; return root.mapToItem(parent, 0, 0).x }
         y: { root.page.layoutTick; return root.mapToItem(parent, 0, -46).y }
