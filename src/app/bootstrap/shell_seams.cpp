@@ -3,12 +3,14 @@
 #include "app/bootstrap/shell_tag_views.h"
 #include "app/di/account_services.h"
 #include "app/di/app_desktop_window.h"
+#include "core/attachments/attachment_store.h"
 #include "core/services/first_run/first_run_service.h"
 #include "core/sync/cloud/sync_coordinator.h"
 #include "core/workspaces/workspaces_cubit.h"
 #include "features/auth/presentation/auth_view_model.h"
 #include "features/auth/presentation/welcome_view_model.h"
 #include "features/auth/state/auth_bloc.h"
+#include "features/knowledge_base/presentation/knowledge_pages.h"
 #include "features/settings/settings_bloc.h"
 #include "features/settings/sync/service_sync_settings_ports.h"
 #include "features/settings/sync/sync_settings_view_model.h"
@@ -23,6 +25,7 @@ Q_IMPORT_QML_PLUGIN(Quelta_PickersPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_ActivitiesPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_SyncSettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_WorkspacesPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_KnowledgeEditorPlugin)
 
 #include <variant>
 
@@ -160,7 +163,8 @@ ShellSeams::ShellSeams(AccountServices& services, QObject* parent)
       activities_(new ActivitiesFeed(services.activitiesBloc(), this)),
       sessionStore_(&services.desktopSessionStore()),
       tagViews_(new ShellTagViews(services, this)),
-      workspaceScreens_(new WorkspaceScreens(services.workspacesCubit(), services.guard(), this)) {
+      workspaceScreens_(new WorkspaceScreens(services.workspacesCubit(), services.guard(), this)),
+      knowledge_(new KnowledgePages(services.knowledgeBloc(), services.attachmentStore(), this)) {
   if (auto* window = dynamic_cast<AppDesktopWindow*>(services.desktopWindow().get()))
     windowService_ = &window->service();
   // Without a coordinator (a stand-in environment) the shell shows no sync.

@@ -159,6 +159,8 @@ class ShellSeams final : public QObject {
   Q_PROPERTY(QObject* search READ search CONSTANT)
   // What the workspace switcher and members panel are made from (WorkspaceScreens).
   Q_PROPERTY(QObject* workspaceScreens READ workspaceScreens CONSTANT)
+  // What the knowledge page screens open pages over.
+  Q_PROPERTY(QObject* knowledge READ knowledge CONSTANT)
 
  public:
   explicit ShellSeams(AccountServices& services, QObject* parent = nullptr);
@@ -183,6 +185,7 @@ class ShellSeams final : public QObject {
   QObject* tags() const;
   QObject* search() const;
   QObject* workspaceScreens() const { return workspaceScreens_; }
+  QObject* knowledge() const { return knowledge_; }
 
  private:
   AccountServices& services_;
@@ -195,6 +198,7 @@ class ShellSeams final : public QObject {
   ShellTagViews* tagViews_;
   std::function<void()> switchAccount_;
   QObject* workspaceScreens_;
+  QObject* knowledge_;
 };
 
 }  // namespace quelta

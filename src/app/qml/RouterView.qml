@@ -6,6 +6,7 @@ import Quelta.Auth
 import Quelta.Activities
 import Quelta.Tags
 import Quelta.SyncSettings
+import Quelta.KnowledgeEditor
 
 // The router's current path as one page.
 Item {
@@ -26,7 +27,10 @@ Item {
             return { component: resolvedPage, properties: {
                 kind: "tag", recordPage: root.shell.seams && root.shell.seams.tags ? tagDetail : null } }
         if (name === "knowledge-editor")
-            return { component: resolvedPage, properties: { kind: "knowledge" } }
+            return { component: resolvedPage, properties: {
+                kind: "knowledge", recordPage: root.shell.seams && root.shell.seams.knowledge ? knowledgePage : null } }
+        if (name === "new-knowledge" && root.shell.seams && root.shell.seams.knowledge)
+            return { component: newKnowledgePage, properties: {} }
         if (name === "login")
             return { component: loginPage, properties: {} }
         if (name === "register")
@@ -174,6 +178,29 @@ Item {
         TagDetailPage {
             screen: root.shell.seams ? root.shell.seams.tags : null
             tagId: root.router.params.id || ""
+            backAction: () => root.router.go("/")
+        }
+    }
+
+    Component {
+        id: knowledgePage
+
+        KnowledgeEditorPage {
+            pages: root.shell.seams ? root.shell.seams.knowledge : null
+            itemId: root.router.params.id || ""
+            backAction: () => root.router.go("/")
+        }
+    }
+
+    Component {
+        id: newKnowledgePage
+
+        KnowledgeEditorPage {
+            property string routeName
+            property string title
+            property string entityId
+            property var pageArgs
+            pages: root.shell.seams ? root.shell.seams.knowledge : null
             backAction: () => root.router.go("/")
         }
     }

@@ -10,6 +10,7 @@ import Quelta.Tags
 import Quelta.Search
 import Quelta.SyncSettings
 import Quelta.Workspaces
+import Quelta.KnowledgeEditor
 
 // Where the router's paths show up in the shell, and the pages the shell opens inside its tabs.
 //
@@ -53,6 +54,7 @@ Item {
     }
 
     readonly property var tagsScreen: routes.shell.seams ? routes.shell.seams.tags : null
+    readonly property var knowledgePages: routes.shell.seams ? routes.shell.seams.knowledge : null
 
     // Opens a tag's page: in the active tab on the desktop shell, over the main page otherwise.
     function openTag(id) {
@@ -90,7 +92,9 @@ Item {
 
     function path(name, argument) {
         if (name === "/tab/knowledge-editor")
-            return argument ? routes.resolved("knowledge-editor", "knowledge", argument) : routes.placeholder("new-knowledge")
+            return argument ? routes.resolved("knowledge-editor", "knowledge", argument)
+                            : routes.knowledgePages ? { component: knowledgeEditor, properties: {} }
+                                                    : routes.placeholder("new-knowledge")
         if (name === "/tab/tag-detail" && argument)
             return routes.resolved("tag-detail", "tag", argument)
         if (name === "/tab/settings")
@@ -128,7 +132,8 @@ Item {
     function resolved(routeName, kind, id) {
         return { component: resolvedPage, properties: {
             routeName: routeName, kind: kind, entityId: String(id),
-            recordPage: kind === "tag" && routes.tagsScreen ? tagDetail : null } }
+            recordPage: kind === "tag" && routes.tagsScreen ? tagDetail
+                        : kind === "knowledge" && routes.knowledgePages ? knowledgeEditor : null } }
     }
 
     // Going back from a page: the tab's navigator when the page is above its root, the window's
@@ -165,6 +170,8 @@ Item {
                                         "", undefined, false)
         if (name === "sync-settings" && routes.shell.seams)
             return !!navigator.pushPage(syncSettingsPage, {}, "", undefined, false)
+        if (name === "new-knowledge" && routes.knowledgePages)
+            return !!navigator.pushPage({ component: knowledgeEditor, properties: {} }, {}, "", undefined, false)
         if (routes.tabRoutes.indexOf(name) >= 0)
             return !!navigator.pushPage(routes.placeholder(name, routes.router.pageArgs), {}, "", undefined, false)
         return false
@@ -297,6 +304,27 @@ Item {
                     if (navigator)
                         navigator.openPath("/tab/knowledge-editor", undefined)
                 }
+            }
+        }
+    }
+
+    // A knowledge page: inside a resolved record page it edits that record, alone it is a new page. The
+    // tab shows the page's title while it is open.
+    Component {
+        id: knowledgeEditor
+
+        TabTitleSetter {
+            id: knowledgeTitle
+            // The resolved record page around the loader that holds this page, when there is one.
+            readonly property Item host: knowledgeTitle.parent ? knowledgeTitle.parent.parent : null
+            title: editorPage.tabTitle
+            KnowledgeEditorPage {
+                id: editorPage
+                anchors.fill: parent
+                pages: routes.knowledgePages
+                itemId: knowledgeTitle.host && knowledgeTitle.host.entityId !== undefined
+                        ? knowledgeTitle.host.entityId : ""
+                backAction: routes.backActionFor(knowledgeTitle)
             }
         }
     }

@@ -22,6 +22,9 @@ void EditorFocusManager::focus(EditorFocusNode* node) {
     return;
   }
   primary_ = node;
+  if (onPrimaryChanged) {
+    onPrimaryChanged(node);
+  }
   if (node != nullptr && node->onFocusGained) {
     // A copy: the callback may replace itself.
     const auto gained = node->onFocusGained;

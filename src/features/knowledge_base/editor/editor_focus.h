@@ -36,6 +36,8 @@ class EditorFocusManager {
   EditorFocusNode* primary() const { return primary_; }
   // Focus moves to the node (none: out of the editor).
   void focus(EditorFocusNode* node);
+  // Run after the primary node changed, before the node's own callback; the view mirrors it.
+  std::function<void(EditorFocusNode*)> onPrimaryChanged;
   void forget(EditorFocusNode* node) {
     if (primary_ == node) {
       primary_ = nullptr;

@@ -1,0 +1,160 @@
+#include "features/knowledge_base/presentation/editor_rows.h"
+
+#include "features/knowledge_base/models/column_container_block.h"
+#include "features/knowledge_base/models/toggle_block.h"
+
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
+namespace quelta {
+
+namespace {
+
+EditorRowKind kindOf(const BlockPtr& block, bool nested) {
+  switch (block->kind()) {
+    case BlockKind::text:
+      return EditorRowKind::text;
+    case BlockKind::callout:
+      return EditorRowKind::callout;
+    case BlockKind::code:
+      return EditorRowKind::code;
+    case BlockKind::toggle:
+      // Only top-level toggles are drawn; a nested one keeps a plain row.
+      return nested ? EditorRowKind::placeholder : EditorRowKind::toggle;
+    case BlockKind::divider:
+      return EditorRowKind::divider;
+    case BlockKind::unknown:
+      return EditorRowKind::unknown;
+    default:
+      return EditorRowKind::placeholder;
+  }
+}
+
+struct Builder {
+  const std::optional<QString>& live;
+  QList<EditorRow>& rows;
+
+  void add(const BlockPtr& block, int root, bool nested, bool toggleChild, bool selected) {
+    if (const auto* columns = blockAs<ColumnContainerBlock>(block)) {
+      // Its blocks stacked, column after column, until the columns have a view of their own.
+      for (const auto& column : columns->columns) {
+        for (const BlockPtr& inner : column->blocks) {
+          add(inner, root, true, toggleChild, selected);
+        }
+      }
+      return;
+    }
+    EditorRow row;
+    row.key = block->id;
+    row.kind = kindOf(block, nested);
+    row.block = block;
+    row.rootIndex = root;
+    row.nested = nested;
+    row.toggleChild = toggleChild;
+    row.live = row.kind == EditorRowKind::text && live && *live == block->id;
+    row.selected = selected;
+    if (const auto* toggle = blockAs<ToggleBlock>(block); toggle != nullptr && !nested) {
+      row.open = toggle->expanded;
+    }
+    rows.append(row);
+  }
+};
+
+}  // namespace
+
+QList<EditorRow> buildEditorRows(const EditorDocument& document, const std::optional<QString>& liveBlockId,
+                                 const QSet<int>& selected) {
+  QList<EditorRow> rows;
+  rows.reserve(document.blocks().size());
+  Builder builder{liveBlockId, rows};
+  const BlockList& blocks = document.blocks();
+  for (int i = 0; i < blocks.size(); ++i) {
+    const bool isSelected = selected.contains(i);
+    builder.add(blocks[i], i, false, false, isSelected);
+    const auto* toggle = blockAs<ToggleBlock>(blocks[i]);
+    if (toggle == nullptr || !toggle->expanded) {
+      continue;
+    }
+    if (toggle->children.isEmpty()) {
+      EditorRow empty;
+      empty.key = toggle->id + u"#empty"_s;
+      empty.kind = EditorRowKind::toggleEmpty;
+      empty.block = blocks[i];
+      empty.rootIndex = i;
+      empty.nested = true;
+      empty.toggleChild = true;
+      rows.append(empty);
+      continue;
+    }
+    for (const BlockPtr& child : toggle->children) {
+      builder.add(child, i, true, true, false);
+    }
+  }
+  return rows;
+}
+
+QList<EditorRowStep> diffEditorRows(const QList<EditorRow>& before, const QList<EditorRow>& after) {
+  using Op = EditorRowStep::Op;
+  QList<EditorRowStep> steps;
+  // The common case of typing: the same keys in the same order.
+  if (before.size() == after.size()) {
+    bool sameKeys = true;
+    for (qsizetype i = 0; sameKeys && i < before.size(); ++i) {
+      sameKeys = before[i].key == after[i].key;
+    }
+    if (sameKeys) {
+      for (int i = 0; i < after.size(); ++i) {
+        if (!(before[i] == after[i])) {
+          steps.append({Op::change, i, i});
+        }
+      }
+      return steps;
+    }
+  }
+  QSet<QString> wanted;
+  wanted.reserve(after.size());
+  for (const EditorRow& row : after) {
+    wanted.insert(row.key);
+  }
+  QList<QString> current;
+  current.reserve(before.size());
+  for (const EditorRow& row : before) {
+    current.append(row.key);
+  }
+  for (int i = int(current.size()) - 1; i >= 0; --i) {
+    if (!wanted.contains(current[i])) {
+      steps.append({Op::remove, i, i});
+      current.removeAt(i);
+    }
+  }
+  QHash<QString, const EditorRow*> old;
+  old.reserve(before.size());
+  for (const EditorRow& row : before) {
+    old.insert(row.key, &row);
+  }
+  for (int i = 0; i < after.size(); ++i) {
+    const EditorRow& row = after[i];
+    if (i < current.size() && current[i] == row.key) {
+      if (!(*old.value(row.key) == row)) {
+        steps.append({Op::change, i, i});
+      }
+      continue;
+    }
+    const auto found = old.constFind(row.key);
+    if (found == old.constEnd()) {
+      steps.append({Op::insert, i, i});
+      current.insert(i, row.key);
+      continue;
+    }
+    const int from = int(current.indexOf(row.key, i));
+    steps.append({Op::move, from, i});
+    current.move(from, i);
+    if (!(**found == row)) {
+      steps.append({Op::change, i, i});
+    }
+  }
+  return steps;
+}
+
+}  // namespace quelta

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "features/knowledge_base/models/editor_document.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace quelta {
+
+// How a row of the block list is drawn.
+enum class EditorRowKind {
+  text,  // a text block, live or read-only
+  callout,
+  code,
+  toggle,       // a top-level toggle's title
+  toggleEmpty,  // the line under an open toggle without children
+  divider,
+  unknown,
+  placeholder,  // a kind drawn by a later view (table, image, sub-page, inline database, nested toggle)
+};
+
+// One row of the block list: a top-level block, a child of an open top-level toggle, or a block of a
+// column container (drawn stacked).
+struct EditorRow {
+  QString key;  // the block's id; an empty toggle's line takes the toggle's id and a suffix
+  EditorRowKind kind = EditorRowKind::text;
+  BlockPtr block;       // the toggle itself for its empty line
+  int rootIndex = 0;    // the top-level block the row belongs to
+  bool nested = false;  // inside a toggle or a column
+  bool toggleChild = false;
+  bool live = false;
+  bool selected = false;
+  bool open = false;  // a toggle shown open
+
+  // Rows compare by the very block, so an unchanged block is never looked at again.
+  bool operator==(const EditorRow& o) const {
+    return key == o.key && kind == o.kind && block == o.block && rootIndex == o.rootIndex &&
+           nested == o.nested && toggleChild == o.toggleChild && live == o.live && selected == o.selected &&
+           open == o.open;
+  }
+};
+
+// The rows of a document: the live block's row is marked, a selected top-level index marks its row.
+QList<EditorRow> buildEditorRows(const EditorDocument& document, const std::optional<QString>& liveBlockId,
+                                 const QSet<int>& selected);
+
+// What turns one row list into the next, in order, so that a list view keeps every row that stays:
+// rows that went are removed first, then each position is filled by moving a kept row there, inserting a
+// new one, or changing the row in place.
+struct EditorRowStep {
+  enum class Op { remove, move, insert, change };
+  Op op = Op::change;
+  int from = 0;  // remove and move: the row's position at that moment
+  int to = 0;    // move, insert and change: its new position
+
+  bool operator==(const EditorRowStep&) const = default;
+};
+QList<EditorRowStep> diffEditorRows(const QList<EditorRow>& before, const QList<EditorRow>& after);
+
+}  // namespace quelta

@@ -1,0 +1,574 @@
+#include "features/knowledge_base/presentation/knowledge_editor_model.h"
+
+#include "features/knowledge_base/editor/editor_shortcuts.h"
+#include "features/knowledge_base/models/block_serializer.h"
+#include "features/knowledge_base/models/block_tree.h"
+#include "features/knowledge_base/models/callout_block.h"
+#include "features/knowledge_base/models/code_block.h"
+#include "features/knowledge_base/presentation/editor_view_rules.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QQmlEngine>
+#include <QTimer>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace quelta {
+
+namespace {
+
+// The platform clipboard as the image paste reads it.
+class PlatformClipboard final : public EditorClipboard {
+ public:
+  std::optional<QByteArray> imageBytes() const override {
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (mime == nullptr || !mime->hasImage()) {
+      return std::nullopt;
+    }
+    const QImage image = qvariant_cast<QImage>(mime->imageData());
+    if (image.isNull()) {
+      return std::nullopt;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+  }
+  std::optional<QStringList> copiedFilePaths() const override {
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (mime == nullptr || !mime->hasUrls()) {
+      return std::nullopt;
+    }
+    QStringList paths;
+    for (const QUrl& url : mime->urls()) {
+      if (url.isLocalFile()) {
+        paths.append(url.toLocalFile());
+      }
+    }
+    return paths;
+  }
+};
+
+bool isAncestor(const QQuickItem* ancestor, const QQuickItem* item) {
+  for (const QQuickItem* node = item; node != nullptr; node = node->parentItem()) {
+    if (node == ancestor) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool documentIsCanvas(const PageContent& content) {
+  if (content.document()) {
+    return content.document()->mode() == EditorMode::canvas;
+  }
+  auto parsed = BlockSerializer::deserialize(content.text());
+  return parsed && parsed->mode() == EditorMode::canvas;
+}
+
+template <typename T>
+T* cppOwned(T* object) {
+  if (object != nullptr) {
+    QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+  }
+  return object;
+}
+
+}  // namespace
+
+KnowledgeEditorModel::KnowledgeEditorModel(QObject* parent) : QObject(parent) {
+  qApp->installEventFilter(this);
+}
+
+KnowledgeEditorModel::~KnowledgeEditorModel() {
+  qApp->removeEventFilter(this);
+  QCoro::Task<void> cancellingList = listSubscription_.cancel();
+  QCoro::Task<void> cancellingState = stateSubscription_.cancel();
+  // The view goes first: nothing of it may reach a session that is gone.
+  session_.reset();
+  if (cubit_) {
+    // A page that goes without being left (its tab closed, the app quit, the account switched) would
+    // lose what its autosave still waited for.
+    const KnowledgeEditorState& state = cubit_->state();
+    if (!leftByPop_ && state.isDirty && !state.isDeleted) {
+      cubit_->trySave();
+    }
+    cubit_->close();
+  }
+}
+
+void KnowledgeEditorModel::setPages(KnowledgePages* pages) {
+  if (pages_ == pages) {
+    return;
+  }
+  pages_ = pages;
+  Q_EMIT pagesChanged();
+  start();
+}
+
+void KnowledgeEditorModel::setItemId(const QString& id) {
+  if (itemId_ == id) {
+    return;
+  }
+  itemId_ = id;
+  Q_EMIT pagesChanged();
+  start();
+}
+
+void KnowledgeEditorModel::componentComplete() {
+  completed_ = true;
+  start();
+}
+
+void KnowledgeEditorModel::start() {
+  if (!completed_ || !pages_ || cubit_) {
+    return;
+  }
+  if (itemId_.isEmpty()) {
+    openWith(std::nullopt);
+    return;
+  }
+  const auto findItem = [this](const KnowledgeState& state) -> std::optional<std::optional<KnowledgeItem>> {
+    const auto* loaded = std::get_if<KnowledgeLoaded>(&state);
+    if (loaded == nullptr) {
+      return std::nullopt;
+    }
+    for (const KnowledgeItem& item : loaded->items) {
+      if (item.id == itemId_) {
+        return std::optional<KnowledgeItem>(item);
+      }
+    }
+    // Not listed: the page opens as a new one under that id's record only once it is listed.
+    return std::nullopt;
+  };
+  if (auto found = findItem(pages_->bloc().state())) {
+    openWith(*found);
+    return;
+  }
+  // The list is not there yet: the page opens with the first list that holds it.
+  QPointer<KnowledgeEditorModel> self(this);
+  listSubscription_ = pages_->bloc().stream().listen([self, findItem](const KnowledgeState& state) {
+    if (!self || self->cubit_) {
+      return;
+    }
+    if (auto found = findItem(state)) {
+      self->openWith(*found);
+      QCoro::Task<void> cancelling = self->listSubscription_.cancel();
+    }
+  });
+}
+
+void KnowledgeEditorModel::openWith(std::optional<KnowledgeItem> item) {
+  if (russian_) {
+    l10n_ = std::make_unique<AppLocalizationsRu>();
+  } else {
+    l10n_ = std::make_unique<AppLocalizationsEn>();
+  }
+  cubit_ = std::make_unique<KnowledgeEditorCubit>(initialTagIds_, std::move(item), pages_->bloc());
+  if (AttachmentWriter* store = pages_->store()) {
+    migration_.emplace(cubit_->migrateLegacyAttachments(*store));
+  }
+  const KnowledgeEditorState& state = cubit_->state();
+  lastContent_ = state.content;
+  canvas_ = documentIsCanvas(state.content);
+  session_ = std::make_unique<BlockEditorSession>(state.content, state.title, state.id, *l10n_);
+  session_->setRowGeometry(this);
+  QPointer<KnowledgeEditorModel> self(this);
+  session_->onContentChanged = [this](const EditorDocument& document, quint64 revision) {
+    cubit_->setDocument(document, revision);
+    refresh();
+  };
+  session_->onTitleChanged = [this](const QString& title) { cubit_->setTitle(title); };
+  session_->onAddChildPage = [this](const KnowledgeItem& child) {
+    pages_->bloc().add(AddKnowledgeItemEvent{child});
+  };
+  session_->onShowError = [this](const QString& message) { Q_EMIT errorShown(message); };
+  session_->onRevealBlock = [this](const QString& id) { Q_EMIT revealBlock(id); };
+  session_->onOpenFind = [this] { Q_EMIT openFindRequested(); };
+  session_->onFrameRequested = [this] { scheduleFrame(); };
+  session_->focusManager().onPrimaryChanged = [this](EditorFocusNode* node) { mirrorFocus(node); };
+  stateSubscription_ = cubit_->stream().listen([self](const KnowledgeEditorState& next) {
+    if (self) {
+      self->onState(next);
+    }
+  });
+  session_->runFrame();
+  refresh();
+  Q_EMIT readyChanged();
+  Q_EMIT stateChanged();
+}
+
+void KnowledgeEditorModel::onState(const KnowledgeEditorState& state) {
+  if (!session_) {
+    return;
+  }
+  if (!(state.content == lastContent_)) {
+    lastContent_ = state.content;
+    const bool canvas = documentIsCanvas(state.content);
+    canvas_ = canvas;
+    // The editor's own hand-outs come back as echoes; anything else replaces the snapshot.
+    session_->receiveContent(state.content);
+    refresh();
+  }
+  session_->receiveTitle(state.title);
+  if (state.isDeleted && !wasDeleted_) {
+    wasDeleted_ = true;
+    Q_EMIT deleted();
+  }
+  Q_EMIT stateChanged();
+}
+
+void KnowledgeEditorModel::refresh() {
+  if (!session_) {
+    return;
+  }
+  const BlockEditorSession& s = *session_;
+  rows_.apply(buildEditorRows(s.document(), s.liveBlockId(), s.selectedIndices()));
+  const QString live = s.liveBlockId().value_or(QString());
+  const bool showTitleNow = s.document().showTitle();
+  const int count = int(s.document().blocks().size());
+  if (live != lastLiveId_ || showTitleNow != lastShowTitle_ || count != lastBlockCount_) {
+    const bool liveMoved = live != lastLiveId_;
+    lastLiveId_ = live;
+    lastShowTitle_ = showTitleNow;
+    lastBlockCount_ = count;
+    Q_EMIT documentChanged();
+    // The live field moved to another block while it held the focus: the new one takes it.
+    if (liveMoved && focusTarget_ == u"live"_s) {
+      Q_EMIT focusTargetChanged();
+    }
+  }
+}
+
+void KnowledgeEditorModel::scheduleFrame() {
+  if (frameScheduled_) {
+    return;
+  }
+  frameScheduled_ = true;
+  QTimer::singleShot(0, this, [this] {
+    frameScheduled_ = false;
+    if (session_) {
+      session_->runFrame();
+      refresh();
+    }
+  });
+}
+
+void KnowledgeEditorModel::mirrorFocus(EditorFocusNode* node) {
+  QString target;
+  if (node == nullptr) {
+    target.clear();
+  } else if (node == &session_->liveFocusNode()) {
+    target = u"live"_s;
+  } else if (node == &session_->titleFocusNode()) {
+    target = u"title"_s;
+  } else if (node == &session_->editorFocusNode()) {
+    target = u"editor"_s;
+  } else if (node == &session_->externalFocusNode()) {
+    target = u"page"_s;
+  } else if (node->label().startsWith(u"block-"_s)) {
+    target = u"toggle:"_s + node->label().mid(6);
+  }
+  // The view reads the live block from the rows; they follow before the focus is asked for.
+  refresh();
+  focusTarget_ = target;
+  Q_EMIT focusTargetChanged();
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+QString KnowledgeEditorModel::pageId() const {
+  return cubit_ ? cubit_->state().id : QString();
+}
+QString KnowledgeEditorModel::title() const {
+  return cubit_ ? cubit_->state().title : QString();
+}
+QString KnowledgeEditorModel::headerTitle() const {
+  return editorHeaderTitle(title(), russian_);
+}
+QString KnowledgeEditorModel::tabTitle() const {
+  return editorTabTitle(title(), russian_);
+}
+bool KnowledgeEditorModel::isFavorite() const {
+  return cubit_ && cubit_->state().isFavorite;
+}
+bool KnowledgeEditorModel::isFullWidth() const {
+  return cubit_ && cubit_->state().isFullWidth;
+}
+bool KnowledgeEditorModel::isDeleted() const {
+  return cubit_ && cubit_->state().isDeleted;
+}
+bool KnowledgeEditorModel::showTitle() const {
+  return !session_ || session_->document().showTitle();
+}
+QString KnowledgeEditorModel::liveBlockId() const {
+  return session_ ? session_->liveBlockId().value_or(QString()) : QString();
+}
+int KnowledgeEditorModel::blockCount() const {
+  return session_ ? int(session_->document().blocks().size()) : 0;
+}
+BlockTextEditingController* KnowledgeEditorModel::titleController() const {
+  return session_ ? cppOwned(&session_->titleController()) : nullptr;
+}
+
+BlockTextEditingController* KnowledgeEditorModel::liveController() {
+  if (!session_ || !session_->liveBlockId()) {
+    return nullptr;
+  }
+  return cppOwned(session_->textControllerFor(*session_->liveBlockId()));
+}
+
+BlockTextEditingController* KnowledgeEditorModel::toggleController(const QString& toggleId) {
+  return session_ ? cppOwned(session_->toggleTitleControllerFor(toggleId)) : nullptr;
+}
+
+void KnowledgeEditorModel::fieldFocused(const QString& kind, const QString& id) {
+  if (!session_) {
+    return;
+  }
+  EditorFocusNode* node = nullptr;
+  if (kind == u"live"_s) {
+    node = &session_->liveFocusNode();
+  } else if (kind == u"title"_s) {
+    node = &session_->titleFocusNode();
+  } else if (kind == u"editor"_s) {
+    node = &session_->editorFocusNode();
+  } else if (kind == u"page"_s) {
+    node = &session_->externalFocusNode();
+  } else if (kind == u"toggle"_s) {
+    node = &session_->blocks().focusNode(id);
+  }
+  if (node != nullptr && session_->focusManager().primary() != node) {
+    session_->focusManager().focus(node);
+  }
+}
+
+void KnowledgeEditorModel::activateBlock(const QString& blockId, int caret) {
+  if (session_) {
+    session_->activateBlock(blockId, caret);
+    refresh();
+  }
+}
+void KnowledgeEditorModel::navigatePrevious(int rootIndex) {
+  if (session_) {
+    session_->navigateToPreviousBlock(rootIndex);
+    refresh();
+  }
+}
+void KnowledgeEditorModel::navigateNext(int rootIndex) {
+  if (session_) {
+    session_->navigateToNextBlock(rootIndex);
+    refresh();
+  }
+}
+void KnowledgeEditorModel::setChecked(const QString& blockId, bool checked) {
+  if (session_) {
+    session_->setChecked(blockId, checked);
+    refresh();
+  }
+}
+void KnowledgeEditorModel::setTextBlockType(const QString& blockId, int type) {
+  if (session_ && type >= 0 && type <= int(TextBlockType::quote)) {
+    session_->setTextBlockType(blockId, TextBlockType(type));
+    refresh();
+  }
+}
+void KnowledgeEditorModel::insertBlock(const QString& blockId, int insertType) {
+  if (!session_ || insertType < 0 || insertType > int(InsertBlockType::databaseBoard)) {
+    return;
+  }
+  const auto kind = InsertBlockType(insertType);
+  if (session_->indexOfBlock(blockId) >= 0) {
+    session_->insertBlockAtEnd(kind);
+  } else {
+    session_->insertContainerChild(blockId, kind);
+  }
+  refresh();
+}
+void KnowledgeEditorModel::showPageTitle() {
+  if (session_) {
+    session_->showPageTitleFromSlash();
+    refresh();
+  }
+}
+void KnowledgeEditorModel::selectAllBlocks() {
+  if (!session_) {
+    return;
+  }
+  QSet<int> all;
+  for (int i = 0; i < session_->document().blocks().size(); ++i) {
+    all.insert(i);
+  }
+  session_->setSelectedIndices(all);
+  session_->editorFocusNode().requestFocus();
+  refresh();
+}
+void KnowledgeEditorModel::selectSingleBlock(int rootIndex) {
+  if (session_) {
+    session_->setSelectedIndices({rootIndex});
+    session_->editorFocusNode().requestFocus();
+    refresh();
+  }
+}
+void KnowledgeEditorModel::clearSelection() {
+  if (session_ && !session_->selectedIndices().isEmpty()) {
+    session_->setSelectedIndices({});
+    refresh();
+  }
+}
+void KnowledgeEditorModel::setToggleOpen(const QString& toggleId, bool open) {
+  if (session_) {
+    session_->setToggleExpanded(toggleId, open);
+    refresh();
+  }
+}
+void KnowledgeEditorModel::insertToggleFirstChild(int rootIndex) {
+  if (session_) {
+    session_->insertToggleFirstChild(rootIndex);
+    refresh();
+  }
+}
+void KnowledgeEditorModel::setCalloutText(const QString& blockId, const QString& text) {
+  if (!session_) {
+    return;
+  }
+  const std::optional<BlockPath> path = session_->findPath(blockId);
+  const auto callout =
+      path ? blockPtrAs<CalloutBlock>(BlockTree::blockAt(session_->document(), *path)) : nullptr;
+  if (callout && callout->text != text) {
+    session_->replaceBlock(blockId, edited(*callout, [&](CalloutBlock& b) { b.text = text; }), true);
+  }
+}
+void KnowledgeEditorModel::setCodeText(const QString& blockId, const QString& code) {
+  if (!session_) {
+    return;
+  }
+  const std::optional<BlockPath> path = session_->findPath(blockId);
+  const auto block = path ? blockPtrAs<CodeBlock>(BlockTree::blockAt(session_->document(), *path)) : nullptr;
+  if (block && block->code != code) {
+    session_->replaceBlock(blockId, edited(*block, [&](CodeBlock& b) { b.code = code; }), true);
+  }
+}
+void KnowledgeEditorModel::removeBlock(const QString& blockId) {
+  if (session_) {
+    session_->removeBlock(blockId);
+    refresh();
+  }
+}
+void KnowledgeEditorModel::titleArrowDown() {
+  navigateNext(-1);
+}
+void KnowledgeEditorModel::tapBody(QPointF point) {
+  if (session_) {
+    session_->selectNearestBlock(point);
+    refresh();
+  }
+}
+void KnowledgeEditorModel::reportRowGeometry(const QString& blockId, double y, double height) {
+  rowGeometry_.insert(blockId, QRectF(0, y, 1, height));
+}
+void KnowledgeEditorModel::forgetRowGeometry(const QString& blockId) {
+  rowGeometry_.remove(blockId);
+}
+void KnowledgeEditorModel::undo() {
+  if (session_) {
+    session_->undo();
+    refresh();
+  }
+}
+void KnowledgeEditorModel::redo() {
+  if (session_) {
+    session_->redo();
+    refresh();
+  }
+}
+
+std::optional<QRectF> KnowledgeEditorModel::rowRect(int topLevelIndex) const {
+  if (!session_ || topLevelIndex < 0 || topLevelIndex >= session_->document().blocks().size()) {
+    return std::nullopt;
+  }
+  const auto found = rowGeometry_.constFind(session_->document().blocks()[topLevelIndex]->id);
+  if (found == rowGeometry_.constEnd()) {
+    return std::nullopt;
+  }
+  // The tap's x is not compared; the row spans every x.
+  return QRectF(-1e9, found->y(), 2e9, found->height());
+}
+
+std::optional<int> KnowledgeEditorModel::caretForPoint(int, QPointF) const {
+  return std::nullopt;
+}
+
+void KnowledgeEditorModel::toggleFavorite() {
+  if (cubit_) {
+    cubit_->toggleFavorite();
+  }
+}
+void KnowledgeEditorModel::toggleEditorMode() {
+  if (cubit_) {
+    cubit_->toggleEditorMode();
+  }
+}
+void KnowledgeEditorModel::leave() {
+  if (!cubit_ || leftByPop_) {
+    return;
+  }
+  leftByPop_ = true;
+  if (std::optional<KnowledgeItem> item = cubit_->trySave()) {
+    Q_EMIT saved(item->id);
+  }
+}
+
+bool KnowledgeEditorModel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !session_ || !editorItem_) {
+    return false;
+  }
+  auto* item = qobject_cast<QQuickItem*>(watched);
+  // Only the editor whose item holds the focus acts, so two open pages never both answer one key.
+  if (item == nullptr || !isAncestor(editorItem_, item)) {
+    return false;
+  }
+  const auto* key = static_cast<QKeyEvent*>(event);
+  EditorShortcutFocus where;
+  // Every field in the block list (text, toggle titles, callouts, code) leaves undo to the history; the
+  // page title, which sits at the list's head, keeps its own.
+  const auto* titleRow =
+      blockListItem_ ? blockListItem_->property("headerItem").value<QQuickItem*>() : nullptr;
+  const bool inTitle = titleRow != nullptr && isAncestor(titleRow, item);
+  where.history = !inTitle && ((blockListItem_ && isAncestor(blockListItem_, item)) || item == editorItem_);
+  where.find = true;
+  const EditorShortcutDecision decision = decideEditorShortcut(key->key(), key->modifiers(), true, where);
+  switch (decision.action) {
+    case EditorShortcut::undo:
+      session_->undo();
+      break;
+    case EditorShortcut::redo:
+      session_->redo();
+      break;
+    case EditorShortcut::openFind:
+      Q_EMIT openFindRequested();
+      break;
+    case EditorShortcut::pasteImage:
+      if (AttachmentWriter* store = pages_ ? pages_->store() : nullptr) {
+        static const PlatformClipboard clipboard;
+        // Runs on by itself; it holds the session's guard.
+        QCoro::Task<void> paste = session_->pasteImageFromClipboard(clipboard, *store);
+      }
+      break;
+    case EditorShortcut::none:
+      break;
+  }
+  if (decision.handled) {
+    refresh();
+  }
+  return decision.handled;
+}
+
+}  // namespace quelta

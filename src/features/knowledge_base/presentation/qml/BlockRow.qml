@@ -1,0 +1,177 @@
+import QtQuick
+import Quelta.Theme
+import Quelta.Shared
+import Quelta.KnowledgeEditor
+
+// One row of the block list: the gutter with the selection bar, the highlight behind a selected block,
+// and the block's view by its kind. Rows hold no state of their own; the editor's rows model says what
+// they show and changes them in place.
+Item {
+    id: row
+
+    required property int index
+    required property string key
+    required property int kind
+    required property string blockId
+    required property int rootIndex
+    required property bool nested
+    required property bool toggleChild
+    required property bool live
+    required property bool selected
+    required property bool open
+    required property int textType
+    required property bool checked
+    required property var textValue
+    required property string blockText
+    required property int calloutVariant
+    required property string language
+    required property string placeholderKind
+
+    property Item page: null
+    readonly property KnowledgeEditorModel editor: row.page.editor
+    readonly property bool compact: row.page.compact
+    readonly property real gutter: row.compact ? 24 : 59
+    // Toggle children sit 22 further in; blocks of a column line up with top-level text.
+    readonly property real contentX: row.gutter + (row.toggleChild ? 22 : 0)
+    readonly property Item view: loader.item
+
+    width: ListView.view ? ListView.view.width : 0
+    height: loader.height + 6
+
+    function reportGeometry() {
+        if (row.editor && !row.nested && row.kind === EditorRowModel.Text)
+            row.editor.reportRowGeometry(row.blockId, row.y, row.height)
+    }
+    onYChanged: row.reportGeometry()
+    onHeightChanged: row.reportGeometry()
+    Component.onCompleted: row.reportGeometry()
+    Component.onDestruction: {
+        if (row.editor)
+            row.editor.forgetRowGeometry(row.blockId)
+    }
+
+    // A tap beside a block (its gutter, its padding) places the caret in the nearest text block.
+    MouseArea {
+        anchors.fill: parent
+        onClicked: mouse => {
+            const point = mapToItem(row.ListView.view.contentItem, mouse.x, mouse.y)
+            row.editor.tapBody(Qt.point(point.x, point.y))
+        }
+    }
+
+    Item {
+        id: column
+        x: row.page.columnX
+        width: row.page.columnWidth
+        height: parent.height
+
+        // The selection background behind a selected top-level block.
+        Rectangle {
+            x: row.contentX
+            width: parent.width - row.contentX
+            height: parent.height
+            radius: 8
+            color: row.selected ? Theme.faded(row.page.colors.accent, Theme.Faint) : "transparent"
+            Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.OutCubic } }
+        }
+        // The selection bar column between the chrome and the block.
+        Rectangle {
+            visible: !row.compact && !row.nested
+            x: 45 + 5
+            y: 6
+            width: 4
+            height: parent.height - 12
+            radius: 2
+            color: row.selected ? row.page.editorTheme.scheme.primary : "transparent"
+            Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.OutCubic } }
+        }
+
+        Loader {
+            id: loader
+            x: row.contentX
+            y: 3
+            width: parent.width - row.contentX
+            height: item ? item.implicitHeight : 0
+            sourceComponent: [textView, calloutView, codeView, toggleView, toggleEmptyView, dividerView,
+                              unknownView, placeholderView][row.kind]
+        }
+    }
+
+    Component {
+        id: textView
+        StyledTextBlock {
+            page: row.page
+            blockId: row.blockId
+            rootIndex: row.rootIndex
+            nested: row.nested
+            live: row.live
+            textType: row.textType
+            checked: row.checked
+            textValue: row.textValue
+        }
+    }
+    Component {
+        id: calloutView
+        CalloutBlock {
+            blockText: row.blockText
+            variant: row.calloutVariant
+            colors: row.page.colors
+            onTextEdited: text => row.editor.setCalloutText(row.blockId, text)
+            onDeleteRequested: row.editor.removeBlock(row.blockId)
+        }
+    }
+    Component {
+        id: codeView
+        CodeBlock {
+            blockText: row.blockText
+            language: row.language
+            onTextEdited: text => row.editor.setCodeText(row.blockId, text)
+            onDeleteRequested: row.editor.removeBlock(row.blockId)
+        }
+    }
+    Component {
+        id: toggleView
+        ToggleBlock {
+            id: toggle
+            isOpen: row.open
+            colors: row.page.colors
+            titleController: row.editor.toggleController(row.blockId)
+            onToggled: open => row.editor.setToggleOpen(row.blockId, open)
+            onFocused: row.editor.fieldFocused("toggle", row.blockId)
+            function takeFocusIfAsked() {
+                if (row.editor.focusTarget === "toggle:" + row.blockId && !toggle.edit.activeFocus)
+                    toggle.edit.forceActiveFocus()
+            }
+            Component.onCompleted: toggle.takeFocusIfAsked()
+            Connections {
+                target: row.editor
+                function onFocusTargetChanged() { toggle.takeFocusIfAsked() }
+            }
+        }
+    }
+    Component {
+        id: toggleEmptyView
+        ToggleEmptyBody {
+            colors: row.page.colors
+            onTapped: row.editor.insertToggleFirstChild(row.rootIndex)
+        }
+    }
+    Component {
+        id: dividerView
+        DividerBlock {
+            compact: row.compact
+            tapAction: row.nested ? null : () => row.editor.selectSingleBlock(row.rootIndex)
+        }
+    }
+    Component {
+        id: unknownView
+        UnknownBlock { colors: row.page.colors }
+    }
+    Component {
+        id: placeholderView
+        PlaceholderBlock {
+            kind: row.placeholderKind
+            colors: row.page.colors
+        }
+    }
+}

@@ -1,0 +1,255 @@
+import QtQuick
+import Quelta.Theme
+import Quelta.Shared
+import Quelta.TextInput
+import Quelta.KnowledgeEditor
+
+// One text block in each of its kinds. Live and read-only blocks are the same component with the same
+// layout, so a block does not move when it becomes live: the live one edits through the editor's
+// controller, a read-only one draws its own preview and turns a tap into activation at the tapped
+// character (or opens the link there).
+Item {
+    id: root
+
+    property Item page: null
+    property string blockId
+    property int rootIndex: 0
+    property bool nested: false
+    property bool live: false
+    property int textType: 0
+    property bool checked: false
+    property var textValue
+
+    readonly property KnowledgeEditorModel editor: root.page ? root.page.editor : null
+    readonly property var colors: root.page.colors
+    readonly property bool compact: root.page.compact
+    readonly property bool russian: root.page.russian
+    readonly property var look: EditorLook.textLook(root.textType, root.checked, root.compact)
+    property BlockTextEditingController liveController: null
+    readonly property TextEditingController controller: root.live && root.liveController ? root.liveController : preview
+    readonly property TextEdit edit: field.field
+    readonly property real markerWidth: root.textType === 6 ? 26 : root.textType === 4 ? 20
+                                        : root.textType === 5 ? numberMarker.implicitWidth + 8
+                                        : root.textType === 7 ? 15 : 0
+    readonly property textStyle textStyle: EditorLook.style(Theme.text.bodyLarge, root.look.size, root.look.weight,
+                                                            root.textType === 7 ? Theme.withAlpha(root.colors.textSecondary,
+                                                                                 Theme.fadeOpacity(Theme.Medium))
+                                                                              : root.colors.textPrimary)
+    readonly property alias slash: slash
+    readonly property bool toolbarShown: toolbar.visible
+
+    implicitHeight: field.implicitHeight
+
+    function refreshLive() {
+        root.liveController = root.live && root.editor ? root.editor.liveController() : null
+        root.takeFocusIfAsked()
+    }
+    function takeFocusIfAsked() {
+        if (root.live && root.editor && root.editor.focusTarget === "live" && !root.edit.activeFocus)
+            root.edit.forceActiveFocus()
+    }
+    onLiveChanged: root.refreshLive()
+    Component.onCompleted: root.refreshLive()
+
+    Connections {
+        target: root.editor
+        function onFocusTargetChanged() { root.takeFocusIfAsked() }
+    }
+    Connections {
+        target: root.live ? root.liveController : null
+        function onChanged() { root.onTextChanged() }
+    }
+    Connections {
+        target: root.edit
+        function onActiveFocusChanged() {
+            if (root.edit.activeFocus && root.live)
+                root.editor.fieldFocused("live")
+        }
+    }
+
+    function onTextChanged() {
+        if (!root.live || !root.liveController)
+            return
+        slash.textChanged(root.liveController.logicalText)
+        toolbar.refresh()
+    }
+
+    function runCommand(command) {
+        if (!command || !command.action)
+            return
+        slash.hide()
+        BlockFormatting.clearText(root.liveController)
+        if (command.action === "pageTitle")
+            root.editor.showPageTitle()
+        else if (command.action === "type")
+            root.editor.setTextBlockType(root.blockId, command.value)
+        else if (command.action === "insert")
+            root.editor.insertBlock(root.blockId, command.value)
+    }
+
+    // Key routing before the field: the open menu first, then select-all in an empty block and the block
+    // navigation at the text's ends. Only first presses count; auto-repeats go to the field.
+    function routeKey(key, modifiers, autoRepeat) {
+        if (autoRepeat || !root.live)
+            return false
+        if (slash.visible) {
+            const result = slash.key(key)
+            if (result === SlashMenu.Handled)
+                return true
+            if (result === SlashMenu.Activate) {
+                root.runCommand(slash.commandAt(slash.highlightedIndex))
+                return true
+            }
+        }
+        const command = (modifiers & (Qt.ControlModifier | Qt.MetaModifier)) !== 0
+        const collapsed = root.edit.selectionStart === root.edit.selectionEnd
+        if (!root.nested && key === Qt.Key_A && command && root.edit.length === 0) {
+            root.editor.selectAllBlocks()
+            return true
+        }
+        if (!root.nested && key === Qt.Key_Up && collapsed && root.edit.cursorPosition === 0) {
+            root.editor.navigatePrevious(root.rootIndex)
+            return true
+        }
+        if (!root.nested && key === Qt.Key_Down && collapsed && root.edit.cursorPosition === root.edit.length) {
+            root.editor.navigateNext(root.rootIndex)
+            return true
+        }
+        return false
+    }
+
+    KeyInterceptor {
+        target: root.edit
+        handler: (key, modifiers, autoRepeat) => root.routeKey(key, modifiers, autoRepeat)
+    }
+
+    SlashMenu {
+        id: slash
+        russian: root.russian
+        showPageTitle: !root.nested && root.editor !== null && !root.editor.showTitle
+    }
+
+    BlockTextPreview {
+        id: preview
+        source: root.textValue
+    }
+
+    // The marker in front of the text.
+    Item {
+        id: marker
+        width: root.markerWidth
+        height: root.look.size * 1.5
+
+        Rectangle {
+            objectName: "checkBox"
+            visible: root.textType === 6
+            width: 18
+            height: 18
+            anchors.verticalCenter: parent.verticalCenter
+            radius: 4
+            color: root.checked ? root.page.editorTheme.scheme.primary : "transparent"
+            border.width: 2
+            border.color: root.checked ? root.page.editorTheme.scheme.primary : root.colors.border
+            Icon {
+                anchors.centerIn: parent
+                visible: root.checked
+                name: "check"
+                size: 14
+                color: "white"
+            }
+            MouseArea {
+                anchors.fill: parent
+                anchors.margins: -4
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.editor.setChecked(root.blockId, !root.checked)
+            }
+        }
+        Rectangle {
+            visible: root.textType === 4
+            width: 6
+            height: 6
+            radius: 3
+            x: 6
+            anchors.verticalCenter: parent.verticalCenter
+            color: root.colors.textSecondary
+        }
+        Text {
+            id: numberMarker
+            visible: root.textType === 5
+            text: "1."
+            y: field.topPadding
+            font.family: root.textStyle.family
+            font.pixelSize: root.look.size
+            font.weight: root.look.weight
+            color: root.colors.textPrimary
+        }
+        Rectangle {
+            visible: root.textType === 7
+            width: 3
+            height: Math.max(field.height, root.look.size * 1.5)
+            radius: 2
+            color: Theme.withAlpha(root.page.editorTheme.scheme.primary, Theme.fadeOpacity(Theme.Half))
+        }
+    }
+
+    SqueezeCaretField {
+        id: field
+        objectName: "blockField"
+        x: root.markerWidth
+        width: root.width - root.markerWidth
+        controller: root.controller
+        readOnly: !root.live
+        style: root.textStyle
+        caretColor: root.colors.textPrimary
+        caretHeight: root.compact ? 20 : 16
+        topPadding: root.look.size * 0.25
+        bottomPadding: root.look.size * 0.25
+        proofread: root.live
+        hint: root.live && !root.nested ? EditorLook.textHint(root.textType, root.russian) : ""
+        hintColor: Theme.faded(root.colors.textPrimary, Theme.Soft)
+
+        Binding { target: field.field; property: "font.italic"; value: root.look.italic }
+        Binding { target: field.field; property: "font.strikeout"; value: root.look.struckThrough }
+    }
+
+    // A read-only block takes the tap itself: a link opens, anything else makes the block live there.
+    MouseArea {
+        anchors.fill: field
+        enabled: !root.live
+        visible: enabled
+        cursorShape: Qt.IBeamCursor
+        onClicked: mouse => {
+            const point = mapToItem(root.edit, mouse.x, mouse.y)
+            const character = field.characterAt(point)
+            const link = character >= 0 ? preview.linkAtOffset(character) : ""
+            if (link.length > 0) {
+                preview.openLink(link)
+                return
+            }
+            const caret = root.edit.length > 0 ? root.edit.positionAt(point.x, point.y) : 0
+            root.editor.activateBlock(root.blockId, caret)
+        }
+    }
+
+    // The slash menu and the formatting toolbar float over the page, tied to this block's corner.
+    SlashCommandMenu {
+        id: menu
+        parent: root.page ? root.page.overlayLayer : root
+        visible: root.live && slash.visible && root.page.list.visible
+        colors: root.colors
+        menu: slash
+        x: { root.page.layoutTick; return root.mapToItem(parent, 0, 0).x }
+        y: { root.page.layoutTick; return root.mapToItem(parent, 0, 30).y }
+        onActivated: index => root.runCommand(slash.commandAt(index))
+    }
+
+    FormattingToolbar {
+        id: toolbar
+        parent: root.page ? root.page.overlayLayer : root
+        controller: root.live && root.liveController && root.page.list.visible && root.edit.activeFocus
+                    ? root.liveController : null
+        page: root.page
+        x: { root.page.layoutTick; return root.mapToItem(parent, 0, 0).x }
+        y: { root.page.layoutTick; return root.mapToItem(parent, 0, -46).y }
+    }
+}

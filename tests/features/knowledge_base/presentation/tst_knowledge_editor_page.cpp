@@ -1,0 +1,161 @@
+#include "app/app_fonts.h"
+#include "features/knowledge_base/data/knowledge_fixture.h"
+#include "features/knowledge_base/models/block_serializer.h"
+#include "features/knowledge_base/models/callout_block.h"
+#include "features/knowledge_base/models/code_block.h"
+#include "features/knowledge_base/models/text_block.h"
+#include "features/knowledge_base/models/toggle_block.h"
+#include "features/knowledge_base/presentation/knowledge_editor_model.h"
+#include "features/knowledge_base/state/knowledge_bloc.h"
+#include "features/knowledge_base/usecases/knowledge_use_cases.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickStyle>
+
+Q_IMPORT_QML_PLUGIN(Quelta_TextInputPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_KnowledgeEditorPlugin)
+
+using namespace quelta;
+using namespace quelta::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString marksText(const TextMarks& marks) {
+  QStringList parts;
+  for (const TextMark& m : marks) {
+    parts.append(textMarkTypeName(m.type) + u' ' + QString::number(m.start) + u'-' + QString::number(m.end) +
+                 (m.href ? u' ' + *m.href : QString()));
+  }
+  return parts.isEmpty() ? QString() : u" ["_s + parts.join(u", "_s) + u']';
+}
+
+QString summary(const BlockList& blocks) {
+  QStringList out;
+  for (const BlockPtr& block : blocks) {
+    if (const auto* text = blockAs<TextBlock>(block)) {
+      out.append(textBlockTypeName(text->type) + (text->checked ? u"+"_s : QString()) + u':' + text->text +
+                 marksText(text->marks));
+    } else if (const auto* callout = blockAs<CalloutBlock>(block)) {
+      out.append(u"callout:"_s + callout->text);
+    } else if (const auto* code = blockAs<CodeBlock>(block)) {
+      out.append(u"code:"_s + code->code);
+    } else if (const auto* toggle = blockAs<ToggleBlock>(block)) {
+      out.append(u"toggle:"_s + toggle->title + u'{' + summary(toggle->children) + u'}');
+    } else {
+      switch (block->kind()) {
+        case BlockKind::divider:
+          out.append(u"---"_s);
+          break;
+        case BlockKind::table:
+          out.append(u"table"_s);
+          break;
+        default:
+          out.append(u"block"_s);
+      }
+    }
+  }
+  return out.join(u" | "_s);
+}
+
+}  // namespace
+
+// A real knowledge base on a real database file, and what the page tests read back of it.
+class EditorHarness : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(quelta::KnowledgePages* pages READ pages CONSTANT)
+
+ public:
+  EditorHarness() {
+    bloc_.add(WatchKnowledgeItemsEvent{});
+    pages_ = std::make_unique<KnowledgePages>(bloc_, nullptr);
+  }
+  ~EditorHarness() override {
+    pages_.reset();
+    bloc_.close();
+    data_.t.barrier();
+  }
+
+  KnowledgePages* pages() { return pages_.get(); }
+
+  // A stored page with this content (the page format's JSON) and title.
+  Q_INVOKABLE void store(const QString& id, const QString& title, const QString& content) {
+    KnowledgeItemModel row = pageRow(id);
+    row.title = title;
+    row.content = content;
+    data_.store(row);
+  }
+  Q_INVOKABLE bool isListed(const QString& id) const {
+    const auto* loaded = std::get_if<KnowledgeLoaded>(&bloc_.state());
+    return loaded != nullptr &&
+           std::any_of(loaded->items.begin(), loaded->items.end(), [&](const auto& i) { return i.id == id; });
+  }
+  // The stored page's blocks in short ("paragraph:text [bold 0-3] | --- | ..."), empty when not stored.
+  Q_INVOKABLE QString stored(const QString& id) {
+    data_.t.barrier();
+    const std::optional<KnowledgeItemModel> row = data_.row(id);
+    if (!row) {
+      return {};
+    }
+    auto document = BlockSerializer::deserialize(row->content);
+    return document ? summary(document->blocks()) : u"unreadable"_s;
+  }
+  Q_INVOKABLE QString storedTitle(const QString& id) {
+    data_.t.barrier();
+    const std::optional<KnowledgeItemModel> row = data_.row(id);
+    return row ? row->title : QString();
+  }
+  // The editor's working page in short.
+  Q_INVOKABLE QString blocks(KnowledgeEditorModel* model) const {
+    return model && model->session() ? summary(model->session()->document().blocks()) : QString();
+  }
+  Q_INVOKABLE bool showsTitle(KnowledgeEditorModel* model) const {
+    return model && model->session() && model->session()->document().showTitle();
+  }
+  Q_INVOKABLE int selectedCount(KnowledgeEditorModel* model) const {
+    return model && model->session() ? int(model->session()->selectedIndices().size()) : -1;
+  }
+  Q_INVOKABLE int caret(KnowledgeEditorModel* model) const {
+    BlockTextEditingController* live = model ? model->liveController() : nullptr;
+    return live ? live->logicalCaret() : -1;
+  }
+  // Content that came from elsewhere than the editor (another device, a mode switch).
+  Q_INVOKABLE void setContentElsewhere(KnowledgeEditorModel* model, const QString& content) {
+    model->cubit()->setContent(content);
+  }
+  Q_INVOKABLE QString screenshotPath(const QString& name) const {
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    return QStringLiteral(SCREENSHOT_DIR) + u'/' + name + u".png"_s;
+  }
+
+ private:
+  KnowledgeFixture data_;
+  KnowledgeBloc bloc_{KnowledgeUseCases::over(data_.repository)};
+  std::unique_ptr<KnowledgePages> pages_;
+};
+
+class Setup : public QObject {
+  Q_OBJECT
+
+ public Q_SLOTS:
+  void applicationAvailable() {
+    QQuickStyle::setStyle(u"Basic"_s);
+    loadBundledFonts();
+    harness_ = std::make_unique<EditorHarness>();
+  }
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    engine->addImportPath(u"qrc:/qt/qml"_s);
+    qmlRegisterSingletonInstance("Quelta.EditorTest", 1, 0, "Harness", harness_.get());
+  }
+  void cleanupTestCase() { harness_.reset(); }
+
+ private:
+  std::unique_ptr<EditorHarness> harness_;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_knowledge_editor_page, Setup)
+
+#include "tst_knowledge_editor_page.moc"
