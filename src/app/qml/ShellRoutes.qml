@@ -299,10 +299,11 @@ Item {
                     else
                         routes.router.go("/knowledge/" + id)
                 }
-                onPageCreateRequested: {
+                onPageCreateRequested: tagId => {
                     const navigator = routes.tabNavigator()
-                    if (navigator)
-                        navigator.openPath("/tab/knowledge-editor", undefined)
+                    if (navigator && routes.knowledgePages)
+                        navigator.pushPage({ component: knowledgeEditor, properties: { initialTagIds: [tagId] } },
+                                           {}, "", undefined, false)
                 }
             }
         }
@@ -317,11 +318,14 @@ Item {
             id: knowledgeTitle
             // The resolved record page around the loader that holds this page, when there is one.
             readonly property Item host: knowledgeTitle.parent ? knowledgeTitle.parent.parent : null
+            // Tags a new page starts with (the tag page's own tag).
+            property var initialTagIds: []
             title: editorPage.tabTitle
             KnowledgeEditorPage {
                 id: editorPage
                 anchors.fill: parent
                 pages: routes.knowledgePages
+                initialTagIds: knowledgeTitle.initialTagIds
                 itemId: knowledgeTitle.host && knowledgeTitle.host.entityId !== undefined
                         ? knowledgeTitle.host.entityId : ""
                 backAction: routes.backActionFor(knowledgeTitle)

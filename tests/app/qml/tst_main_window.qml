@@ -130,6 +130,32 @@ TestCase {
         compare(probe.openRecords(main.sessionStore, main.tabs.activeIndex), [])
     }
 
+    // A page made from a tag's page starts with that tag, so the tag's page lists it once it is saved.
+    function test_aPageMadeOnATagPageCarriesTheTag() {
+        const main = mainPage()
+        const navigator = main.activeNavigator()
+        go("/tags/t-home")
+        tryVerify(() => navigator.currentItem && findChild(navigator.currentItem, "addPageTile"), 3000, "the tag page")
+        const tagPage = navigator.currentItem
+        tryCompare(navigator, "busy", false)
+        mouseClick(findChild(tagPage, "addPageTile"))
+        tryVerify(() => navigator.currentItem !== tagPage && findChild(navigator.currentItem, "titleField"), 3000,
+                  "the new page")
+        const editor = navigator.currentItem
+        tryCompare(navigator, "busy", false)
+        const title = findChild(editor, "titleField")
+        mouseClick(title)
+        for (const ch of "Seeds")
+            keyClick(ch)
+        mouseClick(findChild(findChild(main, "desktopTabBar"), "backButton"))
+        tryVerify(() => navigator.currentItem === tagPage, 3000, "back on the tag page")
+        tryVerify(() => {
+            const made = tagPage.detail.pages.filter(p => p.title === "Seeds")
+            return made.length === 1 && findChild(tagPage, "pageTile_" + made[0].id) !== null
+        }, 5000, "the new page listed under the tag")
+        mouseClick(findChild(findChild(main, "desktopTabBar"), "backButton"))
+    }
+
     // The places outside the tabs cover the window but keep it a window: its title bar moves it and
     // holds the caption buttons, and back returns to what was shown before.
     function test_pathsOutsideTheTabsKeepATitleBar_data() {

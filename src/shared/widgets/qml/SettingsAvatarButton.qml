@@ -28,25 +28,13 @@ Item {
         color: root.color
     }
 
-    Rectangle {
+    InviteCountBadge {
         objectName: "inviteBadge"
-        visible: root.inviteCount > 0
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.topMargin: -2
         anchors.rightMargin: -2
-        height: 16
-        width: Math.max(height, badgeText.implicitWidth + 8)
-        radius: height / 2
-        color: Theme.colors.error
-
-        StyledText {
-            id: badgeText
-            anchors.centerIn: parent
-            text: root.inviteCount
-            style: Theme.text.labelSmall
-            color: Theme.colors.white
-        }
+        count: root.inviteCount
     }
 
     MouseArea {

@@ -1,5 +1,6 @@
 import QtQuick
 import Quelta.Theme
+import Quelta.Shared
 import Quelta.Workspace
 
 Rectangle {
