@@ -161,7 +161,7 @@ QColor ActivitiesQml::typeColor(const ActivityValue& value, const AppColors& col
     case ActivityType::habit:
       return colors.success;
     case ActivityType::task:
-      return colors.accent;
+      return colors.taskAccent;
     case ActivityType::event:
       return colors.info;
   }

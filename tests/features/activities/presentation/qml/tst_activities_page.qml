@@ -146,6 +146,20 @@ Item {
             compare(toastsIn(overlay).length, before)
         }
 
+        // An activity's display colour: its own, else its type's.
+        function test_typeColour_data() {
+            return [
+                { tag: "habit", fields: { type: 0 }, role: "success" },
+                { tag: "task", fields: { type: 1 }, role: "taskAccent" },
+                { tag: "event", fields: { type: 2 }, role: "info" },
+                { tag: "own colour", fields: { type: 1, color: 0xFF112233 }, colour: "#112233" }
+            ]
+        }
+        function test_typeColour(data) {
+            const colour = ActivityRules.typeColor(fakeFeed.make(data.fields), Theme.colors)
+            compare(colour, data.role ? Theme.colors[data.role] : Qt.color(data.colour))
+        }
+
         function test_initialMode_data() {
             return [
                 { tag: "not loaded", settings: null, list: false, mode: "timeline" },
