@@ -38,6 +38,7 @@ ShellSeams* AppShell::seams() {
   if (!seams_ && services) {
     seams_ = new ShellSeams(*services);
     QJSEngine::setObjectOwnership(seams_, QJSEngine::CppOwnership);
+    connect(seams_, &ShellSeams::accountSwitchRequested, this, &AppShell::switchAccount);
   }
   return seams_;
 }

@@ -1,5 +1,6 @@
 #include "app/bootstrap/shell_seams.h"
 
+#include "app/bootstrap/shell_settings_screen.h"
 #include "app/bootstrap/shell_tag_views.h"
 #include "app/di/account_services.h"
 #include "app/di/app_desktop_window.h"
@@ -181,6 +182,17 @@ QObject* ShellSeams::makeWelcomeModel(QObject* owner) {
   auto* model = new WelcomeViewModel(std::move(markCompleted), owner);
   QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
   return model;
+}
+
+QObject* ShellSeams::makeSettingsScreen(QObject* owner) {
+  QPointer<ShellSeams> self(this);
+  return makeShellSettingsScreen(
+      services_,
+      [self] {
+        if (self)
+          Q_EMIT self->accountSwitchRequested();
+      },
+      owner);
 }
 
 QObject* ShellSeams::tags() const {

@@ -172,8 +172,14 @@ class ShellSeams final : public QObject {
   Q_INVOKABLE QObject* makeAuthModel(QObject* owner);
   // The welcome page's view model, owned by `owner`.
   Q_INVOKABLE QObject* makeWelcomeModel(QObject* owner);
+  // A settings screen's view model (one per dialog or page), owned by `owner`.
+  Q_INVOKABLE QObject* makeSettingsScreen(QObject* owner);
   QObject* tags() const;
   QObject* search() const;
+
+ Q_SIGNALS:
+  // The settings' reset ends here: the app is rebuilt without an account.
+  void accountSwitchRequested();
 
  private:
   AccountServices& services_;

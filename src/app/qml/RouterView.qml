@@ -5,6 +5,7 @@ import Quelta.App
 import Quelta.Auth
 import Quelta.Activities
 import Quelta.Tags
+import Quelta.Settings
 
 // The router's current path as one page.
 Item {
@@ -32,6 +33,8 @@ Item {
             return { component: registerPage, properties: {} }
         if (name === "welcome")
             return { component: welcomePage, properties: {} }
+        if (name === "settings" && root.shell.seams)
+            return { component: settingsPage, properties: {} }
         return { component: placeholderPage, properties: {} }
     }
 
@@ -121,6 +124,24 @@ Item {
             settings: root.shell.seams.settings
             makeModel: owner => root.shell.seams.makeWelcomeModel(owner)
             goTo: path => root.router.go(path)
+        }
+    }
+
+    Component {
+        id: settingsPage
+
+        Item {
+            id: settingsHost
+            property string routeName
+            property string title
+            property string entityId
+            property var pageArgs
+            SettingsPage {
+                anchors.fill: parent
+                screen: root.shell.seams.makeSettingsScreen(settingsHost)
+                actions: SettingsActions { shell: root.shell; context: settingsHost }
+                backAction: () => root.router.go("/")
+            }
         }
     }
 

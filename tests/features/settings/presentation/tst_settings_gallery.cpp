@@ -51,14 +51,14 @@ class TestSettingsGallery : public QObject {
     QFETCH(ThemeController::Mode, mode);
     QFETCH(ThemeController::Variant, variant);
     window_.setTheme(mode, variant);
-    window_.view().resize(1280, 860);
+    window_.view().rootObject()->setWidth(1280);
     QTest::qWait(100);
     const QStringList destinations{u"account"_s, u"appearance"_s, u"language"_s, u"views"_s, u"data"_s};
     for (int destination = 0; destination < destinations.size(); ++destination) {
       show(u"dialog"_s, destination);
       shoot(u"dialog-"_s + destinations[destination] + u'-' + name);
     }
-    window_.view().resize(400, 860);
+    window_.view().rootObject()->setWidth(400);
     QTest::qWait(100);
     show(u"list"_s, -1);
     shoot(u"list-"_s + name);

@@ -36,6 +36,7 @@ SettingsSection {
                 radius: width / 2
                 color: Theme.faded(Theme.colors.accent, Theme.Wash)
                 StyledText {
+                    lineHeight: 1
                     anchors.centerIn: parent
                     text: section.screen.avatarInitial
                     style: section.wide ? Theme.text.labelMedium : Theme.text.titleMedium

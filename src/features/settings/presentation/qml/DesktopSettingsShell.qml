@@ -95,6 +95,7 @@ Item {
                                 color: navItem.current ? "#5E5CE6" : Theme.colors.textTertiary
                             }
                             StyledText {
+                                lineHeight: 1
                                 x: 36
                                 width: parent.width - 44
                                 anchors.verticalCenter: parent.verticalCenter

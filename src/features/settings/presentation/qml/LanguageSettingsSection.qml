@@ -86,6 +86,7 @@ Column {
                     color: languageRow.modelData.ticked ? Theme.colors.accent : Theme.colors.textTertiary
                 }
                 StyledText {
+                    lineHeight: 1
                     x: section.wide ? 26 : 50
                     anchors.verticalCenter: parent.verticalCenter
                     text: languageRow.modelData.name

@@ -26,6 +26,7 @@ Item {
     }
 
     StyledText {
+        lineHeight: 1
         visible: tile.wide
         x: 26
         width: 134
@@ -63,6 +64,7 @@ Item {
                         radius: height / 2
                         color: segment.marked ? Theme.faded(Theme.colors.accent, Theme.Soft) : "transparent"
                         StyledText {
+                            lineHeight: 1
                             id: segLabel
                             anchors.centerIn: parent
                             text: segment.modelData

@@ -48,6 +48,7 @@ SettingsSheet {
                     font.pixelSize: 20
                 }
                 StyledText {
+                    lineHeight: 1
                     anchors.verticalCenter: parent.verticalCenter
                     text: card.modelData.label
                     style: Theme.text.bodyLarge

@@ -59,6 +59,7 @@ Item {
         anchors.fill: parent
 
         StyledText {
+            lineHeight: 1
             id: wideTitle
             x: leadingView.width + 10
             width: 160 - x
@@ -78,7 +79,7 @@ Item {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             height: 36
-            width: Math.min(pillRow.implicitWidth + 28, parent.width - 176)
+            width: pillRow.implicitWidth + 28
             radius: 20
             color: Theme.colors.surface
             border.width: 1
@@ -90,8 +91,11 @@ Item {
                 x: 14
                 spacing: 8
                 StyledText {
+                    lineHeight: 1
+                    // At most what is left of the row after the label column, the pill's padding and the trailing view.
+                    readonly property real room: tile.width - 176 - 28 - (wideTrailing.width > 0 ? wideTrailing.width + 8 : 0)
                     visible: tile.value.length > 0
-                    width: Math.min(implicitWidth, pill.width - 28 - (wideTrailing.width > 0 ? wideTrailing.width + 8 : 0))
+                    width: Math.min(implicitWidth, Math.max(0, room))
                     anchors.verticalCenter: parent.verticalCenter
                     text: tile.value
                     elide: Text.ElideRight

@@ -30,6 +30,7 @@ Item {
     }
 
     StyledText {
+        lineHeight: 1
         visible: tile.wide
         x: 26
         width: 134
@@ -68,6 +69,7 @@ Item {
 
     StyledText {
         objectName: "valueLabel"
+        lineHeight: 1
         x: tile.wide ? tile.width - 36 - 12 : tile.width - 16 - 36
         y: tile.wide ? (tile.height - height) / 2 : 16
         width: 36

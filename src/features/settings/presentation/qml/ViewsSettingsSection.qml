@@ -82,6 +82,7 @@ Column {
                         color: Theme.colors.accent
                     }
                     StyledText {
+                        lineHeight: 1
                         id: modeLabel
                         x: section.wide ? 26 : 50
                         anchors.verticalCenter: parent.verticalCenter
@@ -98,6 +99,7 @@ Column {
                         radius: 10
                         color: Theme.faded(Theme.colors.softOrange, Theme.Wash)
                         StyledText {
+                            lineHeight: 1
                             id: chipText
                             anchors.centerIn: parent
                             text: section.ru ? "По умолчанию" : "Default"

@@ -7,6 +7,7 @@ import Quelta.Settings
 Item {
     id: root
 
+    // The window's size: the view follows the root item.
     width: 1280
     height: 860
     property var harness: null
@@ -48,8 +49,10 @@ Item {
             return root.dialog
         }
         root.page = pageComponent.createObject(root, { screen: root.screen })
-        if (destination >= 0)
-            root.findNamed(root.page, "mobileShell").openDestination(destination)
+        if (destination >= 0) {
+            const shell = root.findNamed(root.page, "mobileShell")
+            Qt.callLater(() => shell.openDestination(destination))
+        }
         return root.page
     }
 
