@@ -66,6 +66,16 @@ class TestSettingsGallery : public QObject {
     shoot(u"list-appearance-"_s + name);
     show(u"list"_s, 4);
     shoot(u"list-data-"_s + name);
+    // The language choice with its flags, as a sheet.
+    show(u"list"_s, 2);
+    QVariant opened;
+    QMetaObject::invokeMethod(window_.view().rootObject(), "openChoice", Q_RETURN_ARG(QVariant, opened),
+                              Q_ARG(QVariant, u"languageRow"_s));
+    QVERIFY(opened.toBool());
+    QTest::qWait(400);
+    shoot(u"list-language-sheet-"_s + name);
+    QTest::keyClick(&window_.view(), Qt::Key_Escape);
+    QTest::qWait(200);
   }
 
   void cleanupTestCase() { window_.close(); }

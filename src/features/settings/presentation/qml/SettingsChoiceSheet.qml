@@ -41,11 +41,11 @@ SettingsSheet {
                     size: 20
                     color: Theme.colors.textSecondary
                 }
-                Text {
+                LanguageFlag {
                     visible: !!card.modelData.flag
                     anchors.verticalCenter: parent.verticalCenter
-                    text: card.modelData.flag || ""
-                    font.pixelSize: 20
+                    flag: card.modelData.flag || ""
+                    size: 20
                 }
                 StyledText {
                     lineHeight: 1

@@ -56,6 +56,14 @@ Item {
         return root.page
     }
 
+    // Opens the choice of the row named `row` on the page shown (a sheet on the list frame).
+    function openChoice(row) {
+        const item = root.findNamed(root.page, row)
+        if (item)
+            item.tapAction()
+        return item !== null
+    }
+
     // The shell is made once the dialog has its screen; choose the destination then.
     function selectWhenReady(destination) {
         const shell = root.findNamed(root.dialog.contentItem, "desktopShell")
