@@ -1,5 +1,6 @@
 #include "app/bootstrap/shell_seams.h"
 
+#include "app/bootstrap/shell_settings_screen.h"
 #include "app/bootstrap/shell_tag_views.h"
 #include "app/di/account_services.h"
 #include "app/di/app_desktop_window.h"
@@ -208,6 +209,11 @@ QObject* ShellSeams::makeSyncSettingsModel(QObject* owner, bool russian) {
   auto* model = new SyncSettingsViewModel(std::move(controller), owner);
   QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
   return model;
+}
+
+QObject* ShellSeams::makeSettingsScreen(QObject* owner) {
+  // The shell's own switch: a reset must switch the account even when the screen and these seams are gone.
+  return makeShellSettingsScreen(services_, switchAccount_, owner);
 }
 
 QObject* ShellSeams::tags() const {

@@ -182,6 +182,8 @@ class ShellSeams final : public QObject {
   Q_INVOKABLE QObject* makeSyncSettingsModel(QObject* owner, bool russian);
   // How a screen switches the account; it must work after the screen (and these seams) have gone.
   void setAccountSwitch(std::function<void()> switchAccount) { switchAccount_ = std::move(switchAccount); }
+  // A settings screen's view model (one per dialog or page), owned by `owner`.
+  Q_INVOKABLE QObject* makeSettingsScreen(QObject* owner);
   QObject* tags() const;
   QObject* search() const;
   QObject* workspaceScreens() const { return workspaceScreens_; }

@@ -7,6 +7,7 @@ import Quelta.Activities
 import Quelta.Tags
 import Quelta.SyncSettings
 import Quelta.KnowledgeEditor
+import Quelta.Settings
 
 // The router's current path as one page.
 Item {
@@ -39,6 +40,8 @@ Item {
             return { component: welcomePage, properties: {} }
         if (name === "sync-settings" && root.shell.seams)
             return { component: syncSettingsPage, properties: {} }
+        if (name === "settings" && root.shell.seams)
+            return { component: settingsPage, properties: {} }
         return { component: placeholderPage, properties: {} }
     }
 
@@ -142,6 +145,24 @@ Item {
             property string entityId
             property var pageArgs
             makeModel: owner => root.shell.seams.makeSyncSettingsModel(owner, root.russian)
+        }
+    }
+
+    Component {
+        id: settingsPage
+
+        Item {
+            id: settingsHost
+            property string routeName
+            property string title
+            property string entityId
+            property var pageArgs
+            SettingsPage {
+                anchors.fill: parent
+                screen: root.shell.seams.makeSettingsScreen(settingsHost)
+                actions: SettingsActions { shell: root.shell; context: settingsHost }
+                backAction: () => root.router.go("/")
+            }
         }
     }
 

@@ -11,6 +11,7 @@ import Quelta.Search
 import Quelta.SyncSettings
 import Quelta.Workspaces
 import Quelta.KnowledgeEditor
+import Quelta.Settings
 
 // Where the router's paths show up in the shell, and the pages the shell opens inside its tabs.
 //
@@ -98,7 +99,7 @@ Item {
         if (name === "/tab/tag-detail" && argument)
             return routes.resolved("tag-detail", "tag", argument)
         if (name === "/tab/settings")
-            return routes.placeholder("settings")
+            return routes.shell.seams ? { component: tabSettingsPage, properties: {} } : routes.placeholder("settings")
         return null
     }
 
@@ -165,6 +166,8 @@ Item {
                                                         initialDueDate: args.initialDueDate || null },
                                         "", undefined, false)
         }
+        if (name === "settings" && routes.shell.seams)
+            return !!navigator.pushPage(tabSettingsPage, {}, "", undefined, false)
         if (name === "statistics")
             return !!navigator.pushPage(statisticsPage, { day: routes.router.pageArgs.initialDay || null },
                                         "", undefined, false)
@@ -225,6 +228,19 @@ Item {
                                                      anchor)
     }
 
+    // The settings: a dialog from 600 on, the "/settings" page on compact windows.
+    function openSettings() {
+        const context = routes.view || routes
+        if (!routes.shell.seams)
+            return routes.router.go("/settings")
+        SettingsRoutes.openSettings(context, context.width, () => routes.router.go("/settings"), {
+            makeScreen: owner => routes.shell.seams.makeSettingsScreen(owner),
+            actions: settingsActions
+        })
+    }
+
+    property SettingsActions settingsActions: SettingsActions { shell: routes.shell; context: routes.view || routes }
+
     function back() {
         if (!routes.canGoBack)
             return
@@ -241,7 +257,7 @@ Item {
 
     Connections {
         target: routes.view ? routes.view.mainPage : null
-        function onSettingsRequested() { routes.router.go("/settings") }
+        function onSettingsRequested() { routes.openSettings() }
         function onAddRequested(section, desktop) { routes.onAddRequested(section) }
         function onSearchRequested(section) { routes.onSearchRequested(section) }
         function onWorkspaceSwitcherRequested(anchor) { routes.onWorkspaceSwitcherRequested(anchor) }
@@ -329,6 +345,21 @@ Item {
                 itemId: knowledgeTitle.host && knowledgeTitle.host.entityId !== undefined
                         ? knowledgeTitle.host.entityId : ""
                 backAction: routes.backActionFor(knowledgeTitle)
+            }
+        }
+    }
+
+    Component {
+        id: tabSettingsPage
+
+        Item {
+            id: tabSettingsHost
+            property string title: routes.router ? routes.router.titleOf("settings", routes.russian) : ""
+            SettingsPage {
+                anchors.fill: parent
+                screen: routes.shell.seams.makeSettingsScreen(tabSettingsHost)
+                actions: routes.settingsActions
+                backAction: routes.backActionFor(tabSettingsHost)
             }
         }
     }

@@ -339,10 +339,17 @@ TestCase {
         const actions = findChild(main, "desktopActions")
         const navigator = main.activeNavigator()
 
+        // Settings open as a dialog over the desktop shell; the close button closes it.
         mouseClick(findChild(tabBar, "settingsButton"))
-        tryVerify(() => navigator.currentItem && navigator.currentItem.title === "Settings", 3000, "settings")
-        tryCompare(appShell.router, "location", "/")
-        navigator.popToRoot(true)
+        // The window's root holds the overlay where popups show.
+        const root = window.contentItem.parent || window.contentItem
+        tryVerify(() => findChild(root, "desktopShell") !== null, 3000, "settings")
+        compare(appShell.router.location, "/")
+        const closeSettings = findChild(findChild(root, "desktopShell"), "closeButton")
+        tryVerify(() => closeSettings.visible)
+        waitForRendering(window.contentItem)
+        mouseClick(closeSettings)
+        tryVerify(() => findChild(root, "desktopShell") === null, 3000, "settings closed")
 
         mouseClick(findChild(findChild(main, "desktopNavBar"), "navItem0"))
         tryCompare(main.tabs, "activeDestination", 0)

@@ -1,0 +1,22 @@
+import QtQuick
+import Quelta.Theme
+import Quelta.Shared
+import Quelta.Workspaces
+import Quelta.App
+
+// Where the settings screen's account rows lead: paths through the router, and the workspace switcher.
+QtObject {
+    id: actions
+
+    required property AppShell shell
+    // Where the workspace switcher opens.
+    property Item context: null
+
+    function goTo(path) { actions.shell.router.go(path) }
+
+    // The switcher as a sheet: the settings row has no anchor of its own.
+    function openWorkspaceSwitcher() {
+        return WorkspaceRoutes.showWorkspaceSwitcher(actions.context,
+                                                     actions.shell.seams ? actions.shell.seams.workspaceScreens : null)
+    }
+}

@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Templates as T
+import Quelta.Theme
+import Quelta.Shared
+import Quelta.Navigation
+import Quelta.Settings
+
+// The settings as a dialog: a floating panel over a black barrier at 45 %; a tap on the barrier or the
+// close button closes it. The panel is laid out at the window size divided by the interface scale, so
+// rows inside choose their layout on that width.
+T.Popup {
+    id: dialog
+
+    // The dialog's own screen: given, or made by `makeScreen(owner)` for this dialog.
+    property SettingsScreen screen: null
+    property var makeScreen: null
+    property var actions: null
+    // While the log-in page is shown the dialog steps aside and comes back when it closes.
+    property bool suspended: false
+
+    objectName: "settingsDialog"
+    parent: T.Overlay.overlay
+    x: 0
+    y: 0
+    width: dialog.suspended ? 0 : (parent ? parent.width : 0)
+    height: dialog.suspended ? 0 : (parent ? parent.height : 0)
+    padding: 0
+    modal: !dialog.suspended
+    dim: false
+    focus: true
+    closePolicy: T.Popup.CloseOnEscape
+    background: null
+    onClosed: dialog.destroy()
+    Component.onCompleted: {
+        if (!dialog.screen && dialog.makeScreen)
+            dialog.screen = dialog.makeScreen(dialog)
+    }
+
+    contentItem: Item {
+        visible: !dialog.suspended
+
+        Rectangle {
+            objectName: "barrier"
+            anchors.fill: parent
+            color: Qt.rgba(0, 0, 0, 0.45)
+            MouseArea {
+                anchors.fill: parent
+                onClicked: dialog.close()
+            }
+        }
+
+        DesktopPageOverlay {
+            id: overlay
+            anchors.fill: parent
+            maxWidth: 1600
+            heightFactor: 0.94
+            alignmentY: 0
+            scaleWithUi: true
+            expandProgress: 0
+
+            Loader {
+                anchors.fill: parent
+                active: dialog.screen !== null
+                sourceComponent: shellComponent
+            }
+        }
+    }
+
+    Component {
+        id: shellComponent
+        DesktopSettingsShell {
+            screen: dialog.screen
+            actions: dialog.actions
+            wide: ViewUtils.isDesktopOverlay(dialog.width / overlay.uiScale)
+            compactWindow: ViewUtils.isCompact(dialog.width / overlay.uiScale)
+            onCloseRequested: dialog.close()
+            onLoginStarted: dialog.suspended = true
+            onLoginFinished: dialog.suspended = false
+        }
+    }
+}

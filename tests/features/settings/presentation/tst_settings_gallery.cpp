@@ -1,0 +1,89 @@
+#include "settings_harness.h"
+#include "shared/theme/theme_controller.h"
+#include "support/themed_view.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QQuickItem>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Quelta_SettingsPlugin)
+
+using namespace quelta;
+using namespace Qt::StringLiterals;
+
+// Pictures of every destination of the settings dialog and of the list frame, in the light, dark-gray and
+// black themes, left in the build folder for a person to look at.
+class TestSettingsGallery : public QObject {
+  Q_OBJECT
+
+  void show(const QString& frame, int destination) {
+    QVariant item;
+    QMetaObject::invokeMethod(window_.view().rootObject(), "show", Q_RETURN_ARG(QVariant, item),
+                              Q_ARG(QVariant, frame), Q_ARG(QVariant, destination),
+                              Q_ARG(QVariant, QVariant::fromValue<QObject*>(&harness_)));
+    QTest::qWait(500);
+  }
+
+  void shoot(const QString& name) {
+    const QImage image = window_.view().grabWindow();
+    QVERIFY(!image.isNull());
+    QVERIFY(test::saveScreenshot(image, QStringLiteral(SCREENSHOT_DIR), name));
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    harness_.store(u"en"_s, {});
+    const QString failure = window_.show(QStringLiteral(SETTINGS_GALLERY_QML));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+  }
+
+  void renders_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<ThemeController::Mode>("mode");
+    QTest::addColumn<ThemeController::Variant>("variant");
+    QTest::newRow("light") << u"light"_s << ThemeController::Mode::Light << ThemeController::Variant::Black;
+    QTest::newRow("dark-gray") << u"dark-gray"_s << ThemeController::Mode::Dark
+                               << ThemeController::Variant::Gray;
+    QTest::newRow("black") << u"black"_s << ThemeController::Mode::Dark << ThemeController::Variant::Black;
+  }
+  void renders() {
+    QFETCH(QString, name);
+    QFETCH(ThemeController::Mode, mode);
+    QFETCH(ThemeController::Variant, variant);
+    window_.setTheme(mode, variant);
+    window_.view().rootObject()->setWidth(1280);
+    QTest::qWait(100);
+    const QStringList destinations{u"account"_s, u"appearance"_s, u"language"_s, u"views"_s, u"data"_s};
+    for (int destination = 0; destination < destinations.size(); ++destination) {
+      show(u"dialog"_s, destination);
+      shoot(u"dialog-"_s + destinations[destination] + u'-' + name);
+    }
+    window_.view().rootObject()->setWidth(400);
+    QTest::qWait(100);
+    show(u"list"_s, -1);
+    shoot(u"list-"_s + name);
+    show(u"list"_s, 1);
+    shoot(u"list-appearance-"_s + name);
+    show(u"list"_s, 4);
+    shoot(u"list-data-"_s + name);
+    // The language choice with its flags, as a sheet.
+    show(u"list"_s, 2);
+    QVariant opened;
+    QMetaObject::invokeMethod(window_.view().rootObject(), "openChoice", Q_RETURN_ARG(QVariant, opened),
+                              Q_ARG(QVariant, u"languageRow"_s));
+    QVERIFY(opened.toBool());
+    QTest::qWait(400);
+    shoot(u"list-language-sheet-"_s + name);
+    QTest::keyClick(&window_.view(), Qt::Key_Escape);
+    QTest::qWait(200);
+  }
+
+  void cleanupTestCase() { window_.close(); }
+
+ private:
+  test::SettingsHarness harness_;
+  test::ThemedWindow window_;
+};
+
+QTEST_MAIN(TestSettingsGallery)
+#include "tst_settings_gallery.moc"
