@@ -32,6 +32,8 @@ class ActivitiesFeed final : public QObject {
   const ActivitiesSnapshot& snapshot() const { return snapshot_.snapshot(); }
   ActivitiesSnapshotValue snapshotValue() const { return snapshot_; }
   bool loaded() const;
+  // The holder itself, for views that read its current state between awaits.
+  ActivitiesBloc& bloc() const { return bloc_; }
 
   Q_INVOKABLE void addActivity(const quelta::ActivityValue& activity);
   Q_INVOKABLE void updateActivity(const quelta::ActivityValue& activity);

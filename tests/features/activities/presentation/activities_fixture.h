@@ -10,7 +10,8 @@
 namespace quelta::test {
 
 // Stands for the account's activities feed in view tests: the same properties and signal, fed with
-// activities made from plain maps { id, title, type, day, time, end, parent, daily, color, completedOn }.
+// activities made from plain maps { id, title, type, day, time, end, parent, daily, color, completedOn,
+// endTime, description, icon, status, sortOrder }.
 class FakeActivitiesFeed : public QObject {
   Q_OBJECT
   Q_PROPERTY(quelta::ActivitiesSnapshotValue snapshot READ snapshot NOTIFY snapshotChanged)
