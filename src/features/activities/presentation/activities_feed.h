@@ -47,6 +47,8 @@ class ActivitiesFeed final : public QObject {
   // Completes (or reopens) the occurrence of `day`; gives the number that undoes it.
   Q_INVOKABLE int setCompleted(const quelta::ActivityValue& activity, const QDateTime& day, bool completed);
   Q_INVOKABLE void undoCompletion(int token);
+  // Completes the occurrence of `day` unless it is already done that day; 0 when it was left alone.
+  Q_INVOKABLE int completeOccurrence(const quelta::ActivityValue& activity, const QDateTime& day);
 
  Q_SIGNALS:
   void snapshotChanged();

@@ -2,7 +2,6 @@
 
 #include "core/settings/time_formatting.h"
 #include "core/time/calendar_date.h"
-#include "features/activities/presentation/activities_feed.h"
 
 #include <QTimer>
 
@@ -96,6 +95,19 @@ QHash<int, QByteArray> ActivityListModel::roleNames() const {
           {FirstRole, "first"},
           {LastInBandRole, "lastInBand"},
           {NoDateIndexRole, "noDateIndex"}};
+}
+
+QVariantList ActivityListModel::rowList() const {
+  QVariantList out;
+  out.reserve(rows_.size());
+  const QHash<int, QByteArray> names = roleNames();
+  for (int i = 0; i < rows_.size(); ++i) {
+    QVariantMap map;
+    for (auto it = names.constBegin(); it != names.constEnd(); ++it)
+      map.insert(QString::fromLatin1(it.value()), data(index(i), it.key()));
+    out << map;
+  }
+  return out;
 }
 
 void ActivityListModel::setSnapshot(const ActivitiesSnapshotValue& snapshot) {
@@ -276,18 +288,14 @@ void ActivityListModel::apply(QList<Item> next) {
   }
 }
 
-void ActivityListModel::reorderNoDate(ActivitiesFeed* feed, int oldIndex, int newIndex) const {
-  if (!feed)
-    return;
+QVariantList ActivityListModel::noDateReorder(int oldIndex, int newIndex) const {
   const auto list = ActivityListSections::desktopReorder(snapshot_.snapshot().activities, buckets_.noDate,
                                                          oldIndex, newIndex);
-  if (list)
-    feed->reorder(valuesOf(*list));
+  return list ? valuesOf(*list) : QVariantList();
 }
 
-void ActivityListModel::reorderNoDateOnly(ActivitiesFeed* feed, int oldIndex, int newIndex) const {
-  if (feed)
-    feed->reorder(valuesOf(ActivityListSections::mobileReorder(buckets_.noDate, oldIndex, newIndex)));
+QVariantList ActivityListModel::noDateOnlyReorder(int oldIndex, int newIndex) const {
+  return valuesOf(ActivityListSections::mobileReorder(buckets_.noDate, oldIndex, newIndex));
 }
 
 bool ActivityListModel::hasVisibleActivities(const ActivitiesSnapshotValue& snapshot, const QDateTime& day,

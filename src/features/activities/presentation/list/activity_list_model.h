@@ -11,8 +11,6 @@
 
 namespace quelta {
 
-class ActivitiesFeed;
-
 // The rows of the activities list of one day: section titles and activity rows, in the desktop order
 // ("Overdue", the day, "No date") or the compact one (the day, "Overdue", "No date"). Rows change in
 // place (inserted, removed, moved, updated by key), so a list over it can animate what leaves. The
@@ -30,6 +28,8 @@ class ActivityListModel : public QAbstractListModel {
   Q_PROPERTY(int noDateCount READ noDateCount NOTIFY rowsChanged)
   Q_PROPERTY(bool empty READ empty NOTIFY rowsChanged)
   Q_PROPERTY(int recomputations READ recomputations NOTIFY rowsChanged)
+  // The rows as plain objects with a `key` and the role names, for columns that animate leaving rows.
+  Q_PROPERTY(QVariantList rowList READ rowList NOTIFY rowsChanged)
 
  public:
   enum Role {
@@ -70,12 +70,15 @@ class ActivityListModel : public QAbstractListModel {
   int noDateCount() const { return int(buckets_.noDate.size()); }
   bool empty() const;
   int recomputations() const { return recomputations_; }
+  QVariantList rowList() const;
 
   Q_INVOKABLE void toggleExpand(const QString& id);
-  // The desktop reorder: every other activity first, then the undated ones in their new order.
-  Q_INVOKABLE void reorderNoDate(quelta::ActivitiesFeed* feed, int oldIndex, int newIndex) const;
-  // The compact reorder: the undated ones alone, in their new order.
-  Q_INVOKABLE void reorderNoDateOnly(quelta::ActivitiesFeed* feed, int oldIndex, int newIndex) const;
+  // What the feed's reorder gets when the undated row at `oldIndex` is dropped at slot `newIndex`. The
+  // desktop list: every other activity first, then the undated ones in their new order (empty when the
+  // indexes fall outside the list).
+  Q_INVOKABLE QVariantList noDateReorder(int oldIndex, int newIndex) const;
+  // The compact list: the undated ones alone, in their new order.
+  Q_INVOKABLE QVariantList noDateOnlyReorder(int oldIndex, int newIndex) const;
   Q_INVOKABLE static bool hasVisibleActivities(const quelta::ActivitiesSnapshotValue& snapshot,
                                                const QDateTime& day, bool showCompleted);
 

@@ -133,6 +133,7 @@ Rectangle {
                         color: card.displayColor
                     }
                     TapHandler {
+                        gesturePolicy: TapHandler.WithinBounds
                         onTapped: card.completionTapped()
                     }
                 }

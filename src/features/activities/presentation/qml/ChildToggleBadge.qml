@@ -48,6 +48,7 @@ Item {
         }
     }
     TapHandler {
+        gesturePolicy: TapHandler.WithinBounds
         onTapped: badge.toggled()
     }
 }

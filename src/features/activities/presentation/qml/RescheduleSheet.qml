@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Quelta.Theme
 import Quelta.Shared
@@ -129,6 +128,7 @@ Item {
                     }
                 }
                 TapHandler {
+                    gesturePolicy: TapHandler.WithinBounds
                     onTapped: sheet.selectDate(pill.modelData.date)
                 }
             }

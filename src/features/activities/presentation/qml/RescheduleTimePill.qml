@@ -43,6 +43,7 @@ Rectangle {
         }
     }
     TapHandler {
+        gesturePolicy: TapHandler.WithinBounds
         onTapped: pill.tapped()
     }
 }

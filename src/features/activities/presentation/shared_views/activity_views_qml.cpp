@@ -146,15 +146,49 @@ QString ActivityViewRules::previewText(const QStringList& names) const {
   return ActivityListEdits::previewText(names);
 }
 
+int ActivityViewRules::status(const ActivityValue& activity) const {
+  return int(activity.activity().status);
+}
+
+int ActivityViewRules::priority(const ActivityValue& activity) const {
+  return int(activity.activity().priority);
+}
+
+QStringList ActivityViewRules::tagIds(const ActivityValue& activity) const {
+  return activity.activity().tagIds;
+}
+
+QStringList ActivityViewRules::knowledgeItemIds(const ActivityValue& activity) const {
+  return activity.activity().knowledgeItemIds;
+}
+
+QStringList ActivityViewRules::relatedTitles(const ActivityValue& activity,
+                                             const ActivitiesSnapshotValue& snapshot) const {
+  QHash<QString, QString> titles;
+  for (const Activity& a : snapshot.snapshot().activities)
+    titles.insert(a.id, a.title);
+  QStringList out;
+  for (const QString& id : activity.activity().relatedActivityIds) {
+    if (const auto found = titles.constFind(id); found != titles.constEnd())
+      out << found.value();
+  }
+  return out;
+}
+
+QString ActivityViewRules::rowTimeLabel(const ActivityValue& activity, const QString& timeFormat,
+                                        bool russian) const {
+  const Activity& a = activity.activity();
+  if (!a.dueTime)
+    return {};
+  const QString start = DateFormattingX::formatTime(*a.dueTime, formatOf(timeFormat), localeOf(russian));
+  if (!a.endTime)
+    return start;
+  return start + u" → "_s + DateFormattingX::formatTime(*a.endTime, formatOf(timeFormat), localeOf(russian));
+}
+
 int ActivityViewActions::completeOccurrence(ActivitiesFeed* feed, const ActivityValue& activity,
                                             const QDateTime& day) const {
-  if (!feed || !activity.valid())
-    return 0;
-  const ActivitiesSnapshot& data = feed->snapshot();
-  if (ActivityListEdits::isAlreadyCompleted(data.activities, data.exceptions, activity.activity(),
-                                            dayOf(day)))
-    return 0;
-  return feed->setCompleted(activity, day, true);
+  return feed ? feed->completeOccurrence(activity, day) : 0;
 }
 
 QVariantMap ActivityViewActions::toggleComplete(ActivitiesFeed* feed, const ActivityValue& activity,

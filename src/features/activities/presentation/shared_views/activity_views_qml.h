@@ -62,6 +62,17 @@ class ActivityViewRules : public QObject {
   Q_INVOKABLE QString formatDay(const QDateTime& day, const QString& pattern, bool russian) const;
 
   Q_INVOKABLE QString previewText(const QStringList& names) const;
+  // Fields the list rows read: ActivityStatus and ActivityPriority as their stored positions.
+  Q_INVOKABLE int status(const quelta::ActivityValue& activity) const;
+  Q_INVOKABLE int priority(const quelta::ActivityValue& activity) const;
+  Q_INVOKABLE QStringList tagIds(const quelta::ActivityValue& activity) const;
+  Q_INVOKABLE QStringList knowledgeItemIds(const quelta::ActivityValue& activity) const;
+  // The titles of the related activities found in `snapshot`, in the activity's order.
+  Q_INVOKABLE QStringList relatedTitles(const quelta::ActivityValue& activity,
+                                        const quelta::ActivitiesSnapshotValue& snapshot) const;
+  // The time cell of a desktop row: "", the start, or the start, " → " and the end.
+  Q_INVOKABLE QString rowTimeLabel(const quelta::ActivityValue& activity, const QString& timeFormat,
+                                   bool russian) const;
 };
 
 // The writes of the shared activity views, through the activities feed.

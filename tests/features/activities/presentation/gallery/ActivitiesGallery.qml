@@ -155,4 +155,54 @@ Rectangle {
             }
         }
     }
+    FakeActivitiesFeed { id: lists }
+    readonly property var listData: [
+        { id: "l1", title: "Pay rent", day: new Date(2026, 5, 8), status: 0, priority: 3 },
+        { id: "l2", title: "Standup", day: new Date(2026, 5, 10), time: new Date(2026, 5, 10, 9, 0),
+          endTime: new Date(2026, 5, 10, 9, 30), status: 1 },
+        { id: "l3", title: "Prepare the slides", day: new Date(2026, 5, 10), time: new Date(2026, 5, 10, 11, 0),
+          parent: "l2", description: "Twelve slides at most" },
+        { id: "l4", title: "Morning reading", type: 0, daily: true, day: new Date(2026, 4, 1), icon: "menu_book",
+          time: new Date(2026, 4, 1, 7, 0) },
+        { id: "l5", title: "Buy a gift", sortOrder: 0 },
+        { id: "l6", title: "Renew the passport", sortOrder: 1, parent: "l2" }
+    ]
+    Loader {
+        anchors.fill: parent
+        active: root.scene === "desktopList"
+        onActiveChanged: if (active) lists.load(root.listData)
+        sourceComponent: Flickable {
+            contentHeight: panel.implicitHeight
+            DesktopListPanel {
+                id: panel
+                x: 24
+                y: 24
+                width: parent.width - 48
+                today: new Date(2026, 5, 10)
+                day: new Date(2026, 5, 10)
+                timeFormat: "h24"
+                russian: false
+                opensDetail: false
+                snapshot: lists.snapshot
+            }
+        }
+    }
+    Loader {
+        anchors.fill: parent
+        active: root.scene === "mobileList" || root.scene === "mobileListOtherDay"
+        onActiveChanged: if (active) lists.load(root.listData)
+        sourceComponent: Flickable {
+            contentHeight: mobile.implicitHeight + 40
+            MobileListMode {
+                id: mobile
+                y: 20
+                width: parent.width
+                now: new Date(2026, 5, 10, 10, 0)
+                day: root.scene === "mobileList" ? new Date(2026, 5, 10) : new Date(2026, 2, 5)
+                timeFormat: "h24"
+                russian: false
+                snapshot: lists.snapshot
+            }
+        }
+    }
 }

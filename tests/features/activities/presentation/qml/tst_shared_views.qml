@@ -51,17 +51,17 @@ Item {
         NowLineHorizontal { width: 200 }
     }
 
-    function drag(item, fromX, fromY, dx, dy, steps, release) {
-        mousePress(item, fromX, fromY)
-        for (let i = 1; i <= steps; ++i)
-            mouseMove(item, fromX + dx * i / steps, fromY + dy * i / steps, 5)
-        if (release !== false)
-            mouseRelease(item, fromX + dx, fromY + dy)
-    }
-
     TestCase {
         name: "SharedViews"
         when: windowShown
+
+    function drag(item, fromX, fromY, dx, dy, steps, release) {
+            mousePress(item, fromX, fromY)
+            for (let i = 1; i <= steps; ++i)
+                mouseMove(item, fromX + dx * i / steps, fromY + dy * i / steps, 5)
+            if (release !== false)
+                mouseRelease(item, fromX + dx, fromY + dy)
+        }
 
         function init() {
             completedSpy.clear()
@@ -98,7 +98,7 @@ Item {
             verify(resting > 0)
             drag(swipe, 60, 30, 30, 0, 3, false)
             verify(!swipe.settling)
-            verify(swipe.offset > resting)
+            verify(swipe.offset > 30)
             mouseRelease(swipe, 90, 30)
             tryCompare(swipe, "offset", 0, 1000)
 
