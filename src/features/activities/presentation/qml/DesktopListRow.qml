@@ -175,6 +175,7 @@ Item {
             StyledText {
                 id: titleText
                 objectName: "rowTitle"
+                anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, parent.width - (crumb.visible ? Math.min(crumb.implicitWidth, parent.width / 2) + 8 : 0)
                                 - (badge.visible ? badge.width + 4 : 0))
                 text: row.activity.title

@@ -64,12 +64,13 @@ Item {
                 visible: entry.rowValue.band === true
                 x: 12
                 width: parent.width - 24
-                y: entry.isTitle ? (entry.rowValue.first ? 0 : 20) : -12
-                height: parent.height - y + (entry.rowValue.lastInBand ? 0 : 12)
+                y: entry.isTitle && !entry.rowValue.first ? 20 : 0
+                height: parent.height - y
                 radius: entry.isTitle || entry.rowValue.lastInBand ? 12 : 0
-                color: Theme.colors.subtleFill
+                // Opaque, so the square patch over the rounded corners does not show as a darker band.
+                color: Qt.tint(Theme.colors.background, Theme.colors.subtleFill)
                 Rectangle {
-                    visible: entry.isTitle || entry.rowValue.lastInBand
+                    visible: parent.radius > 0 && !(entry.isTitle && entry.rowValue.lastInBand)
                     width: parent.width
                     height: 12
                     y: entry.isTitle ? parent.height - 12 : 0

@@ -198,7 +198,7 @@ Rectangle {
                 y: 20
                 width: parent.width
                 now: new Date(2026, 5, 10, 10, 0)
-                day: root.scene === "mobileList" ? new Date(2026, 5, 10) : new Date(2026, 2, 5)
+                day: root.scene === "mobileList" ? new Date(2026, 5, 10) : new Date(2026, 5, 12)
                 timeFormat: "h24"
                 russian: false
                 snapshot: lists.snapshot
