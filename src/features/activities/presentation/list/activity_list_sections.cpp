@@ -6,6 +6,7 @@
 #include "features/activities/domain/occurrence_queries.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace quelta::ActivityListSections {
 
@@ -34,6 +35,33 @@ QList<Row> treeRows(const QList<Activity>& section, const QHash<QString, QString
     rows << std::move(row);
   }
   return rows;
+}
+
+// byTime with each activity's keys worked out once: reading a date-time's fields is the costly part.
+void sortByTime(QList<Activity>& list) {
+  struct Keyed {
+    int minutes;  // -1 without a due time
+    qint64 created;
+    qsizetype index;
+  };
+  std::vector<Keyed> keys;
+  keys.reserve(size_t(list.size()));
+  for (qsizetype i = 0; i < list.size(); ++i) {
+    const Activity& a = list.at(i);
+    keys.push_back({a.dueTime ? minutesOfDay(*a.dueTime) : -1, a.createdAt.microsecondsSinceEpoch(), i});
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
+    if ((a.minutes >= 0) != (b.minutes >= 0))
+      return a.minutes >= 0;
+    if (a.minutes != b.minutes)
+      return a.minutes < b.minutes;
+    return a.created > b.created;
+  });
+  QList<Activity> sorted;
+  sorted.reserve(list.size());
+  for (const Keyed& key : keys)
+    sorted << std::move(list[key.index]);
+  list = std::move(sorted);
 }
 
 }  // namespace
@@ -91,8 +119,8 @@ Buckets sortIntoSections(const QList<Activity>& activities, const ActivityExcept
     Activity shown = resolve ? resolve(activity, d) : index.applyExceptionTo(activity, d);
     (*section == Section::day ? buckets.day : buckets.overdue) << std::move(shown);
   }
-  std::stable_sort(buckets.overdue.begin(), buckets.overdue.end(), byTime);
-  std::stable_sort(buckets.day.begin(), buckets.day.end(), byTime);
+  sortByTime(buckets.overdue);
+  sortByTime(buckets.day);
   std::stable_sort(buckets.noDate.begin(), buckets.noDate.end(), [](const Activity& a, const Activity& b) {
     return a.sortOrder.value_or(0) < b.sortOrder.value_or(0);
   });
