@@ -107,6 +107,12 @@ QCoro::Task<std::optional<bool>> ActivityDetailDialogs::showDeleteSimpleActivity
   co_return value.toBool();
 }
 
+QCoro::Task<std::optional<ActivitySeriesEditChoice>> ActivityDetailDialogs::showRecurringTimeDialog() {
+  auto asking = ask("showRecurringTimeDialog");
+  const QVariant value = co_await asking;
+  co_return choiceOf<ActivitySeriesEditChoice>(value);
+}
+
 }  // namespace quelta
 
 #include "activity_detail_dialogs.moc"

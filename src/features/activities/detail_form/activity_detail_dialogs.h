@@ -25,6 +25,8 @@ class ActivityDetailDialogs final : public QObject {
   QCoro::Task<std::optional<ActivitySeriesEditChoice>> showSeriesEditDialog();
   QCoro::Task<std::optional<ActivityRecurringDeleteChoice>> showDeleteRecurringActivityDialog();
   QCoro::Task<std::optional<bool>> showDeleteSimpleActivityDialog();
+  // "Change time?" of the views that move an occurrence of a series on its own day.
+  QCoro::Task<std::optional<ActivitySeriesEditChoice>> showRecurringTimeDialog();
 
  Q_SIGNALS:
   void dialogOpened(QObject* dialog);

@@ -1,5 +1,6 @@
 #include "features/activities/presentation/activities_feed.h"
 
+#include "features/activities/presentation/list/activity_list_edits.h"
 #include "features/activities/state/activities_bloc.h"
 
 #include <QPointer>
@@ -114,6 +115,17 @@ int ActivitiesFeed::setCompleted(const ActivityValue& activity, const QDateTime&
   const int token = nextToken_++;
   completions_.insert(token, std::move(completion));
   return token;
+}
+
+int ActivitiesFeed::completeOccurrence(const ActivityValue& activity, const QDateTime& day) {
+  if (!activity.valid())
+    return 0;
+  const ActivitiesSnapshot& data = snapshot();
+  // An undo of a completion that wrote nothing would reopen a day the user completed earlier.
+  if (ActivityListEdits::isAlreadyCompleted(data.activities, data.exceptions, activity.activity(),
+                                            dayOf(day)))
+    return 0;
+  return setCompleted(activity, day, true);
 }
 
 void ActivitiesFeed::undoCompletion(int token) {

@@ -32,6 +32,8 @@ class ActivitiesFeed final : public QObject {
   const ActivitiesSnapshot& snapshot() const { return snapshot_.snapshot(); }
   ActivitiesSnapshotValue snapshotValue() const { return snapshot_; }
   bool loaded() const;
+  // The holder itself, for views that read its current state between awaits.
+  ActivitiesBloc& bloc() const { return bloc_; }
 
   Q_INVOKABLE void addActivity(const quelta::ActivityValue& activity);
   Q_INVOKABLE void updateActivity(const quelta::ActivityValue& activity);
@@ -45,6 +47,8 @@ class ActivitiesFeed final : public QObject {
   // Completes (or reopens) the occurrence of `day`; gives the number that undoes it.
   Q_INVOKABLE int setCompleted(const quelta::ActivityValue& activity, const QDateTime& day, bool completed);
   Q_INVOKABLE void undoCompletion(int token);
+  // Completes the occurrence of `day` unless it is already done that day; 0 when it was left alone.
+  Q_INVOKABLE int completeOccurrence(const quelta::ActivityValue& activity, const QDateTime& day);
 
  Q_SIGNALS:
   void snapshotChanged();

@@ -32,9 +32,28 @@ ActivityValue FakeActivitiesFeed::make(const QVariantMap& fields) const {
     a.periodicity = ActivityPeriodicity::daily;
   if (fields.contains(QStringLiteral("color")))
     a.colorValue = qint64(fields.value(QStringLiteral("color")).toLongLong());
+  if (fields.contains(QStringLiteral("endTime")))
+    a.endTime = timeOf(fields.value(QStringLiteral("endTime")));
+  a.description = fields.value(QStringLiteral("description")).toString();
+  if (fields.contains(QStringLiteral("icon")))
+    a.iconName = fields.value(QStringLiteral("icon")).toString();
+  if (fields.contains(QStringLiteral("status")))
+    a.status = ActivityStatus(fields.value(QStringLiteral("status")).toInt());
+  if (fields.contains(QStringLiteral("priority")))
+    a.priority = ActivityPriority(fields.value(QStringLiteral("priority")).toInt());
+  if (fields.contains(QStringLiteral("sortOrder")))
+    a.sortOrder = fields.value(QStringLiteral("sortOrder")).toLongLong();
   for (const QVariant& done : fields.value(QStringLiteral("completedOn")).toList())
     a.completedDates << dayOf(done);
   return ActivityValue(a);
+}
+
+void FakeActivitiesFeed::reorder(const QVariantList& activities) {
+  lastReorder_.clear();
+  for (const QVariant& value : activities)
+    lastReorder_ << value.value<ActivityValue>().id();
+  ++reorders_;
+  Q_EMIT reordered();
 }
 
 void FakeActivitiesFeed::load(const QVariantList& activities) {

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -11,11 +12,13 @@ namespace quelta::test {
 
 // Stands for the account's activities feed in view tests: the same properties and signal, fed with
 // activities made from plain maps { id, title, type, day, time, end, endTime, parent, daily, color,
-// completedOn }.
+// completedOn, description, icon, status, sortOrder }.
 class FakeActivitiesFeed : public QObject {
   Q_OBJECT
   Q_PROPERTY(quelta::ActivitiesSnapshotValue snapshot READ snapshot NOTIFY snapshotChanged)
   Q_PROPERTY(bool loaded READ loaded WRITE setLoaded NOTIFY loadedChanged)
+  Q_PROPERTY(int reorders MEMBER reorders_ NOTIFY reordered)
+  Q_PROPERTY(QStringList lastReorder MEMBER lastReorder_ NOTIFY reordered)
 
  public:
   using QObject::QObject;
@@ -33,16 +36,21 @@ class FakeActivitiesFeed : public QObject {
   Q_INVOKABLE void load(const QVariantList& activities);
   Q_INVOKABLE void toast(const QString& message) { Q_EMIT errorToast(message); }
   Q_INVOKABLE quelta::ActivityValue make(const QVariantMap& fields) const;
+  // Records the ids of a reorder, as the feed would send it.
+  Q_INVOKABLE void reorder(const QVariantList& activities);
 
  Q_SIGNALS:
   void snapshotChanged();
   void loadedChanged();
   void errorToast(const QString& message);
+  void reordered();
 
  private:
   ActivitiesSnapshotValue snapshot_;
   quint64 revision_ = 0;
   bool loaded_ = false;
+  int reorders_ = 0;
+  QStringList lastReorder_;
 };
 
 }  // namespace quelta::test

@@ -5,6 +5,8 @@
 #include "features/activities/presentation/activity_visuals.h"
 #include "features/activities/presentation/desktop_calendar_rules.h"
 #include "features/activities/presentation/desktop_month_rules.h"
+#include "features/activities/presentation/list/activity_list_sections.h"
+#include "features/activities/presentation/shared_views/activity_view_rules.h"
 #include "features/activities/presentation/statistics_rules.h"
 
 #include <QCoreApplication>
@@ -15,6 +17,7 @@ using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(TimelineDisplayMode)
 Q_DECLARE_METATYPE(ViewMode)
+Q_DECLARE_METATYPE(DesktopDisplayMode)
 
 namespace {
 
@@ -475,6 +478,278 @@ class TestActivitiesPresentationRules : public QObject {
     QCOMPARE(cubit.state().selectedDay, CalendarDate(2026, 7, 4));
     QCOMPARE(StatisticsCubit(std::nullopt, DateTime::local(2026, 6, 1, 12)).state().selectedDay,
              CalendarDate(2026, 6, 1));
+  }
+
+  // Shared activity views.
+
+  void desktopOpeningMode_data() {
+    QTest::addColumn<std::optional<QStringList>>("order");
+    QTest::addColumn<DesktopDisplayMode>("mode");
+    QTest::newRow("settings not loaded") << std::optional<QStringList>() << DesktopDisplayMode::timeline;
+    QTest::newRow("repeats and an unknown key")
+        << std::optional<QStringList>({u"calendar"_s, u"calendar"_s, u"board"_s})
+        << DesktopDisplayMode::calendar;
+    QTest::newRow("list first") << std::optional<QStringList>({u"list"_s, u"days"_s})
+                                << DesktopDisplayMode::list;
+    QTest::newRow("empty order") << std::optional<QStringList>(QStringList{}) << DesktopDisplayMode::timeline;
+  }
+  void desktopOpeningMode() {
+    QFETCH(std::optional<QStringList>, order);
+    QFETCH(DesktopDisplayMode, mode);
+    QCOMPARE(initialDesktopMode(order), mode);
+    QCOMPARE(desktopModeForKey(u"anything"_s), DesktopDisplayMode::timeline);
+  }
+
+  void dayHeaderHeight_data() {
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("circle");
+    QTest::addColumn<double>("height");
+    QTest::newRow("unscaled") << 1.0 << 26.0 << 47.0;
+    QTest::newRow("one and a half") << 1.5 << 39.0 << 66.5;
+  }
+  void dayHeaderHeight() {
+    QFETCH(double, scale);
+    QFETCH(double, circle);
+    QFETCH(double, height);
+    QCOMPARE(DayColumnsHeader::circleSizeFor(scale), circle);
+    QCOMPARE(DayColumnsHeader::heightFor(scale), height);
+  }
+
+  void cardTimeLabel_data() {
+    QTest::addColumn<std::optional<DateTime>>("due");
+    QTest::addColumn<std::optional<DateTime>>("end");
+    QTest::addColumn<std::optional<TimeFormat>>("format");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<std::optional<QString>>("label");
+    const auto at = [](int day, int h, int m, int s = 0) {
+      return std::optional(DateTime::local(2025, 1, day, h, m, s));
+    };
+    const std::optional<TimeFormat> h24;
+    const std::optional<QString> none;
+    QTest::newRow("no due time") << std::optional<DateTime>() << at(31, 10, 0) << h24 << u"en"_s << none;
+    QTest::newRow("start alone") << at(31, 9, 0) << std::optional<DateTime>() << h24 << u"en"_s
+                                 << std::optional(u"09:00"_s);
+    QTest::newRow("hours and minutes")
+        << at(31, 9, 0) << at(31, 10, 30) << h24 << u"en"_s << std::optional(u"09:00–10:30 (1h 30min)"_s);
+    QTest::newRow("whole hours") << at(31, 9, 0) << at(31, 11, 0) << h24 << u"en"_s
+                                 << std::optional(u"09:00–11:00 (2h)"_s);
+    QTest::newRow("minutes") << at(31, 9, 0) << at(31, 9, 45) << h24 << u"en"_s
+                             << std::optional(u"09:00–09:45 (45min)"_s);
+    QTest::newRow("next day") << at(31, 22, 0) << std::optional(DateTime::local(2025, 2, 1, 1, 0)) << h24
+                              << u"en"_s << std::optional(u"22:00–1 Feb 01:00 (3h)"_s);
+    QTest::newRow("end before start")
+        << at(31, 9, 30) << at(31, 9, 0) << h24 << u"en"_s << std::optional(u"09:30–09:00 (-30min)"_s);
+    QTest::newRow("59 minutes and a few seconds")
+        << at(31, 9, 0) << at(31, 9, 59, 59) << h24 << u"en"_s << std::optional(u"09:00–09:59 (59min)"_s);
+    QTest::newRow("60 minutes") << at(31, 9, 0) << at(31, 10, 0) << h24 << u"en"_s
+                                << std::optional(u"09:00–10:00 (1h)"_s);
+    QTest::newRow("russian") << at(31, 9, 0) << at(31, 10, 30) << h24 << u"ru"_s
+                             << std::optional(u"09:00–10:30 (1ч 30мин)"_s);
+    QTest::newRow("russian minutes") << at(31, 9, 0) << at(31, 9, 45) << h24 << u"ru"_s
+                                     << std::optional(u"09:00–09:45 (45мин)"_s);
+    QTest::newRow("12-hour") << at(31, 9, 0) << at(31, 13, 0) << std::optional(TimeFormat::h12) << u"en"_s
+                             << std::optional(u"9:00 AM–1:00 PM (4h)"_s);
+  }
+  void cardTimeLabel() {
+    QFETCH(std::optional<DateTime>, due);
+    QFETCH(std::optional<DateTime>, end);
+    QFETCH(std::optional<TimeFormat>, format);
+    QFETCH(QString, locale);
+    QFETCH(std::optional<QString>, label);
+    Activity a = activity(u"a"_s);
+    a.dueTime = due;
+    a.endTime = end;
+    QCOMPARE(ActivityCard::timeLabelFor(a, format, locale), label);
+  }
+
+  void cardLookAndSwipe() {
+    QCOMPARE(ActivityCard::minimumHeightFor(QString(29, u'x'), {}), 54.0);
+    QCOMPARE(ActivityCard::minimumHeightFor(QString(30, u'x'), {}), 58.0);
+    QCOMPARE(ActivityCard::minimumHeightFor(u"Short"_s, u"A note"_s), 58.0);
+    QCOMPARE(SwipeToCompleteCard::thresholdFor(150), 80.0);
+    QCOMPARE(SwipeToCompleteCard::thresholdFor(300), 99.0);
+    QCOMPARE(SwipeToCompleteCard::thresholdFor(800), 200.0);
+    // 20 across and 10 down is not clearly sideways: 20 is not more than 2.5 × 10.
+    QVERIFY(!SwipeToCompleteCard::acceptsDrag(QPointF(20, 10), 8));
+    QVERIFY(!SwipeToCompleteCard::acceptsDrag(QPointF(25, 10), 8));
+    QVERIFY(SwipeToCompleteCard::acceptsDrag(QPointF(-26, 10), 8));
+    QVERIFY(!SwipeToCompleteCard::acceptsDrag(QPointF(7, 0), 8));
+    QCOMPARE(SwipeToCompleteCard::progressFor(-50, 100), 0.5);
+    QCOMPARE(SwipeToCompleteCard::progressFor(300, 100), 1.0);
+  }
+
+  void rescheduleRounding_data() {
+    QTest::addColumn<DateTime>("value");
+    QTest::addColumn<DateTime>("rounded");
+    QTest::newRow("10:02") << DateTime::local(2025, 3, 10, 10, 2, 40) << DateTime::local(2025, 3, 10, 10, 0);
+    QTest::newRow("10:03") << DateTime::local(2025, 3, 10, 10, 3) << DateTime::local(2025, 3, 10, 10, 5);
+    QTest::newRow("10:57") << DateTime::local(2025, 3, 10, 10, 57) << DateTime::local(2025, 3, 10, 10, 55);
+    QTest::newRow("10:58") << DateTime::local(2025, 3, 10, 10, 58) << DateTime::local(2025, 3, 10, 11, 0);
+    QTest::newRow("23:59") << DateTime::local(2025, 3, 10, 23, 59) << DateTime::local(2025, 3, 11, 0, 0);
+  }
+  void rescheduleRounding() {
+    QFETCH(DateTime, value);
+    QFETCH(DateTime, rounded);
+    QCOMPARE(RescheduleSheet::roundToInterval(value), rounded);
+  }
+
+  // Fourteen consecutive dates, each once, across the spring clock change in the zones that have one.
+  void rescheduleDayPills() {
+    const QList<RescheduleSheet::DayPill> pills =
+        RescheduleSheet::dayPills(CalendarDate(2026, 3, 22), u"en"_s);
+    QCOMPARE(pills.size(), 14);
+    QCOMPARE(pills.first().caption, u"Tod"_s);
+    QCOMPARE(pills.at(1).caption, u"Mon"_s);
+    for (int i = 0; i < 14; ++i)
+      QCOMPARE(pills.at(i).date, CalendarDate(2026, 3, 22 + i));
+    QCOMPARE(pills.last().dayOfMonth, 4);
+    QCOMPARE(RescheduleSheet::dayPills(CalendarDate(2026, 3, 22), u"ru"_s).first().caption, u"Сег"_s);
+  }
+
+  void rescheduleWheel() {
+    const DateTime nine = DateTime::local(2025, 3, 10, 9, 0);
+    const RescheduleSheet::Times withEnd{nine, DateTime::local(2025, 3, 10, 10, 0)};
+    // Moving the start keeps the length.
+    QCOMPARE(
+        RescheduleSheet::wheelTurned(withEnd, false, DateTime::local(2025, 3, 10, 9, 30)),
+        (RescheduleSheet::Times{DateTime::local(2025, 3, 10, 9, 30), DateTime::local(2025, 3, 10, 10, 30)}));
+    // An end wheeled before the start stays where it was put.
+    QCOMPARE(RescheduleSheet::wheelTurned(withEnd, true, DateTime::local(2025, 3, 10, 8, 0)),
+             (RescheduleSheet::Times{nine, DateTime::local(2025, 3, 10, 8, 0)}));
+    QCOMPARE(RescheduleSheet::wheelTurned({nine, std::nullopt}, false, DateTime::local(2025, 3, 10, 7, 5)),
+             (RescheduleSheet::Times{DateTime::local(2025, 3, 10, 7, 5), std::nullopt}));
+    QCOMPARE(RescheduleSheet::endPillTapped({DateTime::local(2025, 3, 10, 23, 0), std::nullopt}).end,
+             std::optional(DateTime::local(2025, 3, 11, 0, 0)));
+  }
+
+  // One list of activities seen on several days, in both views; each row names every section's rows as
+  // id, ^depth, #children and <breadcrumb.
+  void listSections_data() {
+    QTest::addColumn<CalendarDate>("day");
+    QTest::addColumn<bool>("showCompleted");
+    QTest::addColumn<QStringList>("expanded");
+    QTest::addColumn<QString>("sections");
+    const CalendarDate d(2025, 3, 12);
+    QTest::newRow("the day") << d << false << QStringList{}
+                             << u"day: r, s, nine2, nine1#1, k<Overdue one, u | overdue: o | "
+                                u"nodate: n2, n<Nine one"_s;
+    QTest::newRow("a parent expanded") << d << false << QStringList{u"nine1"_s}
+                                       << u"day: r, s, nine2, nine1#1, k2^1, k<Overdue one, u | overdue: o | "
+                                          u"nodate: n2, n<Nine one"_s;
+    QTest::newRow("a week ahead") << d.addDays(7) << false << QStringList{}
+                                  << u"day: rc, r, t | overdue: o#1, s, nine2, nine1#1, u | "
+                                     u"nodate: n2, n<Nine one"_s;
+    QTest::newRow("inside the span") << d.addDays(1) << false << QStringList{}
+                                     << u"day: rc, r, t, s | overdue: o#1, nine2, nine1#1, u | "
+                                        u"nodate: n2, n<Nine one"_s;
+    QTest::newRow("before the overdue one starts")
+        << d.addDays(-2) << false << QStringList{} << u"day: rc, r, t | overdue:  | nodate: n2, n<Nine one"_s;
+    QTest::newRow("completed view") << d << true << QStringList{}
+                                    << u"day: rc, done | overdue:  | nodate: "_s;
+    QTest::newRow("completed view, nothing done")
+        << d.addDays(-2) << true << QStringList{} << u"day:  | overdue:  | nodate: "_s;
+  }
+  void listSections() {
+    QFETCH(CalendarDate, day);
+    QFETCH(bool, showCompleted);
+    QFETCH(QStringList, expanded);
+    QFETCH(QString, sections);
+    const CalendarDate d(2025, 3, 12);
+    const auto at = [](const CalendarDate& on, int h, int m) {
+      return DateTime::local(on.year(), on.month(), on.day(), h, m);
+    };
+    const auto dailyAt = [&](const QString& id, int h, int m) {
+      Activity a = daily(id, CalendarDate(2025, 3, 1));
+      a.dueTime = at(CalendarDate(2025, 3, 1), h, m);
+      return a;
+    };
+    const auto oneOff = [&](const QString& id, const CalendarDate& on, std::optional<int> hour,
+                            const QString& title = {}) {
+      Activity a = activity(id, title);
+      a.dueDate = on;
+      if (hour)
+        a.dueTime = at(on, *hour, 0);
+      return a;
+    };
+    Activity r = dailyAt(u"r"_s, 7, 0);
+    Activity t = dailyAt(u"t"_s, 7, 30);
+    Activity rc = dailyAt(u"rc"_s, 6, 30);
+    rc.completedDates = {d};
+    Activity c = dailyAt(u"c"_s, 8, 0);
+    c.status = ActivityStatus::completed;
+    Activity o = oneOff(u"o"_s, d.addDays(-1), 6, u"Overdue one"_s);
+    Activity s = oneOff(u"s"_s, d, 8);
+    s.endDate = d.addDays(2);
+    Activity nine1 = oneOff(u"nine1"_s, d, 9, u"Nine one"_s);
+    Activity nine2 = oneOff(u"nine2"_s, d, 9);
+    nine2.createdAt = DateTime::local(2024, 2, 1);
+    Activity k2 = oneOff(u"k2"_s, d, 10);
+    k2.parentActivityId = u"nine1"_s;
+    Activity k = oneOff(u"k"_s, d, 11);
+    k.parentActivityId = u"o"_s;
+    Activity u = oneOff(u"u"_s, d, std::nullopt);
+    Activity done = oneOff(u"done"_s, d, 12);
+    done.status = ActivityStatus::completed;
+    Activity n = activity(u"n"_s);
+    n.sortOrder = 2;
+    n.parentActivityId = u"nine1"_s;
+    Activity n2 = activity(u"n2"_s);
+    n2.sortOrder = 1;
+    Activity nd = activity(u"nd"_s);
+    nd.status = ActivityStatus::completed;
+    Activity hidden = oneOff(u"hidden"_s, d, 9);
+    hidden.showInList = false;
+    const QList<Activity> all{r, n, t, rc, c, o, s, nine1, r, nine2, k2, k, u, done, n2, nd, hidden};
+    ActivityException tombstone;
+    tombstone.id = u"x"_s;
+    tombstone.seriesId = u"t"_s;
+    tombstone.originalDate = d;
+    tombstone.isDeleted = true;
+    const ActivityExceptionIndex index = ActivityExceptionIndex::of({tombstone});
+
+    const ActivityListSections::Buckets buckets =
+        ActivityListSections::sortIntoSections(all, index, day, showCompleted);
+    const ActivityListSections::Rows rows =
+        ActivityListSections::rowsFor(buckets, all, [&](const QString& id) { return expanded.contains(id); });
+    const auto names = [](const QList<ActivityListSections::Row>& list) {
+      QStringList out;
+      for (const ActivityListSections::Row& row : list) {
+        QString name = row.activity.id;
+        if (row.depth > 0)
+          name += u'^' + QString::number(row.depth);
+        if (row.childCount > 0)
+          name += u'#' + QString::number(row.childCount);
+        if (row.parentTitle)
+          name += u'<' + *row.parentTitle;
+        out << name;
+      }
+      return out.join(u", "_s);
+    };
+    QCOMPARE(
+        u"day: %1 | overdue: %2 | nodate: %3"_s.arg(names(rows.day), names(rows.overdue), names(rows.noDate)),
+        sections);
+    QCOMPARE(ActivityListSections::hasVisibleActivities(all, day, index, showCompleted),
+             !buckets.day.isEmpty() || !buckets.overdue.isEmpty() || !buckets.noDate.isEmpty());
+  }
+
+  void listReorders() {
+    const QList<Activity> all{activity(u"a"_s), activity(u"x"_s), activity(u"b"_s), activity(u"c"_s),
+                              activity(u"y"_s)};
+    const QList<Activity> noDate{activity(u"a"_s), activity(u"b"_s), activity(u"c"_s)};
+    const auto ids = [](const QList<Activity>& list) {
+      QStringList out;
+      for (const Activity& a : list)
+        out << a.id;
+      return out.join(u',');
+    };
+    // The desktop: the first of three dropped after the last (the slot before the removal is 3).
+    QCOMPARE(ids(*ActivityListSections::desktopReorder(all, noDate, 0, 3)), u"x,y,b,c,a"_s);
+    QCOMPARE(ids(*ActivityListSections::desktopReorder(all, noDate, 1, 1)), u"x,y,a,b,c"_s);
+    QVERIFY(!ActivityListSections::desktopReorder(all, noDate, 3, 0));
+    // The compact list sends the moved rows alone.
+    const QList<Activity> four{activity(u"a"_s), activity(u"b"_s), activity(u"c"_s), activity(u"d"_s)};
+    QCOMPARE(ids(ActivityListSections::mobileReorder(four, 1, 0)), u"b,a,c,d"_s);
+    QCOMPARE(ids(ActivityListSections::mobileReorder(four, 0, 4)), u"b,c,d,a"_s);
   }
 };
 

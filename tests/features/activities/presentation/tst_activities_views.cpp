@@ -13,6 +13,7 @@ Q_IMPORT_QML_PLUGIN(Quelta_SharedPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_NavigationPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_PickersPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_TimelinePlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_ActivityDetailPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_ActivitiesPlugin)
 
 class Setup : public QObject {

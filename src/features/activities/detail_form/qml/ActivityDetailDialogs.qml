@@ -62,4 +62,18 @@ QtObject {
                              { name: "deleteButton", text: ru ? "Удалить" : "Delete", value: true, danger: true }],
                             onResult)
     }
+
+    // "thisOnly", "thisAndFuture" or undefined.
+    function showRecurringTimeDialog(context, onResult) {
+        const ru = dialogs.russian()
+        return dialogs.show(context, ru ? "Изменить время?" : "Change time?",
+                            ru ? "Изменить время только для этого события или для этого и всех последующих?"
+                               : "Change time for this event only, or for this and all following?",
+                            [{ name: "cancelButton", text: ru ? "Отмена" : "Cancel", value: undefined, danger: false },
+                             { name: "thisOnlyButton", text: ru ? "Только это" : "Only this", value: "thisOnly",
+                               danger: false },
+                             { name: "thisAndFutureButton", text: ru ? "Это и последующие" : "This and following",
+                               value: "thisAndFuture", danger: false }],
+                            onResult)
+    }
 }

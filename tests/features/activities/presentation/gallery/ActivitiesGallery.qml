@@ -154,4 +154,136 @@ Rectangle {
             }
         }
     }
+    Loader {
+        anchors.fill: parent
+        active: root.scene === "cards"
+        sourceComponent: Item {
+            id: cards
+            readonly property var running: busy.make({ id: "c1", title: "Quarterly report", day: new Date(2026, 5, 10),
+                                                        time: new Date(2026, 5, 10, 9, 0),
+                                                        endTime: new Date(2026, 5, 10, 10, 30), parent: "x" })
+            readonly property var done: busy.make({ id: "c2", title: "Morning reading with a long title", type: 0,
+                                                     daily: true, day: new Date(2026, 4, 1), icon: "menu_book",
+                                                     time: new Date(2026, 4, 1, 7, 0),
+                                                     completedOn: [new Date(2026, 5, 10)] })
+            readonly property var described: busy.make({ id: "c3", title: "Dentist", type: 2, day: new Date(2026, 5, 10),
+                                                          time: new Date(2026, 5, 10, 22, 0),
+                                                          endTime: new Date(2026, 5, 11, 1, 0),
+                                                          description: "Bring the insurance card and the X-ray from last year; ask about the crown." })
+            DayColumnsHeader {
+                x: 24
+                y: 16
+                width: 420
+                russian: false
+                today: new Date(2026, 5, 10)
+                days: [new Date(2026, 5, 8), new Date(2026, 5, 9), new Date(2026, 5, 10), new Date(2026, 5, 11),
+                       new Date(2026, 5, 12), new Date(2026, 5, 13), new Date(2026, 5, 14)]
+            }
+            NowLineHorizontal { x: 24; y: 76; width: 420 }
+            Column {
+                x: 24
+                y: 110
+                spacing: 12
+                ActivityCard { width: 360; compact: true; showHint: true; activity: cards.running
+                               day: new Date(2026, 5, 10); elapsedFraction: 0.4; parentTitle: "Work"; timeFormat: "h24"; russian: false }
+                ActivityCard { width: 360; compact: true; showHint: true; activity: cards.done
+                               day: new Date(2026, 5, 10); timeFormat: "h24"; russian: false }
+                ActivityCard { width: 360; compact: true; activity: cards.described
+                               day: new Date(2026, 5, 10); timeFormat: "h24"; russian: false }
+            }
+            Column {
+                x: 430
+                y: 110
+                spacing: 12
+                ActivityCard { width: 440; compact: false; activity: cards.running
+                               day: new Date(2026, 5, 10); elapsedFraction: 0.4; parentTitle: "Work"; timeFormat: "h24"; russian: false }
+                ActivityCard { width: 440; compact: false; activity: cards.done
+                               day: new Date(2026, 5, 10); timeFormat: "h24"; russian: false }
+                ActivityCard { width: 440; compact: false; activity: cards.described
+                               day: new Date(2026, 5, 10); timeFormat: "h24"; russian: false }
+                SwipeToCompleteCard {
+                    width: 440
+                    color: Theme.colors.accent
+                    radius: 20
+                    offset: 70
+                    ActivityCard { width: 440; compact: false; activity: cards.running
+                                   day: new Date(2026, 5, 10); timeFormat: "h24"; russian: false }
+                }
+            }
+        }
+    }
+    Loader {
+        anchors.fill: parent
+        active: root.scene === "sheet"
+        sourceComponent: Item {
+            Rectangle {
+                anchors.fill: sheetBody
+                anchors.topMargin: -24
+                radius: 24
+                color: Theme.colors.background
+            }
+            RescheduleSheet {
+                id: sheetBody
+                y: 60
+                width: parent.width
+                height: implicitHeight
+                russian: false
+                timeFormat: "h24"
+                today: new Date(2026, 5, 10)
+                day: new Date(2026, 5, 11)
+                activity: busy.make({ id: "s1", title: "Dentist appointment", type: 2, day: new Date(2026, 5, 11),
+                                      time: new Date(2026, 5, 11, 16, 13), endTime: new Date(2026, 5, 11, 17, 0) })
+            }
+        }
+    }
+    FakeActivitiesFeed { id: lists }
+    readonly property var listData: [
+        { id: "l1", title: "Pay rent", day: new Date(2026, 5, 8), status: 0, priority: 3 },
+        { id: "l2", title: "Standup", day: new Date(2026, 5, 10), time: new Date(2026, 5, 10, 9, 0),
+          endTime: new Date(2026, 5, 10, 9, 30), status: 1 },
+        { id: "l3", title: "Prepare the slides", day: new Date(2026, 5, 10), time: new Date(2026, 5, 10, 11, 0),
+          parent: "l2", description: "Twelve slides at most" },
+        { id: "l4", title: "Morning reading", type: 0, daily: true, day: new Date(2026, 4, 1), icon: "menu_book",
+          time: new Date(2026, 4, 1, 7, 0) },
+        { id: "l5", title: "Buy a gift", sortOrder: 0 },
+        { id: "l6", title: "Renew the passport", sortOrder: 1, parent: "l2" }
+    ]
+    Loader {
+        anchors.fill: parent
+        active: root.scene === "desktopList"
+        onActiveChanged: if (active) lists.load(root.listData)
+        sourceComponent: Flickable {
+            contentHeight: panel.implicitHeight
+            DesktopListPanel {
+                id: panel
+                x: 24
+                y: 24
+                width: parent.width - 48
+                today: new Date(2026, 5, 10)
+                day: new Date(2026, 5, 10)
+                timeFormat: "h24"
+                russian: false
+                opensDetail: false
+                snapshot: lists.snapshot
+            }
+        }
+    }
+    Loader {
+        anchors.fill: parent
+        active: root.scene === "mobileList" || root.scene === "mobileListOtherDay"
+        onActiveChanged: if (active) lists.load(root.listData)
+        sourceComponent: Flickable {
+            contentHeight: mobile.implicitHeight + 40
+            MobileListMode {
+                id: mobile
+                y: 20
+                width: parent.width
+                now: new Date(2026, 5, 10, 10, 0)
+                day: root.scene === "mobileList" ? new Date(2026, 5, 10) : new Date(2026, 5, 12)
+                timeFormat: "h24"
+                russian: false
+                snapshot: lists.snapshot
+            }
+        }
+    }
 }

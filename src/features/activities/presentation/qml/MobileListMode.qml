@@ -1,0 +1,139 @@
+import QtQuick
+import Quelta.Theme
+import Quelta.Shared
+import Quelta.Navigation
+import Quelta.Activities
+
+// The list view on compact windows: the day's section first (on today's plate), then "Overdue", then
+// "No date". A row leaving by a swipe collapses in place (280 ms); undated rows are picked up by a long
+// press and reported with the undated list through `reorder`.
+Item {
+    id: list
+
+    property activitiesSnapshot snapshot
+    property bool showCompleted: false
+    property date day: new Date()
+    property date now: new Date()
+    property real bottomInset: 120
+    property string timeFormat: ""
+    property bool russian: Qt.uiLanguage.startsWith("ru")
+    readonly property alias model: rows
+
+    signal openRequested(activityValue activity, date day)
+    signal completeRequested(activityValue activity)
+    // With a feed, a dropped undated row is written at once (the undated rows alone, renumbered).
+    property var feed: null
+
+    // The undated row at `oldIndex` dropped at slot `newIndex` (the slot before the row left).
+    signal reorderRequested(int oldIndex, int newIndex)
+
+    implicitHeight: column.implicitHeight + list.bottomInset
+
+    function dayStart() {
+        return new Date(list.day.getFullYear(), list.day.getMonth(), list.day.getDate())
+    }
+
+    ActivityListModel {
+        id: rows
+        snapshot: list.snapshot
+        day: list.day
+        today: list.now
+        showCompleted: list.showCompleted
+        compact: true
+        russian: list.russian
+    }
+
+    AnimatedRemovalColumn {
+        id: column
+        width: list.width
+        rows: rows.rowList
+        delegate: Item {
+            id: entry
+            property var rowValue: ({})
+            readonly property bool isTitle: entry.rowValue.kind === "title"
+            readonly property real inset: entry.rowValue.band ? 20 : 20
+
+            objectName: entry.rowValue.kind === "row" ? "mobileRow-" + entry.rowValue.key : (entry.rowValue.key || "")
+            width: column.width
+            height: entry.isTitle ? titleText.implicitHeight + 8 + (entry.rowValue.first ? 0 : 20) + (entry.rowValue.band ? 8 : 0)
+                                  : rowItem.implicitHeight
+            z: hold.lifted ? 10 : 0
+
+            Rectangle {
+                objectName: "todayPlate"
+                visible: entry.rowValue.band === true
+                x: 12
+                width: parent.width - 24
+                y: entry.isTitle && !entry.rowValue.first ? 20 : 0
+                height: parent.height - y
+                radius: entry.isTitle || entry.rowValue.lastInBand ? 12 : 0
+                // Opaque, so the square patch over the rounded corners does not show as a darker band.
+                color: Qt.tint(Theme.colors.background, Theme.colors.subtleFill)
+                Rectangle {
+                    visible: parent.radius > 0 && !(entry.isTitle && entry.rowValue.lastInBand)
+                    width: parent.width
+                    height: 12
+                    y: entry.isTitle ? parent.height - 12 : 0
+                    color: parent.color
+                }
+            }
+            StyledText {
+                id: titleText
+                visible: entry.isTitle
+                x: entry.rowValue.band ? 20 : 20
+                y: (entry.rowValue.first ? 0 : 20) + (entry.rowValue.band ? 8 : 0)
+                text: entry.rowValue.text || ""
+                style: Theme.text.titleMedium
+                font.bold: true
+                color: entry.rowValue.section === "overdue" ? Theme.colors.error
+                       : entry.rowValue.section === "day" ? Theme.colors.accent : Theme.colors.textPrimary
+            }
+            HoldDragArea {
+                id: hold
+                visible: !entry.isTitle
+                anchors.fill: parent
+                active: entry.rowValue.section === "noDate" && entry.rowValue.kind === "row"
+                scale: hold.lifted ? 1.05 : 1
+                Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
+                transform: Translate { y: hold.dragY }
+                onDropped: y => {
+                    const from = entry.rowValue.noDateIndex
+                    const target = Math.max(0, Math.min(rows.noDateCount - 1, from + Math.round(y / entry.height)))
+                    const slot = target > from ? target + 1 : target
+                    list.reorderRequested(from, slot)
+                    if (list.feed)
+                        list.feed.reorder(rows.noDateOnlyReorder(from, slot))
+                }
+
+                Rectangle {
+                    anchors.fill: parent
+                    visible: hold.lifted
+                    radius: 8
+                    color: Theme.colors.surface
+                }
+                MobileListRow {
+                    id: rowItem
+                    x: entry.rowValue.band ? 12 : 0
+                    width: parent.width - 2 * x
+                    visible: entry.rowValue.kind === "row"
+                    day: list.dayStart()
+                    depth: entry.rowValue.depth || 0
+                    parentTitle: entry.rowValue.parentTitle || ""
+                    childCount: entry.rowValue.childCount || 0
+                    expanded: entry.rowValue.expanded === true
+                    timeFormat: list.timeFormat
+                    russian: list.russian
+                    onOpened: list.openRequested(rowItem.activity, list.dayStart())
+                    onCompleted: list.completeRequested(rowItem.activity)
+                    onToggleExpandRequested: rows.toggleExpand(entry.rowValue.key)
+                }
+                Binding {
+                    when: entry.rowValue.activity !== undefined
+                    target: rowItem
+                    property: "activity"
+                    value: entry.rowValue.activity
+                }
+            }
+        }
+    }
+}

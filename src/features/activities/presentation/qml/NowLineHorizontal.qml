@@ -1,0 +1,43 @@
+import QtQuick
+import Quelta.Theme
+import Quelta.Timeline
+
+// The current-time marker across a day column: the pulsing dot, then a 2 px line fading out to the right.
+// Each line pulses on its own (2 s forwards, 2 s back), from the moment it is made.
+Item {
+    id: line
+
+    property color color: Theme.colors.accent
+    property real pulse: 0
+
+    implicitHeight: 12
+    height: implicitHeight
+
+    SequentialAnimation on pulse {
+        objectName: "pulse"
+        running: true
+        loops: Animation.Infinite
+        NumberAnimation { from: 0; to: 1; duration: 2000 }
+        NumberAnimation { from: 1; to: 0; duration: 2000 }
+    }
+
+    NowDot {
+        id: dot
+        objectName: "nowDot"
+        anchors.verticalCenter: parent.verticalCenter
+        color: line.color
+        pulse: line.pulse
+    }
+    Rectangle {
+        objectName: "nowRule"
+        anchors.left: dot.right
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        height: 2
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: line.color }
+            GradientStop { position: 1; color: Qt.rgba(line.color.r, line.color.g, line.color.b, 0) }
+        }
+    }
+}
