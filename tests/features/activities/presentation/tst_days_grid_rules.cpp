@@ -1,7 +1,6 @@
 #include "features/activities/domain/activity_fixtures.h"
 #include "features/activities/presentation/days/day_activities_projection.h"
 #include "features/activities/presentation/days/day_block_slots.h"
-#include "features/activities/presentation/days/day_columns_header_stand_in.h"
 #include "features/activities/presentation/days/days_grid_rules.h"
 
 #include <QTest>
@@ -278,11 +277,10 @@ class TestDaysGridRules : public QObject {
              width);
   }
 
+  // The hour rows start below the shared header plus 20.
   void headerInset() {
-    QCOMPARE(DayColumnsHeaderStandIn::heightFor(1), 47.0);
     QCOMPARE(DaysGridRules::gridTopInsetFor(1), 67.0);
-    QCOMPARE(DayColumnsHeaderStandIn::heightFor(1.5), 66.5);
-    QCOMPARE(DayColumnsHeaderStandIn::circleSizeFor(1.5), 39.0);
+    QCOMPARE(DaysGridRules::gridTopInsetFor(1.5), 86.5);
   }
 
   void tapTime_data() {

@@ -4,7 +4,7 @@
 #include "features/activities/domain/activity_completion.h"
 #include "features/activities/domain/activity_date_range.h"
 #include "features/activities/domain/occurrence_queries.h"
-#include "features/activities/presentation/days/day_columns_header_stand_in.h"
+#include "features/activities/presentation/shared_views/activity_view_rules.h"
 
 #include <cmath>
 
@@ -489,11 +489,11 @@ QVariantMap DaysGridModel::emptyTap(double x, double y) const {
 }
 
 double DaysGridQml::headerHeight(double textScale) const {
-  return DayColumnsHeaderStandIn::heightFor(textScale);
+  return DayColumnsHeader::heightFor(textScale);
 }
 
 double DaysGridQml::circleSize(double textScale) const {
-  return DayColumnsHeaderStandIn::circleSizeFor(textScale);
+  return DayColumnsHeader::circleSizeFor(textScale);
 }
 
 double DaysGridQml::gridTopInset(double textScale) const {

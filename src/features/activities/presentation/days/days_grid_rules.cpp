@@ -1,7 +1,7 @@
 #include "features/activities/presentation/days/days_grid_rules.h"
 
 #include "features/activities/domain/activity_date_range.h"
-#include "features/activities/presentation/days/day_columns_header_stand_in.h"
+#include "features/activities/presentation/shared_views/activity_view_rules.h"
 #include "shared/timeline/timeline_metrics.h"
 
 #include <algorithm>
@@ -44,7 +44,7 @@ double columnWidth(double maxWidth, int dayCount, double minimum, double require
 }
 
 double gridTopInsetFor(double textScale) {
-  return DayColumnsHeaderStandIn::heightFor(textScale) + headerGap;
+  return DayColumnsHeader::heightFor(textScale) + headerGap;
 }
 
 TapTime tapTime(double x, double y, double columnWidth, int dayCount) {

@@ -48,9 +48,12 @@ Item {
         autoScroller.stop()
     }
 
-    ActivityCompletionFeedbackStandIn {
+    // Completion through the shared feedback (confetti, the write, the undo toast) unless a host gives its own.
+    QtObject {
         id: defaultFeedback
-        feed: host.feed
+        function toggleCompletion(activity, context, day) {
+            ActivityCompletionFeedback.toggleCompletion(host.feed, activity, context, day)
+        }
     }
 
     DaysGridModel {

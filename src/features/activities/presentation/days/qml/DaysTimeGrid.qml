@@ -70,11 +70,10 @@ Item {
         contentHeight: grid.height
         snapStep: grid.snap ? grid.columnWidth : 0
 
-        DayColumnsHeaderStandIn {
+        DayColumnsHeader {
             width: strip.contentWidth
             days: grid.model ? grid.model.days : []
-            now: grid.model && !isNaN(grid.model.now) ? grid.model.now : new Date()
-            colors: grid.colors
+            today: grid.model && !isNaN(grid.model.now) ? grid.model.now : new Date()
             textScale: grid.textScale
         }
 
@@ -107,7 +106,7 @@ Item {
                 model: grid.model
                 delegate: grid.blockDelegate
             }
-            NowLineHorizontalStandIn {
+            NowLineHorizontal {
                 objectName: "nowLine"
                 readonly property date now: grid.model ? grid.model.now : new Date()
                 visible: grid.model !== null && grid.model.todayIndex >= 0
@@ -115,7 +114,6 @@ Item {
                 y: (now.getHours() + now.getMinutes() / 60) * 80 - 1 - (height - 2) / 2
                 z: 10000000
                 width: grid.columnWidth
-                colors: grid.colors
             }
         }
     }
