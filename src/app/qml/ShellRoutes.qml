@@ -370,6 +370,11 @@ Item {
         ActivitiesPage {
             feed: routes.shell.seams ? routes.shell.seams.activities : null
             settings: routes.shell.seams ? routes.shell.seams.settings : null
+            tags: routes.tagsScreen ? routes.tagsScreen.tagList : []
+            knowledgePages: routes.tagsScreen ? routes.tagsScreen.pageList : []
+            knowledgeUpdate: (id, changes) => routes.tagsScreen ? routes.tagsScreen.updateKnowledgePage(id, changes)
+                                                               : false
+            knowledgeDelete: id => { if (routes.tagsScreen) routes.tagsScreen.deleteKnowledgePage(id) }
         }
     }
 

@@ -130,6 +130,15 @@ TestCase {
         compare(probe.openRecords(main.sessionStore, main.tabs.activeIndex), [])
     }
 
+    // The activities page is given the account's tags and loaded pages for linking.
+    function test_activitiesPageHasTheTagsAndPages() {
+        const page = findChild(mainPage(), "activitiesPage")
+        verify(page)
+        tryVerify(() => page.tags.some(t => t.id === "t-home" && t.name === "Home"), 3000, "the tags")
+        tryVerify(() => page.knowledgePages.some(p => p.title === "Reading list"), 3000, "the pages")
+        verify(typeof page.knowledgeUpdate === "function" && typeof page.knowledgeDelete === "function")
+    }
+
     // A page made from a tag's page starts with that tag, so the tag's page lists it once it is saved.
     function test_aPageMadeOnATagPageCarriesTheTag() {
         const main = mainPage()

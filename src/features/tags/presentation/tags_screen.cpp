@@ -78,7 +78,11 @@ TagsScreen::~TagsScreen() = default;
 
 void TagsScreen::setTagsState(const TagsState& state) {
   tags_ = state;
+  tagList_.clear();
+  for (const Tag& tag : tags_.tags)
+    tagList_.append(tagRecord(tag.id));
   rebuild();
+  Q_EMIT tagListChanged();
 }
 
 void TagsScreen::setActivities(const QList<Activity>& activities, const ActivityExceptionIndex& exceptions) {
@@ -89,7 +93,33 @@ void TagsScreen::setActivities(const QList<Activity>& activities, const Activity
 
 void TagsScreen::setPages(const QList<KnowledgeItem>& pages) {
   pages_ = pages;
+  pageList_.clear();
+  for (const KnowledgeItem& page : pages_)
+    pageList_.append(QVariantMap{{u"id"_s, page.id}, {u"title"_s, page.title}});
   rebuild();
+  Q_EMIT pageListChanged();
+}
+
+bool TagsScreen::updateKnowledgePage(const QString& id, const QVariantMap& changes) {
+  for (const KnowledgeItem& page : pages_) {
+    if (page.id != id)
+      continue;
+    KnowledgeItem updated = page;
+    if (changes.contains(u"title"_s))
+      updated.title = changes.value(u"title"_s).toString();
+    if (changes.contains(u"tagIds"_s))
+      updated.tagIds = changes.value(u"tagIds"_s).toStringList();
+    if (changes.contains(u"isFavorite"_s))
+      updated.isFavorite = changes.value(u"isFavorite"_s).toBool();
+    updated.updatedAt = now();
+    sendKnowledge(UpdateKnowledgeItemEvent{updated});
+    return true;
+  }
+  return false;
+}
+
+void TagsScreen::deleteKnowledgePage(const QString& id) {
+  sendKnowledge(DeleteKnowledgeItemEvent{id});
 }
 
 void TagsScreen::rebuild() {

@@ -65,6 +65,10 @@ class TagsScreen : public QObject {
   Q_PROPERTY(int tagCount READ tagCount NOTIFY changed)
   Q_PROPERTY(QVariantList palette READ palette CONSTANT)
   Q_PROPERTY(int revision READ revision NOTIFY changed)
+  // Every tag as { id, name, color, iconName } and every loaded page as { id, title }, in the holders'
+  // order, for views that link activities to them; each changes only with its own holder.
+  Q_PROPERTY(QVariantList tagList READ tagList NOTIFY tagListChanged)
+  Q_PROPERTY(QVariantList pageList READ pageList NOTIFY pageListChanged)
 
  public:
   using TagsSink = std::function<void(TagsEvent)>;
@@ -91,6 +95,13 @@ class TagsScreen : public QObject {
   int tagCount() const { return static_cast<int>(tags_.tags.size()); }
   QVariantList palette() const;
   int revision() const { return revision_; }
+  QVariantList tagList() const { return tagList_; }
+  QVariantList pageList() const { return pageList_; }
+
+  // Sends the loaded page `id` with the given fields changed ("title", "tagIds", "isFavorite") and a new
+  // update time; false, sending nothing, for a page that is not loaded.
+  Q_INVOKABLE bool updateKnowledgePage(const QString& id, const QVariantMap& changes);
+  Q_INVOKABLE void deleteKnowledgePage(const QString& id);
 
   // The drop of one tile on another.
   Q_INVOKABLE void reorder(const QString& draggedId, const QString& targetId);
@@ -112,6 +123,8 @@ class TagsScreen : public QObject {
 
  Q_SIGNALS:
   void changed();
+  void tagListChanged();
+  void pageListChanged();
 
  private:
   void rebuild();
@@ -125,6 +138,8 @@ class TagsScreen : public QObject {
   QList<KnowledgeItem> pages_;
   TagGridModel grid_;
   int revision_ = 0;
+  QVariantList tagList_;
+  QVariantList pageList_;
 };
 
 }  // namespace quelta

@@ -155,11 +155,16 @@ class TagsHarness final : public QObject {
     if (auto* updated = std::get_if<UpdateKnowledgeItemEvent>(&event)) {
       record({{u"kind"_s, u"pageUpdated"_s},
               {u"id"_s, updated->item.id},
-              {u"favorite"_s, updated->item.isFavorite}});
+              {u"favorite"_s, updated->item.isFavorite},
+              {u"title"_s, updated->item.title},
+              {u"tagIds"_s, updated->item.tagIds}});
       for (KnowledgeItem& p : pages) {
         if (p.id == updated->item.id)
           p = updated->item;
       }
+    } else if (auto* deleted = std::get_if<DeleteKnowledgeItemEvent>(&event)) {
+      record({{u"kind"_s, u"pageDeleted"_s}, {u"id"_s, deleted->pageId}});
+      pages.removeIf([&](const KnowledgeItem& p) { return p.id == deleted->pageId; });
     } else if (auto* reordered = std::get_if<ReorderKnowledgeItemsEvent>(&event)) {
       QStringList ids;
       for (const KnowledgeItem& p : reordered->items)

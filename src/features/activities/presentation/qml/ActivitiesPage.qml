@@ -8,6 +8,7 @@ import Quelta.Activities
 // resize across 600 px builds the other shell afresh while this page and its opening mode stay.
 Item {
     id: page
+    objectName: "activitiesPage"
 
     // The account's ActivitiesFeed.
     property var feed: null

@@ -136,6 +136,32 @@ Item {
             tryCompare(this, "opened", ["t399"])
         }
 
+        // What the activity views link to: the tags and loaded pages, each list moving only with its holder,
+        // and the page edits they send.
+        function test_tagAndPageListsForTheActivityViews() {
+            const screen = Harness.screen
+            compare(screen.tagList.map(t => t.name), ["Work", "Home", "Reading"])
+            compare(screen.tagList[0].id, "work")
+            compare(screen.pageList.length, 6)
+            compare(screen.pageList[0].id, "p1")
+            compare(screen.pageList[0].title, "Project notes")
+            const tags = tagListSpy.count
+            verify(screen.updateKnowledgePage("p1", { title: "Plan", tagIds: ["home"] }))
+            const update = Harness.events[Harness.events.length - 1]
+            compare(update.kind, "pageUpdated")
+            compare(update.title, "Plan")
+            compare(update.tagIds, ["home"])
+            compare(update.favorite, true)
+            compare(screen.pageList[0].title, "Plan")
+            compare(tagListSpy.count, tags, "a page edit leaves the tag list as it is")
+            verify(!screen.updateKnowledgePage("nope", { title: "x" }))
+            screen.deleteKnowledgePage("p2")
+            compare(Harness.events[Harness.events.length - 1].kind, "pageDeleted")
+            compare(screen.pageList.length, 5)
+        }
+
+        SignalSpy { id: tagListSpy; target: Harness.screen; signalName: "tagListChanged" }
+
         function test_loadingShowsOnlyTheSpinner() {
             const page = makePage(900)
             Harness.setLoading()
