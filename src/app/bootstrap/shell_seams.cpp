@@ -16,6 +16,7 @@
 #include "features/settings/sync/service_sync_settings_ports.h"
 #include "features/settings/sync/sync_settings_view_model.h"
 #include "features/workspaces/workspace_screens.h"
+#include "shared/widgets/pending_invites.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QColor>
@@ -128,6 +129,7 @@ ShellWorkspaces::ShellWorkspaces(WorkspacesCubit& cubit, QObject* parent) : QObj
 
 ShellWorkspaces::~ShellWorkspaces() {
   QCoro::Task<void> cancelling = subscription_.cancel();
+  PendingInvites::instance().setCount(0);
 }
 
 void ShellWorkspaces::apply() {
@@ -150,6 +152,7 @@ void ShellWorkspaces::apply() {
     active_ = active;
     Q_EMIT activeChanged();
   }
+  PendingInvites::instance().setCount(int(invites.size()));
   if (invites != pendingInvites_) {
     pendingInvites_ = invites;
     Q_EMIT pendingInvitesChanged();

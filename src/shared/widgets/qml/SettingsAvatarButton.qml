@@ -9,8 +9,8 @@ Item {
     property color color: Theme.colors.accent
     property var tapAction: null
     property real size: 38
-    // Pending invitations of the workspaces state; the owner binds it.
-    property int inviteCount: 0
+    // Pending invitations of the open account's workspaces.
+    property int inviteCount: PendingInvites.count
 
     width: root.size
     height: root.size
