@@ -13,7 +13,6 @@ Q_IMPORT_QML_PLUGIN(Quelta_PickersPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_TimelinePlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_ActivityDetailPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_ActivitiesPlugin)
-Q_IMPORT_QML_PLUGIN(Quelta_TimelinePlugin)
 
 using namespace quelta;
 using namespace Qt::StringLiterals;
