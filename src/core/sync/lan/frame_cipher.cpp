@@ -7,6 +7,7 @@
 #include <QCoroFuture>
 
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 namespace quelta {
@@ -87,12 +88,14 @@ QCoro::Task<nlohmann::ordered_json> FrameCipher::sealInBackground(QByteArray pla
   QPromise<void> done;
   done.start();
   lastSeal_ = done.future();
-  QFuture<nlohmann::ordered_json> sealing =
+  // The future hands out copies of its result: a pointer, so that the sealed frame is not copied.
+  QFuture<std::shared_ptr<nlohmann::ordered_json>> sealing =
       QtConcurrent::run([key = key_, role = role_, counter, plaintext = std::move(plaintext)] {
-        return sealWith(key, role, counter, plaintext);
+        return std::make_shared<nlohmann::ordered_json>(sealWith(key, role, counter, plaintext));
       });
   // Nothing of this cipher is touched after this point: it may be gone when the seal completes.
-  nlohmann::ordered_json sealed = co_await sealing;
+  const std::shared_ptr<nlohmann::ordered_json> result = co_await sealing;
+  nlohmann::ordered_json sealed = std::move(*result);
   if (previous)
     co_await *previous;
   done.finish();
