@@ -181,6 +181,12 @@ class TestFoundation : public QObject {
     QTest::newRow("members as many as allowed") << QByteArray("{\"a\":1,\"b\":{\"c\":2}}") << 2 << -1;
     QTest::newRow("one member more") << QByteArray("{\"a\":1,\"b\":2,\"c\":3}") << 2
                                      << int(JsonInputError::Kind::tooManyMembers);
+    // Brackets, commas and quotes inside texts count for nothing; what the parser stops at comes first.
+    QTest::newRow("brackets and commas in texts")
+        << QByteArray("{\"a\":\"[[{,\\\",\\\"c\\\":[\",\"b\":[\"]]\"]}") << 2 << -1;
+    QTest::newRow("nested too deep after a fault")
+        << QByteArray("[1 x") + nested(kMaxJsonNesting + 1) << -1 << notJson;
+    QTest::newRow("a closing bracket too many") << QByteArray("[1]]") << -1 << notJson;
   }
   void jsonFromOutside() {
     QFETCH(QByteArray, text);

@@ -9,6 +9,54 @@ struct Refusal {
   JsonInputError error;
 };
 
+// Whether no container of the text is nested deeper or holds more members than the limits allow, judged
+// by its brackets, commas and quotes alone. Over the part of a text the parser reads before it stops, this
+// counts what the parser's own count finds (and perhaps more after where it stops), so a text judged
+// within the limits is never refused for them and may go to the plain parser, which builds the value
+// faster than the one that counts as it goes.
+bool withinLimits(std::string_view text, JsonInputLimits limits) {
+  std::vector<int> members;  // per open container: keys so far, -1 for arrays
+  bool keyNext = false;      // after "{" or an object's ",": the next text is a key
+  for (size_t i = 0; i < text.size(); ++i) {
+    switch (text[i]) {
+      case '"':
+        if (keyNext && limits.maxObjectMembers >= 0 && ++members.back() > limits.maxObjectMembers)
+          return false;
+        keyNext = false;
+        for (++i; i < text.size() && text[i] != '"'; ++i)
+          if (text[i] == '\\')
+            ++i;
+        break;
+      case '{':
+      case '[':
+        if (int(members.size()) >= limits.maxDepth)
+          return false;
+        members.push_back(text[i] == '{' ? 0 : -1);
+        keyNext = text[i] == '{';
+        break;
+      case '}':
+      case ']':
+        if (members.empty())
+          return false;
+        members.pop_back();
+        keyNext = false;
+        break;
+      case ',':
+        keyNext = !members.empty() && members.back() >= 0;
+        break;
+      case ' ':
+      case '\t':
+      case '\n':
+      case '\r':
+        break;
+      default:
+        keyNext = false;
+        break;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 template <typename Json>
@@ -18,6 +66,14 @@ std::expected<Json, JsonInputError> parseJsonInput(std::string_view utf8, JsonIn
   // outside its escapes, so one is text that is not JSON.
   if (utf8.find('\0') != std::string_view::npos)
     return std::unexpected(JsonInputError{Kind::notJson, "a NUL byte in the text"});
+
+  if (withinLimits(utf8, limits)) {
+    try {
+      return Json::parse(utf8.begin(), utf8.end());
+    } catch (const nlohmann::json::exception& error) {
+      return std::unexpected(JsonInputError{Kind::notJson, error.what()});
+    }
+  }
 
   std::vector<int> members;  // per open container: members so far, -1 for arrays
   const auto limitShape = [&](int depth, typename Json::parse_event_t event, Json&) {

@@ -2,13 +2,15 @@
 // same run. The counter "ratio" is our time over the raw floor's.
 //  - cycle: one "/sync/all" cycle that pushes 5,000 queued activities and pulls 5,000 another device
 //    pushed (the answer also carries the pushed rows back with their versions); floor: the 10,000 rows
-//    the cycle leaves in the activities table written again through a prepared statement in one
-//    transaction.
+//    the cycle leaves in the activities table read raw and written again through a prepared statement in
+//    one transaction, plus a plain JSON dump of the 5,000 pushed rows and a parse of the text of all
+//    10,000 (the answer).
 //  - queue: 10,000 local activity writes announced and stored as queue entries (the quiet period set to
 //    nothing, so only the work counts); floor: the same 10,000 rows written raw.
 #include "core/database/sync_queue_dao.h"
 #include "core/sync/cloud/cloud_sync_device.h"
 #include "core/sync/cloud/sync_queue_manager.h"
+#include "core/sync/shared/data_transformer.h"
 #include "core/time/local_zone.h"
 #include "support/activity_rows.h"
 #include "support/bench_run.h"
@@ -46,6 +48,24 @@ double rawWrite(sqlite3* db, const char* table, const RawRows& rows) {
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   rows.rewrite(db, table);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  return secondsBetween(t0, SteadyClock::now());
+}
+
+// A plain dump of the pushed rows' JSON and a parse of the answer's text, the cycle's payloads.
+double plainJson(AppDatabase& db) {
+  const auto all = test::wait(db.activitiesDao().getAllActivities());
+  const DataTransformer transformer;
+  nlohmann::json pushed = nlohmann::json::array();
+  nlohmann::json answer = nlohmann::json::array();
+  for (const ActivityModel& row : *all) {
+    if (row.id.startsWith(u'a'))
+      pushed.push_back(transformer.activityToJson(row));
+    answer.push_back(transformer.activityToJson(row));
+  }
+  const std::string answerText = answer.dump();
+  const auto t0 = SteadyClock::now();
+  benchmark::DoNotOptimize(pushed.dump());
+  benchmark::DoNotOptimize(nlohmann::json::parse(answerText));
   return secondsBetween(t0, SteadyClock::now());
 }
 
@@ -88,10 +108,12 @@ void BM_Cycle(benchmark::State& state) {
 
     sqlite3* raw = nullptr;
     sqlite3_open_v2(a.db->path().toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    const auto r0 = SteadyClock::now();
     const RawRows rows(raw, "activities");
+    const double read = secondsBetween(r0, SteadyClock::now());
     sqlite3_close_v2(raw);
     FloorFile file;
-    tally.add(o, rawWrite(file.raw, "activities", rows));
+    tally.add(o, read + rawWrite(file.raw, "activities", rows) + plainJson(*a.db));
   }
   tally.report();
 }

@@ -1,8 +1,9 @@
 // A full exchange of 10,000 activity rows between two LAN sync services on loopback: the sender's data set
 // is collected, paged, sealed and sent; the receiver (a separate run of this program, so that its memory is
-// its own) opens, parses and applies every page into its database file. The floor is libsodium sealing the
-// same bytes alone, in the same run.
-// Counters: "rows", "floor_ms" (seal-only time), "ratio" (exchange time over the floor) and
+// its own) opens, parses and applies every page into its database file. The floor, in the same run, is
+// libsodium sealing the same bytes plus raw sqlite3 writing the same rows into an empty table of the same
+// schema in one transaction.
+// Counters: "rows", "floor_ms" (the floor's time), "ratio" (exchange time over the floor) and
 // "receiver_peak_mib" (growth of the receiver's peak resident set during the exchange).
 #include "core/attachments/attachment_store.h"
 #include "core/database/active_workspace.h"
@@ -15,6 +16,7 @@
 #include "core/sync/shared/data_transformer.h"
 #include "core/sync/shared/server_data_applier.h"
 #include "support/await.h"
+#include "support/raw_sqlite.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,6 +29,7 @@
 #include <QCoroTask>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <unistd.h>
 
@@ -135,8 +138,35 @@ void fill(Peer& peer) {
   await(peer.db.activitiesDao().putAllActivities(rows));
 }
 
+// Raw sqlite3 writing the rows the receiver ends with (the sender's, the same) into an empty table of the
+// same schema in one transaction, best of three.
+double rawWriteSeconds(Peer& peer) {
+  sqlite3* source = nullptr;
+  sqlite3_open_v2(peer.db.path().toUtf8().constData(), &source, SQLITE_OPEN_READONLY, nullptr);
+  const quelta::bench::RawRows rows(source, "activities");
+  sqlite3_close_v2(source);
+  QTemporaryDir dir;
+  double best = 1e9;
+  {
+    AppDatabase empty(QStringLiteral("floor"), dir.path());
+    await(empty.run([](DbContext&) {}));
+    sqlite3* target = nullptr;
+    sqlite3_open_v2(empty.path().toUtf8().constData(), &target, SQLITE_OPEN_READWRITE, nullptr);
+    for (int run = 0; run < 3; ++run) {
+      QElapsedTimer timer;
+      timer.start();
+      sqlite3_exec(target, "BEGIN", nullptr, nullptr, nullptr);
+      rows.rewrite(target, "activities");
+      sqlite3_exec(target, "COMMIT", nullptr, nullptr, nullptr);
+      best = std::min(best, double(timer.nsecsElapsed()) / 1e9);
+    }
+    sqlite3_close_v2(target);
+  }
+  return best;
+}
+
 // libsodium sealing the bytes of the same rows in pages of the same size, best of three.
-double floorSeconds(Peer& peer) {
+double sealSeconds(Peer& peer) {
   const auto all = await(peer.db.activitiesDao().getAllActivities());
   std::string text;
   for (const ActivityModel& row : *all)
@@ -174,7 +204,7 @@ void lan_full_exchange(benchmark::State& state) {
   const Keys& k = keys();
   Peer sender(QStringLiteral("bench-a"), k.seedA, QStringLiteral("bench-b"), k.publicB);
   fill(sender);
-  const double floor = floorSeconds(sender);
+  const double floor = sealSeconds(sender) + rawWriteSeconds(sender);
   double total = 0;
   double peakMib = 0;
   for (auto _ : state) {

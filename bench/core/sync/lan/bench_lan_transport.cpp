@@ -1,8 +1,10 @@
 // A 20 MiB data set sealed, sent as "enc" frames across a loopback connection between two transports and
-// opened on the other side, beside libsodium sealing the same bytes alone (the floor), in the same run.
+// opened on the other side, beside libsodium sealing and opening the same bytes alone (the floor), in the
+// same run.
 //  - lan_data_set/20: the whole data set as one frame, the way a full sync carries it.
 //  - lan_data_set/1: frames of 1 MiB.
-// Counters: "floor_ms" is the seal-only time, "ratio" the transfer's time over it, "mib" the data set's size.
+// Counters: "floor_ms" is the time of sealing and opening alone, "ratio" the transfer's time over it, "mib"
+// the data set's size.
 #include "core/sync/lan/frame_cipher.h"
 #include "core/sync/lan/tcp_transport_service.h"
 
@@ -62,9 +64,11 @@ double floorSeconds(const QList<QByteArray>& chunks) {
     QElapsedTimer timer;
     timer.start();
     quint64 counter = 0;
-    for (const QByteArray& chunk : chunks)
-      benchmark::DoNotOptimize(
-          LanCrypto::aeadSeal(key, FrameCipher::nonceFor(LanRole::initiator, counter++), chunk));
+    for (const QByteArray& chunk : chunks) {
+      const SealedBox box =
+          LanCrypto::aeadSeal(key, FrameCipher::nonceFor(LanRole::initiator, counter++), chunk);
+      benchmark::DoNotOptimize(LanCrypto::aeadOpen(key, box));
+    }
     best = std::min(best, double(timer.nsecsElapsed()) / 1e9);
   }
   return best;

@@ -498,7 +498,7 @@ QCoro::Task<SyncCoordinator::CycleEnd> SyncCoordinator::runCycle(bool force, int
     body["deviceId"] = deviceId.toStdString();
     body["changes"] = std::move(payload.changes);
     auto posting = http_->post(u"/sync/all"_s, std::move(body));
-    const ApiResponse response = co_await posting;
+    ApiResponse response = co_await posting;
     if (!alive)
       co_return CycleEnd{SyncOutcome::skipped};
 
@@ -514,8 +514,11 @@ QCoro::Task<SyncCoordinator::CycleEnd> SyncCoordinator::runCycle(bool force, int
     if (!enabled_)
       co_return CycleEnd{SyncOutcome::disabled};
 
-    const WireValue answer = response.data.is_object() ? response.data : WireValue::object();
-    const WireValue data = answer.contains("data") ? answer["data"] : WireValue();
+    // The answer carries every pulled and pushed row: it is moved along, never copied.
+    WireValue answer = response.data.is_object() ? std::move(response.data) : WireValue::object();
+    WireValue data;
+    if (const auto found = answer.find("data"); found != answer.end())
+      data = std::move(*found);
     const QList<SyncConflict> conflicts = ConflictResolver::detectConflicts(answer);
     QStringList conflictKeys;
     for (const SyncConflict& conflict : conflicts)
@@ -533,11 +536,13 @@ QCoro::Task<SyncCoordinator::CycleEnd> SyncCoordinator::runCycle(bool force, int
     for (const QString& key : std::as_const(conflictKeys))
       options.skipKeys.insert(key);
     options.workspaceId = workspaceId;
-    auto applying = applier_.applyServerData(data, std::move(options));
+    // Only conflicts read the rows again after they are applied.
+    WireValue forConflicts = conflictKeys.isEmpty() ? WireValue() : data;
+    auto applying = applier_.applyServerData(std::move(data), std::move(options));
     check(co_await applying, "applying server data");
     if (!alive)
       co_return CycleEnd{SyncOutcome::skipped};
-    auto reconciling = applier_.reconcileConflicts(data, conflictKeys);
+    auto reconciling = applier_.reconcileConflicts(std::move(forConflicts), conflictKeys);
     const ServerDataApplier::ConflictSettlement settlement =
         valueOr(co_await reconciling, "reconciling conflicts");
     if (!alive)

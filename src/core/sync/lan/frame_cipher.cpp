@@ -7,6 +7,7 @@
 #include <QCoroFuture>
 
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 namespace quelta {
@@ -39,17 +40,25 @@ nlohmann::ordered_json FrameCipher::seal(QByteArrayView plaintext) {
   return sealWith(key_, role_, nextSend_++, plaintext);
 }
 
-std::optional<FrameCipher::Checked> FrameCipher::check(const nlohmann::ordered_json& map) const {
-  auto box = SealedBox::fromJson(map);
-  if (!box || receiveExhausted_)
+std::optional<quint64> FrameCipher::counterOf(const QByteArray& nonce) const {
+  if (receiveExhausted_ || nonce.size() != LanCrypto::kNonceSize)
     return std::nullopt;
-  const QByteArray& nonce = box->nonce;
   if (nonce[0] != directionByte(otherRole(role_)) || nonce[1] != 0 || nonce[2] != 0 || nonce[3] != 0)
     return std::nullopt;
   const quint64 counter = qFromBigEndian<quint64>(nonce.constData() + 4);
   if (counter < nextReceive_)
     return std::nullopt;
-  return Checked{std::move(*box), counter};
+  return counter;
+}
+
+std::optional<FrameCipher::Checked> FrameCipher::check(const nlohmann::ordered_json& map) const {
+  auto box = SealedBox::fromJson(map);
+  if (!box)
+    return std::nullopt;
+  const auto counter = counterOf(box->nonce);
+  if (!counter)
+    return std::nullopt;
+  return Checked{std::move(*box), *counter};
 }
 
 std::optional<QByteArray> FrameCipher::decrypt(const SecretKey& key, const SealedBox& box) {
@@ -87,12 +96,14 @@ QCoro::Task<nlohmann::ordered_json> FrameCipher::sealInBackground(QByteArray pla
   QPromise<void> done;
   done.start();
   lastSeal_ = done.future();
-  QFuture<nlohmann::ordered_json> sealing =
+  // The future hands out copies of its result: a pointer, so that the sealed frame is not copied.
+  QFuture<std::shared_ptr<nlohmann::ordered_json>> sealing =
       QtConcurrent::run([key = key_, role = role_, counter, plaintext = std::move(plaintext)] {
-        return sealWith(key, role, counter, plaintext);
+        return std::make_shared<nlohmann::ordered_json>(sealWith(key, role, counter, plaintext));
       });
   // Nothing of this cipher is touched after this point: it may be gone when the seal completes.
-  nlohmann::ordered_json sealed = co_await sealing;
+  const std::shared_ptr<nlohmann::ordered_json> result = co_await sealing;
+  nlohmann::ordered_json sealed = std::move(*result);
   if (previous)
     co_await *previous;
   done.finish();
@@ -101,12 +112,27 @@ QCoro::Task<nlohmann::ordered_json> FrameCipher::sealInBackground(QByteArray pla
 
 QCoro::Task<std::optional<QByteArray>> FrameCipher::openInBackground(nlohmann::ordered_json map) {
   const LifetimeGuard guard = lifetime_.guard();
-  auto checked = check(map);
+  // Only the short nonce is read here; the long ciphertext is decoded on the worker, with the decryption,
+  // so that the thread that receives frames does not wait for it.
+  const auto nonceText = map.is_object() ? map.find("n") : map.end();
+  if (nonceText == map.end() || !nonceText->is_string())
+    co_return std::nullopt;
+  const std::string& text = nonceText->get_ref<const std::string&>();
+  const auto nonce = QByteArray::fromBase64Encoding(
+      QByteArray::fromRawData(text.data(), qsizetype(text.size())), QByteArray::AbortOnBase64DecodingErrors);
+  const auto checked = nonce ? counterOf(nonce.decoded) : std::nullopt;
   if (!checked)
     co_return std::nullopt;
-  const quint64 counter = checked->counter;
+  const quint64 counter = *checked;
   QFuture<std::optional<QByteArray>> opening =
-      QtConcurrent::run([key = key_, box = std::move(checked->box)] { return decrypt(key, box); });
+      QtConcurrent::run([key = key_, nonce = nonce.decoded,
+                         sealed = std::make_shared<const nlohmann::ordered_json>(
+                             std::move(map))]() -> std::optional<QByteArray> {
+        const auto box = SealedBox::fromJson(*sealed);
+        if (!box || box->nonce != nonce)
+          return std::nullopt;
+        return decrypt(key, *box);
+      });
   std::optional<QByteArray> plaintext = co_await opening;
   if (!guard || !plaintext)
     co_return std::nullopt;

@@ -47,6 +47,9 @@ class FrameCipher {
   // The box and its counter when the map is well formed, was sent by the peer's role and is not older
   // than what was opened before.
   std::optional<Checked> check(const nlohmann::ordered_json& map) const;
+  // The nonce's counter when the nonce was sent by the peer's role and is not older than what was opened
+  // before.
+  std::optional<quint64> counterOf(const QByteArray& nonce) const;
   static std::optional<QByteArray> decrypt(const SecretKey& key, const SealedBox& box);
 
   SecretKey key_;

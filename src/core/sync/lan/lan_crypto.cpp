@@ -32,7 +32,14 @@ std::optional<QByteArray> fromBase64Field(const nlohmann::ordered_json& map, con
 }  // namespace
 
 nlohmann::ordered_json SealedBox::toJson() const {
-  return nlohmann::ordered_json{{"n", base64(nonce)}, {"ct", base64(ciphertext)}, {"m", base64(tag)}};
+  nlohmann::ordered_json map = nlohmann::ordered_json::object();
+  auto& members = map.get_ref<nlohmann::ordered_json::object_t&>();
+  // At its final size from the start: growing the map would copy the long ciphertext.
+  members.reserve(3);
+  members.emplace("n", base64(nonce));
+  members.emplace("ct", base64(ciphertext));
+  members.emplace("m", base64(tag));
+  return map;
 }
 
 std::optional<SealedBox> SealedBox::fromJson(const nlohmann::ordered_json& map) {

@@ -938,11 +938,24 @@ QCoro::Task<void> LanSyncService::dispatch(QString connectionId, nlohmann::json 
   if (kind == "sync_full" || kind == "sync_update") {
     needObject();
     nlohmann::json data = std::move(*dataIt);
-    auto applying = applyPeerData(data);
+    // Missing attachments are looked for in the knowledge rows alone: the page itself is moved to the
+    // applier, not copied.
+    nlohmann::json knowledgeOnly = nlohmann::json::object();
+    if (const auto ws = data.find("ws"); ws != data.end() && ws->is_object()) {
+      nlohmann::json& workspaces = knowledgeOnly["ws"] = nlohmann::json::object();
+      for (const auto& [workspaceId, workspace] : ws->items()) {
+        nlohmann::json kept = nlohmann::json::object();
+        if (workspace.is_object())
+          if (const auto knowledge = workspace.find("knowledge"); knowledge != workspace.end())
+            kept["knowledge"] = *knowledge;
+        workspaces[workspaceId] = std::move(kept);
+      }
+    }
+    auto applying = applyPeerData(std::move(data));
     co_await applying;
     if (!guard)
       co_return;
-    auto requesting = attachments_.requestMissing(connectionId, std::move(data));
+    auto requesting = attachments_.requestMissing(connectionId, std::move(knowledgeOnly));
     co_await requesting;
   } else if (kind == "attach_want") {
     needObject();

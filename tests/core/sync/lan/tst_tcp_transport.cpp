@@ -1,4 +1,5 @@
 #include "core/sync/lan/tcp_transport_service.h"
+#include "core/text/json_input.h"
 
 #include "captured_log.h"
 #include "support/wait.h"
@@ -99,6 +100,56 @@ class TestTcpTransport : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  // Frames of plain texts are read and written in one pass; every line still reads as the general JSON
+  // reader sees it (refusals included), and every frame is written as the general writer writes it.
+  void framesReadAndWriteAsTheirJson_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("sealed") << QByteArray(
+        "{\"type\":\"enc\",\"payload\":{\"n\":\"AAEC\",\"ct\":\"c2Vh+/bGVk=\",\"m\":\"bWFj\"}}");
+    QTest::newRow("nested") << QByteArray("{\"type\":\"x\",\"payload\":{\"a\":{\"b\":{}},\"c\":\"d\"}}");
+    QTest::newRow("escapes") << QByteArray("{\"type\":\"x\",\"payload\":{\"a\":\"q\\\"\\\\\\n\\u0001\"}}");
+    QTest::newRow("utf-8") << QByteArray("{\"type\":\"x\",\"payload\":{\"a\":\"caf\xc3\xa9\"}}");
+    QTest::newRow("other values") << QByteArray("{\"type\":\"x\",\"payload\":{\"a\":1,\"b\":[true,null]}}");
+    QTest::newRow("spaces") << QByteArray("{ \"type\" : \"x\", \"payload\" : {\"a\":\"b\"} }");
+    QTest::newRow("repeated key") << QByteArray("{\"type\":\"x\",\"payload\":{\"a\":\"1\",\"a\":\"2\"}}");
+    QTest::newRow("no payload") << QByteArray("{\"type\":\"x\"}");
+    QTest::newRow("payload is text") << QByteArray("{\"type\":\"x\",\"payload\":\"b\"}");
+    QTest::newRow("text after") << QByteArray("{\"type\":\"x\",\"payload\":{}}x");
+    QTest::newRow("unfinished") << QByteArray("{\"type\":\"x\",\"payload\":{\"a\":\"b");
+    QByteArray deep = "{\"type\":\"x\",\"payload\":";
+    for (int i = 0; i < TcpMessage::kMaxDepth; ++i)
+      deep += "{\"a\":";
+    deep += "{}" + QByteArray(TcpMessage::kMaxDepth, '}') + '}';
+    QTest::newRow("too deep") << deep;
+    QByteArray wide = "{\"type\":\"x\",\"payload\":{";
+    for (int i = 0; i <= TcpMessage::kMaxObjectMembers; ++i)
+      wide += (i ? "," : "") + QByteArray("\"k") + QByteArray::number(i) + "\":\"v\"";
+    QTest::newRow("too many members") << wide + "}}";
+  }
+  void framesReadAndWriteAsTheirJson() {
+    QFETCH(QByteArray, line);
+    std::optional<TcpMessage> expected;
+    try {
+      expected = TcpMessage::fromJson(
+          parseJsonInput<nlohmann::ordered_json>(std::string_view(line.constData(), size_t(line.size())),
+                                                 {TcpMessage::kMaxDepth, TcpMessage::kMaxObjectMembers})
+              .value());
+    } catch (const std::exception&) {
+    }
+    std::optional<TcpMessage> read;
+    try {
+      read = TcpMessage::fromLine(line);
+    } catch (const std::invalid_argument&) {
+    }
+    QCOMPARE(read.has_value(), expected.has_value());
+    if (!read)
+      return;
+    QCOMPARE(read->type, expected->type);
+    QCOMPARE(QByteArray::fromStdString(read->payload.dump()),
+             QByteArray::fromStdString(expected->payload.dump()));
+    QCOMPARE(read->toLine(), QByteArray::fromStdString(expected->toJson().dump()) + '\n');
+  }
+
   void linesBecomeFramesWhateverTheReads_data() {
     QTest::addColumn<QByteArrayList>("reads");
     QTest::addColumn<QStringList>("frames");
