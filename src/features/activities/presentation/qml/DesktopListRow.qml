@@ -4,6 +4,7 @@ import Quelta.Theme
 import Quelta.Shared
 import Quelta.Navigation
 import Quelta.Activities
+import Quelta.ActivityDetail
 
 // One activity of the desktop list. A click on the row opens it; the cells edit in place through menus
 // at the pointer (times, knowledge pages, tags) and the status cell toggles "in progress". The row
@@ -84,7 +85,7 @@ Item {
                 row.timeEdited(choice, 0, 0)
                 return
             }
-            ActivityTimePicker.selectTime(row, ActivityViewActions.pickerStart(row.activity, row.day, choice), time => {
+            ActivityDateTimePickers.selectTime(row, ActivityViewActions.pickerStart(row.activity, row.day, choice), time => {
                 if (time !== undefined)
                     row.timeEdited(choice, time.hour, time.minute)
             })

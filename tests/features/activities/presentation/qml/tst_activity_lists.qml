@@ -114,11 +114,10 @@ Item {
             tryVerify(() => (option = findOption(scene.Window.window.contentItem, "Set start time")) !== null)
             mouseClick(option)
             let wheel = null
-            tryVerify(() => (wheel = findByName(scene.Window.window.contentItem, "pickerWheel")) !== null)
-            const hours = findChild(wheel, "hoursTumbler")
-            compare(hours.currentIndex, 0)
-            hours.currentIndex = 7
-            mouseClick(findByName(scene.Window.window.contentItem, "pickerDone"))
+            tryVerify(() => (wheel = findByName(scene.Window.window.contentItem, "hourWheel")) !== null)
+            compare(wheel.currentIndex, 0)
+            wheel.currentIndex = 7
+            mouseClick(findByName(scene.Window.window.contentItem, "okButton"))
             tryCompare(edits, "length", 1)
             compare(edits[0], ["set_start", 7, 0])
         }
