@@ -1,5 +1,7 @@
 #include "features/activities/presentation/activities_qml.h"
 
+#include "features/activities/presentation/shared_views/activity_view_rules.h"
+
 #include "core/settings/time_formatting.h"
 #include "core/time/calendar_date.h"
 #include "core/time/wall_clock.h"
@@ -154,18 +156,7 @@ QString ActivitiesQml::timeText(const ActivityValue& activity, const QString& ti
 }
 
 QColor ActivitiesQml::typeColor(const ActivityValue& value, const AppColors& colors) const {
-  const Activity& activity = value.activity();
-  if (activity.colorValue)
-    return QColor::fromRgba(QRgb(quint32(*activity.colorValue)));
-  switch (activity.type) {
-    case ActivityType::habit:
-      return colors.success;
-    case ActivityType::task:
-      return colors.taskAccent;
-    case ActivityType::event:
-      return colors.info;
-  }
-  return colors.accent;
+  return ActivityCard::typeColorFor(value.activity(), colors);
 }
 
 QDateTime ActivitiesQml::addDays(const QDateTime& day, int days) const {

@@ -46,11 +46,11 @@ QColor typeColorFor(const Activity& activity, const AppColors& colors) {
     case ActivityType::habit:
       return colors.success;
     case ActivityType::task:
-      return colors.accent;
+      return colors.taskAccent;
     case ActivityType::event:
       return colors.info;
   }
-  return colors.accent;
+  return colors.taskAccent;
 }
 
 std::optional<QString> timeLabelFor(const Activity& activity, std::optional<TimeFormat> timeFormat,
