@@ -67,6 +67,38 @@ List readArray(const QString& text, Element element) {
   return list;
 }
 
+// A day list in the form it is written in, ["day","day"], read without a JSON parser: every stored
+// activity has one, so reading them is much of reading the table. Any other text (spaces, escapes, a
+// broken list) gives none and goes through the parser, which also words its errors.
+std::optional<QList<CalendarDate>> readPlainDayList(QStringView text) {
+  if (text.size() < 2 || text.front() != u'[' || text.back() != u']')
+    return std::nullopt;
+  QStringView rest = text.sliced(1, text.size() - 2);
+  QList<CalendarDate> days;
+  while (!rest.isEmpty()) {
+    if (rest.front() != u'"')
+      return std::nullopt;
+    const qsizetype close = rest.indexOf(u'"', 1);
+    if (close < 0)
+      return std::nullopt;
+    const QStringView item = rest.sliced(1, close - 1);
+    if (item.contains(u'\\'))
+      return std::nullopt;
+    const std::optional<DateTime> parsed = DateTime::tryParse(item);
+    if (!parsed)
+      return std::nullopt;
+    const DateFields fields = parsed->fields();
+    days.append(CalendarDate(fields.year, fields.month, fields.day));
+    rest = rest.sliced(close + 1);
+    if (rest.isEmpty())
+      break;
+    if (rest.front() != u',' || rest.size() == 1)
+      return std::nullopt;
+    rest = rest.sliced(1);
+  }
+  return days;
+}
+
 }  // namespace
 
 QString jsonQuote(const QString& text) {
@@ -143,6 +175,8 @@ QString CalendarDayListConverter::toText(const Value& value) {
 }
 
 CalendarDayListConverter::Value CalendarDayListConverter::fromText(const QString& text) {
+  if (auto plain = readPlainDayList(text))
+    return *std::move(plain);
   return readArray<Value>(text, [&text](const auto& element) {
     if (!element.is_string())
       typeError(u"Stored day list holds a value that is not text"_s, text);

@@ -177,6 +177,17 @@ class Table {
     });
     return rows;
   }
+  // Every row of the table, each handed to `consume` as it is read, for a read of more rows than are
+  // worth holding at once.
+  template <typename Consume>
+  static void forEachRow(SqlConnection& connection, Consume&& consume) {
+    std::vector<int> indexes;
+    connection.query(selectStatement(), {}, [&](const SqlStatement& statement) {
+      if (indexes.empty())
+        indexes = resultIndexes(statement);
+      consume(readRow(statement, indexes));
+    });
+  }
   // The rows matching `condition` (built from declared column names only; values bound).
   static std::vector<Row> select(SqlConnection& connection, const QString& condition = {},
                                  const SqlArgs& args = {}) {

@@ -501,6 +501,29 @@ class TestDatabaseTables : public QObject {
              DateTime::local(2024, 3, 5, 9, 30));
   }
 
+  // The written form is read by a short path; any other JSON form of the same days reads alike, and a
+  // broken list fails either way.
+  void dayListsReadAlikeInAnyJsonForm_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("written") << uR"(["2024-03-05T00:00:00.000","2024-03-06"])"_s << true;
+    QTest::newRow("spaced") << uR"([ "2024-03-05T00:00:00.000" ,"2024-03-06"] )"_s << true;
+    QTest::newRow("escaped") << uR"(["2024-03-05T00:00:00.000","2024\u002d03-06"])"_s << true;
+    QTest::newRow("trailing comma") << uR"(["2024-03-05","2024-03-06",])"_s << false;
+    QTest::newRow("unclosed") << uR"(["2024-03-05","2024-03-06")"_s << false;
+    QTest::newRow("no day") << uR"(["2024-03-05","soon"])"_s << false;
+    QTest::newRow("number") << uR"(["2024-03-05",6])"_s << false;
+  }
+  void dayListsReadAlikeInAnyJsonForm() {
+    QFETCH(QString, stored);
+    QFETCH(bool, readable);
+    if (readable)
+      QCOMPARE(CalendarDayListConverter::fromText(stored),
+               (QList<CalendarDate>{CalendarDate(2024, 3, 5), CalendarDate(2024, 3, 6)}));
+    else
+      QVERIFY_THROWS_EXCEPTION(SqlError, CalendarDayListConverter::fromText(stored));
+  }
+
   void textListsEscapeOnlyWhatJsonNeeds() {
     const QStringList texts{u"a\"b"_s, u"c\\d"_s, u"e\nf\u0001"_s, u"жёлтый/😀"_s, u""_s};
     const QString stored = StringListConverter::toText(texts);

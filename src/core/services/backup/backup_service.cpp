@@ -20,9 +20,11 @@
 #include <QJsonParseError>
 #include <QSaveFile>
 
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -30,85 +32,133 @@ namespace quelta {
 
 namespace {
 
-// A JSON object whose keys keep the order they were added in; QJsonObject sorts them.
-using Fields = QList<std::pair<QString, QJsonValue>>;
-
 // ---- Writing ------------------------------------------------------------------------------------------
 
-// Scalars and plain arrays; QJsonDocument gives the escaping and number forms.
-void writeValue(QByteArray& out, const QJsonValue& value, int depth);
+// The file is written straight from the models into UTF-8, with no JSON tree or UTF-16 text between: an
+// export of every record then costs about what reading the rows does.
 
-void indent(QByteArray& out, int depth) {
+void indent(std::string& out, int depth) {
   out.append(depth * 2, ' ');
 }
 
-void writeString(QByteArray& out, const QString& text) {
-  out.append(jsonQuote(text).toUtf8());
+char* putHexEscape(char* p, char16_t u) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  *p++ = '\\';
+  *p++ = 'u';
+  *p++ = kHex[(u >> 12) & 0xF];
+  *p++ = kHex[(u >> 8) & 0xF];
+  *p++ = kHex[(u >> 4) & 0xF];
+  *p++ = kHex[u & 0xF];
+  return p;
 }
 
-void writeScalar(QByteArray& out, const QJsonValue& value) {
-  switch (value.type()) {
-    case QJsonValue::String:
-      writeString(out, value.toString());
-      return;
-    case QJsonValue::Bool:
-      out.append(value.toBool() ? "true" : "false");
-      return;
-    case QJsonValue::Double: {
-      // A stored 64-bit number goes out whole, beyond what a double holds exactly.
-      if (value.toVariant().metaType().id() == QMetaType::LongLong) {
-        out.append(QByteArray::number(value.toInteger()));
-        return;
+// A quoted JSON string in UTF-8: quote, backslash and control characters escaped, a lone surrogate as
+// "\uXXXX", everything else as its UTF-8 bytes.
+void writeString(std::string& out, QStringView text) {
+  // At most six bytes for each UTF-16 unit ("\uXXXX"), and the two quotes.
+  const size_t start = out.size();
+  out.resize_and_overwrite(start + size_t(text.size()) * 6 + 2, [&](char* const begin, size_t) {
+    char* p = begin + start;
+    *p++ = '"';
+    const char16_t* s = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+      const char16_t u = s[i];
+      if (u < 0x80) {
+        if (u >= 0x20 && u != u'"' && u != u'\\') {
+          *p++ = char(u);
+          continue;
+        }
+        *p++ = '\\';
+        switch (u) {
+          case u'"':
+            *p++ = '"';
+            break;
+          case u'\\':
+            *p++ = '\\';
+            break;
+          case u'\b':
+            *p++ = 'b';
+            break;
+          case u'\f':
+            *p++ = 'f';
+            break;
+          case u'\n':
+            *p++ = 'n';
+            break;
+          case u'\r':
+            *p++ = 'r';
+            break;
+          case u'\t':
+            *p++ = 't';
+            break;
+          default:
+            p = putHexEscape(p - 1, u);
+        }
+      } else if (u < 0x800) {
+        *p++ = char(0xC0 | (u >> 6));
+        *p++ = char(0x80 | (u & 0x3F));
+      } else if (QChar::isHighSurrogate(u) && i + 1 < size && QChar::isLowSurrogate(s[i + 1])) {
+        const char32_t code = QChar::surrogateToUcs4(u, s[++i]);
+        *p++ = char(0xF0 | (code >> 18));
+        *p++ = char(0x80 | ((code >> 12) & 0x3F));
+        *p++ = char(0x80 | ((code >> 6) & 0x3F));
+        *p++ = char(0x80 | (code & 0x3F));
+      } else if (QChar::isSurrogate(u)) {
+        p = putHexEscape(p, u);
+      } else {
+        *p++ = char(0xE0 | (u >> 12));
+        *p++ = char(0x80 | ((u >> 6) & 0x3F));
+        *p++ = char(0x80 | (u & 0x3F));
       }
-      const double d = value.toDouble();
-      if (std::trunc(d) == d && std::fabs(d) < 9007199254740992.0)
-        out.append(QByteArray::number(qint64(d)));
-      else
-        out.append(QByteArray::number(d, 'g', 17));
-      return;
     }
-    default:
-      out.append("null");
-  }
+    *p++ = '"';
+    return size_t(p - begin);
+  });
 }
 
-void writeArray(QByteArray& out, const QJsonArray& array, int depth) {
-  if (array.isEmpty()) {
+// A stored 64-bit number goes out whole, beyond what a double holds exactly.
+void writeJson(std::string& out, qint64 value, int) {
+  char buffer[24];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, written.ptr - buffer);
+}
+void writeJson(std::string& out, const QString& value, int) {
+  writeString(out, value);
+}
+void writeJson(std::string& out, bool value, int) {
+  out.append(value ? "true" : "false");
+}
+void writeJson(std::string& out, const DateTime& value, int) {
+  writeString(out, value.toIso8601String());
+}
+void writeJson(std::string& out, const CalendarDate& day, int) {
+  writeString(out, day.toIso8601String());
+}
+template <typename T>
+void writeJson(std::string& out, const QList<T>& values, int depth);
+template <typename T>
+void writeJson(std::string& out, const std::optional<T>& value, int depth) {
+  if (value)
+    writeJson(out, *value, depth);
+  else
+    out.append("null");
+}
+// Text lists, days and weekdays (as the plain numbers they are): one element a line.
+template <typename T>
+void writeJson(std::string& out, const QList<T>& values, int depth) {
+  if (values.isEmpty()) {
     out.append("[]");
     return;
   }
   out.append("[\n");
-  for (qsizetype i = 0; i < array.size(); ++i) {
+  for (qsizetype i = 0; i < values.size(); ++i) {
     indent(out, depth + 1);
-    writeValue(out, array.at(i), depth + 1);
-    out.append(i + 1 < array.size() ? ",\n" : "\n");
+    writeJson(out, values[i], depth + 1);
+    out.append(i + 1 < values.size() ? ",\n" : "\n");
   }
   indent(out, depth);
-  out.append(']');
-}
-
-void writeValue(QByteArray& out, const QJsonValue& value, int depth) {
-  if (value.isArray())
-    writeArray(out, value.toArray(), depth);
-  else
-    writeScalar(out, value);
-}
-
-void writeObject(QByteArray& out, const Fields& fields, int depth) {
-  if (fields.isEmpty()) {
-    out.append("{}");
-    return;
-  }
-  out.append("{\n");
-  for (qsizetype i = 0; i < fields.size(); ++i) {
-    indent(out, depth + 1);
-    writeScalar(out, fields[i].first);
-    out.append(": ");
-    writeValue(out, fields[i].second, depth + 1);
-    out.append(i + 1 < fields.size() ? ",\n" : "\n");
-  }
-  indent(out, depth);
-  out.append('}');
+  out += ']';
 }
 
 // ---- Reading ------------------------------------------------------------------------------------------
@@ -234,44 +284,18 @@ class Record {
 template <typename Model>
 struct FieldCodec {
   QString key;
-  std::function<QJsonValue(const Model&)> write;
+  // The key as it stands in the file, quoted and followed by ": ".
+  std::string label;
+  // Writes the value at the given depth of indentation.
+  std::function<void(std::string&, const Model&, int)> write;
   std::function<void(const Record&, Model&)> read;
 };
 
-QJsonValue toJson(const QString& value) {
-  return value;
-}
-QJsonValue toJson(qint64 value) {
-  return value;
-}
-QJsonValue toJson(bool value) {
-  return value;
-}
-QJsonValue toJson(const DateTime& value) {
-  return value.toIso8601String();
-}
-QJsonValue toJson(const QStringList& values) {
-  return QJsonArray::fromStringList(values);
-}
-QJsonValue toJson(const QList<CalendarDate>& days) {
-  QJsonArray array;
-  for (const CalendarDate& d : days)
-    array.append(d.toIso8601String());
-  return array;
-}
-// Weekdays, written as the plain numbers they are.
-QJsonValue toJson(const QList<qint64>& weekdays) {
-  QJsonArray array;
-  for (const qint64 d : weekdays)
-    array.append(d);
-  return array;
-}
-QJsonValue toJson(const CalendarDate& day) {
-  return day.toIso8601String();
-}
-template <typename T>
-QJsonValue toJson(const std::optional<T>& value) {
-  return value ? toJson(*value) : QJsonValue();
+std::string labelOf(const QString& key) {
+  std::string label;
+  writeString(label, key);
+  label.append(": ");
+  return label;
 }
 
 // A text, an id or a name: one that must be there.
@@ -315,14 +339,16 @@ void readInto(const Record& r, const QString& key, std::optional<QStringList>& v
 
 template <typename Model, typename T>
 FieldCodec<Model> field(const QString& key, T Model::*member) {
-  return {key, [member](const Model& m) { return toJson(m.*member); },
+  return {key, labelOf(key),
+          [member](std::string& out, const Model& m, int depth) { writeJson(out, m.*member, depth); },
           [key, member](const Record& r, Model& m) { readInto(r, key, m.*member); }};
 }
 
 // A text that may be absent, read as empty.
 template <typename Model>
 FieldCodec<Model> textOrEmpty(const QString& key, QString Model::*member) {
-  return {key, [member](const Model& m) { return toJson(m.*member); },
+  return {key, labelOf(key),
+          [member](std::string& out, const Model& m, int depth) { writeJson(out, m.*member, depth); },
           [key, member](const Record& r, Model& m) { m.*member = r.text(key).value_or(QString()); }};
 }
 
@@ -442,25 +468,39 @@ const QList<FieldCodec<KnowledgeItemModel>>& knowledgeItemFields() {
   return fields;
 }
 
+// One record a line group: "{", a line per key, "}" at the record's depth.
 template <typename Model>
-void writeRecords(QByteArray& out, const QList<Model>& models, const QList<FieldCodec<Model>>& codecs,
-                  int depth) {
-  if (models.isEmpty()) {
+void writeRecord(std::string& out, const Model& model, const QList<FieldCodec<Model>>& codecs, int depth) {
+  out.append("{\n");
+  for (qsizetype i = 0; i < codecs.size(); ++i) {
+    indent(out, depth + 1);
+    out.append(codecs[i].label);
+    codecs[i].write(out, model, depth + 1);
+    out.append(i + 1 < codecs.size() ? ",\n" : "\n");
+  }
+  indent(out, depth);
+  out += '}';
+}
+
+// Every row of a table as a JSON array of records, each written as it is read: no list of rows or models
+// is held for the whole table.
+template <typename TableT, typename Model, typename Convert>
+void writeTable(std::string& out, SqlConnection& connection, const QList<FieldCodec<Model>>& codecs,
+                Convert convert, int depth) {
+  bool first = true;
+  TableT::forEachRow(connection, [&](const typename TableT::Row& row) {
+    out.append(first ? "[\n" : ",\n");
+    first = false;
+    indent(out, depth + 1);
+    writeRecord(out, convert(row), codecs, depth + 1);
+  });
+  if (first) {
     out.append("[]");
     return;
   }
-  out.append("[\n");
-  for (qsizetype i = 0; i < models.size(); ++i) {
-    indent(out, depth + 1);
-    Fields fields;
-    fields.reserve(codecs.size());
-    for (const FieldCodec<Model>& codec : codecs)
-      fields.append({codec.key, codec.write(models[i])});
-    writeObject(out, fields, depth + 1);
-    out.append(i + 1 < models.size() ? ",\n" : "\n");
-  }
+  out += '\n';
   indent(out, depth);
-  out.append(']');
+  out += ']';
 }
 
 template <typename Model>
@@ -518,40 +558,26 @@ QString BackupService::proposedFileName(const DateTime& now) {
 
 QCoro::Task<Result<BackupService::FileBytes>> BackupService::buildBackupJson() {
   const QString exportedAt = clock_.now().toUtc().toIso8601String();
-  // One read job: the five tables as one consistent picture.
-  auto read = database_.run([](DbContext& context) {
+  // One read job, the five tables as one consistent picture, written as they are read.
+  auto build = database_.run([exportedAt](DbContext& context) {
     SqlConnection& c = context.connection();
-    BackupContent content;
-    for (const auto& row : ActivitiesTable::select(c))
-      content.activities.append(ActivitiesDao::toActivityModel(row));
-    for (const auto& row : ActivityExceptionsTable::select(c))
-      content.exceptions.append(ActivitiesDao::toExceptionModel(row));
-    for (const auto& row : ActivityTemplatesTable::select(c))
-      content.templates.append(ActivityTemplatesDao::toModel(row));
-    for (const auto& row : TagsTable::select(c))
-      content.tags.append(TagsDao::toModel(row));
-    for (const auto& row : KnowledgeItemsTable::select(c))
-      content.knowledgeItems.append(KnowledgeDao::toModel(row));
-    return content;
+    std::string out;
+    out.append("{\n  \"version\": 2,\n  \"exportedAt\": ");
+    writeString(out, exportedAt);
+    out.append(",\n  \"activities\": ");
+    writeTable<ActivitiesTable>(out, c, activityFields(), &ActivitiesDao::toActivityModel, 1);
+    out.append(",\n  \"activityExceptions\": ");
+    writeTable<ActivityExceptionsTable>(out, c, exceptionFields(), &ActivitiesDao::toExceptionModel, 1);
+    out.append(",\n  \"activityTemplates\": ");
+    writeTable<ActivityTemplatesTable>(out, c, templateFields(), &ActivityTemplatesDao::toModel, 1);
+    out.append(",\n  \"tags\": ");
+    writeTable<TagsTable>(out, c, tagFields(), &TagsDao::toModel, 1);
+    out.append(",\n  \"knowledgeItems\": ");
+    writeTable<KnowledgeItemsTable>(out, c, knowledgeItemFields(), &KnowledgeDao::toModel, 1);
+    out.append("\n}");
+    return FileBytes{QByteArray(out.data(), qsizetype(out.size()))};
   });
-  Result<BackupContent> content = co_await read;
-  if (!content)
-    co_return fail(content.error());
-  QByteArray out;
-  out.append("{\n  \"version\": 2,\n  \"exportedAt\": ");
-  writeScalar(out, exportedAt);
-  out.append(",\n  \"activities\": ");
-  writeRecords(out, content->activities, activityFields(), 1);
-  out.append(",\n  \"activityExceptions\": ");
-  writeRecords(out, content->exceptions, exceptionFields(), 1);
-  out.append(",\n  \"activityTemplates\": ");
-  writeRecords(out, content->templates, templateFields(), 1);
-  out.append(",\n  \"tags\": ");
-  writeRecords(out, content->tags, tagFields(), 1);
-  out.append(",\n  \"knowledgeItems\": ");
-  writeRecords(out, content->knowledgeItems, knowledgeItemFields(), 1);
-  out.append("\n}");
-  co_return FileBytes{std::move(out)};
+  co_return co_await build;
 }
 
 BackupContent BackupService::decode(const QJsonObject& root) {

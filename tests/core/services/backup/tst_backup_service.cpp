@@ -252,6 +252,9 @@ class TestBackupService : public QObject {
     const QJsonObject a = root[u"activities"_s].toArray()[0].toObject();
     QCOMPARE(a[u"title"_s].toString(), u"Run \"fast\""_s);
     QCOMPARE(a[u"description"_s].toString(), u"line\n\ttab \\ \x01 \U0001F600 \u00e9"_s);
+    // The escapes as written: short forms, "\u" with lower-case hex for other controls, UTF-8 for the rest.
+    QVERIFY(
+        text.contains("      \"description\": \"line\\n\\ttab \\\\ \\u0001 \xF0\x9F\x98\x80 \xC3\xA9\",\n"));
     QCOMPARE(a[u"dueDate"_s].toString(), u"2024-03-31T00:00:00.000"_s);
     QCOMPARE(a[u"dueTime"_s].toString(), u"2024-03-31T07:30:00.000"_s);
     QCOMPARE(a[u"createdAt"_s].toString(), u"2024-03-01T08:00:00.005Z"_s);
