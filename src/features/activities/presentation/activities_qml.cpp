@@ -1,7 +1,5 @@
 #include "features/activities/presentation/activities_qml.h"
 
-#include "features/activities/presentation/shared_views/activity_view_rules.h"
-
 #include "core/settings/time_formatting.h"
 #include "core/time/calendar_date.h"
 #include "core/time/wall_clock.h"
@@ -9,6 +7,7 @@
 #include "features/activities/presentation/activity_visuals.h"
 #include "features/activities/presentation/desktop_calendar_rules.h"
 #include "features/activities/presentation/desktop_month_rules.h"
+#include "features/activities/presentation/shared_views/activity_view_rules.h"
 #include "shared/l10n/app_localizations.h"
 
 #include <QLocale>
