@@ -1,49 +1,12 @@
 #include "features/activities/detail_form/activity_detail_dialogs.h"
 
-#include <QCoroSignal>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-
-#include <memory>
+#include "features/activities/detail_form/qml_popup_answer.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace quelta {
 
 namespace {
-
-// Latches the one answer of a dialog; a dialog that goes unanswered counts as closed without one.
-class DialogAnswer final : public QObject {
-  Q_OBJECT
-
- public:
-  bool answered = false;
-  QVariant value;
-
-  Q_INVOKABLE void give(const QVariant& answer) {
-    if (answered)
-      return;
-    answered = true;
-    value = answer;
-    Q_EMIT done();
-  }
-
- Q_SIGNALS:
-  void done();
-};
-
-// The module's dialogs singleton. A singleton written in QML is reached only through an import, so a
-// one-line object of that import hands it over.
-QObject* dialogsSingleton(QQmlEngine& engine) {
-  QQmlComponent reader(&engine);
-  reader.setData(
-      "import QtQml\nimport Quelta.ActivityDetail\nQtObject { readonly property var dialogs: "
-      "ActivityDetailDialogs }\n",
-      QUrl());
-  const std::unique_ptr<QObject> made(reader.create());
-  return made ? made->property("dialogs").value<QObject*>() : nullptr;
-}
 
 template <typename Choice>
 std::optional<Choice> choiceOf(const QVariant& value) {
@@ -58,32 +21,14 @@ ActivityDetailDialogs::ActivityDetailDialogs(QQuickItem* context, QObject* paren
     : QObject(parent), context_(context) {}
 
 QCoro::Task<QVariant> ActivityDetailDialogs::ask(const char* function) {
-  QQmlEngine* engine = context_ ? qmlEngine(context_) : nullptr;
-  if (!engine)
-    co_return QVariant();
-  QObject* dialogs = dialogsSingleton(*engine);
-  if (!dialogs)
-    co_return QVariant();
-
-  DialogAnswer answer;
-  // Set before the engine sees it, or the engine would take the answer as its own to collect.
-  QQmlEngine::setObjectOwnership(&answer, QQmlEngine::CppOwnership);
-  QJSValue handler = engine->newQObject(&answer).property(u"give"_s);
-  QVariant dialog;
-  QMetaObject::invokeMethod(dialogs, function, Q_RETURN_ARG(QVariant, dialog),
-                            Q_ARG(QVariant, QVariant::fromValue<QObject*>(context_.data())),
-                            Q_ARG(QVariant, QVariant::fromValue(handler)));
-  auto* shown = dialog.value<QObject*>();
-  if (!shown)
-    co_return QVariant();
-  // A dialog torn down with its window never reports; it answers none instead.
-  connect(shown, &QObject::destroyed, &answer, [&answer] { answer.give(QVariant()); });
-  Q_EMIT dialogOpened(shown);
-  if (!answer.answered) {
-    auto waiting = qCoro(&answer, &DialogAnswer::done);
-    co_await waiting;
-  }
-  co_return answer.value;
+  QPointer<ActivityDetailDialogs> self(this);
+  auto asking =
+      awaitQmlPopupAnswer(context_, "ActivityDetailDialogs", function, std::nullopt, [self](QObject* shown) {
+        if (self)
+          Q_EMIT self->dialogOpened(shown);
+      });
+  const QVariant answer = co_await asking;
+  co_return answer;
 }
 
 QCoro::Task<std::optional<ActivitySeriesEditChoice>> ActivityDetailDialogs::showSeriesEditDialog() {
@@ -114,5 +59,3 @@ QCoro::Task<std::optional<ActivitySeriesEditChoice>> ActivityDetailDialogs::show
 }
 
 }  // namespace quelta
-
-#include "activity_detail_dialogs.moc"

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QQuickItem>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+namespace quelta {
+
+// Opens a popup through `function` of the Quelta.ActivityDetail singleton `singleton`, called as
+// function(context, [extra,] handler) and returning the popup, and waits for the popup's one answer. Gives
+// none when nothing could open, and when the popup goes unanswered (closed, or torn down with its window).
+// `opened` sees the popup before the wait.
+QCoro::Task<QVariant> awaitQmlPopupAnswer(QPointer<QQuickItem> context, const char* singleton,
+                                          const char* function, std::optional<QVariant> extra = std::nullopt,
+                                          std::function<void(QObject*)> opened = {});
+
+}  // namespace quelta
