@@ -158,8 +158,9 @@ TestCase {
             keyClick(ch)
         mouseClick(findChild(findChild(main, "desktopTabBar"), "backButton"))
         tryVerify(() => navigator.currentItem === tagPage, 3000, "back on the tag page")
+        const detail = findChild(tagPage, "tagDetailPage").detail
         tryVerify(() => {
-            const made = tagPage.detail.pages.filter(p => p.title === "Seeds")
+            const made = detail.pages.filter(p => p.title === "Seeds")
             return made.length === 1 && findChild(tagPage, "pageTile_" + made[0].id) !== null
         }, 5000, "the new page listed under the tag")
         mouseClick(findChild(findChild(main, "desktopTabBar"), "backButton"))

@@ -257,6 +257,8 @@ Item {
             keyClick(Qt.Key_Backspace)
             mouseClick(findChild(dialog.footer, "linkSave"))
             compare(test.blocks(page), "paragraph:see docs")
+            // The closing dialog is modal until it has gone; the next test must not click into it.
+            tryVerify(() => findChild(page.Window.contentItem, "linkDialog") === null)
         }
 
         function test_check_box() {
