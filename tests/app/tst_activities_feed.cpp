@@ -1,5 +1,5 @@
-#include "features/activities/presentation/activities_feed.h"
 #include "features/activities/activities_bloc_over_fake.h"
+#include "features/activities/presentation/activities_feed.h"
 #include "features/activities/state/activities_bloc.h"
 
 #include <QCoreApplication>
