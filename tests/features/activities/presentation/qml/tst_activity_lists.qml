@@ -224,8 +224,25 @@ Item {
             reorderSpy.target = mobile
             tryVerify(() => findChild(mobile, "mobileRow-u2") !== null)
             const second = findChild(mobile, "mobileRow-u2")
+            // Rows settle into place before the press, and the row is lifted before it moves: a loaded
+            // machine must not turn the drag into a press that lifts too late.
+            waitForRendering(mobile)
+            wait(300)
             mousePress(second, 150, 20)
-            wait(650)
+            const holdOf = item => {
+                if (item.lifted !== undefined)
+                    return item
+                for (let i = 0; i < item.children.length; ++i) {
+                    const found = holdOf(item.children[i])
+                    if (found)
+                        return found
+                }
+                return null
+            }
+            let hold = null
+            for (let node = second; node && !hold; node = node.parent)
+                hold = holdOf(node)
+            tryVerify(() => hold.lifted, 3000, "the row lifted")
             for (let i = 1; i <= 6; ++i)
                 mouseMove(second, 150, 20 - 10 * i)
             mouseRelease(second, 150, -40)
