@@ -129,7 +129,7 @@ ShellWorkspaces::ShellWorkspaces(WorkspacesCubit& cubit, QObject* parent) : QObj
 
 ShellWorkspaces::~ShellWorkspaces() {
   QCoro::Task<void> cancelling = subscription_.cancel();
-  PendingInvites::instance().setCount(0);
+  PendingInvites::instance().clear(this);
 }
 
 void ShellWorkspaces::apply() {
@@ -152,7 +152,7 @@ void ShellWorkspaces::apply() {
     active_ = active;
     Q_EMIT activeChanged();
   }
-  PendingInvites::instance().setCount(int(invites.size()));
+  PendingInvites::instance().setCount(this, int(invites.size()));
   if (invites != pendingInvites_) {
     pendingInvites_ = invites;
     Q_EMIT pendingInvitesChanged();

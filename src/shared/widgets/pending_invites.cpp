@@ -15,7 +15,19 @@ PendingInvites* PendingInvites::create(QQmlEngine*, QJSEngine*) {
   return invites;
 }
 
-void PendingInvites::setCount(int count) {
+void PendingInvites::setCount(const void* source, int count) {
+  source_ = source;
+  apply(count);
+}
+
+void PendingInvites::clear(const void* source) {
+  if (source != source_)
+    return;
+  source_ = nullptr;
+  apply(0);
+}
+
+void PendingInvites::apply(int count) {
   if (count == count_)
     return;
   count_ = count;

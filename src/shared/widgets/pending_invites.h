@@ -21,13 +21,19 @@ class PendingInvites final : public QObject {
   static PendingInvites* create(QQmlEngine*, QJSEngine*);
 
   int count() const { return count_; }
-  void setCount(int count);
+  // `source` is the account's holder that sets the count; only the holder that set it last may clear it,
+  // so an account's holder that goes after the next account's came leaves that account's count alone.
+  void setCount(const void* source, int count);
+  void clear(const void* source);
 
  Q_SIGNALS:
   void countChanged();
 
  private:
   PendingInvites() = default;
+  void apply(int count);
+
+  const void* source_ = nullptr;
   int count_ = 0;
 };
 

@@ -1,4 +1,5 @@
 #include "shared/widgets/hairline.h"
+#include "shared/widgets/pending_invites.h"
 #include "shared/widgets/pressed_feedback.h"
 #include "shared/widgets/segmented_digits_formatter.h"
 #include "shared/widgets/view_utils.h"
@@ -16,6 +17,19 @@ class TestWidgetRules : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  // An account's holder that goes after the next account's came leaves the new count alone.
+  void pendingInvitesClearOnlyByTheirLastSource() {
+    PendingInvites& invites = PendingInvites::instance();
+    const int oldAccount = 0;
+    const int newAccount = 0;
+    invites.setCount(&oldAccount, 2);
+    invites.setCount(&newAccount, 3);
+    invites.clear(&oldAccount);
+    QCOMPARE(invites.count(), 3);
+    invites.clear(&newAccount);
+    QCOMPARE(invites.count(), 0);
+  }
+
   void hairlineSizes_data();
   void hairlineSizes();
   void dottedRuns_data();
