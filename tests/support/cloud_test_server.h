@@ -60,6 +60,10 @@ class CloudTestServer {
   void delay(const QString& path, int ms, int count = 1) {
     control("POST", "/__control/delay", {{"path", path.toStdString()}, {"ms", ms}, {"count", count}});
   }
+  // The route runs at once but its answer leaves `ms` later, so the client acts on a stale view.
+  void hold(const QString& path, int ms, int count = 1) {
+    control("POST", "/__control/hold", {{"path", path.toStdString()}, {"ms", ms}, {"count", count}});
+  }
   void drop(const QString& path, int count = 1) {
     control("POST", "/__control/drop", {{"path", path.toStdString()}, {"count", count}});
   }

@@ -120,6 +120,15 @@ bool CloudServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
       });
       break;
     }
+    case Fault::Kind::hold: {
+      // The route sees the store as it is now, while the client hears of it only later: a stale answer.
+      QPointer<QTcpSocket> alive(socket);
+      QTimer::singleShot(fault->delayMs, this, [alive, responder, reply = dispatch(call)]() mutable {
+        if (alive && alive->state() == QAbstractSocket::ConnectedState)
+          send(*responder, reply);
+      });
+      break;
+    }
   }
   return true;
 }

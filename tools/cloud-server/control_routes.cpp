@@ -44,6 +44,13 @@ RouteTable controlRoutes(CloudServer& server) {
     return script(server, call, Fault{Fault::Kind::delay, {}, ms, 1});
   });
 
+  table.add("POST", QStringLiteral("/hold"), [&server](Call& call) {
+    const int ms = number(call, "ms", -1);
+    if (ms < 0)
+      return Reply::error(400, QStringLiteral("\"ms\" is required"));
+    return script(server, call, Fault{Fault::Kind::hold, {}, ms, 1});
+  });
+
   table.add("POST", QStringLiteral("/drop"), [&server](Call& call) {
     return script(server, call, Fault{Fault::Kind::drop, {}, 0, 1});
   });

@@ -12,10 +12,10 @@ namespace quelta::cloud {
 
 // What a test scripted for the next requests of one path.
 struct Fault {
-  enum class Kind { answer, delay, drop, lose };
+  enum class Kind { answer, delay, hold, drop, lose };
   Kind kind = Kind::answer;
   Reply reply;        // answer: sent instead of the route's own reply
-  int delayMs = 0;    // delay: the route answers this much later
+  int delayMs = 0;    // delay: the route answers this much later; hold: runs now, its answer leaves later
   int remaining = 1;  // requests still to be met
 };
 

@@ -130,6 +130,7 @@ QCoro::Task<std::optional<QList<Workspace>>> WorkspaceRepository::fetchServerWor
 
 QCoro::Task<QList<Workspace>> WorkspaceRepository::refreshFromServer() {
   const LifetimeGuard alive = lifetime_.guard();
+  const quint64 joinsBefore = joins_;
   auto fetching = fetchServerWorkspaces();
   const std::optional<QList<Workspace>> serverList = co_await fetching;
   if (!alive)
@@ -139,6 +140,11 @@ QCoro::Task<QList<Workspace>> WorkspaceRepository::refreshFromServer() {
     must(co_await storing);
     if (!alive)
       throw OwnerGone();
+    // A list fetched before a join lacks the joined workspace; the next refresh reconciles instead.
+    if (joins_ != joinsBefore) {
+      auto reading = dao_.getAll();
+      co_return must(co_await reading);
+    }
     auto dropping = dropLostMemberships(*serverList);
     co_await dropping;
     if (!alive)
@@ -442,6 +448,7 @@ QCoro::Task<Workspace> WorkspaceRepository::acceptInvite(QString inviteId) {
     throw OwnerGone();
   const Workspace workspace =
       workspace_wire::workspaceFromJson(member(response.data, "workspace"), clock_->now());
+  ++joins_;
   auto storing = dao_.put(workspace);
   must(co_await storing);
   if (!alive)

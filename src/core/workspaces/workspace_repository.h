@@ -94,6 +94,8 @@ class WorkspaceRepository {
   PurgeCallback purge_;
   std::shared_ptr<const Clock> clock_;
   Logger log_{QStringLiteral("WorkspaceRepository")};
+  // Counts joins; a refresh whose list was fetched before a join must not drop the joined workspace as lost.
+  quint64 joins_ = 0;
   Lifetime lifetime_;
 };
 

@@ -216,6 +216,29 @@ class TestWorkspaceRepository : public QObject {
     QVERIFY(b->row(QStringLiteral("local-only")));
   }
 
+  // A refresh whose list left the service before an invitation was accepted must not take the joined
+  // workspace for a lost membership and switch away from it.
+  void aJoinDuringARefreshIsKept() {
+    auto a = signedIn(QStringLiteral("a"));
+    auto b = signedIn(QStringLiteral("b"));
+    const QString bEmail = QStringLiteral("user%1@example.org").arg(accounts_);
+    const auto bPersonal = test::wait(b->repository->refreshFromServer());
+    test::wait(b->repository->switchTo(bPersonal.front().id));
+    const Workspace shared = test::wait(a->repository->create(QStringLiteral("Shared")));
+    test::wait(a->repository->invite(shared.id, bEmail));
+    const QString inviteId = test::wait(b->repository->fetchMyInvites()).front().id;
+
+    const QString listPath = api(QStringLiteral("/workspaces"));
+    server_->hold(listPath, 1500);
+    QCoro::Task<QList<Workspace>> refreshing = b->repository->refreshFromServer();
+    QTRY_VERIFY(server_->requests().last().path == listPath);
+    test::wait(b->repository->acceptInvite(inviteId));
+    test::wait(std::move(refreshing));
+    QVERIFY(b->row(shared.id));
+    QCOMPARE(b->active->currentId(), shared.id);
+    QVERIFY(b->purged.isEmpty());
+  }
+
   void leavingAsksTheServiceFirst() {
     auto a = signedIn(QStringLiteral("a"));
     auto b = signedIn(QStringLiteral("b"));

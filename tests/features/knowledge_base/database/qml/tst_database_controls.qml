@@ -150,6 +150,17 @@ Item {
             return found
         }
 
+        // Rows of a list are remade when it changes: wait for the row (and its part) to be there.
+        function rowPart(list, row, part) {
+            let found = null
+            tryVerify(() => {
+                const r = findChild(list, row)
+                found = r && part ? findChild(r, part) : r
+                return found !== null && found.visible && found.width > 0
+            }, 3000, row + (part ? "/" + part : ""))
+            return found
+        }
+
         function openDialog(context, name) {
             let found = null
             tryVerify(() => { found = findChild(context, name); return found !== null && found.opened }, 3000)
@@ -310,12 +321,12 @@ Item {
             // The hidden id stays in the list handed back.
             verify(Host.stored("tags").indexOf("missing") > 0)
             // Recolour Red, untick Green, delete Blue; the dialog stays open.
-            mouseClick(findChild(findChild(editor.contentItem, "option_Red"), "colorDot"))
-            compare(Host.column("tags").options[0].colorIndex, 1)
-            mouseClick(findChild(editor.contentItem, "option_Green"), 60, 10)
-            verify(Host.stored("tags").indexOf("green") < 0)
-            mouseClick(findChild(findChild(editor.contentItem, "option_Blue"), "deleteOption"))
-            compare(Host.column("tags").options.length, 2)
+            mouseClick(rowPart(editor.contentItem, "option_Red", "colorDot"))
+            tryVerify(() => Host.column("tags").options[0].colorIndex === 1)
+            mouseClick(rowPart(editor.contentItem, "option_Green"), 60, 10)
+            tryVerify(() => Host.stored("tags").indexOf("green") < 0)
+            mouseClick(rowPart(editor.contentItem, "option_Blue", "deleteOption"))
+            tryVerify(() => Host.column("tags").options.length === 2)
             verify(editor.visible)
             mouseClick(findChild(editor.contentItem, "doneButton"))
             gone(editor)
