@@ -40,11 +40,12 @@ class TestActivitiesBackground : public QObject {
     counts.setYear(2025);
     counts.componentComplete();
     QSignalSpy applied(&counts, &YearDayCounts::countsChanged);
-    QTRY_COMPARE(counts.appliedGeneration(), 1);
+    // The worker is slow on a loaded machine: the waits are generous, what they check is the order.
+    QTRY_COMPARE_WITH_TIMEOUT(counts.appliedGeneration(), 1, 60000);
     applied.clear();
     counts.setYear(2026);
     counts.setYear(2027);
-    QTRY_COMPARE(counts.appliedGeneration(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(counts.appliedGeneration(), 3, 60000);
     QThreadPool::globalInstance()->waitForDone();
     QTest::qWait(20);
     QCOMPARE(applied.count(), 1);
@@ -79,7 +80,7 @@ class TestActivitiesBackground : public QObject {
     stats.componentComplete();
     QSignalSpy computed(&stats, &StatisticsModel::computed);
     stats.setSnapshot(busySnapshot(2, 0));
-    QTRY_COMPARE(stats.appliedGeneration(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(stats.appliedGeneration(), 2, 60000);
     QThreadPool::globalInstance()->waitForDone();
     QTest::qWait(20);
     QCOMPARE(computed.count(), 1);

@@ -198,11 +198,13 @@ Item {
             return findChild(scene, "pickerPopup")
         }
 
+        // A popup answers when its closing ends: wait for it to be gone so its answer never reaches the
+        // next test.
         function cleanup() {
             const popup = popupOf()
             if (popup)
                 popup.close()
-            wait(250)
+            tryVerify(() => popupOf() === null, 10000, "the popup is gone")
             scene.results = []
         }
 
@@ -292,11 +294,13 @@ Item {
             return findChild(scene, "pickerPopup")
         }
 
+        // A popup answers when its closing ends: wait for it to be gone so its answer never reaches the
+        // next test.
         function cleanup() {
             const popup = popupOf()
             if (popup)
                 popup.close()
-            wait(250)
+            tryVerify(() => popupOf() === null, 10000, "the popup is gone")
             scene.results = []
         }
 
