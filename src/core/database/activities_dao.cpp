@@ -206,6 +206,26 @@ std::optional<WorkspacePair<ActivityExceptionModel>> ActivitiesDao::getException
   return WorkspacePair<ActivityExceptionModel>{toExceptionModel(rows.front()), rows.front().workspaceId};
 }
 
+QHash<QString, ActivityModel> ActivitiesDao::getActivitiesByIds(DbContext& context, const QStringList& ids) {
+  QHash<QString, ActivityModel> found;
+  found.reserve(ids.size());
+  ActivitiesTable::forEachRowWhere(
+      context.connection(), whereColumnInArray<Activities>(&ActivityRow::id), {jsonTextArray(ids)},
+      [&](const ActivityRow& row) { found.insert(row.id, toActivityModel(row)); });
+  return found;
+}
+
+QHash<QString, ActivityExceptionModel> ActivitiesDao::getExceptionsByIds(DbContext& context,
+                                                                         const QStringList& ids) {
+  QHash<QString, ActivityExceptionModel> found;
+  found.reserve(ids.size());
+  ActivityExceptionsTable::forEachRowWhere(
+      context.connection(), whereColumnInArray<ActivityExceptions>(&ActivityExceptionRow::id),
+      {jsonTextArray(ids)},
+      [&](const ActivityExceptionRow& row) { found.insert(row.id, toExceptionModel(row)); });
+  return found;
+}
+
 QList<ActivityModel> ActivitiesDao::getActivitiesInWorkspace(SqlConnection& connection,
                                                              const QString& workspaceId) {
   return toModels<ActivityRow, ActivityModel>(

@@ -10,6 +10,7 @@
 #include "core/error/failure.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -66,6 +67,10 @@ class ActivitiesDao {
                                                                               const QString& id);
   static std::optional<WorkspacePair<ActivityExceptionModel>> getExceptionWithWorkspace(DbContext& context,
                                                                                         const QString& id);
+  // The stored rows among `ids`, by id, each read with one statement.
+  static QHash<QString, ActivityModel> getActivitiesByIds(DbContext& context, const QStringList& ids);
+  static QHash<QString, ActivityExceptionModel> getExceptionsByIds(DbContext& context,
+                                                                   const QStringList& ids);
   static QList<ActivityModel> getActivitiesInWorkspace(SqlConnection& connection, const QString& workspaceId);
   static QList<ActivityExceptionModel> getExceptionsInWorkspace(SqlConnection& connection,
                                                                 const QString& workspaceId);

@@ -25,4 +25,11 @@ QString whereColumnIs(V Decl::Row::*member) {
   return Table<Decl>::quoted(member) + QStringLiteral(" = ?");
 }
 
+// "\"column\" IN (...)" over the texts of one bound JSON array (see jsonTextArray): one statement, prepared
+// once, for any number of keys.
+template <typename Decl, typename V>
+QString whereColumnInArray(V Decl::Row::*member) {
+  return Table<Decl>::quoted(member) + QStringLiteral(" IN (SELECT value FROM json_each(?))");
+}
+
 }  // namespace quelta

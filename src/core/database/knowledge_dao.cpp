@@ -90,6 +90,15 @@ std::optional<WorkspacePair<KnowledgeItemModel>> KnowledgeDao::getByIdWithWorksp
   return WorkspacePair<KnowledgeItemModel>{toModel(rows.front()), rows.front().workspaceId};
 }
 
+QHash<QString, KnowledgeItemModel> KnowledgeDao::getByIds(DbContext& context, const QStringList& ids) {
+  QHash<QString, KnowledgeItemModel> found;
+  found.reserve(ids.size());
+  KnowledgeItemsTable::forEachRowWhere(
+      context.connection(), whereColumnInArray<KnowledgeItems>(&KnowledgeItemRow::id), {jsonTextArray(ids)},
+      [&](const KnowledgeItemRow& row) { found.insert(row.id, toModel(row)); });
+  return found;
+}
+
 QList<KnowledgeItemModel> KnowledgeDao::getInWorkspace(SqlConnection& connection,
                                                        const QString& workspaceId) {
   return toModels(KnowledgeItemsTable::selectReadable(

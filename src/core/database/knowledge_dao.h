@@ -8,6 +8,7 @@
 #include "core/error/failure.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -44,6 +45,8 @@ class KnowledgeDao {
                      const std::optional<QString>& workspaceId);
   static std::optional<WorkspacePair<KnowledgeItemModel>> getByIdWithWorkspace(DbContext& context,
                                                                                const QString& id);
+  // The stored rows among `ids`, by id, read with one statement.
+  static QHash<QString, KnowledgeItemModel> getByIds(DbContext& context, const QStringList& ids);
   static QList<KnowledgeItemModel> getInWorkspace(SqlConnection& connection, const QString& workspaceId);
 
   static KnowledgeItemModel toModel(const KnowledgeItemRow& row);

@@ -197,11 +197,17 @@ SqlConnection::SqlConnection(const QString& path) {
 }
 
 SqlConnection::~SqlConnection() {
+  byBuffer_.clear();
   cache_.clear();
   sqlite3_close_v2(db_);
 }
 
 SqlConnection::Lease SqlConnection::prepare(const QString& sql) {
+  if (const auto known = byBuffer_.find(sql.constData());
+      known != byBuffer_.end() && known->second.first == sql.size() && !known->second.second->busy_) {
+    known->second.second->busy_ = true;
+    return Lease(known->second.second, nullptr);
+  }
   auto it = cache_.find(sql);
   if (it != cache_.end() && !it->second->busy_) {
     it->second->busy_ = true;
@@ -217,7 +223,10 @@ SqlConnection::Lease SqlConnection::prepare(const QString& sql) {
   if (it == cache_.end()) {
     statement->busy_ = true;
     SqlStatement* raw = statement.get();
-    cache_.emplace(sql, std::move(statement));
+    const auto [entry, added] = cache_.emplace(sql, std::move(statement));
+    // Only texts in an allocated, shared buffer: literal and raw texts have no owner that keeps them.
+    if (added && entry->first.data_ptr().isMutable())
+      byBuffer_[entry->first.constData()] = {entry->first.size(), raw};
     return Lease(raw, nullptr);
   }
   SqlStatement* raw = statement.get();

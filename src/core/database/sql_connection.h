@@ -117,6 +117,10 @@ class SqlConnection {
  private:
   sqlite3* db_ = nullptr;
   std::unordered_map<QString, std::unique_ptr<SqlStatement>> cache_;
+  // The cached statements by the text buffer of their key: a caller handing in a copy of that very text
+  // (the typed layer keeps its statements' texts) finds its statement without hashing and comparing the
+  // text. The key holds a reference to the buffer, so while it is cached no other text can live there.
+  std::unordered_map<const QChar*, std::pair<qsizetype, SqlStatement*>> byBuffer_;
   QStringList updated_;
   qsizetype updatedBeforeTransaction_ = 0;
   int depth_ = 0;

@@ -61,6 +61,35 @@ QString quoteIdentifier(QStringView name) {
   return u'"' + quoted + u'"';
 }
 
+QString jsonTextArray(const QStringList& texts) {
+  QString json;
+  qsizetype length = 2;
+  for (const QString& text : texts)
+    length += text.size() + 3;
+  json.reserve(length);
+  json += u'[';
+  for (const QString& text : texts) {
+    if (json.size() > 1)
+      json += u',';
+    json += u'"';
+    for (const QChar c : text) {
+      if (c == u'"' || c == u'\\') {
+        json += u'\\';
+        json += c;
+      } else if (c.unicode() < 0x20) {
+        json += u"\\u00"_s;
+        json += QChar(u"0123456789abcdef"[c.unicode() >> 4]);
+        json += QChar(u"0123456789abcdef"[c.unicode() & 0xF]);
+      } else {
+        json += c;
+      }
+    }
+    json += u'"';
+  }
+  json += u']';
+  return json;
+}
+
 QString ColumnInfo::definition() const {
   QString text = quoteIdentifier(sqlName) + u' ' + typeName(type) + (notNull ? u" NOT NULL"_s : u" NULL"_s);
   if (defaultValue.has())

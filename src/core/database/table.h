@@ -67,6 +67,9 @@ void logUnreadableRow(const TableInfo& table, const SqlStatement& statement, con
 
 QString quoteIdentifier(QStringView name);
 
+// A JSON array of the texts, bound as one value that `json_each` reads back as the same texts.
+QString jsonTextArray(const QStringList& texts);
+
 // The models a watched query gave on its last run, by the stored bytes of their rows. A re-run after a
 // one-row write then reads and maps that one row only: mapping is a function of the stored values, so an
 // unchanged row gives the model it gave before. Used on the worker thread only.
@@ -188,6 +191,17 @@ class Table {
       consume(readRow(statement, indexes));
     });
   }
+  // The rows matching `condition` (values bound), each handed to `consume` as it is read.
+  template <typename Consume>
+  static void forEachRowWhere(SqlConnection& connection, const QString& condition, const SqlArgs& args,
+                              Consume&& consume) {
+    std::vector<int> indexes;
+    connection.query(whereStatement(condition), args, [&](const SqlStatement& statement) {
+      if (indexes.empty())
+        indexes = resultIndexes(statement);
+      consume(readRow(statement, indexes));
+    });
+  }
   // The rows matching `condition` (built from declared column names only; values bound).
   static std::vector<Row> select(SqlConnection& connection, const QString& condition = {},
                                  const SqlArgs& args = {}) {
@@ -274,18 +288,12 @@ class Table {
   // first. Without an update mask a clash with the key fails.
   static void insert(SqlConnection& connection, const ColumnValues& values,
                      const std::optional<Mask>& updateMask) {
+    // The update's values are a subset of these, and an update is refused only for a present null in a
+    // non-null column, which this check refuses already.
     validateIntegrity(info(), values, true);
     Mask insertMask;
     for (const auto& [index, value] : values)
       insertMask.set(size_t(index));
-    if (updateMask) {
-      ColumnValues updateValues;
-      for (const auto& entry : values) {
-        if (updateMask->test(size_t(entry.first)))
-          updateValues.push_back(entry);
-      }
-      validateIntegrity(info(), updateValues, false);
-    }
     auto statement = connection.prepare(insertStatement(insertMask, updateMask));
     int position = 1;
     for (const auto& entry : values)
@@ -336,11 +344,11 @@ class Table {
   }
 
   static QString insertStatement(const Mask& insertMask, const std::optional<Mask>& updateMask) {
-    static std::mutex mutex;
-    static std::map<std::tuple<quint64, bool, quint64>, QString> cache;
+    // One cache per thread: a batch looks its statement up once per row, without a lock, and the text it
+    // gets shares the buffer its connection found the statement by last time.
+    thread_local std::map<std::tuple<quint64, bool, quint64>, QString> cache;
     const auto key = std::make_tuple(quint64(insertMask.to_ullong()), updateMask.has_value(),
                                      quint64(updateMask ? updateMask->to_ullong() : 0));
-    std::lock_guard lock(mutex);
     if (auto it = cache.find(key); it != cache.end())
       return it->second;
     const TableInfo& table = info();

@@ -63,6 +63,15 @@ std::optional<WorkspacePair<TagModel>> TagsDao::getByIdWithWorkspace(DbContext& 
   return WorkspacePair<TagModel>{toModel(rows.front()), rows.front().workspaceId};
 }
 
+QHash<QString, TagModel> TagsDao::getByIds(DbContext& context, const QStringList& ids) {
+  QHash<QString, TagModel> found;
+  found.reserve(ids.size());
+  TagsTable::forEachRowWhere(context.connection(), whereColumnInArray<Tags>(&TagRow::id),
+                             {jsonTextArray(ids)},
+                             [&](const TagRow& row) { found.insert(row.id, toModel(row)); });
+  return found;
+}
+
 QList<TagModel> TagsDao::getInWorkspace(SqlConnection& connection, const QString& workspaceId) {
   return toModels(
       TagsTable::selectReadable(connection, whereColumnIs<Tags>(&TagRow::workspaceId), {workspaceId}));

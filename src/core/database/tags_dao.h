@@ -8,6 +8,7 @@
 #include "core/error/failure.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -38,6 +39,8 @@ class TagsDao {
   static void putAll(DbContext& context, const QList<TagModel>& models,
                      const std::optional<QString>& workspaceId);
   static std::optional<WorkspacePair<TagModel>> getByIdWithWorkspace(DbContext& context, const QString& id);
+  // The stored rows among `ids`, by id, read with one statement.
+  static QHash<QString, TagModel> getByIds(DbContext& context, const QStringList& ids);
   static QList<TagModel> getInWorkspace(SqlConnection& connection, const QString& workspaceId);
 
   static TagModel toModel(const TagRow& row);

@@ -6,6 +6,7 @@
 #include "core/database/knowledge_dao.h"
 #include "core/database/sql_connection.h"
 #include "core/database/sql_error.h"
+#include "core/database/tags_dao.h"
 #include "support/wait.h"
 
 #include <QSemaphore>
@@ -142,6 +143,71 @@ class TestDatabaseDaos : public QObject {
     const auto exceptions = await(dao.putAllExceptions({exception(u"e1"_s), exception(u"e2"_s)}, u"W"_s));
     QVERIFY(exceptions);
     QCOMPARE(await(dao.getExceptionsInWorkspace(u"W"_s)).value().size(), 2);
+  }
+
+  // Ids are bound as one JSON list: texts JSON escapes or that look like JSON must come back as themselves.
+  void readingByIdsGivesExactlyTheStoredRowsAmongThem() {
+    TempDatabase t;
+    ActivitiesDao& dao = t.db->activitiesDao();
+    t.db->setCurrentWorkspaceId(u"A"_s);
+    const QStringList stored{u"plain"_s,          u"quote\"d"_s, u"back\\slash"_s,
+                             u"tab\tnew\nline"_s, u"\u0001"_s,   u"é ünï 📅"_s,
+                             u"[\"x\"]"_s,        u""_s,         u"Case"_s};
+    QList<ActivityModel> activities;
+    QList<ActivityExceptionModel> exceptions;
+    QList<KnowledgeItemModel> pages;
+    for (const QString& id : stored) {
+      activities << activity(id, u"title "_s + id);
+      exceptions << exception(id);
+      pages << page(id, u"title "_s + id);
+    }
+    QVERIFY(await(dao.putAllActivities(activities)));
+    QVERIFY(await(dao.putAllExceptions(exceptions)));
+    QVERIFY(await(t.db->knowledgeDao().putAll(pages)));
+    QList<TagModel> tags;
+    for (const QString& id : stored) {
+      TagModel tag;
+      tag.id = id;
+      tag.name = u"title "_s + id;
+      tag.createdAt = DateTime::utc(2024, 1, 1);
+      tag.updatedAt = DateTime::utc(2024, 1, 1);
+      tags << tag;
+    }
+    QVERIFY(await(t.db->tagsDao().putAll(tags)));
+
+    QStringList asked = stored;
+    asked << u"missing"_s << u"case"_s << u"plain"_s
+          << u"\\u0001"_s;  // absent, other case, twice, escaped form
+    const auto read = await(t.db->run([asked](DbContext& context) {
+      return std::tuple{ActivitiesDao::getActivitiesByIds(context, asked),
+                        ActivitiesDao::getExceptionsByIds(context, asked),
+                        KnowledgeDao::getByIds(context, asked), TagsDao::getByIds(context, asked)};
+    }));
+    QVERIFY(read);
+    const auto& [byActivity, byException, byPage, byTag] = *read;
+    QStringList want = stored;
+    want.sort();
+    QStringList got = byActivity.keys();
+    got.sort();
+    QCOMPARE(got, want);
+    got = byException.keys();
+    got.sort();
+    QCOMPARE(got, want);
+    got = byPage.keys();
+    got.sort();
+    QCOMPARE(got, want);
+    got = byTag.keys();
+    got.sort();
+    QCOMPARE(got, want);
+    for (const QString& id : stored) {
+      QCOMPARE(byActivity.value(id).title, u"title "_s + id);
+      QCOMPARE(byPage.value(id).title, u"title "_s + id);
+      QCOMPARE(byException.value(id).id, id);
+      QCOMPARE(byTag.value(id).name, u"title "_s + id);
+    }
+    const auto none = await(
+        t.db->run([](DbContext& context) { return ActivitiesDao::getActivitiesByIds(context, {}).size(); }));
+    QCOMPARE(none.value(), 0);
   }
 
   void exceptionQueriesAndDeletes() {

@@ -59,8 +59,8 @@ double plainJson(AppDatabase& db) {
   nlohmann::json answer = nlohmann::json::array();
   for (const ActivityModel& row : *all) {
     if (row.id.startsWith(u'a'))
-      pushed.push_back(transformer.activityToJson(row));
-    answer.push_back(transformer.activityToJson(row));
+      pushed.push_back(nlohmann::json(transformer.activityToJson(row)));
+    answer.push_back(nlohmann::json(transformer.activityToJson(row)));
   }
   const std::string answerText = answer.dump();
   const auto t0 = SteadyClock::now();

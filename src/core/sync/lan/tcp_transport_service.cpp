@@ -88,6 +88,8 @@ struct TcpTransportService::Connection {
   qsizetype scanned = 0;       // how much of `buffer` holds no newline
   bool skipping = false;       // discarding an oversized frame up to its newline
   std::deque<TcpMessage> waiting;
+  std::deque<qsizetype> waitingSizes;  // the line length of each waiting frame
+  qsizetype waitingBytes = 0;
   bool handlerRunning = false;
   bool busy = false;  // a frame is with `onMessage` now
   bool closed = false;
@@ -245,7 +247,8 @@ bool TcpTransportService::paused(const Connection& connection) const {
   // may be large depends on what that one did to the connection.
   if (connection.stage != Connection::Stage::trusted)
     return connection.busy || !connection.waiting.empty();
-  return qsizetype(connection.waiting.size()) >= options_.maxWaitingFrames;
+  return qsizetype(connection.waiting.size()) >= options_.maxWaitingFrames ||
+         connection.waitingBytes >= options_.maxWaitingBytes;
 }
 
 void TcpTransportService::readAvailable(const ConnectionPtr& connection) {
@@ -311,6 +314,8 @@ void TcpTransportService::extractFrames(const ConnectionPtr& c) {
       continue;
     try {
       c->waiting.push_back(TcpMessage::fromLine(text));
+      c->waitingSizes.push_back(text.size());
+      c->waitingBytes += text.size();
     } catch (const std::exception& e) {
       log_.warning(QStringLiteral("Failed to parse message from ") + c->id, shortened(e.what()));
     }
@@ -345,6 +350,8 @@ QCoro::Task<void> TcpTransportService::handleInOrder(ConnectionPtr connection) {
   while (!connection->closed && !connection->waiting.empty()) {
     TcpMessage message = std::move(connection->waiting.front());
     connection->waiting.pop_front();
+    connection->waitingBytes -= connection->waitingSizes.front();
+    connection->waitingSizes.pop_front();
     if (onMessage) {
       const QString type = message.type;
       connection->busy = true;
@@ -394,6 +401,8 @@ void TcpTransportService::dispose(Connection& connection) {
     return;
   connection.closed = true;
   connection.waiting.clear();
+  connection.waitingSizes.clear();
+  connection.waitingBytes = 0;
   connection.buffer.clear();
   QTcpSocket* socket = connection.socket;
   connection.deadline->stop();

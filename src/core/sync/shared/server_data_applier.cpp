@@ -120,6 +120,9 @@ struct TagKind {
     auto pair = TagsDao::getByIdWithWorkspace(context, id);
     return pair ? std::optional<Model>(std::move(pair->model)) : std::nullopt;
   }
+  static QHash<QString, Model> locals(DbContext& context, const QStringList& ids) {
+    return TagsDao::getByIds(context, ids);
+  }
   static void putAll(DbContext& context, const QList<Model>& models,
                      const std::optional<QString>& workspace) {
     TagsDao::putAll(context, models, workspace);
@@ -127,8 +130,7 @@ struct TagKind {
   static void put(DbContext& context, const Model& model) { TagsDao::put(context, model); }
   static Model read(const DataTransformer& t, const WireValue& item) { return t.tagFromJson(item); }
 
-  static std::optional<Model> decide(const WireValue& item, const std::optional<Model>& local,
-                                     const ApplyContext& c) {
+  static std::optional<Model> decide(const WireValue& item, const Model* local, const ApplyContext& c) {
     if (local && skipFor(local->version, item, local->isDeleted, local->updatedAt, c))
       return std::nullopt;
     return read(c.transformer, item);
@@ -144,6 +146,9 @@ struct KnowledgeKind {
     auto pair = KnowledgeDao::getByIdWithWorkspace(context, id);
     return pair ? std::optional<Model>(std::move(pair->model)) : std::nullopt;
   }
+  static QHash<QString, Model> locals(DbContext& context, const QStringList& ids) {
+    return KnowledgeDao::getByIds(context, ids);
+  }
   static void putAll(DbContext& context, const QList<Model>& models,
                      const std::optional<QString>& workspace) {
     KnowledgeDao::putAll(context, models, workspace);
@@ -151,8 +156,7 @@ struct KnowledgeKind {
   static void put(DbContext& context, const Model& model) { KnowledgeDao::put(context, model); }
   static Model read(const DataTransformer& t, const WireValue& item) { return t.knowledgeFromJson(item); }
 
-  static std::optional<Model> decide(const WireValue& item, const std::optional<Model>& local,
-                                     const ApplyContext& c) {
+  static std::optional<Model> decide(const WireValue& item, const Model* local, const ApplyContext& c) {
     if (local && skipFor(local->version, item, local->isDeleted, local->updatedAt, c))
       return std::nullopt;
     Model result = read(c.transformer, item);
@@ -180,6 +184,9 @@ struct ExceptionKind {
     auto pair = ActivitiesDao::getExceptionWithWorkspace(context, id);
     return pair ? std::optional<Model>(std::move(pair->model)) : std::nullopt;
   }
+  static QHash<QString, Model> locals(DbContext& context, const QStringList& ids) {
+    return ActivitiesDao::getExceptionsByIds(context, ids);
+  }
   static void putAll(DbContext& context, const QList<Model>& models,
                      const std::optional<QString>& workspace) {
     ActivitiesDao::putAllExceptions(context, models, workspace);
@@ -189,8 +196,7 @@ struct ExceptionKind {
     return t.activityExceptionFromJson(item);
   }
 
-  static std::optional<Model> decide(const WireValue& item, const std::optional<Model>& local,
-                                     const ApplyContext& c) {
+  static std::optional<Model> decide(const WireValue& item, const Model* local, const ApplyContext& c) {
     if (local && skipFor(local->version.value_or(0), item, local->isDeleted, local->updatedAt, c))
       return std::nullopt;
     return read(c.transformer, item);
@@ -206,6 +212,9 @@ struct ActivityKind {
     auto pair = ActivitiesDao::getActivityWithWorkspace(context, id);
     return pair ? std::optional<Model>(std::move(pair->model)) : std::nullopt;
   }
+  static QHash<QString, Model> locals(DbContext& context, const QStringList& ids) {
+    return ActivitiesDao::getActivitiesByIds(context, ids);
+  }
   static void putAll(DbContext& context, const QList<Model>& models,
                      const std::optional<QString>& workspace) {
     ActivitiesDao::putAllActivities(context, models, workspace);
@@ -213,8 +222,7 @@ struct ActivityKind {
   static void put(DbContext& context, const Model& model) { ActivitiesDao::putActivity(context, model); }
   static Model read(const DataTransformer& t, const WireValue& item) { return t.activityFromJson(item); }
 
-  static std::optional<Model> decide(const WireValue& item, const std::optional<Model>& local,
-                                     const ApplyContext& c) {
+  static std::optional<Model> decide(const WireValue& item, const Model* local, const ApplyContext& c) {
     const bool symmetric = c.options.symmetricPeer;
     const bool skip = local && skipFor(local->version, item, local->isDeleted, local->updatedAt, c);
     if (skip && !symmetric)
@@ -245,28 +253,49 @@ struct ActivityKind {
   }
 };
 
-// Decides and writes every item of one kind; runs on the worker inside a transaction.
+// Decides and writes every item of one kind; runs on the worker inside a transaction. The stored rows of
+// the batch are read with one statement before any is written: every decision is made against the rows as
+// they were before the batch, as the writes happen together at the end.
 template <typename Kind>
 void applyKind(DbContext& context, const WireValue& items, const ApplyContext& c,
                ServerWriteRegistry& registry) {
   using Model = typename Kind::Model;
   const QString kind = QString::fromLatin1(Kind::kind);
-  QList<Model> collected;
+  struct Pending {
+    const WireValue* item;
+    std::optional<QString> id;  // none: reported in turn as a row without an id
+  };
+  std::vector<Pending> pending;
+  pending.reserve(items.size());
+  QStringList ids;
+  ids.reserve(qsizetype(items.size()));
   for (const WireValue& item : items) {
-    const std::optional<QString> id = idOf(item);
-    if (!id) {
+    std::optional<QString> id = idOf(item);
+    if (id && !c.options.skipKeys.isEmpty() && c.options.skipKeys.contains(kind + u':' + *id) &&
+        !isIncomingDeletion(item))
+      continue;
+    if (id)
+      ids.append(*id);
+    pending.push_back({&item, std::move(id)});
+  }
+  const QHash<QString, Model> stored = ids.isEmpty() ? QHash<QString, Model>() : Kind::locals(context, ids);
+  ids.clear();
+  QList<Model> collected;
+  collected.reserve(qsizetype(pending.size()));
+  for (const Pending& row : pending) {
+    if (!row.id) {
       logger().warning(u"Skipped unreadable "_s + kind + u" row without an id"_s);
       continue;
     }
-    const QString key = kind + u':' + *id;
-    if (c.options.skipKeys.contains(key) && !isIncomingDeletion(item))
-      continue;
-    const std::optional<Model> local = Kind::local(context, *id);
+    const WireValue& item = *row.item;
+    const QString& id = *row.id;
+    const auto found = stored.constFind(id);
+    const Model* local = found == stored.cend() ? nullptr : &*found;
     std::optional<Model> result;
     try {
       result = Kind::decide(item, local, c);
     } catch (const WireFormatError& error) {
-      logger().warning(u"Skipped unreadable "_s + kind + u" row "_s + *id, QString::fromUtf8(error.what()));
+      logger().warning(u"Skipped unreadable "_s + kind + u" row "_s + id, QString::fromUtf8(error.what()));
       continue;
     }
     if (!result)

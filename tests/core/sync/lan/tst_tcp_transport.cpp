@@ -476,6 +476,34 @@ class TestTcpTransport : public QObject {
                                            QStringLiteral("start fast"), QStringLiteral("end fast")}));
   }
 
+  // Reading pauses at a few waiting bytes, not only at many waiting frames; frames larger than the bound
+  // still come through one after another, every one of them, in order.
+  void framesBeyondTheWaitingBytesStayInTheSocketUntilTheirTurn() {
+    TcpTransportOptions options = loopback();
+    options.maxWaitingBytes = 100;
+    TcpTransportService server(options);
+    const auto events = record(server, true);
+    auto peer = rawPeer(server.start());
+    QVERIFY(peer);
+    QTRY_COMPARE(server.connectionIds().size(), 1);
+    server.markTrusted(idOf(*peer));
+
+    QByteArray lines = "{\"type\":\"slow\",\"payload\":{\"ms\":300}}\n";
+    QStringList expected{QStringLiteral("start slow"), QStringLiteral("end slow")};
+    for (int i = 0; i < 6; ++i) {
+      const QByteArray type = "f" + QByteArray::number(i);
+      lines += "{\"type\":\"" + type + "\",\"payload\":{\"pad\":\"" + QByteArray(40 + 60 * i, 'p') + "\"}}\n";
+      expected << QStringLiteral("start ") + QString::fromLatin1(type)
+               << QStringLiteral("end ") + QString::fromLatin1(type);
+    }
+    peer->write(lines);
+    QTRY_COMPARE(events->handled.size(), expected.size());
+    QCOMPARE(events->handled, expected);
+    // The connection goes on taking frames afterwards.
+    peer->write("{\"type\":\"after\"}\n");
+    QTRY_COMPARE(events->handled.size(), expected.size() + 2);
+  }
+
   void aFailedFrameDoesNotHoldUpTheNext_data() {
     QTest::addColumn<bool>("beforeItsTask");
     QTest::newRow("handler task fails") << false;

@@ -153,6 +153,28 @@ class TestServerDataApplier : public QObject {
     QCOMPARE(d.registry->consume(signature), written);
   }
 
+  // The stored rows of a batch are read once, before any of it is written: every row of the batch, an id
+  // named twice included, is decided against the row as it was stored before the batch.
+  void oneBatchIsDecidedAgainstTheRowsStoredBeforeIt() {
+    Device d;
+    QVERIFY(await(d.t.db->tagsDao().put(tag(u"a"_s, 3, 0))));
+    const int before = d.writes();
+    TagModel newer = tag(u"a"_s, 4, 1);
+    newer.name = u"Newer"_s;
+    TagModel older = tag(u"a"_s, 2, 10);
+    older.name = u"Older"_s;
+    TagModel first = tag(u"b"_s, 1, 0);
+    first.name = u"First"_s;
+    TagModel second = tag(u"b"_s, 1, 0);
+    second.name = u"Second"_s;
+
+    QVERIFY(d.apply(d.tags({newer, older, first, newer, second})));
+
+    QCOMPARE(d.writes() - before, 4);  // "a" newer twice, "b" twice; the older "a" loses to the stored one
+    QCOMPARE(d.storedTag(u"a"_s)->name, u"Newer"_s);
+    QCOMPARE(d.storedTag(u"b"_s)->name, u"Second"_s);
+  }
+
   void skippedKeysTakeOnlyDeletions() {
     Device d;
     QVERIFY(await(d.t.db->tagsDao().putAll({tag(u"a"_s, 1, 0), tag(u"b"_s, 1, 0)}, std::nullopt)));
