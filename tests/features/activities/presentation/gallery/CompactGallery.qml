@@ -18,14 +18,14 @@ Rectangle {
     height: 760
     color: Theme.colors.background
 
-    FakeActivitiesFeed { id: data }
+    FakeActivitiesFeed { id: dayData }
     FakeActivitiesFeed { id: nothing }
     FakeActivitiesFeed { id: untimed }
 
     function at(day, hour, minute) { return new Date(2026, 4, day, hour, minute) }
 
     Component.onCompleted: {
-        data.load([
+        dayData.load([
             { id: "gym", title: "Morning run", type: 0, daily: true, day: at(1, 0, 0), time: at(1, 7, 0),
               endTime: at(1, 7, 45) },
             { id: "standup", title: "Standup", type: 2, day: root.day, time: at(14, 9, 0), endTime: at(14, 9, 30) },
@@ -42,8 +42,11 @@ Rectangle {
             { id: "rent", title: "Pay rent", day: at(20, 0, 0) },
             { id: "offsite", title: "Offsite", type: 2, day: at(26, 0, 0), end: at(28, 0, 0) }
         ])
-        nothing.load([])
-        untimed.load([{ id: "u", title: "Buy a gift", day: root.day }])
+        // Snapshot values compare by revision: each feed gets its own.
+        for (let i = 0; i < 3; ++i)
+            nothing.load([])
+        for (let i = 0; i < 5; ++i)
+            untimed.load([{ id: "u", title: "Buy a gift", day: root.day }])
     }
 
     Loader {
@@ -56,16 +59,21 @@ Rectangle {
                 id: mode
                 width: parent.width
                 snapshot: root.scene === "emptyNoActivities" ? nothing.snapshot
-                          : root.scene === "untimed" ? untimed.snapshot : data.snapshot
-                day: root.scene === "emptyNothingPlanned" ? new Date(2026, 4, 21) : root.day
+                          : root.scene === "untimed" ? untimed.snapshot : dayData.snapshot
+                day: root.scene === "emptyNothingPlanned" ? new Date(2026, 3, 21) : root.day
                 now: root.now
                 showCompleted: root.scene === "emptyCompleted"
                 timeFormat: "h24"
                 russian: false
                 availableHeight: root.height
-                Component.onCompleted: {
-                    if (root.scene === "columnExpanded")
-                        Qt.callLater(() => { const c = findColumn(mode); if (c) c.model.toggleExpand("standup") })
+                Timer {
+                    running: root.scene === "columnExpanded"
+                    interval: 200
+                    onTriggered: {
+                        const column = mode.findColumn(mode)
+                        if (column && !column.model.isExpanded("standup"))
+                            column.model.toggleExpand("standup")
+                    }
                 }
                 function findColumn(item) {
                     if (!item)
@@ -84,10 +92,19 @@ Rectangle {
     }
     Loader {
         anchors.fill: parent
-        active: root.scene === "calendar" || root.scene === "calendarAgenda"
-        sourceComponent: MobileCalendarMode {
+        active: root.scene === "calendar"
+        sourceComponent: calendarComponent
+    }
+    Loader {
+        anchors.fill: parent
+        active: root.scene === "calendarAgenda"
+        sourceComponent: calendarComponent
+    }
+    Component {
+        id: calendarComponent
+        MobileCalendarMode {
             id: calendar
-            snapshot: data.snapshot
+            snapshot: dayData.snapshot
             startDay: root.day
             now: root.now
             timeFormat: "h24"

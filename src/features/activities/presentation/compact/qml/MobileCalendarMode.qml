@@ -129,8 +129,8 @@ Item {
                 color: Theme.colors.textPrimary
             }
             Item { width: 1; height: 8 }
-            Flow {
-                width: monthList.width
+            Grid {
+                columns: 7
                 Repeater {
                     model: month.days
                     Item {
@@ -162,7 +162,10 @@ Item {
                             radius: 14
                             color: square.today ? Theme.colors.accent : "transparent"
                             StyledText {
-                                anchors.centerIn: parent
+                                anchors.fill: parent
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                                lineHeight: 1.0
                                 text: square.blank ? "" : String(square.modelData.number)
                                 style: Theme.text.bodySmall
                                 font.weight: square.today ? Font.Bold : Font.Medium

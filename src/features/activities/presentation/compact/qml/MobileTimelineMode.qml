@@ -113,7 +113,7 @@ Item {
         id: listContent
         Column {
             width: mode.width
-            SingleDayHeader { implicitHeight: 20 }
+            SingleDayHeader { width: mode.width; implicitHeight: 20 }
             MobileListMode {
                 id: list
                 objectName: "mobileTimelineList"
@@ -161,7 +161,7 @@ Item {
                 y: mode.embedded ? 40 : (parent.height - height) / 2 - 21
                 iconName: "alarm"
                 fill: 1.0
-                color: Theme.colors.accent
+                iconColor: Theme.colors.accent
                 title: mode.emptyTexts.title
                 message: mode.emptyTexts.message
                 label: mode.emptyTexts.button

@@ -191,9 +191,12 @@ Item {
                     columnModel: rows
                 }
             }
+            // Read the row's kind itself: `isRow` may not have followed the new value yet.
             onRowValueChanged: {
-                if (entry.isRow)
+                if (entry.rowValue.kind === "row") {
                     column.labels[entry.rowValue.id] = rowItem.label
+                    column.scheduleMeasurement()
+                }
             }
         }
     }

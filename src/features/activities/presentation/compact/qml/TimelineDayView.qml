@@ -19,7 +19,8 @@ Column {
     signal completeRequested(activityValue activity)
     signal rescheduleRequested(activityValue activity)
 
-    SingleDayHeader { implicitHeight: 32 }
+    // A positioner skips an item without width.
+    SingleDayHeader { width: view.width; implicitHeight: 32 }
     TimelineColumn {
         id: dayColumn
         width: view.width
