@@ -77,6 +77,16 @@ Item {
         }
     }
     Component {
+        id: standInComponent
+        MobileShellStandIn {
+            width: 400
+            height: 760
+            snapshot: fakeFeed.snapshot
+            startDay: scene.day
+            now: scene.at(10, 0)
+        }
+    }
+    Component {
         id: calendarComponent
         MobileCalendarMode {
             width: 400
@@ -204,6 +214,52 @@ Item {
             compare(recordingPort.count, 0)
         }
 
+        // The mode went away while its sheet was open: the answer changes nothing.
+        function test_sheetAnsweredAfterTheModeIsGone() {
+            const made = makeMode()
+            const sheet = made.mode.rescheduleActivity(fakeFeed.snapshot.find("review"))
+            verify(sheet)
+            tryCompare(sheet, "opened", true)
+            const handler = sheet.resultHandler
+            made.stack.destroy()
+            wait(50)
+            handler({ date: new Date(2026, 4, 15), start: { hour: 8, minute: 0 } })
+            wait(50)
+            compare(recordingPort.count, 0)
+        }
+
+        function test_reorderSendsTheUndatedOrderThroughTheFeed() {
+            const made = makeMode()
+            const list = [fakeFeed.make({ id: "a" }), fakeFeed.make({ id: "b" }), fakeFeed.make({ id: "c" })]
+            made.mode.reorderUntimed(2, 0, list)
+            made.mode.reorderUntimed(0, 3, list)
+            compare(recordingFeed.reorders, [["c", "a", "b"], ["b", "c", "a"]])
+        }
+
+        // A row that leaves (done elsewhere) collapses in place before it goes.
+        function test_removedRowCollapses() {
+            const made = makeMode()
+            fakeFeed.load([
+                { id: "standup", title: "Standup", day: scene.day, time: at(9, 0), endTime: at(9, 30) },
+                { id: "review", title: "Review", day: scene.day, time: at(11, 0), endTime: at(12, 0) }
+            ])
+            const leaving = findChild(made.mode, "row-gym")
+            verify(leaving)
+            tryVerify(() => leaving.parent.parent.height < leaving.height, 200)
+            tryVerify(() => findChild(made.mode, "row-gym") === null, 1000)
+        }
+
+        function test_standInShellHostsTheDayAndTheCalendar() {
+            const shell = createTemporaryObject(standInComponent, scene)
+            tryVerify(() => findChild(shell, "timelineDayView") !== null)
+            tryVerify(() => findChild(shell, "row-review") !== null)
+            shell.initialDisplayMode = "calendar"
+            tryVerify(() => findChild(shell, "monthList") !== null)
+            shell.initialDisplayMode = "timeline"
+            shell.initialViewIsList = true
+            tryVerify(() => findChild(shell, "mobileTimelineList") !== null)
+        }
+
         function test_badgeAndLeftAreaFoldTheChildren() {
             const made = makeMode()
             verify(findChild(made.mode, "row-notes") === null)
@@ -294,6 +350,19 @@ Item {
             compare(findChild(agenda, "agendaTitle").text, "Thursday, 14 May")
             // The parent folds its child; the undated activity is not listed.
             compare(agenda.model.rowCount(), 3)
+            const badge = findChild(findChild(agenda, "agendaRow-standup"), "rowBadge")
+            verify(badge && badge.visible)
+            mouseClick(badge)
+            tryVerify(() => agenda.model.rowCount() === 4)
+            tryVerify(() => findChild(agenda, "agendaRow-notes") !== null)
+            // Another day forgets it.
+            mouseClick(dayOf(calendar, 15))
+            mouseClick(dayOf(calendar, 14))
+            compare(agenda.model.rowCount(), 3)
+            mouseClick(dayOf(calendar, 14))
+            tryCompare(findChild(calendar, "agendaSlot"), "height", 0)
+            mouseClick(dayOf(calendar, 14))
+            compare(calendar.selectedDay.getDate(), 14)
             mouseClick(dayOf(calendar, 14))
             compare(calendar.selectedDay, null)
             tryCompare(findChild(calendar, "agendaSlot"), "height", 0)
@@ -306,6 +375,17 @@ Item {
             verify(findChild(agenda, "agendaEmpty").visible)
             mouseClick(findChild(agenda, "agendaClose"))
             compare(calendar.selectedDay, null)
+        }
+
+        // Embedded in a 400 px page the agenda is 180 px high; Russian names the day with the month's
+        // genitive and the month list with its nominative.
+        function test_embeddedRussianAgenda() {
+            const calendar = createTemporaryObject(calendarComponent, scene, { height: 400, russian: true })
+            tryVerify(() => dayOf(calendar, 14) !== null)
+            compare(findChild(findChild(calendar, "month0"), "monthTitle").text, "Май 2026")
+            mouseClick(dayOf(calendar, 14))
+            tryCompare(findChild(calendar, "agendaSlot"), "height", 180)
+            compare(findChild(findChild(calendar, "agenda"), "agendaTitle").text, "Четверг, 14 мая")
         }
 
         function test_agendaRowCompletesAndLeaves() {
