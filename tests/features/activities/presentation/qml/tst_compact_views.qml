@@ -409,6 +409,23 @@ Item {
             compare(agenda.model.rowCount(), 2)
         }
 
+        // A day tapped in another month becomes the anchor; the month list keeps that month where it was.
+        function test_tapInAnotherMonthKeepsTheListInPlace() {
+            const calendar = createTemporaryObject(calendarComponent, scene)
+            const list = calendar.list
+            tryVerify(() => findChild(calendar, "month0") !== null)
+            list.positionViewAtIndex(calendar.months.anchorIndex + 1, ListView.Beginning)
+            tryVerify(() => findChild(calendar, "month1") !== null)
+            const june = findChild(calendar, "month1")
+            const before = june.mapToItem(calendar, 0, 0).y
+            mouseClick(findChild(june, "day-10"))
+            compare(calendar.startDay.getMonth(), 5)
+            tryVerify(() => findChild(calendar, "month0") && findChild(findChild(calendar, "month0"), "monthTitle").text === "June 2026")
+            const moved = findChild(calendar, "month0")
+            compare(Math.round(moved.mapToItem(calendar, 0, 0).y), Math.round(before))
+            compare(calendar.selectedDay.getDate(), 10)
+        }
+
         function test_monthListOpensAtTheAnchorAndScrolls() {
             const calendar = createTemporaryObject(calendarComponent, scene)
             const list = calendar.list
