@@ -13,6 +13,7 @@ Item {
     property var pressAction: null
     property color color: Theme.colors.accent
     property var fill: undefined
+    property color iconColor: Theme.colors.textTertiary
 
     implicitWidth: column.implicitWidth
     implicitHeight: column.implicitHeight
@@ -26,7 +27,7 @@ Item {
             name: root.iconName
             size: 56
             fill: root.fill
-            color: Theme.colors.textTertiary
+            color: root.iconColor
         }
         Item { width: 1; height: 16 }
         StyledText {

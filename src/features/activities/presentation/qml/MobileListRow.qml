@@ -43,7 +43,15 @@ Item {
             width: swipe.width
             height: body.implicitHeight + 24
             radius: 8
-            tapAction: () => row.opened()
+            // The press area lies over the badge, so a tap on the badge is told apart by where it landed.
+            property point pressPoint
+            tapDownAction: point => press.pressPoint = point
+            tapAction: () => {
+                if (badge.visible && badge.contains(badge.mapFromItem(press, press.pressPoint)))
+                    row.toggleExpandRequested()
+                else
+                    row.opened()
+            }
 
             Column {
                 id: body

@@ -30,7 +30,51 @@ Rectangle {
     objectName: "mobileShellStandIn"
     color: Theme.colors.background
 
+    // The day views and the calendar the compact shell will host: the day column (or, in list view, the
+    // list) of the start day, and the month list with its agenda.
+    property date startDay: new Date()
+    property date now: new Date()
+    readonly property string hostedMode: shell.initialViewIsList || shell.initialDisplayMode === "timeline"
+                                         ? "day" : (shell.initialDisplayMode === "calendar" ? "calendar" : "")
+
+    Timer {
+        interval: 60000
+        repeat: true
+        running: shell.hostedMode !== ""
+        onTriggered: shell.now = new Date()
+    }
+    Flickable {
+        objectName: "standInDayScroll"
+        visible: shell.hostedMode === "day"
+        anchors.fill: parent
+        contentHeight: dayMode.implicitHeight
+        clip: true
+        MobileTimelineMode {
+            id: dayMode
+            width: parent.width
+            snapshot: shell.snapshot
+            feed: shell.feed
+            day: shell.startDay
+            now: shell.now
+            viewIsList: shell.initialViewIsList
+            embedded: shell.embedded
+            availableHeight: shell.height
+        }
+    }
+    Loader {
+        anchors.fill: parent
+        active: shell.hostedMode === "calendar"
+        sourceComponent: MobileCalendarMode {
+            snapshot: shell.snapshot
+            feed: shell.feed
+            startDay: shell.startDay
+            now: shell.now
+            onDaySelected: day => shell.startDay = day
+        }
+    }
+
     StyledText {
+        visible: shell.hostedMode === ""
         anchors.centerIn: parent
         width: parent.width - 48
         horizontalAlignment: Text.AlignHCenter

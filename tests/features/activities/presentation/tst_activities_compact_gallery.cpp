@@ -1,0 +1,89 @@
+#include "activities_fixture.h"
+#include "shared/theme/theme_controller.h"
+#include "support/themed_view.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Quelta_NavigationPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_PickersPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_TimelinePlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_ActivityDetailPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_ActivitiesPlugin)
+
+using namespace quelta;
+using namespace Qt::StringLiterals;
+
+// Pictures of the compact day column, the compact day views' empty states and the compact calendar with its
+// agenda in the light and dark themes, left in the build folder for a person to look at.
+class TestActivitiesCompactGallery : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() {
+    qmlRegisterType<test::FakeActivitiesFeed>("Quelta.ActivitiesTest", 1, 0, "FakeActivitiesFeed");
+    const QString failure = window_.show(QStringLiteral(COMPACT_GALLERY_QML));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+  }
+
+  void renders_data() {
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<ThemeController::Mode>("mode");
+    const QList<std::tuple<QString, int, int>> scenes = {{u"column"_s, 400, 1100},
+                                                         {u"columnExpanded"_s, 400, 1100},
+                                                         {u"emptyNothingPlanned"_s, 400, 700},
+                                                         {u"emptyNoActivities"_s, 400, 700},
+                                                         {u"emptyCompleted"_s, 400, 700},
+                                                         {u"untimed"_s, 400, 400},
+                                                         {u"calendar"_s, 400, 760},
+                                                         {u"calendarAgenda"_s, 400, 760}};
+    for (const auto& [scene, width, height] : scenes) {
+      for (const auto& [name, mode] : {std::pair(u"light"_s, ThemeController::Mode::Light),
+                                       std::pair(u"dark"_s, ThemeController::Mode::Dark)}) {
+        QTest::addRow("%s-%d-%s", qPrintable(scene), width, qPrintable(name))
+            << scene << width << height << mode;
+      }
+    }
+  }
+
+  void renders() {
+    QFETCH(QString, scene);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(ThemeController::Mode, mode);
+    QQuickView& view = window_.view();
+    window_.setTheme(mode, ThemeController::Variant::Gray);
+    view.resize(width, height);
+    view.rootObject()->setSize(QSizeF(width, height));
+    view.rootObject()->setProperty("scene", scene);
+    // The background counts land and the bars grow.
+    QTest::qWait(900);
+    // Scenes that show a hover state name where the pointer rests.
+    const QPointF hover = view.rootObject()->property("hoverPoint").toPointF();
+    if (!hover.isNull()) {
+      QTest::mouseMove(&view, hover.toPoint());
+      QTest::qWait(400);
+    }
+    const QImage image = view.grabWindow();
+    QVERIFY(!image.isNull());
+    QVERIFY(test::saveScreenshot(image, QStringLiteral(SCREENSHOT_DIR),
+                                 scene + u'-' + QString::number(width) + u'-' +
+                                     (mode == ThemeController::Mode::Light ? u"light"_s : u"dark"_s)));
+    const double page = image.pixelColor(QPoint(3, 3)).lightnessF();
+    QVERIFY2(mode == ThemeController::Mode::Light ? page > 0.8 : page < 0.3,
+             qPrintable(QString::number(page)));
+  }
+
+  void cleanupTestCase() { window_.close(); }
+
+ private:
+  test::ThemedWindow window_;
+};
+
+QTEST_MAIN(TestActivitiesCompactGallery)
+#include "tst_activities_compact_gallery.moc"
