@@ -1,9 +1,11 @@
 import QtQuick
 import Quelta.Theme
 import Quelta.Shared
+import Quelta.Timeline
 import Quelta.Activities
 
-// Holds the compact shell's place with its inputs and calls until the shell itself is built.
+// Holds the compact shell's place with its inputs and calls until the shell itself is built. Its list
+// mode is the real compact list; the other modes are a count.
 Rectangle {
     id: shell
 
@@ -16,8 +18,13 @@ Rectangle {
     property bool initialViewIsList: false
     property string initialDisplayMode: "timeline"
     property var scrolledTo: null
+    // The list follows the opening view until the user switches.
+    property bool listView: shell.initialViewIsList
+    property date day: ActivityRules.calendarDay(new Date())
+    property date now: new Date()
 
     readonly property bool russian: Qt.uiLanguage.startsWith("ru")
+    readonly property alias listMode: listMode
 
     function getInitialDueDateForNewActivity() {
         return ActivityRules.calendarDay(new Date())
@@ -26,11 +33,71 @@ Rectangle {
     function scrollToActivity(activity) {
         shell.scrolledTo = activity
     }
+    function stepDay(delta) {
+        shell.day = new Date(shell.day.getFullYear(), shell.day.getMonth(), shell.day.getDate() + delta)
+    }
 
     objectName: "mobileShellStandIn"
     color: Theme.colors.background
 
+    Row {
+        id: bar
+        anchors.right: parent.right
+        anchors.rightMargin: 20
+        y: 12
+        spacing: 8
+        z: 1
+        CircleIconButton {
+            objectName: "standInPreviousDay"
+            visible: shell.listView
+            size: 38
+            iconName: "chevron_left"
+            tapAction: () => shell.stepDay(-1)
+        }
+        CircleIconButton {
+            objectName: "standInNextDay"
+            visible: shell.listView
+            size: 38
+            iconName: "chevron_right"
+            tapAction: () => shell.stepDay(1)
+        }
+        PillButton {
+            objectName: "standInModeToggle"
+            implicitHeight: 38
+            label: shell.listView ? (shell.russian ? "Таймлайн" : "Timeline") : (shell.russian ? "Список" : "List")
+            tapAction: () => { shell.listView = !shell.listView }
+        }
+    }
+
+    AppFlickable {
+        id: listScroll
+        objectName: "standInListScroll"
+        visible: shell.listView
+        anchors.fill: parent
+        anchors.topMargin: bar.y + bar.height + 12
+        contentWidth: width
+        contentHeight: listMode.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        MobileListMode {
+            id: listMode
+            objectName: "mobileListMode"
+            width: listScroll.width
+            snapshot: shell.snapshot
+            feed: shell.feed
+            day: shell.day
+            now: shell.now
+            russian: shell.russian
+            onOpenRequested: (activity, day) => ActivityOverlays.showActivityDetailOverlay(shell, {
+                activity: activity, day: day, initialDueDate: day, feed: shell.feed })
+            onCompleteRequested: activity => ActivityCompletionFeedback.toggleCompletion(shell.feed, activity, shell,
+                                                                                          shell.day)
+        }
+    }
+
     StyledText {
+        visible: !shell.listView
         anchors.centerIn: parent
         width: parent.width - 48
         horizontalAlignment: Text.AlignHCenter
