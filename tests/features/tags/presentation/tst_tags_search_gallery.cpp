@@ -68,7 +68,8 @@ class TestTagsSearchGallery : public QObject {
     QTest::qWait(50);
     const QString name = scene == u"gridCompact"_s || scene == u"gridEmpty"_s ? u"grid"_s : scene;
     QMetaObject::invokeMethod(root, "show", Q_ARG(QVariant, QVariant(name == u"grid"_s ? u"grid"_s : scene)));
-    QTest::qWait(600);
+    // The activity views count and lay out their days on workers first.
+    QTest::qWait(scene.startsWith(u"detail"_s) ? 1500 : 600);
     const QImage image = window_.view().grabWindow();
     QVERIFY(!image.isNull());
     const QString file = scene + (mode == ThemeController::Mode::Light ? u"-light"_s : u"-dark"_s);

@@ -234,6 +234,10 @@ Item {
             tryVerify(() => (calendar = findChild(page, "desktopCalendarMode")) !== null)
             compare(calendar.year, 2025)
             compare(calendar.snapshot.count, 5)
+            // Days with the tag's activities carry a dot; the untagged one's day alone would not.
+            tryVerify(() => calendar.counts.count("2025-06-15") === 2, 3000, "the 15th counts two")
+            compare(calendar.counts.count("2025-06-16"), 1)
+            verify(findChild(findChild(calendar, "day-2025-06-15"), "activityDot").visible)
             // A day in the year opens that day's timeline.
             const day = findChild(calendar, "day-2025-06-16")
             verify(day)
