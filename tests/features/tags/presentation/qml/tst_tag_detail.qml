@@ -237,7 +237,11 @@ Item {
             // Days with the tag's activities carry a dot; the untagged one's day alone would not.
             tryVerify(() => calendar.counts.count("2025-06-15") === 2, 3000, "the 15th counts two")
             compare(calendar.counts.count("2025-06-16"), 1)
-            verify(findChild(findChild(calendar, "day-2025-06-15"), "activityDot").visible)
+            const dot = findChild(findChild(calendar, "day-2025-06-15"), "activityDot")
+            verify(dot.visible)
+            scrollTo(dot)
+            const middle = dot.mapToItem(page, dot.width / 2, dot.height / 2)
+            verify(Qt.colorEqual(grabImage(page).pixel(middle.x, middle.y), Theme.colors.accent), "the dot is drawn")
             // A day in the year opens that day's timeline.
             const day = findChild(calendar, "day-2025-06-16")
             verify(day)
