@@ -61,6 +61,20 @@ Item {
     }
 
     ListReorderGap { id: gap }
+    // Near the edge of the scroll view around the panel, a held row scrolls it; the row stays under the
+    // pointer, so the content's movement counts as drag.
+    NestedReorderAutoScroll { id: edgeScroll; item: panel }
+    property real heldDragY: 0
+    property real liftContentY: 0
+    readonly property real scrolledSinceLift: edgeScroll.dragging && edgeScroll.outerFlickable
+                                              ? edgeScroll.outerFlickable.contentY - panel.liftContentY : 0
+    Binding {
+        target: gap
+        property: "dragY"
+        value: panel.heldDragY + panel.scrolledSinceLift
+        when: gap.active && !gap.settling
+        restoreMode: Binding.RestoreNone
+    }
     // A dropped row that the data never moves glides back.
     Timer {
         id: settleTimer
@@ -183,7 +197,7 @@ Item {
                             // drop it glides into their gap.
                             transform: Translate {
                                 objectName: "rowShift"
-                                y: hold.lifted ? hold.dragY
+                                y: hold.lifted ? hold.dragY + panel.scrolledSinceLift
                                    : gap.settling && gap.key === entry.key ? gap.gapOffset
                                    : (gap.shifts[entry.key] || 0)
                                 Behavior on y {
@@ -191,12 +205,29 @@ Item {
                                     NumberAnimation { duration: 180; easing.type: Easing.OutCubic }
                                 }
                             }
-                            onLiftedChanged: if (hold.lifted) panel.liftNoDate(entry.noDateIndex)
-                            onDragYChanged: if (hold.lifted) gap.dragY = hold.dragY
-                            onCanceled: gap.finish(false)
+                            onLiftedChanged: {
+                                if (!hold.lifted)
+                                    return
+                                panel.heldDragY = 0
+                                edgeScroll.reorderStarted()
+                                panel.liftContentY = edgeScroll.outerFlickable ? edgeScroll.outerFlickable.contentY : 0
+                                panel.liftNoDate(entry.noDateIndex)
+                            }
+                            onDragYChanged: {
+                                if (!hold.lifted)
+                                    return
+                                panel.heldDragY = hold.dragY
+                                edgeScroll.pointerMoved(hold.scenePosition.x, hold.scenePosition.y)
+                            }
+                            onCanceled: {
+                                edgeScroll.reorderEnded()
+                                gap.finish(false)
+                            }
                             onDropped: {
                                 const from = entry.noDateIndex
+                                // The gap's place counts the scrolling, so it is taken before the scroll stops.
                                 const target = gap.drop()
+                                edgeScroll.reorderEnded()
                                 const slot = target > from ? target + 1 : target
                                 const list = rows.noDateReorder(from, slot)
                                 const writes = list.length > 0 && !!panel.feed

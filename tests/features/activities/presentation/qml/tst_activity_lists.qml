@@ -51,6 +51,30 @@ Item {
             snapshot: fakeFeed.snapshot
         }
     }
+    // The panel inside a short scroll view, as the page holds it.
+    Component {
+        id: scrolledPanelComponent
+        Flickable {
+            width: 1200
+            height: 320
+            contentWidth: width
+            contentHeight: inner.implicitHeight
+            clip: true
+            property alias panel: inner
+            DesktopListPanel {
+                id: inner
+                width: 1200
+                today: scene.today
+                day: scene.today
+                timeFormat: "h24"
+                russian: false
+                opensDetail: false
+                bottomInset: 0
+                feed: fakeFeed
+                snapshot: fakeFeed.snapshot
+            }
+        }
+    }
     Component {
         id: mobileComponent
         MobileListMode {
@@ -351,6 +375,39 @@ Item {
             tryVerify(() => Math.abs(drawnTop(mobile, findChild(mobile, "mobileRow-u3")) - top1) < 0.5, 1000)
             compare(drawnTop(mobile, findChild(mobile, "mobileRow-u1")), top2)
             compare(drawnTop(mobile, findChild(mobile, "mobileRow-u2")), top3)
+        }
+
+        // A held row near the bottom of the scroll view around the panel scrolls it, stays under the pointer,
+        // and lands where the gap is in the scrolled list.
+        function test_desktopReorderScrollsTheHost() {
+            const undated = []
+            for (let i = 0; i < 10; ++i)
+                undated.push({ id: "u" + i, title: "Undated " + i, sortOrder: i })
+            fakeFeed.load(undated)
+            const flick = createTemporaryObject(scrolledPanelComponent, scene)
+            tryVerify(() => findChild(flick.panel, "listRow-u0") !== null)
+            wait(300)
+            const row = findChild(flick.panel, "listRow-u0")
+            const hold = liftAndDrag(row, 300, 0)
+            const start = row.mapToItem(flick, 300, 20).y
+            let y = start
+            while (y < 300) {
+                y = Math.min(300, y + 10)
+                mouseMove(flick, 300, y)
+            }
+            tryVerify(() => flick.contentY > 80, 3000, "the scroll view moved")
+            const scrolled = flick.contentY
+            // The held row's middle is still under the pointer.
+            verify(Math.abs(findChild(row, "rowHold").mapToItem(flick, 0, 20).y - 300) < 1.5)
+            const before = fakeFeed.reorders
+            mouseRelease(flick, 300, 300)
+            tryCompare(fakeFeed, "reorders", before + 1)
+            const travelled = 300 - start + scrolled
+            compare(fakeFeed.lastReorder.indexOf("u0"), Math.min(9, Math.ceil(travelled / 40) - 1))
+            // The scrolling stopped with the drop.
+            const after = flick.contentY
+            wait(200)
+            compare(flick.contentY, after)
         }
     }
 }
