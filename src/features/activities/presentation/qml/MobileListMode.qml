@@ -2,6 +2,7 @@ import QtQuick
 import Quelta.Theme
 import Quelta.Shared
 import Quelta.Navigation
+import Quelta.Timeline
 import Quelta.Activities
 
 // The list view on compact windows: the day's section first (on today's plate), then "Overdue", then
@@ -46,6 +47,20 @@ Item {
     }
 
     ListReorderGap { id: gap }
+    // Near the edge of the scroll view around the list, a held row scrolls it; the row stays under the
+    // pointer, so the content's movement counts as drag.
+    NestedReorderAutoScroll { id: edgeScroll; item: list }
+    property real heldDragY: 0
+    property real liftContentY: 0
+    readonly property real scrolledSinceLift: edgeScroll.dragging && edgeScroll.outerFlickable
+                                              ? edgeScroll.outerFlickable.contentY - list.liftContentY : 0
+    Binding {
+        target: gap
+        property: "dragY"
+        value: list.heldDragY + list.scrolledSinceLift
+        when: gap.active && !gap.settling
+        restoreMode: Binding.RestoreNone
+    }
     // A dropped row that the data never moves glides back.
     Timer {
         id: settleTimer
@@ -136,7 +151,7 @@ Item {
                 // glides into their gap.
                 transform: Translate {
                     objectName: "rowShift"
-                    y: hold.lifted ? hold.dragY
+                    y: hold.lifted ? hold.dragY + list.scrolledSinceLift
                        : gap.settling && gap.key === entry.rowValue.key ? gap.gapOffset
                        : (gap.shifts[entry.rowValue.key] || 0)
                     Behavior on y {
@@ -144,12 +159,29 @@ Item {
                         NumberAnimation { duration: 180; easing.type: Easing.OutCubic }
                     }
                 }
-                onLiftedChanged: if (hold.lifted) list.liftNoDate(entry.rowValue.noDateIndex)
-                onDragYChanged: if (hold.lifted) gap.dragY = hold.dragY
-                onCanceled: gap.finish(false)
+                onLiftedChanged: {
+                    if (!hold.lifted)
+                        return
+                    list.heldDragY = 0
+                    edgeScroll.reorderStarted()
+                    list.liftContentY = edgeScroll.outerFlickable ? edgeScroll.outerFlickable.contentY : 0
+                    list.liftNoDate(entry.rowValue.noDateIndex)
+                }
+                onDragYChanged: {
+                    if (!hold.lifted)
+                        return
+                    list.heldDragY = hold.dragY
+                    edgeScroll.pointerMoved(hold.scenePosition.x, hold.scenePosition.y)
+                }
+                onCanceled: {
+                    edgeScroll.reorderEnded()
+                    gap.finish(false)
+                }
                 onDropped: {
                     const from = entry.rowValue.noDateIndex
+                    // The gap's place counts the scrolling, so it is taken before the scroll stops.
                     const target = gap.drop()
+                    edgeScroll.reorderEnded()
                     const slot = target > from ? target + 1 : target
                     if (target !== from)
                         settleTimer.restart()

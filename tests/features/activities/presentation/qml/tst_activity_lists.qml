@@ -76,6 +76,28 @@ Item {
         }
     }
     Component {
+        id: scrolledMobileComponent
+        Flickable {
+            width: 400
+            height: 320
+            contentWidth: width
+            contentHeight: inner.implicitHeight
+            clip: true
+            property alias list: inner
+            MobileListMode {
+                id: inner
+                width: 400
+                now: scene.today
+                day: scene.today
+                timeFormat: "h24"
+                russian: false
+                bottomInset: 0
+                feed: fakeFeed
+                snapshot: fakeFeed.snapshot
+            }
+        }
+    }
+    Component {
         id: mobileComponent
         MobileListMode {
             width: 400
@@ -408,6 +430,34 @@ Item {
             const after = flick.contentY
             wait(200)
             compare(flick.contentY, after)
+        }
+
+        // The compact list scrolls the view around it the same way.
+        function test_mobileReorderScrollsTheHost() {
+            const undated = []
+            for (let i = 0; i < 10; ++i)
+                undated.push({ id: "u" + i, title: "Undated " + i, sortOrder: i })
+            fakeFeed.load(undated)
+            const flick = createTemporaryObject(scrolledMobileComponent, scene)
+            tryVerify(() => findChild(flick.list, "mobileRow-u1") !== null)
+            wait(300)
+            const row = findChild(flick.list, "mobileRow-u0")
+            const h = drawnTop(flick, findChild(flick.list, "mobileRow-u1")) - drawnTop(flick, row)
+            verify(h > 20)
+            liftAndDrag(row, 150, 0)
+            const start = row.mapToItem(flick, 150, 20).y
+            let y = start
+            while (y < 300) {
+                y = Math.min(300, y + 10)
+                mouseMove(flick, 150, y)
+            }
+            tryVerify(() => flick.contentY > 2 * h, 3000, "the scroll view moved")
+            const scrolled = flick.contentY
+            verify(Math.abs(findChild(row, "rowHold").mapToItem(flick, 0, 20).y - 300) < 1.5)
+            const before = fakeFeed.reorders
+            mouseRelease(flick, 150, 300)
+            compare(fakeFeed.reorders, before + 1)
+            compare(fakeFeed.lastReorder.indexOf("u0"), Math.min(9, Math.ceil((300 - start + scrolled) / h) - 1))
         }
     }
 }
