@@ -198,6 +198,7 @@ Item {
 
         TagDetailPage {
             screen: root.shell.seams ? root.shell.seams.tags : null
+            feed: root.shell.seams ? root.shell.seams.activities : null
             tagId: root.router.params.id || ""
             backAction: () => root.router.go("/")
         }

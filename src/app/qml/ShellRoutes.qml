@@ -306,6 +306,7 @@ Item {
                 id: page
                 anchors.fill: parent
                 screen: routes.tagsScreen
+                feed: routes.shell.seams ? routes.shell.seams.activities : null
                 tagId: tagTitle.host ? tagTitle.host.entityId : ""
                 backAction: routes.backActionFor(tagTitle)
                 onPageOpened: id => {

@@ -7,8 +7,6 @@ using namespace Qt::StringLiterals;
 
 namespace quelta {
 
-namespace {}  // namespace
-
 TagDetail::TagDetail(QObject* parent)
     : QObject(parent), section_(TagActivitiesSection::startingAt(DateTime::fromMicrosecondsSinceEpoch(0))) {}
 
@@ -46,15 +44,28 @@ void TagDetail::refresh() {
   }
   tag_ = screen_->findTag(tagId_);
   const QList<Activity>& all = screen_->activities();
-  taggedActivities_ =
-      activitiesMemo_.call({all, tagId_}, [&] { return TagDetailRules::taggedActivities(all, tagId_); });
+  bool recomputed = false;
+  taggedActivities_ = activitiesMemo_.call({all, tagId_}, [&] {
+    recomputed = true;
+    return TagDetailRules::taggedActivities(all, tagId_);
+  });
   QStringList series;
   for (const Activity& activity : taggedActivities_)
     series.append(activity.seriesId());
   const QList<ActivityException>& rows = screen_->exceptions().rows();
   taggedExceptions_ = exceptionsMemo_.call({rows, series}, [&] {
+    recomputed = true;
     return ActivityExceptionIndex::of(TagDetailRules::taggedExceptionRows(rows, taggedActivities_));
   });
+  // The views redo their work on a new revision only, so a state that leaves the tag's activities and
+  // exceptions as they were (a page saved, another tag's activity changed) keeps the value they have.
+  const ActivitiesSnapshot& shown = snapshot_.snapshot();
+  if (snapshotRevision_ == 0 || (recomputed && (shown.activities != taggedActivities_ ||
+                                                shown.exceptions.rows() != taggedExceptions_.rows()))) {
+    snapshot_ = ActivitiesSnapshotValue(
+        ActivitiesSnapshot{taggedActivities_, taggedExceptions_, ++snapshotRevision_});
+    Q_EMIT snapshotChanged();
+  }
   taggedPages_ = TagDetailRules::taggedPages(screen_->pages(), tagId_);
 
   activityRows_.clear();
@@ -92,6 +103,10 @@ QVariantList TagDetail::favorites() const {
       out.append(row);
   }
   return out;
+}
+
+QDateTime TagDetail::today() const {
+  return screen_ ? QDateTime::fromMSecsSinceEpoch(screen_->now().millisecondsSinceEpoch()) : QDateTime();
 }
 
 QDateTime TagDetail::startDay() const {

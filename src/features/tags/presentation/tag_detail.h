@@ -2,6 +2,7 @@
 
 #include "core/async/memo.h"
 #include "features/activities/domain/activity_exception_index.h"
+#include "features/activities/presentation/activity_values.h"
 #include "features/tags/presentation/tag_detail_rules.h"
 #include "features/tags/presentation/tags_screen.h"
 
@@ -29,6 +30,11 @@ class TagDetail : public QObject {
   Q_PROPERTY(QVariant tagColor READ tagColor NOTIFY changed)
   // [{ id, title, description, status, type }]
   Q_PROPERTY(QVariantList activities READ activities NOTIFY changed)
+  // The tagged activities and their series' exceptions as the activity views read them: the same value
+  // (same revision) until either changes.
+  Q_PROPERTY(quelta::ActivitiesSnapshotValue snapshot READ snapshot NOTIFY snapshotChanged)
+  // The screen's clock at the last change of the section: the views' "today".
+  Q_PROPERTY(QDateTime today READ today NOTIFY sectionChanged)
   // [{ id, title, iconName, favorite, preview }]
   Q_PROPERTY(QVariantList pages READ pages NOTIFY changed)
   Q_PROPERTY(QVariantList favorites READ favorites NOTIFY changed)
@@ -53,6 +59,8 @@ class TagDetail : public QObject {
   QString iconName() const;
   QVariant tagColor() const;
   QVariantList activities() const { return activityRows_; }
+  ActivitiesSnapshotValue snapshot() const { return snapshot_; }
+  QDateTime today() const;
   QVariantList pages() const { return pageRows_; }
   QVariantList favorites() const;
   QString modeKey() const { return section_.modeKey(); }
@@ -82,6 +90,7 @@ class TagDetail : public QObject {
  Q_SIGNALS:
   void screenChanged();
   void changed();
+  void snapshotChanged();
   void sectionChanged();
   void editTagRequested();
   void favoritesRequested();
@@ -100,6 +109,8 @@ class TagDetail : public QObject {
   Memo<ActivityExceptionIndex, std::pair<QList<ActivityException>, QStringList>> exceptionsMemo_;
   QList<Activity> taggedActivities_;
   ActivityExceptionIndex taggedExceptions_;
+  ActivitiesSnapshotValue snapshot_;
+  quint64 snapshotRevision_ = 0;
   QList<KnowledgeItem> taggedPages_;
   QVariantList activityRows_;
   QVariantList pageRows_;

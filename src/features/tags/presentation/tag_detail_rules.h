@@ -4,6 +4,7 @@
 #include "core/domain/activity_exception.h"
 #include "core/domain/knowledge_item.h"
 #include "core/time/date_time.h"
+#include "features/activities/presentation/activity_view_modes.h"
 
 #include <QList>
 #include <QString>
@@ -54,8 +55,6 @@ struct Actions {
 void dispatch(const std::optional<TagDetailMenuItem>& chosen, const Actions& actions);
 
 }  // namespace TagDetailMenu
-
-enum class DesktopDisplayMode { timeline, days, calendar, list };
 
 // Where the tag page's desktop activities section stands: which view, how many days from which day, and
 // the year of the calendar. It opens in list view at the given moment.

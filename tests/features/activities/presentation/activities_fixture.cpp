@@ -54,6 +54,16 @@ void FakeActivitiesFeed::reorder(const QVariantList& activities) {
     lastReorder_ << value.value<ActivityValue>().id();
   ++reorders_;
   Q_EMIT reordered();
+  if (!appliesReorders_)
+    return;
+  ActivitiesSnapshot next = snapshot_.snapshot();
+  for (Activity& activity : next.activities) {
+    if (const qsizetype at = lastReorder_.indexOf(activity.id); at >= 0)
+      activity.sortOrder = qint64(at);
+  }
+  next.revision = ++revision_;
+  snapshot_ = ActivitiesSnapshotValue(std::move(next));
+  Q_EMIT snapshotChanged();
 }
 
 void FakeActivitiesFeed::load(const QVariantList& activities) {

@@ -19,6 +19,9 @@ class FakeActivitiesFeed : public QObject {
   Q_PROPERTY(bool loaded READ loaded WRITE setLoaded NOTIFY loadedChanged)
   Q_PROPERTY(int reorders MEMBER reorders_ NOTIFY reordered)
   Q_PROPERTY(QStringList lastReorder MEMBER lastReorder_ NOTIFY reordered)
+  // On: a reorder also gives the listed activities their new sort orders, in a new snapshot, as the
+  // holder would.
+  Q_PROPERTY(bool appliesReorders MEMBER appliesReorders_ NOTIFY reordered)
 
  public:
   using QObject::QObject;
@@ -51,6 +54,7 @@ class FakeActivitiesFeed : public QObject {
   bool loaded_ = false;
   int reorders_ = 0;
   QStringList lastReorder_;
+  bool appliesReorders_ = false;
 };
 
 }  // namespace quelta::test

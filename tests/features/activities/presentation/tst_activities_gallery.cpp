@@ -39,7 +39,8 @@ class TestActivitiesGallery : public QObject {
         {u"year"_s, 1186, 1000},       {u"year"_s, 700, 1000},        {u"month"_s, 1186, 900},
         {u"days1"_s, 1000, 800},       {u"days3"_s, 1186, 800},       {u"daysMoving"_s, 1186, 800},
         {u"mobileDays"_s, 400, 760},   {u"cards"_s, 900, 640},        {u"sheet"_s, 420, 720},
-        {u"desktopList"_s, 1300, 560}, {u"mobileList"_s, 400, 640},   {u"mobileListOtherDay"_s, 400, 400}};
+        {u"desktopList"_s, 1300, 560}, {u"mobileList"_s, 400, 640},   {u"mobileListOtherDay"_s, 400, 400},
+        {u"pageList"_s, 1200, 700},    {u"pageList"_s, 400, 700}};
     for (const auto& [scene, width, height] : scenes) {
       for (const auto& [name, mode] : {std::pair(u"light"_s, ThemeController::Mode::Light),
                                        std::pair(u"dark"_s, ThemeController::Mode::Dark)}) {

@@ -6,6 +6,7 @@
 #include "features/activities/presentation/desktop_calendar_rules.h"
 #include "features/activities/presentation/desktop_month_rules.h"
 #include "features/activities/presentation/list/activity_list_sections.h"
+#include "features/activities/presentation/list/reorder_gap.h"
 #include "features/activities/presentation/shared_views/activity_view_rules.h"
 #include "features/activities/presentation/statistics_rules.h"
 
@@ -750,6 +751,41 @@ class TestActivitiesPresentationRules : public QObject {
     const QList<Activity> four{activity(u"a"_s), activity(u"b"_s), activity(u"c"_s), activity(u"d"_s)};
     QCOMPARE(ids(ActivityListSections::mobileReorder(four, 1, 0)), u"b,a,c,d"_s);
     QCOMPARE(ids(ActivityListSections::mobileReorder(four, 0, 4)), u"b,c,d,a"_s);
+  }
+
+  // A row picked up from rows of 40, 60, 40 and 80 (row 1 picked unless said): it passes a neighbour once
+  // its middle passes the neighbour's middle; the passed rows step aside by the picked row's height and
+  // the gap opens where they left.
+  void reorderGap_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<double>("dragY");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QList<double>>("shifts");
+    QTest::addColumn<double>("gap");
+    QTest::newRow("still") << 1 << 0.0 << 1 << QList<double>{0, 0, 0, 0} << 0.0;
+    QTest::newRow("down, short of the middle") << 1 << 50.0 << 1 << QList<double>{0, 0, 0, 0} << 0.0;
+    QTest::newRow("down, past one") << 1 << 51.0 << 2 << QList<double>{0, 0, -60, 0} << 40.0;
+    QTest::newRow("down, past two") << 1 << 111.0 << 3 << QList<double>{0, 0, -60, -60} << 120.0;
+    QTest::newRow("down, beyond the end") << 1 << 900.0 << 3 << QList<double>{0, 0, -60, -60} << 120.0;
+    QTest::newRow("up, short of the middle") << 1 << -50.0 << 1 << QList<double>{0, 0, 0, 0} << 0.0;
+    QTest::newRow("up, past one") << 1 << -51.0 << 0 << QList<double>{60, 0, 0, 0} << -40.0;
+    QTest::newRow("up, beyond the start") << 1 << -900.0 << 0 << QList<double>{60, 0, 0, 0} << -40.0;
+    QTest::newRow("last row up past two") << 3 << -111.0 << 1 << QList<double>{0, 80, 80, 0} << -100.0;
+    QTest::newRow("no such row") << 7 << 100.0 << 7 << QList<double>{0, 0, 0, 0} << 0.0;
+  }
+  void reorderGap() {
+    QFETCH(int, from);
+    QFETCH(double, dragY);
+    QFETCH(int, target);
+    QFETCH(QList<double>, shifts);
+    QFETCH(double, gap);
+    const QList<double> heights{40, 60, 40, 80};
+    QCOMPARE(ReorderGap::targetFor(heights, from, dragY), target);
+    QList<double> got;
+    for (int i = 0; i < heights.size(); ++i)
+      got << ReorderGap::shiftFor(heights, from, target, i);
+    QCOMPARE(got, shifts);
+    QCOMPARE(ReorderGap::gapOffset(heights, from, target), gap);
   }
 };
 

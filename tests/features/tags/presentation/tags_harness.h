@@ -76,6 +76,37 @@ class TagsHarness final : public QObject {
     screen_.setTagsState({TagsStatus::loaded, tags, std::nullopt});
   }
 
+  // Puts some of the sample's activities on the calendar around the harness's day (15 June 2025): "Team
+  // meeting" 09:00-10:00 and "Write report" 13:00-14:30 that day, "Review budget" at 11:00 the next day;
+  // the others stay undated. "Dentist" that day at 12:00 carries no tag.
+  Q_INVOKABLE void datePlans() {
+    QList<Activity> activities = screen_.activities();
+    const auto plan = [&](const QString& id, int day, int hour, int minute, int endHour, int endMinute) {
+      for (Activity& a : activities) {
+        if (a.id != id)
+          continue;
+        a.dueDate = CalendarDate(2025, 6, day);
+        a.dueTime = DateTime::local(2025, 6, day, hour, minute);
+        a.endTime = DateTime::local(2025, 6, day, endHour, endMinute);
+      }
+    };
+    plan(u"a0"_s, 15, 9, 0, 10, 0);
+    plan(u"a1"_s, 15, 13, 0, 14, 30);
+    plan(u"a2"_s, 16, 11, 0, 12, 0);
+    Activity dentist = activity(u"d0"_s, u"Dentist"_s, {});
+    dentist.dueDate = CalendarDate(2025, 6, 15);
+    dentist.dueTime = DateTime::local(2025, 6, 15, 12, 0);
+    activities << dentist;
+    screen_.setActivities(activities);
+  }
+
+  // One more activity, undated.
+  Q_INVOKABLE void addActivity(const QString& id, const QString& title, const QStringList& tagIds) {
+    QList<Activity> activities = screen_.activities();
+    activities << activity(id, title, tagIds);
+    screen_.setActivities(activities);
+  }
+
   Q_INVOKABLE void setLoading() { screen_.setTagsState({TagsStatus::loading, screen_.tags(), std::nullopt}); }
 
  Q_SIGNALS:

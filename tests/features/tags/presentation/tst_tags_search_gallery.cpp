@@ -8,6 +8,8 @@
 #include <QQuickView>
 #include <QTest>
 
+Q_IMPORT_QML_PLUGIN(Quelta_ActivityDetailPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_ActivitiesPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_TagsPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_SearchPlugin)
 
@@ -33,12 +35,19 @@ class TestTagsSearchGallery : public QObject {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("empty");
     QTest::addColumn<ThemeController::Mode>("mode");
-    const QList<std::tuple<QString, QSize, bool>> scenes{
-        {u"grid"_s, {1000, 700}, false},       {u"gridCompact"_s, {400, 760}, false},
-        {u"gridEmpty"_s, {400, 760}, true},    {u"editorPanel"_s, {1000, 700}, false},
-        {u"editorSheet"_s, {400, 760}, false}, {u"detail"_s, {1000, 900}, false},
-        {u"search"_s, {1000, 700}, false},     {u"searchTyped"_s, {400, 760}, false},
-        {u"searchNone"_s, {1000, 700}, false}};
+    const QList<std::tuple<QString, QSize, bool>> scenes{{u"grid"_s, {1000, 700}, false},
+                                                         {u"gridCompact"_s, {400, 760}, false},
+                                                         {u"gridEmpty"_s, {400, 760}, true},
+                                                         {u"editorPanel"_s, {1000, 700}, false},
+                                                         {u"editorSheet"_s, {400, 760}, false},
+                                                         {u"detail"_s, {1000, 900}, false},
+                                                         {u"search"_s, {1000, 700}, false},
+                                                         {u"searchTyped"_s, {400, 760}, false},
+                                                         {u"searchNone"_s, {1000, 700}, false},
+                                                         {u"detailList"_s, {1300, 1000}, false},
+                                                         {u"detailTimeline"_s, {1300, 1000}, false},
+                                                         {u"detailDays"_s, {1300, 1000}, false},
+                                                         {u"detailCalendar"_s, {1300, 1000}, false}};
     for (const auto& [scene, size, empty] : scenes) {
       QTest::newRow(qPrintable(scene + u"-light"_s))
           << scene << size << empty << ThemeController::Mode::Light;
@@ -59,7 +68,8 @@ class TestTagsSearchGallery : public QObject {
     QTest::qWait(50);
     const QString name = scene == u"gridCompact"_s || scene == u"gridEmpty"_s ? u"grid"_s : scene;
     QMetaObject::invokeMethod(root, "show", Q_ARG(QVariant, QVariant(name == u"grid"_s ? u"grid"_s : scene)));
-    QTest::qWait(600);
+    // The activity views count and lay out their days on workers first.
+    QTest::qWait(scene.startsWith(u"detail"_s) ? 1500 : 600);
     const QImage image = window_.view().grabWindow();
     QVERIFY(!image.isNull());
     const QString file = scene + (mode == ThemeController::Mode::Light ? u"-light"_s : u"-dark"_s);

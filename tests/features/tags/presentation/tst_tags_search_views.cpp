@@ -12,6 +12,8 @@ Q_IMPORT_QML_PLUGIN(Quelta_NavigationPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_TimelinePlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_TextInputPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_PickersPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_ActivityDetailPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_ActivitiesPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_TagsPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_SearchPlugin)
 

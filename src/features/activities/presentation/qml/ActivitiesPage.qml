@@ -102,6 +102,11 @@ Item {
             shell.knowledgePages = Qt.binding(() => page.knowledgePages)
             shell.knowledgeUpdate = Qt.binding(() => page.knowledgeUpdate)
             shell.knowledgeDelete = Qt.binding(() => page.knowledgeDelete)
+            // A shell that opens in the list view as well takes the page's opening mode.
+            if ("initialViewIsList" in shell) {
+                page.resolveInitialMode()
+                shell.initialViewIsList = page.initialViewIsList
+            }
         }
     }
 

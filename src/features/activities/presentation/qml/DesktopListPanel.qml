@@ -48,6 +48,49 @@ Item {
                                        Theme.colors.accent)
     }
 
+    // Lifts the undated row `from`: the gap learns every undated row's key and height, in list order.
+    function liftNoDate(from) {
+        const found = []
+        for (let i = 0; i < content.children.length; ++i) {
+            const child = content.children[i]
+            if (child.kind === "row" && child.section === "noDate")
+                found.push(child)
+        }
+        found.sort((a, b) => a.noDateIndex - b.noDateIndex)
+        gap.begin(from, found.map(e => e.key), found.map(e => e.height))
+    }
+
+    ListReorderGap { id: gap }
+    // Near the edge of the scroll view around the panel, a held row scrolls it; the row stays under the
+    // pointer, so the content's movement counts as drag.
+    NestedReorderAutoScroll { id: edgeScroll; item: panel }
+    property real heldDragY: 0
+    property real liftContentY: 0
+    readonly property real scrolledSinceLift: edgeScroll.dragging && edgeScroll.outerFlickable
+                                              ? edgeScroll.outerFlickable.contentY - panel.liftContentY : 0
+    Binding {
+        target: gap
+        property: "dragY"
+        value: panel.heldDragY + panel.scrolledSinceLift
+        when: gap.active && !gap.settling
+        restoreMode: Binding.RestoreNone
+    }
+    // A dropped row that the data never moves glides back.
+    Timer {
+        id: settleTimer
+        interval: 1500
+        onTriggered: gap.finish(false)
+    }
+    Connections {
+        target: rows
+        function onRowsChanged() {
+            if (gap.settling) {
+                settleTimer.stop()
+                gap.finish(true)
+            }
+        }
+    }
+
     ActivityListModel {
         id: rows
         snapshot: panel.snapshot
@@ -144,18 +187,55 @@ Item {
                         }
                         HoldDragArea {
                             id: hold
+                            objectName: "rowHold"
                             anchors.fill: parent
                             active: entry.section === "noDate" && entry.kind === "row"
                             opacity: hold.lifted ? 0.9 : 1
                             scale: hold.lifted ? 1.05 : 1
                             Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
-                            transform: Translate { y: hold.dragY }
-                            onDropped: y => {
-                                const target = Math.max(0, Math.min(rows.noDateCount - 1,
-                                                                    entry.noDateIndex + Math.round(y / entry.height)))
-                                const slot = target > entry.noDateIndex ? target + 1 : target
-                                const list = rows.noDateReorder(entry.noDateIndex, slot)
-                                if (list.length > 0 && panel.feed)
+                            // The held row follows the pointer; the rows it passes step aside, and after the
+                            // drop it glides into their gap.
+                            transform: Translate {
+                                objectName: "rowShift"
+                                y: hold.lifted ? hold.dragY + panel.scrolledSinceLift
+                                   : gap.settling && gap.key === entry.key ? gap.gapOffset
+                                   : (gap.shifts[entry.key] || 0)
+                                Behavior on y {
+                                    enabled: gap.animated && !hold.lifted
+                                    NumberAnimation { duration: 180; easing.type: Easing.OutCubic }
+                                }
+                            }
+                            onLiftedChanged: {
+                                if (!hold.lifted)
+                                    return
+                                panel.heldDragY = 0
+                                edgeScroll.reorderStarted()
+                                panel.liftContentY = edgeScroll.outerFlickable ? edgeScroll.outerFlickable.contentY : 0
+                                panel.liftNoDate(entry.noDateIndex)
+                            }
+                            onDragYChanged: {
+                                if (!hold.lifted)
+                                    return
+                                panel.heldDragY = hold.dragY
+                                edgeScroll.pointerMoved(hold.scenePosition.x, hold.scenePosition.y)
+                            }
+                            onCanceled: {
+                                edgeScroll.reorderEnded()
+                                gap.finish(false)
+                            }
+                            onDropped: {
+                                const from = entry.noDateIndex
+                                // The gap's place counts the scrolling, so it is taken before the scroll stops.
+                                const target = gap.drop()
+                                edgeScroll.reorderEnded()
+                                const slot = target > from ? target + 1 : target
+                                const list = rows.noDateReorder(from, slot)
+                                const writes = list.length > 0 && !!panel.feed
+                                if (writes && target !== from)
+                                    settleTimer.restart()
+                                else
+                                    gap.finish(false)
+                                if (writes)
                                     panel.feed.reorder(list)
                             }
 

@@ -2,6 +2,7 @@ import QtQuick
 import Quelta.Theme
 import Quelta.Shared
 import Quelta.Navigation
+import Quelta.Timeline
 import Quelta.Activities
 
 // The list view on compact windows: the day's section first (on today's plate), then "Overdue", then
@@ -33,6 +34,49 @@ Item {
         return new Date(list.day.getFullYear(), list.day.getMonth(), list.day.getDate())
     }
 
+    // Lifts the undated row `from`: the gap learns every undated row's key and height, in list order.
+    function liftNoDate(from) {
+        const found = []
+        for (let i = 0; i < column.children.length; ++i) {
+            const slot = column.children[i]
+            if (slot.value && slot.value.kind === "row" && slot.value.section === "noDate" && !slot.collapsing)
+                found.push(slot)
+        }
+        found.sort((a, b) => a.value.noDateIndex - b.value.noDateIndex)
+        gap.begin(from, found.map(s => s.key), found.map(s => s.height))
+    }
+
+    ListReorderGap { id: gap }
+    // Near the edge of the scroll view around the list, a held row scrolls it; the row stays under the
+    // pointer, so the content's movement counts as drag.
+    NestedReorderAutoScroll { id: edgeScroll; item: list }
+    property real heldDragY: 0
+    property real liftContentY: 0
+    readonly property real scrolledSinceLift: edgeScroll.dragging && edgeScroll.outerFlickable
+                                              ? edgeScroll.outerFlickable.contentY - list.liftContentY : 0
+    Binding {
+        target: gap
+        property: "dragY"
+        value: list.heldDragY + list.scrolledSinceLift
+        when: gap.active && !gap.settling
+        restoreMode: Binding.RestoreNone
+    }
+    // A dropped row that the data never moves glides back.
+    Timer {
+        id: settleTimer
+        interval: 1500
+        onTriggered: gap.finish(false)
+    }
+    Connections {
+        target: rows
+        function onRowsChanged() {
+            if (gap.settling) {
+                settleTimer.stop()
+                gap.finish(true)
+            }
+        }
+    }
+
     ActivityListModel {
         id: rows
         snapshot: list.snapshot
@@ -58,6 +102,13 @@ Item {
             height: entry.isTitle ? titleText.implicitHeight + 8 + (entry.rowValue.first ? 0 : 20) + (entry.rowValue.band ? 8 : 0)
                                   : rowItem.implicitHeight
             z: hold.lifted ? 10 : 0
+            // The column stacks the row's slot, not the row: the held row rises above the rows below it.
+            Binding {
+                when: !!entry.parent && !!entry.parent.parent
+                target: entry.parent ? entry.parent.parent : null
+                property: "z"
+                value: hold.lifted ? 10 : 0
+            }
 
             Rectangle {
                 objectName: "todayPlate"
@@ -90,16 +141,52 @@ Item {
             }
             HoldDragArea {
                 id: hold
+                objectName: "rowHold"
                 visible: !entry.isTitle
                 anchors.fill: parent
                 active: entry.rowValue.section === "noDate" && entry.rowValue.kind === "row"
                 scale: hold.lifted ? 1.05 : 1
                 Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
-                transform: Translate { y: hold.dragY }
-                onDropped: y => {
+                // The held row follows the pointer; the rows it passes step aside, and after the drop it
+                // glides into their gap.
+                transform: Translate {
+                    objectName: "rowShift"
+                    y: hold.lifted ? hold.dragY + list.scrolledSinceLift
+                       : gap.settling && gap.key === entry.rowValue.key ? gap.gapOffset
+                       : (gap.shifts[entry.rowValue.key] || 0)
+                    Behavior on y {
+                        enabled: gap.animated && !hold.lifted
+                        NumberAnimation { duration: 180; easing.type: Easing.OutCubic }
+                    }
+                }
+                onLiftedChanged: {
+                    if (!hold.lifted)
+                        return
+                    list.heldDragY = 0
+                    edgeScroll.reorderStarted()
+                    list.liftContentY = edgeScroll.outerFlickable ? edgeScroll.outerFlickable.contentY : 0
+                    list.liftNoDate(entry.rowValue.noDateIndex)
+                }
+                onDragYChanged: {
+                    if (!hold.lifted)
+                        return
+                    list.heldDragY = hold.dragY
+                    edgeScroll.pointerMoved(hold.scenePosition.x, hold.scenePosition.y)
+                }
+                onCanceled: {
+                    edgeScroll.reorderEnded()
+                    gap.finish(false)
+                }
+                onDropped: {
                     const from = entry.rowValue.noDateIndex
-                    const target = Math.max(0, Math.min(rows.noDateCount - 1, from + Math.round(y / entry.height)))
+                    // The gap's place counts the scrolling, so it is taken before the scroll stops.
+                    const target = gap.drop()
+                    edgeScroll.reorderEnded()
                     const slot = target > from ? target + 1 : target
+                    if (target !== from)
+                        settleTimer.restart()
+                    else
+                        gap.finish(false)
                     list.reorderRequested(from, slot)
                     if (list.feed)
                         list.feed.reorder(rows.noDateOnlyReorder(from, slot))

@@ -1,9 +1,12 @@
 import QtQuick
 import Quelta.Theme
 import Quelta.Shared
+import Quelta.Timeline
 import Quelta.Activities
 
-// Holds the compact shell's place with its inputs and calls until the shell itself is built.
+// Holds the compact shell's place with its inputs and calls until the shell itself is built. Its list
+// mode is the real compact list, its timeline the day column, its calendar the month list with the agenda;
+// the other modes are a count.
 Rectangle {
     id: shell
 
@@ -16,8 +19,13 @@ Rectangle {
     property bool initialViewIsList: false
     property string initialDisplayMode: "timeline"
     property var scrolledTo: null
+    // The list follows the opening view until the user switches.
+    property bool listView: shell.initialViewIsList
+    property date day: ActivityRules.calendarDay(new Date())
+    property date now: new Date()
 
     readonly property bool russian: Qt.uiLanguage.startsWith("ru")
+    readonly property alias listMode: listMode
 
     function getInitialDueDateForNewActivity() {
         return ActivityRules.calendarDay(new Date())
@@ -26,27 +34,84 @@ Rectangle {
     function scrollToActivity(activity) {
         shell.scrolledTo = activity
     }
+    function stepDay(delta) {
+        shell.day = new Date(shell.day.getFullYear(), shell.day.getMonth(), shell.day.getDate() + delta)
+    }
 
     objectName: "mobileShellStandIn"
     color: Theme.colors.background
 
-    // The day views and the calendar the compact shell will host: the day column (or, in list view, the
-    // list) of the start day, and the month list with its agenda.
-    property date startDay: new Date()
-    property date now: new Date()
-    readonly property string hostedMode: shell.initialViewIsList || shell.initialDisplayMode === "timeline"
+    Row {
+        id: bar
+        anchors.right: parent.right
+        anchors.rightMargin: 20
+        y: 12
+        spacing: 8
+        z: 1
+        CircleIconButton {
+            objectName: "standInPreviousDay"
+            visible: shell.listView
+            size: 38
+            iconName: "chevron_left"
+            tapAction: () => shell.stepDay(-1)
+        }
+        CircleIconButton {
+            objectName: "standInNextDay"
+            visible: shell.listView
+            size: 38
+            iconName: "chevron_right"
+            tapAction: () => shell.stepDay(1)
+        }
+        PillButton {
+            objectName: "standInModeToggle"
+            implicitHeight: 38
+            label: shell.listView ? (shell.russian ? "Таймлайн" : "Timeline") : (shell.russian ? "Список" : "List")
+            tapAction: () => { shell.listView = !shell.listView }
+        }
+    }
+
+    AppFlickable {
+        id: listScroll
+        objectName: "standInListScroll"
+        visible: shell.listView
+        anchors.fill: parent
+        anchors.topMargin: bar.y + bar.height + 12
+        contentWidth: width
+        contentHeight: listMode.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        MobileListMode {
+            id: listMode
+            objectName: "mobileListMode"
+            width: listScroll.width
+            snapshot: shell.snapshot
+            feed: shell.feed
+            day: shell.day
+            now: shell.now
+            russian: shell.russian
+            onOpenRequested: (activity, day) => ActivityOverlays.showActivityDetailOverlay(shell, {
+                activity: activity, day: day, initialDueDate: day, feed: shell.feed })
+            onCompleteRequested: activity => ActivityCompletionFeedback.toggleCompletion(shell.feed, activity, shell,
+                                                                                          shell.day)
+        }
+    }
+
+    // The day column and the calendar the compact shell will host, shown outside the list view.
+    readonly property string hostedMode: shell.initialDisplayMode === "timeline"
                                          ? "day" : (shell.initialDisplayMode === "calendar" ? "calendar" : "")
 
     Timer {
         interval: 60000
         repeat: true
-        running: shell.hostedMode !== ""
+        running: true
         onTriggered: shell.now = new Date()
     }
     Flickable {
         objectName: "standInDayScroll"
-        visible: shell.hostedMode === "day"
+        visible: !shell.listView && shell.hostedMode === "day"
         anchors.fill: parent
+        anchors.topMargin: bar.y + bar.height + 12
         contentHeight: dayMode.implicitHeight
         clip: true
         MobileTimelineMode {
@@ -54,27 +119,27 @@ Rectangle {
             width: parent.width
             snapshot: shell.snapshot
             feed: shell.feed
-            day: shell.startDay
+            day: shell.day
             now: shell.now
-            viewIsList: shell.initialViewIsList
             embedded: shell.embedded
-            availableHeight: shell.height
+            availableHeight: shell.height - bar.y - bar.height - 12
         }
     }
     Loader {
         anchors.fill: parent
-        active: shell.hostedMode === "calendar"
+        anchors.topMargin: bar.y + bar.height + 12
+        active: !shell.listView && shell.hostedMode === "calendar"
         sourceComponent: MobileCalendarMode {
             snapshot: shell.snapshot
             feed: shell.feed
-            startDay: shell.startDay
+            startDay: shell.day
             now: shell.now
-            onDaySelected: day => shell.startDay = day
+            onDaySelected: day => shell.day = day
         }
     }
 
     StyledText {
-        visible: shell.hostedMode === ""
+        visible: !shell.listView && shell.hostedMode === ""
         anchors.centerIn: parent
         width: parent.width - 48
         horizontalAlignment: Text.AlignHCenter

@@ -17,6 +17,8 @@ class HoldDragArea : public QQuickItem {
   Q_PROPERTY(bool lifted READ lifted NOTIFY liftedChanged)
   Q_PROPERTY(int holdInterval MEMBER holdInterval_ NOTIFY holdIntervalChanged)
   Q_PROPERTY(qreal dragY READ dragY NOTIFY dragYChanged)
+  // Where the pointer is in the scene while the row is held.
+  Q_PROPERTY(QPointF scenePosition READ scenePosition NOTIFY dragYChanged)
   // Off: presses pass through untouched (the children stay enabled, unlike with `enabled`).
   Q_PROPERTY(bool active MEMBER active_ NOTIFY activeChanged)
 
@@ -25,6 +27,7 @@ class HoldDragArea : public QQuickItem {
 
   bool lifted() const { return lifted_; }
   qreal dragY() const { return dragY_; }
+  QPointF scenePosition() const { return lastScene_; }
 
  Q_SIGNALS:
   void liftedChanged();

@@ -3,18 +3,23 @@ import Quelta.Theme
 import Quelta.Shared
 import Quelta.Navigation
 import Quelta.Pickers
+import Quelta.Timeline
+import Quelta.Activities
 import Quelta.Tags
 
 // Everything that carries one tag: its activities above (list, timeline, days or calendar) and its pages
 // below (a grid, or the graph). The header's more button opens the detail menu; "Edit tag" can delete the
 // tag, which leaves the page when it can go back.
 //
-// The activity views and the page cards here are small stand-ins with the same inputs until the activity
-// views and the knowledge screens land.
+// On desktop-width windows the activities show in the activities page's own views over the tag's
+// activities only. The compact section and the page cards here are small stand-ins with the same inputs
+// until the compact shell and the knowledge screens land.
 Rectangle {
     id: root
 
     property TagsScreen screen: null
+    // The account's activities feed: what the activity views write through (none: they only show).
+    property var feed: null
     property string tagId
     // Goes back; none when this page is the root of its navigator.
     property var backAction: null
@@ -70,6 +75,12 @@ Rectangle {
 
     color: root.compact ? Theme.colors.background : Theme.colors.background
     objectName: "tagDetailPage"
+
+    // Moves and resizes from the timeline and the days grid; it asks "Change time?" over this page.
+    ActivityRescheduler {
+        id: rescheduler
+        feed: root.feed
+    }
 
     TagDetail {
         id: detail
@@ -204,77 +215,23 @@ Rectangle {
                 }
             }
             ViewSwitchScale {
+                id: activitiesContent
                 objectName: "activitiesContent"
                 width: parent.width
-                height: activitiesStandIn.implicitHeight
+                height: activitiesView.height
                 value: detail.modeKey + ":" + detail.daysCount
                 alignment: Item.Top
-                Column {
-                    id: activitiesStandIn
-                    x: root.side
-                    width: parent.width - 2 * root.side
-                    spacing: 6
-                    StyledText {
-                        objectName: "activitiesRange"
-                        style: Theme.text.labelLarge
-                        lineHeight: 1
-                        color: Theme.colors.textSecondary
-                        text: {
-                            const mode = detail.modeKey
-                            if (mode === "calendar")
-                                return String(detail.calendarYear)
-                            const start = detail.startDay
-                            const first = start.toLocaleDateString(Qt.locale(root.russian ? "ru_RU" : "en_US"), "d MMM yyyy")
-                            if (mode === "days" && detail.daysCount > 1) {
-                                const end = new Date(start.getFullYear(), start.getMonth(), start.getDate() + detail.daysCount - 1)
-                                return first + " – " + end.toLocaleDateString(Qt.locale(root.russian ? "ru_RU" : "en_US"), "d MMM yyyy")
-                            }
-                            return first
-                        }
-                    }
-                    Repeater {
-                        model: detail.activities
-                        Rectangle {
-                            required property var modelData
-                            width: activitiesStandIn.width
-                            height: 44
-                            radius: 12
-                            color: Theme.colors.surface
-                            border.width: 1
-                            border.color: Theme.faded(Theme.colors.border, Theme.Soft)
-                            Rectangle {
-                                x: 14
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: 8
-                                height: 8
-                                radius: 4
-                                color: parent.modelData.status === "completed" ? Theme.colors.statusCompleted
-                                     : parent.modelData.status === "inProgress" ? Theme.colors.statusInProgress
-                                     : parent.modelData.status === "cancelled" ? Theme.colors.statusCancelled
-                                     : Theme.colors.statusNotStarted
-                            }
-                            StyledText {
-                                x: 32
-                                width: parent.width - 46
-                                anchors.verticalCenter: parent.verticalCenter
-                                style: Theme.text.bodyMedium
-                                lineHeight: 1
-                                color: Theme.colors.textPrimary
-                                elide: Text.ElideRight
-                                text: parent.modelData.title
-                            }
-                        }
-                    }
-                    StyledText {
-                        visible: detail.activities.length === 0
-                        style: Theme.text.bodyMedium
-                        lineHeight: 1
-                        color: Theme.colors.textTertiary
-                        text: root.russian ? "Нет активностей" : "No activities"
-                    }
+                Loader {
+                    id: activitiesView
+                    objectName: "activitiesView"
+                    width: activitiesContent.width
+                    height: activitiesView.item ? activitiesView.item.implicitHeight : 0
+                    sourceComponent: root.compact ? compactActivities
+                                     : detail.modeKey === "list" ? listMode
+                                     : detail.modeKey === "timeline" ? timelineMode
+                                     : detail.modeKey === "days" ? daysMode : calendarMode
                 }
             }
-
             Item { width: 1; height: 32 }
 
             // Pages section: the grid, or the graph.
@@ -420,6 +377,125 @@ Rectangle {
                         onPressedChanged: root.touching = pressed && root.compact
                     }
                 }
+            }
+        }
+    }
+
+    // The activities section's content, one view per mode.
+    Component {
+        id: listMode
+        Item {
+            objectName: "tagListMode"
+            implicitHeight: listPanel.implicitHeight
+            DesktopListPanel {
+                id: listPanel
+                objectName: "desktopListPanel"
+                x: root.side
+                width: parent.width - 2 * root.side
+                feed: root.feed
+                snapshot: detail.snapshot
+                day: detail.startDay
+                today: detail.today
+                allTags: root.screen ? root.screen.tagList : []
+                allKnowledgeItems: root.screen ? root.screen.pageList : []
+                bottomInset: 0
+                russian: root.russian
+                onKnowledgePageRequested: id => root.pageOpened(id)
+            }
+        }
+    }
+    Component {
+        id: timelineMode
+        DesktopTimelineMode {
+            objectName: "desktopTimelineMode"
+            snapshot: detail.snapshot
+            feed: root.feed
+            port: rescheduler
+            selectedDay: detail.startDay
+            fillHeight: false
+            bottomSpace: 0
+            russian: root.russian
+        }
+    }
+    Component {
+        id: daysMode
+        DesktopDaysMode {
+            objectName: "desktopDaysMode"
+            snapshot: detail.snapshot
+            feed: root.feed
+            reschedulePort: rescheduler
+            firstDay: detail.startDay
+            dayCount: detail.daysCount
+            ownScrollView: false
+            bottomSpace: 0
+        }
+    }
+    Component {
+        id: calendarMode
+        Item {
+            objectName: "tagCalendarMode"
+            implicitHeight: calendar.implicitHeight
+            DesktopCalendarMode {
+                id: calendar
+                objectName: "desktopCalendarMode"
+                x: root.side
+                width: parent.width - 2 * root.side
+                year: detail.calendarYear
+                snapshot: detail.snapshot
+                bottomPadding: 0
+                russian: root.russian
+                // A day chosen in the year opens that day's timeline.
+                onDaySelected: day => detail.chooseDay(day)
+            }
+        }
+    }
+    // Stands for the compact shell's embedded views: the tag's activities by title.
+    Component {
+        id: compactActivities
+        Column {
+            objectName: "compactActivitiesStandIn"
+            spacing: 6
+            Repeater {
+                model: detail.activities
+                Rectangle {
+                    required property var modelData
+                    x: root.side
+                    width: parent.width - 2 * root.side
+                    height: 44
+                    radius: 12
+                    color: Theme.colors.surface
+                    border.width: 1
+                    border.color: Theme.faded(Theme.colors.border, Theme.Soft)
+                    Rectangle {
+                        x: 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 8
+                        height: 8
+                        radius: 4
+                        color: parent.modelData.status === "completed" ? Theme.colors.statusCompleted
+                             : parent.modelData.status === "inProgress" ? Theme.colors.statusInProgress
+                             : parent.modelData.status === "cancelled" ? Theme.colors.statusCancelled
+                             : Theme.colors.statusNotStarted
+                    }
+                    StyledText {
+                        x: 32
+                        width: parent.width - 46
+                        anchors.verticalCenter: parent.verticalCenter
+                        style: Theme.text.bodyMedium
+                        lineHeight: 1
+                        color: Theme.colors.textPrimary
+                        elide: Text.ElideRight
+                        text: parent.modelData.title
+                    }
+                }
+            }
+            StyledText {
+                visible: detail.activities.length === 0
+                x: root.side
+                style: Theme.text.bodyMedium
+                lineHeight: 1
+                color: Theme.colors.textTertiary
+                text: root.russian ? "Нет активностей" : "No activities"
             }
         }
     }

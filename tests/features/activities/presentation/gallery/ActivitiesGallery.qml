@@ -124,6 +124,15 @@ Rectangle {
             Component.onCompleted: Qt.callLater(prepare)
         }
     }
+    // The activities page with its stand-in shells opening in their list mode, at either width.
+    Loader {
+        anchors.fill: parent
+        active: root.scene === "pageList"
+        sourceComponent: ActivitiesPage {
+            feed: busy
+            settings: ({ loaded: true, activityModeOrder: ["list", "timeline", "days", "calendar"] })
+        }
+    }
     Repeater {
         model: ["days1", "days3", "daysMoving"]
         Loader {

@@ -55,6 +55,18 @@ Item {
             desktopShell: recordingDesktop
         }
     }
+    // The page with its own shells, on a page stack as in the app, opening in the list view.
+    Component {
+        id: realPageStack
+        FadeScaleStackView {
+            anchors.fill: parent
+            initialItem: ActivitiesPage {
+                objectName: "realActivitiesPage"
+                feed: fakeFeed
+                settings: ({ loaded: true, activityModeOrder: ["list", "timeline", "days", "calendar"] })
+            }
+        }
+    }
     Component {
         id: stackComponent
         FadeScaleStackView {
@@ -215,6 +227,68 @@ Item {
             mouseClick(findChild(page, "detailBackButton"))
             tryCompare(stack, "depth", 1)
             tryCompare(scene, "closedWith", ["closed"])
+        }
+
+        function findNamed(item, name) {
+            if (!item)
+                return null
+            if (item.objectName === name && item.visible)
+                return item
+            for (let i = 0; i < item.children.length; ++i) {
+                const found = findNamed(item.children[i], name)
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        // The list mode of either shell is the real list over the feed: rows open the detail form, the
+        // mode toggle leaves the list and comes back, the arrows step the day.
+        function test_listModeShowsTheRealLists() {
+            const today = new Date()
+            fakeFeed.load([{ id: "a", title: "Dentist", day: today }, { id: "u", title: "Someday", sortOrder: 0 }])
+            setWindowWidth(1100)
+            const stack = createTemporaryObject(realPageStack, scene)
+            const page = stack.currentItem
+            const shell = page.mountedShell
+            compare(shell.objectName, "desktopShellStandIn")
+            verify(shell.listView)
+            const panel = findNamed(shell, "desktopListPanel")
+            verify(panel)
+            compare(panel.feed, fakeFeed)
+            tryVerify(() => findChild(panel, "listRow-a") !== null)
+            verify(findChild(panel, "listRow-u"))
+            compare(findChild(panel, "panelTitle").text, "Today")
+            mouseClick(findChild(panel, "listRow-a"), 300, 20)
+            let detail = null
+            tryVerify(() => (detail = findNamed(scene.Window.window.contentItem, "activityDetailPanel")) !== null)
+            compare(detail.activity.title, "Dentist")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => findNamed(scene.Window.window.contentItem, "activityDetailPanel") === null)
+
+            mouseClick(findChild(shell, "standInModeToggle"))
+            verify(!findChild(shell, "standInListScroll").visible)
+            mouseClick(findChild(shell, "standInModeToggle"))
+            verify(findChild(shell, "standInListScroll").visible)
+            // On the next day today's open task is overdue.
+            verify(!findChild(panel, "header-overdue"))
+            mouseClick(findChild(shell, "standInNextDay"))
+            tryVerify(() => findChild(panel, "header-overdue") !== null)
+            verify(findChild(panel, "panelTitle").text !== "Today")
+            verify(findChild(panel, "listRow-a"))
+            verify(findChild(panel, "listRow-u"))
+
+            setWindowWidth(500)
+            const mobile = page.mountedShell
+            compare(mobile.objectName, "mobileShellStandIn")
+            const list = findNamed(mobile, "mobileListMode")
+            verify(list)
+            tryVerify(() => findChild(list, "mobileRow-a") !== null)
+            waitForRendering(list)
+            mouseClick(findChild(list, "mobileRow-a"), 150, 20)
+            tryCompare(stack, "depth", 2)
+            compare(stack.currentItem.objectName, "activityDetailPage")
+            compare(stack.currentItem.activity.title, "Dentist")
         }
     }
 }

@@ -82,7 +82,7 @@ Item {
             width: 400
             height: 760
             snapshot: fakeFeed.snapshot
-            startDay: scene.day
+            day: scene.day
             now: scene.at(10, 0)
         }
     }
@@ -257,7 +257,8 @@ Item {
             tryVerify(() => findChild(shell, "monthList") !== null)
             shell.initialDisplayMode = "timeline"
             shell.initialViewIsList = true
-            tryVerify(() => findChild(shell, "mobileTimelineList") !== null)
+            tryVerify(() => findChild(shell, "standInListScroll").visible)
+            verify(!findChild(shell, "standInDayScroll").visible)
         }
 
         function test_badgeAndLeftAreaFoldTheChildren() {

@@ -24,6 +24,15 @@ Rectangle {
     }
 
     function openOverlay() {
+        // The detail page in each activities mode, over activities on the calendar.
+        const modes = { detailList: "list", detailTimeline: "timeline", detailDays: "days", detailCalendar: "calendar" }
+        if (modes[root.scene] !== undefined) {
+            Harness.datePlans()
+            loader.item.detail.selectMode(modes[root.scene])
+            if (root.scene === "detailDays")
+                loader.item.detail.setDaysCount(3)
+            return
+        }
         if (root.scene === "editorPanel" || root.scene === "editorSheet")
             root.popup = TagRoutes.showTagEditor(loader.item, Harness.screen, "work", () => {})
         else if (root.scene === "search")
@@ -40,7 +49,7 @@ Rectangle {
     Loader {
         id: loader
         anchors.fill: parent
-        sourceComponent: root.scene === "detail" ? detail : root.scene === "" ? null : grid
+        sourceComponent: root.scene.startsWith("detail") ? detail : root.scene === "" ? null : grid
         onLoaded: Qt.callLater(root.openOverlay)
     }
 

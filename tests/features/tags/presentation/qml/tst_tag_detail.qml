@@ -85,7 +85,7 @@ Item {
             compare(page.detail.startDay.getDate(), 16)
             chooseFromMenu("Calendar")
             compare(page.detail.modeKey, "calendar")
-            compare(findChild(page, "activitiesRange").text, "2025")
+            compare(findChild(page, "yearTitle").text, "2025")
             mouseClick(findChild(page, "pageRight"))
             compare(page.detail.calendarYear, 2026)
             chooseFromMenu("Graph")
@@ -167,6 +167,114 @@ Item {
             const row = findChild(sheet.contentItem, "menuRow_1")
             mouseClick(row)
             tryCompare(page.detail, "modeKey", "timeline")
+        }
+
+        // Scrolls the page until `item` stands in its upper half.
+        function scrollTo(item) {
+            const flick = findChild(page, "tagDetailFlickable")
+            const y = item.mapToItem(flick.contentItem, 0, 0).y
+            flick.contentY = Math.max(0, Math.min(y - flick.height / 3, flick.contentHeight - flick.height))
+            waitForRendering(page)
+        }
+
+        // The view shown in the activities section now.
+        function shownView() {
+            return findChild(page, "activitiesView").item
+        }
+
+        // Each mode shows the activities page's own desktop view over the tag's activities only: the
+        // untagged "Dentist" of the same day never appears.
+        function test_modesShowTheRealViews() {
+            Harness.datePlans()
+            // List view for the page's day (15 June): that day's two, the two undated ones.
+            let panel = null
+            tryVerify(() => (panel = findChild(page, "desktopListPanel")) !== null)
+            compare(panel.snapshot.count, 5)
+            tryVerify(() => findChild(panel, "listRow-a0") !== null)
+            verify(findChild(panel, "listRow-a1"))
+            verify(findChild(panel, "listRow-a3"))
+            verify(!findChild(panel, "listRow-a2"))
+            verify(!findChild(panel, "listRow-d0"))
+            compare(findChild(panel, "panelTitle").text, "Today")
+
+            chooseFromMenu("Timeline")
+            let timeline = null
+            tryVerify(() => (timeline = findChild(page, "desktopTimelineMode")) !== null)
+            compare(shownView(), timeline)
+            compare(timeline.snapshot.count, 5)
+            tryVerify(() => findChild(timeline, "tl-block-a0_0") !== null)
+            verify(findChild(timeline, "tl-block-a1_0"))
+            verify(!findChild(timeline, "tl-block-d0_0"))
+            // The section grows with the view: it does not fill or scroll by itself.
+            compare(findChild(page, "activitiesView").height, timeline.implicitHeight)
+
+            chooseFromMenu("Days")
+            let days = null
+            tryVerify(() => (days = findChild(page, "desktopDaysMode")) !== null)
+            compare(days.dayCount, 1)
+            tryVerify(() => findChild(days, "block-a0_2025-06-15") !== null)
+            verify(!findChild(days, "block-d0_2025-06-15"))
+            verify(!findChild(days, "block-a2_2025-06-16"))
+            // The slider widens the grid to more days; the next day's activity shows.
+            const slider = findChild(page, "daysSlider")
+            verify(slider.visible)
+            // The handle's middle runs 14 in from either end: a press a third along the rest is 3 days.
+            mouseClick(slider, 14 + (slider.width - 28) / 3, slider.height / 2)
+            tryCompare(page.detail, "daysCount", 3)
+            tryVerify(() => (days = findChild(page, "desktopDaysMode")) !== null && days.dayCount === 3)
+            tryVerify(() => findChild(days, "block-a2_2025-06-16") !== null)
+            // The right arrow pages by the days shown, in calendar days.
+            mouseClick(findChild(page, "pageRight"))
+            compare(page.detail.startDay.getDate(), 18)
+            compare(days.firstDay.getDate(), 18)
+            mouseClick(findChild(page, "pageLeft"))
+
+            chooseFromMenu("Calendar")
+            let calendar = null
+            tryVerify(() => (calendar = findChild(page, "desktopCalendarMode")) !== null)
+            compare(calendar.year, 2025)
+            compare(calendar.snapshot.count, 5)
+            // Days with the tag's activities carry a dot; the untagged one's day alone would not.
+            tryVerify(() => calendar.counts.count("2025-06-15") === 2, 3000, "the 15th counts two")
+            compare(calendar.counts.count("2025-06-16"), 1)
+            const dot = findChild(findChild(calendar, "day-2025-06-15"), "activityDot")
+            verify(dot.visible)
+            scrollTo(dot)
+            const middle = dot.mapToItem(page, dot.width / 2, dot.height / 2)
+            verify(Qt.colorEqual(grabImage(page).pixel(middle.x, middle.y), Theme.colors.accent), "the dot is drawn")
+            // A day in the year opens that day's timeline.
+            const day = findChild(calendar, "day-2025-06-16")
+            verify(day)
+            scrollTo(day)
+            mouseClick(day)
+            tryCompare(page.detail, "modeKey", "timeline")
+            compare(page.detail.startDay.getDate(), 16)
+            tryVerify(() => (timeline = findChild(page, "desktopTimelineMode")) !== null)
+            compare(timeline.selectedDay.getDate(), 16)
+            tryVerify(() => findChild(timeline, "tl-block-a2_0") !== null)
+
+            chooseFromMenu("List")
+            tryVerify(() => (panel = findChild(page, "desktopListPanel")) !== null)
+            compare(panel.day.getDate(), 16)
+            tryVerify(() => findChild(panel, "listRow-a2") !== null)
+            // The day before's open ones are overdue now; the untagged one is still not there.
+            verify(findChild(panel, "header-overdue"))
+            verify(findChild(panel, "listRow-a0"))
+            verify(!findChild(panel, "listRow-d0"))
+        }
+
+        // The views get the same value until the tag's own activities change.
+        function test_snapshotKeptWhileTheTagsActivitiesStay() {
+            const first = page.detail.snapshot.revision
+            Harness.addActivity("other", "Buy milk", ["home"])
+            compare(page.detail.snapshot.revision, first)
+            // A saved page rebuilds the page, not the activities.
+            page.detail.toggleFavorite("p2")
+            tryCompare(Harness.events, "length", 1)
+            compare(page.detail.snapshot.revision, first)
+            Harness.addActivity("more", "Ship it", ["work"])
+            compare(page.detail.snapshot.revision, first + 1)
+            compare(page.detail.snapshot.count, 6)
         }
     }
 }
