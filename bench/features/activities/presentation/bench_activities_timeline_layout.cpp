@@ -2,6 +2,11 @@
 // domain over the same days, a growth step of five days against a full grouping of the grown range, and
 // the row layout against one pass computing every block's left, width and cached title width. The
 // counter "ratio" is the first time over the second, measured in the same run.
+//
+// Targets and Release figures (8 cores under a load of 14-28, three runs): grouping <= 1.5: 0.6-1.1 over
+// 15 days, 0.3-1.2 over 100; growth step <= 0.5: 0.15-0.32; row layout <= 3: 1.9-2.2 at 200 blocks and
+// 2.3-2.6 at 2,000 (into a new list each time, "fresh_ratio": 1.9-2.4), cost per block at 2,000 over 200:
+// 1.0-1.3 (target 1.5). Before: 16-42 and 18-52, the per-block cost growing with the count.
 #include "core/time/local_zone.h"
 #include "features/activities/domain/occurrence_queries.h"
 #include "features/activities/presentation/timeline/timeline_grouping.h"
