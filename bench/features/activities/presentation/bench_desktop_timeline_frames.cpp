@@ -6,10 +6,10 @@
 // changes. A new snapshot with one activity changed is timed to its next synchronised frame against the
 // grouping and row layout of the same data in the same run ("snapshot_ratio").
 //
-// Targets: ratio <= 2 for each step; snapshot_ratio <= 2. First Release run (8 cores, load 8-10): scroll
-// 9.5 (514 ms against 54 ms a step), pointer 4.7 (91 against 19 ms, 661 block rows alive), new snapshot
-// 1.35. The scroll and pointer targets are not met yet. Still to add: a drag step of one block of a
-// three-block selection, with the rows it changes (3).
+// Targets: ratio <= 2 for each step; snapshot_ratio <= 2. First Release runs (8 cores, load 8-13): scroll
+// 14 (237 ms against 17 ms a step, 484 block rows alive), pointer 4.7 (91 against 19 ms, 661 alive), new
+// snapshot 1.35. The scroll and pointer targets are not met yet. Still to add: a drag step of one block of
+// a three-block selection, with the rows it changes (3).
 #include "app/app_fonts.h"
 #include "core/time/clock.h"
 #include "core/time/local_zone.h"
@@ -139,11 +139,13 @@ double untilSynced(Mode& m, Clock::time_point start) {
   return std::chrono::duration<double>(m.syncedAt - start).count();
 }
 
+// Back and forth over four days around today, away from the strip's ends so it never grows.
 double scrollStep(Mode& m) {
   const double origin = m.flick->property("originX").toDouble();
+  const double today = origin + m.root->property("daysBefore").toInt() * 1200.0;
   m.x += 37;
-  if (m.x > origin + 10 * 1200.0)
-    m.x = origin + 4 * 1200.0;
+  if (m.x > today + 2 * 1200.0 || m.x < today - 2 * 1200.0)
+    m.x = today - 2 * 1200.0;
   m.synced = false;
   const auto start = Clock::now();
   m.flick->setProperty("contentX", m.x);
