@@ -9,8 +9,7 @@ double roundHalfAway(double value) {
 }
 
 double TimelineMetrics::hoursIntoDay(const DateTime& t) {
-  const DateFields f = t.fields();
-  return f.hour + f.minute / 60.0;
+  return hoursIntoDay(t.fields());
 }
 
 double TimelineMetrics::widthForSpan(const DateTime& start, const std::optional<DateTime>& end) {

@@ -19,6 +19,8 @@ struct TimelineMetrics {
 
   // Hour plus minute / 60; seconds and below are ignored.
   static double hoursIntoDay(const DateTime& t);
+  // The same from fields already read.
+  static double hoursIntoDay(const DateFields& f) { return f.hour + f.minute / 60.0; }
   // Pixel width of a span: whole minutes (truncated) at 50 px an hour, at least a quarter hour; no end is
   // the open-end width.
   static double widthForSpan(const DateTime& start, const std::optional<DateTime>& end);

@@ -2,18 +2,26 @@
 // domain over the same days, a growth step of five days against a full grouping of the grown range, and
 // the row layout against one pass computing every block's left, width and cached title width. The
 // counter "ratio" is the first time over the second, measured in the same run.
+//
+// Targets and Release figures (8 cores under a load of 14-28, three runs): grouping <= 1.5: 0.6-1.1 over
+// 15 days, 0.3-1.2 over 100; growth step <= 0.5: 0.15-0.32; row layout <= 3: 1.9-2.2 at 200 blocks and
+// 2.3-2.6 at 2,000 (into a new list each time, "fresh_ratio": 1.9-2.4), cost per block at 2,000 over 200:
+// 1.0-1.3 (target 1.5). Before: 16-42 and 18-52, the per-block cost growing with the count.
+#include "core/time/local_zone.h"
 #include "features/activities/domain/occurrence_queries.h"
 #include "features/activities/presentation/timeline/timeline_grouping.h"
 #include "features/activities/presentation/timeline/timeline_row_layout.h"
+#include "support/bench_run.h"
 
 #include <QHash>
 #include <QList>
 
-#include <benchmark/benchmark.h>
-
-#include <chrono>
+#include <ctime>
 #include <functional>
+#include <limits>
 #include <random>
+#include <tuple>
+#include <utility>
 
 using namespace quelta;
 using namespace Qt::StringLiterals;
@@ -78,11 +86,32 @@ Data seed(int days) {
   return data;
 }
 
+// This thread's processor time: what the code costs, without the time other processes of a busy machine
+// hold the processor.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 double seconds(const std::function<void()>& run, int repeat) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = threadSeconds();
   for (int i = 0; i < repeat; ++i)
     run();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeat;
+  return (threadSeconds() - start) / repeat;
+}
+
+// The two timed in alternating rounds, each keeping its best round: on a shared machine the other
+// processes only ever add time, and alternating spreads a busy stretch over both.
+std::pair<double, double> bestOf(int rounds, const std::function<void()>& first,
+                                 const std::function<void()>& second, int repeat) {
+  double a = std::numeric_limits<double>::infinity();
+  double b = a;
+  for (int round = 0; round < rounds; ++round) {
+    a = std::min(a, seconds(first, repeat));
+    b = std::min(b, seconds(second, repeat));
+  }
+  return {a, b};
 }
 
 void BM_GroupingAgainstDayQuery(benchmark::State& state) {
@@ -92,13 +121,12 @@ void BM_GroupingAgainstDayQuery(benchmark::State& state) {
   double ours = 0;
   double floor = 0;
   for (auto _ : state) {
-    ours = seconds(
+    std::tie(ours, floor) = bestOf(
+        days > 20 ? 3 : 7,
         [&] {
           benchmark::DoNotOptimize(groupTimelineActivities(data.activities, kAnchor, false, half,
                                                            days - half - 1, data.exceptions, {}));
         },
-        3);
-    floor = seconds(
         [&] {
           for (int n = -half; n < days - half; ++n) {
             const CalendarDate day = kAnchor.addDays(n);
@@ -107,7 +135,7 @@ void BM_GroupingAgainstDayQuery(benchmark::State& state) {
                 [&](const Activity& a) { return data.exceptions.applyExceptionTo(a, day.value()); }));
           }
         },
-        3);
+        1);
   }
   state.counters["ratio"] = ours / floor;
   state.counters["target"] = 1.5;
@@ -121,19 +149,18 @@ void BM_GrowthStepAgainstFullGrouping(benchmark::State& state) {
   for (auto _ : state) {
     TimelineGroupingCache cache;
     cache.group(data.activities, data.exceptions, 1, kAnchor, false, 7, 7, {});
-    step = seconds(
+    std::tie(step, full) = bestOf(
+        7,
         [&] {
           TimelineGroupingCache grown = cache;
           benchmark::DoNotOptimize(
               grown.group(data.activities, data.exceptions, 1, kAnchor, false, 7, 12, {}));
         },
-        3);
-    full = seconds(
         [&] {
           benchmark::DoNotOptimize(
               groupTimelineActivities(data.activities, kAnchor, false, 7, 12, data.exceptions, {}));
         },
-        3);
+        1);
   }
   state.counters["ratio"] = step / full;
   state.counters["target"] = 0.5;
@@ -159,29 +186,48 @@ void BM_RowLayoutAgainstGeometryPass(benchmark::State& state) {
   TimelineRowLayoutInput input;
   input.visibleByDay = visible;
   input.allByDay = visible;
-  input.activities = data.activities;
+  input.openChildren = TimelineRowLayout::openChildrenByParent(data.activities);
   input.anchorDay = kAnchor;
   input.daysBefore = 50;
   input.now = DateTime::local(2026, 6, 10, 12);
   input.measureTitleWidth = [&](const QString& t) { return widths.value(t); };
   double layout = 0;
+  double fresh = 0;
   double floor = 0;
+  // The view lays out into the placements it keeps (see DesktopTimelineModel::relayout), so the timed
+  // layout writes into a list that already held a layout of these blocks.
+  QList<TimelineBlockPlacement> out;
+  TimelineRowLayout::layoutInto(input, out);
   for (auto _ : state) {
-    layout = seconds([&] { benchmark::DoNotOptimize(TimelineRowLayout::layout(input)); }, 5);
-    floor = seconds(
-        [&] {
-          double sum = 0;
-          for (auto it = visible.cbegin(); it != visible.cend(); ++it) {
-            for (const Activity& a : it.value())
-              sum += TimelineBlockGeometry::leftFor(a, it.key(), 50) + TimelineBlockGeometry::widthFor(a) +
-                     widths.value(a.title);
-          }
-          benchmark::DoNotOptimize(sum);
-        },
-        5);
+    // Rounds alternate the three, and each keeps its best round: on a shared machine the other
+    // processes only ever add time.
+    layout = fresh = floor = std::numeric_limits<double>::infinity();
+    for (int round = 0; round < 15; ++round) {
+      layout = std::min(layout, seconds(
+                                    [&] {
+                                      TimelineRowLayout::layoutInto(input, out);
+                                      benchmark::DoNotOptimize(out.constData());
+                                    },
+                                    3));
+      fresh =
+          std::min(fresh, seconds([&] { benchmark::DoNotOptimize(TimelineRowLayout::layout(input)); }, 3));
+      floor = std::min(floor, seconds(
+                                  [&] {
+                                    double sum = 0;
+                                    for (auto it = visible.cbegin(); it != visible.cend(); ++it) {
+                                      for (const Activity& a : it.value())
+                                        sum += TimelineBlockGeometry::leftFor(a, it.key(), 50) +
+                                               TimelineBlockGeometry::widthFor(a) + widths.value(a.title);
+                                    }
+                                    benchmark::DoNotOptimize(sum);
+                                  },
+                                  3));
+    }
   }
   state.counters["blocks"] = kept;
   state.counters["ratio"] = layout / floor;
+  // Into a new list each time, for comparison.
+  state.counters["fresh_ratio"] = fresh / floor;
   state.counters["target"] = 3;
   state.counters["us_per_block"] = layout * 1e6 / std::max(kept, 1);
 }
@@ -189,4 +235,8 @@ BENCHMARK(BM_RowLayoutAgainstGeometryPass)->Arg(200)->Arg(2000)->Iterations(1)->
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // As the application does: the zone read once, not looked up again on every local-time conversion.
+  pinLocalTimeZone();
+  return bench::runBenchmarks(argc, argv);
+}

@@ -1,11 +1,18 @@
 // The sections and tree of the activities list for one day, beside a floor measured in the same run: one
 // pass of the day's occurrence test over the same list. The counter "ratio" is ours over the floor's.
+//
+// Target: ratio <= 2.5. Release, 8 cores under a load of 14-28: 3.2-3.5 (was 5.2-5.6 before the tree
+// walked positions and the rows referred to the buckets). Not met: every listed activity is still copied
+// once into its bucket (the buckets hold resolved activities by value).
+#include "core/time/local_zone.h"
 #include "features/activities/domain/occurrence_queries.h"
 #include "features/activities/presentation/list/activity_list_sections.h"
 #include "support/bench_run.h"
 
 #include <QList>
 #include <QString>
+
+#include <ctime>
 
 using namespace quelta;
 using namespace Qt::StringLiterals;
@@ -63,23 +70,31 @@ Data makeData() {
   return data;
 }
 
+// This thread's processor time: what the code costs, without the time other processes of a busy machine
+// hold the processor.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void BM_ListSectionsOfOneDay(benchmark::State& state) {
   const Data data = makeData();
   const DateTime day = CalendarDate(2025, 3, 12);
   bench::FloorTally tally(state);
   for (auto _ : state) {
-    const auto floorStart = bench::SteadyClock::now();
+    const double floorStart = threadSeconds();
     int matching = 0;
     for (const Activity& a : data.activities)
       matching += occurrenceExistsOn(a, data.index, day) && !isOccurrenceCompletedOn(a, data.index, day);
     benchmark::DoNotOptimize(matching);
-    const auto oursStart = bench::SteadyClock::now();
+    const double oursStart = threadSeconds();
     const auto buckets = ActivityListSections::sortIntoSections(data.activities, data.index, day, false);
     const auto rows =
         ActivityListSections::rowsFor(buckets, data.activities, [](const QString&) { return true; });
     benchmark::DoNotOptimize(rows);
-    const auto end = bench::SteadyClock::now();
-    tally.add(bench::secondsBetween(oursStart, end), bench::secondsBetween(floorStart, oursStart));
+    const double end = threadSeconds();
+    tally.add(end - oursStart, oursStart - floorStart);
   }
   tally.report();
 }
@@ -97,5 +112,7 @@ BENCHMARK(BM_SectionsOnly)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the application does: the zone read once, not looked up again on every local-time conversion.
+  pinLocalTimeZone();
   return bench::runBenchmarks(argc, argv);
 }

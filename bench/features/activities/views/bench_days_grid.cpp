@@ -3,6 +3,7 @@
 // Ours: the slots of each of 7 days and the column width they need. Floor, in the same run: each
 // occurrence's visible hours and one sort of each day by start, longer first, list position — the least
 // any layout in that order must do. "ratio" is ours over the floor; "per_occurrence" compares sizes.
+#include "core/time/local_zone.h"
 #include "features/activities/domain/activity_date_range.h"
 #include "features/activities/presentation/days/day_activities_projection.h"
 #include "features/activities/presentation/days/day_block_slots.h"
@@ -120,5 +121,7 @@ BENCHMARK(BM_WeekLayout)->Arg(200)->Arg(2000)->UseManualTime()->Unit(benchmark::
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the application does: the zone read once, not looked up again on every local-time conversion.
+  quelta::pinLocalTimeZone();
   return quelta::bench::runBenchmarks(argc, argv);
 }

@@ -9,6 +9,9 @@ namespace quelta {
 namespace ActivityCompletion {
 
 bool isCompletedOnDay(const Activity& activity, const DateTime& day) {
+  // Most records were never completed: no calendar day to work out for them.
+  if (activity.completedDates.isEmpty() && !activity.lastCompletedOn)
+    return false;
   const CalendarDate date(day);
   if (!activity.completedDates.isEmpty())
     return activity.completedDates.contains(date);

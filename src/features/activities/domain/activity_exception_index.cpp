@@ -111,7 +111,11 @@ ActivityStatus ActivityExceptionIndex::effectiveStatusFor(const Activity& activi
 }
 
 Activity ActivityExceptionIndex::applyExceptionTo(const Activity& activity, const DateTime& day) const {
-  const ActivityException* row = findForSeriesByKey(activity.seriesId(), dayKeyOf(day));
+  return applyExceptionByKey(activity, dayKeyOf(day));
+}
+
+Activity ActivityExceptionIndex::applyExceptionByKey(const Activity& activity, int dayKey) const {
+  const ActivityException* row = findForSeriesByKey(activity.seriesId(), dayKey);
   const ActivityStatus status = statusFor(activity, row);
   if (!row) {
     if (status == activity.status)

@@ -44,6 +44,8 @@ class ActivityExceptionIndex {
 
   // The occurrence as shown: the live row's overrides applied. Removals are not applied here.
   Activity applyExceptionTo(const Activity& activity, const DateTime& day) const;
+  // The same for a day key, for callers that apply many rows of one day.
+  Activity applyExceptionByKey(const Activity& activity, int dayKey) const;
 
   static int dayKeyOf(const DateTime& day);
 

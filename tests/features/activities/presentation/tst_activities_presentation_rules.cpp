@@ -1,5 +1,6 @@
 #include "core/domain/activity_exception.h"
 #include "core/time/wall_clock.h"
+#include "features/activities/domain/activity_tree.h"
 #include "features/activities/presentation/activities_page_rules.h"
 #include "features/activities/presentation/activity_mode_spec.h"
 #include "features/activities/presentation/activity_visuals.h"
@@ -715,7 +716,7 @@ class TestActivitiesPresentationRules : public QObject {
     const auto names = [](const QList<ActivityListSections::Row>& list) {
       QStringList out;
       for (const ActivityListSections::Row& row : list) {
-        QString name = row.activity.id;
+        QString name = row.activity->id;
         if (row.depth > 0)
           name += u'^' + QString::number(row.depth);
         if (row.childCount > 0)
@@ -731,6 +732,51 @@ class TestActivitiesPresentationRules : public QObject {
         sections);
     QCOMPARE(ActivityListSections::hasVisibleActivities(all, day, index, showCompleted),
              !buckets.day.isEmpty() || !buckets.overdue.isEmpty() || !buckets.noDate.isEmpty());
+  }
+
+  // The list's tree against the domain's tree functions, on sections with a cycle, a self parent, a
+  // repeated id, a missing parent, three levels and collapsed parents at each level.
+  void listTreeIsTheDomainTree_data() {
+    QTest::addColumn<QStringList>("expanded");
+    QTest::newRow("all collapsed") << QStringList();
+    QTest::newRow("all expanded") << QStringList{u"p"_s, u"q"_s, u"c1"_s, u"x"_s, u"y"_s, u"d"_s};
+    QTest::newRow("middle collapsed") << QStringList{u"p"_s, u"x"_s};
+  }
+  void listTreeIsTheDomainTree() {
+    QFETCH(QStringList, expanded);
+    const auto child = [](const QString& id, const QString& parent) {
+      Activity a = activity(id);
+      a.parentActivityId = parent;
+      return a;
+    };
+    const QList<Activity> section{child(u"c1"_s, u"p"_s),   activity(u"p"_s),       child(u"g"_s, u"c1"_s),
+                                  child(u"x"_s, u"y"_s),    child(u"y"_s, u"x"_s),  child(u"s"_s, u"s"_s),
+                                  child(u"d"_s, u"p"_s),    child(u"d"_s, u"q"_s),  activity(u"q"_s),
+                                  child(u"o"_s, u"gone"_s), child(u"c2"_s, u"p"_s), child(u"e"_s, u""_s)};
+    const QList<Activity> all = section + QList<Activity>{activity(u"gone"_s, u"Gone"_s)};
+    const auto isExpanded = [&](const QString& id) { return expanded.contains(id); };
+    ActivityListSections::Buckets buckets;
+    buckets.day = section;
+    const ActivityListSections::Rows rows = ActivityListSections::rowsFor(buckets, all, isExpanded);
+
+    const QList<ActivityTreeEntry> entries = orderChildrenAfterParents(section);
+    const QHash<QString, int> counts = directChildCounts(entries);
+    QHash<QString, QString> titles;
+    for (const Activity& a : all)
+      titles.insert(a.id, a.title);
+    QStringList want;
+    for (const ActivityTreeEntry& e : visibleTreeEntries(entries, isExpanded)) {
+      const std::optional<QString>& parent = e.activity.parentActivityId;
+      const QString title = e.depth == 0 && parent && !parent->isEmpty() ? titles.value(*parent) : QString();
+      want << u"%1/%2/%3/%4"_s.arg(e.activity.id).arg(e.depth).arg(counts.value(e.activity.id)).arg(title);
+    }
+    QStringList got;
+    for (const ActivityListSections::Row& row : rows.day)
+      got << u"%1/%2/%3/%4"_s.arg(row.activity->id)
+                 .arg(row.depth)
+                 .arg(row.childCount)
+                 .arg(row.parentTitle.value_or(QString()));
+    QCOMPARE(got, want);
   }
 
   void listReorders() {

@@ -208,12 +208,12 @@ void ActivityListModel::rebuildRows() {
       const ActivityListSections::Row& row = list.at(i);
       Item item;
       item.kind = u"row"_s;
-      item.key = row.activity.id;
+      item.key = row.activity->id;
       item.section = section;
-      item.activity = ActivityValue(row.activity);
+      item.activity = ActivityValue(*row.activity);
       item.depth = row.depth;
       item.childCount = row.childCount;
-      item.expanded = expanded_.value(row.activity.id);
+      item.expanded = expanded_.value(row.activity->id);
       item.parentTitle = row.parentTitle.value_or(QString());
       item.band = band;
       item.lastInBand = band && i == list.size() - 1;

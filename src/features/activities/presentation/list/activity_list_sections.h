@@ -2,6 +2,7 @@
 
 #include "core/domain/activity.h"
 #include "features/activities/domain/activity_exception_index.h"
+#include "features/activities/presentation/activity_ref.h"
 
 #include <QList>
 #include <QSet>
@@ -47,7 +48,8 @@ bool hasVisibleActivities(const QList<Activity>& activities, const DateTime& day
 bool byTime(const Activity& a, const Activity& b);
 
 struct Row {
-  Activity activity;
+  // The activity in its section's list of the buckets the rows were made from.
+  ActivityRef activity;
   int depth = 0;
   int childCount = 0;
   // The stored title of the parent, on top-level rows whose parent exists anywhere in the list.

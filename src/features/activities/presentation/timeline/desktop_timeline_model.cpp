@@ -27,6 +27,11 @@ QVariant optionalValue(const std::optional<double>& v) {
   return v ? QVariant(*v) : QVariant();
 }
 
+// Same key, without making the keys.
+bool sameBlock(const TimelineBlockPlacement& a, const TimelineBlockPlacement& b) {
+  return a.dayOffset == b.dayOffset && a.activity->id == b.activity->id;
+}
+
 }  // namespace
 
 DesktopTimelineModel::DesktopTimelineModel(QObject* parent)
@@ -73,10 +78,10 @@ QVariant DesktopTimelineModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rows_.size())
     return {};
   const TimelineBlockPlacement& p = rows_[index.row()];
-  const Activity& a = p.activity;
+  const Activity& a = *p.activity;
   switch (role) {
     case KeyRole:
-      return p.key;
+      return p.key();
     case ActivityRole:
       return QVariant::fromValue(ActivityValue(a));
     case ActivityIdRole:
@@ -139,6 +144,7 @@ void DesktopTimelineModel::setSnapshot(const ActivitiesSnapshotValue& snapshot) 
   if (snapshot_ == snapshot && snapshot_.count() == snapshot.count())
     return;
   snapshot_ = snapshot;
+  openChildren_ = TimelineRowLayout::openChildrenByParent(snapshot_.snapshot().activities);
   groupingStale_ = true;
   Q_EMIT inputsChanged();
   rebuild();
@@ -267,7 +273,7 @@ void DesktopTimelineModel::toggleParentExpand(const QString& parentId, int dayOf
 
 int DesktopTimelineModel::indexOfKey(const QString& key) const {
   for (qsizetype i = 0; i < rows_.size(); ++i) {
-    if (rows_[i].key == key)
+    if (rows_[i].key() == key)
       return int(i);
   }
   return -1;
@@ -275,7 +281,7 @@ int DesktopTimelineModel::indexOfKey(const QString& key) const {
 
 QVariantMap DesktopTimelineModel::placementOf(const QString& key) const {
   for (const TimelineBlockPlacement& p : placements_) {
-    if (p.key != key)
+    if (p.key() != key)
       continue;
     return {{QStringLiteral("left"), p.left},
             {QStringLiteral("width"), p.width},
@@ -350,7 +356,7 @@ void DesktopTimelineModel::relayout() {
   TimelineRowLayoutInput input;
   input.visibleByDay = grouping_.visibleByDay;
   input.allByDay = grouping_.allByDay;
-  input.activities = snapshot_.snapshot().activities;
+  input.openChildren = openChildren_;
   input.anchorDay = anchorDay_;
   input.daysBefore = daysBefore_;
   input.now = now_;
@@ -365,7 +371,7 @@ void DesktopTimelineModel::relayout() {
   }
   input.measureTitleWidth = [this](const QString& title) { return measureTitle(title); };
   input.isParentExpanded = [this](const QString& id, int offset) { return isParentExpanded(id, offset); };
-  placements_ = TimelineRowLayout::layout(input);
+  TimelineRowLayout::layoutInto(input, placements_);
   int most = 1;
   for (const QList<Activity>& rows : grouping_.visibleByDay)
     most = std::max(most, int(rows.size()));
@@ -385,10 +391,10 @@ void DesktopTimelineModel::syncRows() {
   }
   QSet<QString> wantedKeys;
   for (const TimelineBlockPlacement& p : wanted)
-    wantedKeys.insert(p.key);
+    wantedKeys.insert(p.key());
   const int before = int(rows_.size());
   for (qsizetype i = rows_.size() - 1; i >= 0; --i) {
-    if (wantedKeys.contains(rows_[i].key))
+    if (wantedKeys.contains(rows_[i].key()))
       continue;
     beginRemoveRows({}, int(i), int(i));
     rows_.removeAt(i);
@@ -396,7 +402,7 @@ void DesktopTimelineModel::syncRows() {
   }
   for (qsizetype i = 0; i < wanted.size(); ++i) {
     const TimelineBlockPlacement& p = wanted[i];
-    if (i < rows_.size() && rows_[i].key == p.key) {
+    if (i < rows_.size() && sameBlock(rows_[i], p)) {
       if (!(rows_[i] == p)) {
         rows_[i] = p;
         Q_EMIT dataChanged(index(int(i)), index(int(i)));
@@ -405,7 +411,7 @@ void DesktopTimelineModel::syncRows() {
     }
     qsizetype at = -1;
     for (qsizetype j = i + 1; j < rows_.size(); ++j) {
-      if (rows_[j].key == p.key) {
+      if (sameBlock(rows_[j], p)) {
         at = j;
         break;
       }

@@ -153,6 +153,8 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
 
   TimelineGroupingCache cache_;
   TimelineDayActivities grouping_;
+  // Open children by parent of the snapshot, worked out once per snapshot.
+  TimelineOpenChildren openChildren_;
   QList<TimelineBlockPlacement> placements_;
   // Indexes into placements_ of the rows shown, in placement order.
   QList<TimelineBlockPlacement> rows_;

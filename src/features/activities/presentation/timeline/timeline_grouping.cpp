@@ -3,7 +3,10 @@
 #include "features/activities/domain/occurrence_queries.h"
 #include "shared/timeline/timeline_metrics.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <vector>
 
 namespace quelta {
 
@@ -16,14 +19,19 @@ int minutesOfDay(const std::optional<DateTime>& t) {
   return f.hour * 60 + f.minute;
 }
 
-bool rowBefore(const Activity& a, const Activity& b) {
-  const int ma = minutesOfDay(a.dueTime);
-  const int mb = minutesOfDay(b.dueTime);
-  if (ma != mb)
-    return ma < mb;
-  if (a.createdAt != b.createdAt)
-    return a.createdAt < b.createdAt;
-  return a.id < b.id;
+// A row with its minutes read once: reading a date-time's fields is the costly part of a comparison.
+struct RowKey {
+  int minutes;
+  size_t index;
+  const Activity* activity;
+};
+
+bool rowBefore(const RowKey& a, const RowKey& b) {
+  if (a.minutes != b.minutes)
+    return a.minutes < b.minutes;
+  if (a.activity->createdAt != b.activity->createdAt)
+    return a.activity->createdAt < b.activity->createdAt;
+  return a.activity->id < b.activity->id;
 }
 
 }  // namespace
@@ -31,7 +39,8 @@ bool rowBefore(const Activity& a, const Activity& b) {
 QList<Activity> timelineActivitiesOfDay(const QList<Activity>& activities,
                                         const ActivityExceptionIndex& index, const CalendarDate& day,
                                         bool completed) {
-  QList<Activity> list;
+  // The day's records first, so the occurrences are made once into storage of the right size.
+  std::vector<const Activity*> records;
   for (const Activity& activity : activities) {
     if (!activity.dueTime)
       continue;
@@ -39,42 +48,68 @@ QList<Activity> timelineActivitiesOfDay(const QList<Activity>& activities,
       continue;
     if (!shouldShowOnTimeline(activity, index, day, completed))
       continue;
-    list.append(index.applyExceptionTo(activity, day));
+    records.push_back(&activity);
   }
-  std::stable_sort(list.begin(), list.end(), rowBefore);
+  QList<Activity> shown;
+  shown.reserve(qsizetype(records.size()));
+  for (const Activity* record : records)
+    shown.append(index.applyExceptionTo(*record, day));
+  std::vector<RowKey> keys;
+  keys.reserve(records.size());
+  bool sorted = true;
+  for (qsizetype i = 0; i < shown.size(); ++i) {
+    keys.push_back({minutesOfDay(shown[i].dueTime), size_t(i), &shown[i]});
+    sorted = sorted && (i == 0 || !rowBefore(keys[size_t(i)], keys[size_t(i) - 1]));
+  }
+  if (sorted)
+    return shown;
+  std::stable_sort(keys.begin(), keys.end(), rowBefore);
+  QList<Activity> list;
+  list.reserve(shown.size());
+  for (const RowKey& key : keys)
+    list.append(std::move(shown[qsizetype(key.index)]));
   return list;
 }
 
 QList<Activity> visibleTimelineRows(const QList<Activity>& dayList, int dayOffset,
                                     const TimelineParentExpanded& isParentExpanded) {
-  QHash<QString, const Activity*> byId;
-  bool anyChild = false;
-  for (const Activity& a : dayList) {
-    byId.insert(a.id, &a);
-    anyChild = anyChild || (a.parentActivityId && !a.parentActivityId->isEmpty());
-  }
-  if (!anyChild)
+  const auto hasParent = [](const Activity& a) {
+    return a.parentActivityId && !a.parentActivityId->isEmpty();
+  };
+  if (std::none_of(dayList.cbegin(), dayList.cend(), hasParent))
     return dayList;
-  QList<Activity> visible;
-  for (const Activity& entry : dayList) {
-    bool shown = true;
-    const Activity* current = &entry;
-    // The walk stops at a parent that is not on the day; a visited set ends a cycle in the parent links.
-    QSet<QString> seen{entry.id};
-    while (current->parentActivityId && !current->parentActivityId->isEmpty()) {
-      const QString parentId = *current->parentActivityId;
+  QHash<QString, const Activity*> byId;
+  byId.reserve(dayList.size());
+  for (const Activity& a : dayList)
+    byId.insert(a.id, &a);
+  std::vector<bool> shown(size_t(dayList.size()), true);
+  qsizetype hidden = 0;
+  for (qsizetype i = 0; i < dayList.size(); ++i) {
+    const Activity* current = &dayList[i];
+    // The walk stops at a parent that is not on the day; the ids seen end a cycle in the parent links.
+    QVarLengthArray<const QString*, 8> seen{&current->id};
+    while (hasParent(*current)) {
+      const QString& parentId = *current->parentActivityId;
       const auto found = byId.constFind(parentId);
-      if (found == byId.constEnd() || seen.contains(parentId))
+      if (found == byId.constEnd() ||
+          std::any_of(seen.cbegin(), seen.cend(), [&](const QString* id) { return *id == parentId; }))
         break;
       if (!isParentExpanded || !isParentExpanded(parentId, dayOffset)) {
-        shown = false;
+        shown[size_t(i)] = false;
+        ++hidden;
         break;
       }
-      seen.insert(parentId);
+      seen.append(&parentId);
       current = *found;
     }
-    if (shown)
-      visible.append(entry);
+  }
+  if (hidden == 0)
+    return dayList;
+  QList<Activity> visible;
+  visible.reserve(dayList.size() - hidden);
+  for (qsizetype i = 0; i < dayList.size(); ++i) {
+    if (shown[size_t(i)])
+      visible.append(dayList[i]);
   }
   return visible;
 }
@@ -128,7 +163,24 @@ TimelineDayActivities TimelineGroupingCache::group(const QList<Activity>& activi
 namespace TimelineBlockGeometry {
 
 QString blockKey(const QString& activityId, int dayOffset) {
-  return activityId + u'_' + QString::number(dayOffset);
+  // Written in one allocation: every layout makes a key for each of its blocks.
+  char16_t digits[12];
+  qsizetype count = 0;
+  unsigned value = dayOffset < 0 ? 0u - unsigned(dayOffset) : unsigned(dayOffset);
+  do {
+    digits[count++] = char16_t(u'0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  const bool negative = dayOffset < 0;
+  QString key(activityId.size() + 1 + (negative ? 1 : 0) + count, Qt::Uninitialized);
+  QChar* out = key.data();
+  out = std::copy(activityId.cbegin(), activityId.cend(), out);
+  *out++ = u'_';
+  if (negative)
+    *out++ = u'-';
+  while (count > 0)
+    *out++ = QChar(digits[--count]);
+  return key;
 }
 
 std::optional<std::pair<QString, int>> parseBlockKey(const QString& key) {
@@ -143,7 +195,11 @@ std::optional<std::pair<QString, int>> parseBlockKey(const QString& key) {
 }
 
 double leftFor(const Activity& activity, int dayOffset, int daysBefore) {
-  const double hours = activity.dueTime ? TimelineMetrics::hoursIntoDay(*activity.dueTime) : 0.0;
+  return leftForHours(activity.dueTime ? TimelineMetrics::hoursIntoDay(*activity.dueTime) : 0.0, dayOffset,
+                      daysBefore);
+}
+
+double leftForHours(double hours, int dayOffset, int daysBefore) {
   return TimelineMetrics::dayStart(daysBefore, dayOffset) + hours * TimelineMetrics::hourWidth;
 }
 

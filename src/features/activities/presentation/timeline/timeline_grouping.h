@@ -69,6 +69,8 @@ QString blockKey(const QString& activityId, int dayOffset);
 // Splits a key at its last "_"; none when that is missing, first, or not followed by an integer.
 std::optional<std::pair<QString, int>> parseBlockKey(const QString& key);
 double leftFor(const Activity& activity, int dayOffset, int daysBefore);
+// The same from the due time's hours into its day (0 without a due time).
+double leftForHours(double hours, int dayOffset, int daysBefore);
 double widthFor(const Activity& activity);
 // Keys of the blocks whose boxes overlap the rectangle (rows-area coordinates); touching does not count.
 QStringList keysInRect(const QMap<int, QList<Activity>>& visibleByDay, int daysBefore, const QRectF& rect);

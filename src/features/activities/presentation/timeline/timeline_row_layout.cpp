@@ -4,13 +4,19 @@
 #include "features/activities/domain/activity_date_range.h"
 #include "features/activities/presentation/timeline/timeline_grouping.h"
 #include "shared/timeline/pill_card.h"
+#include "shared/timeline/timeline_metrics.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <tuple>
 #include <vector>
 
 namespace quelta {
+
+QString TimelineBlockPlacement::key() const {
+  return TimelineBlockGeometry::blockKey(activity->id, dayOffset);
+}
 
 double TimelineBlockPlacement::extentLeft() const {
   double l = std::min(left, contentStart);
@@ -40,132 +46,253 @@ namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-// The blocks of one row index across every day, sorted once by left, so a block finds its neighbours by
-// a binary search instead of scanning the lane.
-struct Lane {
-  std::vector<double> lefts;
-  // Largest right among the ranges up to and including index i.
-  std::vector<double> prefixMaxRight;
+// The blocks of each row index across every day, each lane sorted once by left, so a block finds its
+// neighbours by a binary search instead of scanning the lane. All lanes share two flat arrays: a day with
+// many rows makes many short lanes.
+class Lanes {
+ public:
+  // `rowCounts`: the number of rows of each day, in the order the blocks are then added.
+  explicit Lanes(const std::vector<qsizetype>& rowCounts) {
+    qsizetype most = 0;
+    for (const qsizetype n : rowCounts)
+      most = std::max(most, n);
+    starts_.assign(size_t(most) + 1, 0);
+    for (const qsizetype n : rowCounts) {
+      for (qsizetype j = 0; j < n; ++j)
+        ++starts_[size_t(j) + 1];
+    }
+    for (size_t j = 1; j < starts_.size(); ++j)
+      starts_[j] += starts_[j - 1];
+    ranges_.resize(starts_.back());
+    fill_.assign(starts_.begin(), starts_.end() - 1);
+  }
 
-  void finish(std::vector<std::pair<double, double>>& ranges) {
-    std::sort(ranges.begin(), ranges.end());
-    lefts.reserve(ranges.size());
-    prefixMaxRight.reserve(ranges.size());
-    double best = -infinity;
-    for (const auto& [l, r] : ranges) {
-      lefts.push_back(l);
-      best = std::max(best, r);
-      prefixMaxRight.push_back(best);
+  size_t blockCount() const { return ranges_.size(); }
+  void add(qsizetype row, double left, double right) { ranges_[fill_[size_t(row)]++] = {left, right}; }
+
+  void finish() {
+    lefts_.resize(ranges_.size());
+    prefixMaxRight_.resize(ranges_.size());
+    for (size_t j = 0; j + 1 < starts_.size(); ++j) {
+      const auto begin = ranges_.begin() + qsizetype(starts_[j]);
+      const auto end = ranges_.begin() + qsizetype(starts_[j + 1]);
+      std::sort(begin, end);
+      double best = -infinity;
+      for (size_t i = starts_[j]; i < starts_[j + 1]; ++i) {
+        lefts_[i] = ranges_[i].first;
+        best = std::max(best, ranges_[i].second);
+        prefixMaxRight_[i] = best;
+      }
     }
   }
-  std::optional<double> nextLeft(double left) const {
-    const auto it = std::upper_bound(lefts.begin(), lefts.end(), left);
-    return it == lefts.end() ? std::nullopt : std::optional(*it);
+
+  std::optional<double> nextLeft(qsizetype row, double left) const {
+    const auto [begin, end] = lane(row);
+    const auto it = std::upper_bound(begin, end, left);
+    return it == end ? std::nullopt : std::optional(*it);
   }
-  std::optional<double> prevRight(double left) const {
-    const auto it = std::lower_bound(lefts.begin(), lefts.end(), left);
-    if (it == lefts.begin())
+  // Largest right among the blocks of the lane that start before `left`.
+  std::optional<double> prevRight(qsizetype row, double left) const {
+    const auto [begin, end] = lane(row);
+    const auto it = std::lower_bound(begin, end, left);
+    if (it == begin)
       return std::nullopt;
-    return prefixMaxRight[size_t(it - lefts.begin()) - 1];
+    return prefixMaxRight_[size_t(it - lefts_.begin()) - 1];
   }
+
+ private:
+  std::pair<std::vector<double>::const_iterator, std::vector<double>::const_iterator> lane(
+      qsizetype row) const {
+    return {lefts_.begin() + qsizetype(starts_[size_t(row)]),
+            lefts_.begin() + qsizetype(starts_[size_t(row) + 1])};
+  }
+
+  std::vector<size_t> starts_;
+  std::vector<size_t> fill_;
+  std::vector<std::pair<double, double>> ranges_;
+  std::vector<double> lefts_;
+  // Largest right among the ranges of the lane up to and including index i.
+  std::vector<double> prefixMaxRight_;
+};
+
+// Picks the occurrence that ended last at or before `now` among open ones, the first of equal ends.
+class HintPicker {
+ public:
+  explicit HintPicker(const DateTime& now) : now_(now) {}
+
+  void beginDay(const CalendarDate& date, int offset) {
+    date_ = date;
+    offset_ = offset;
+    // On a day of exactly 24 hours the clock time of a series lands at the day's midnight plus that time,
+    // which spares a local-time conversion per occurrence (no zone moves its clocks twice within a day).
+    // Days with a clock change take the domain's own path.
+    plainDay_ = date.addDays(1).value().difference(date.value()) == std::chrono::hours(24);
+  }
+
+  // `dueFields`: the fields of the occurrence's due time when the caller has read them already.
+  void offer(const Activity& a, const DateFields* dueFields) {
+    if (!ActivityDateRange::hasSpan(a))
+      return;
+    DateTime end = *a.endTime;
+    if (a.isRecurring()) {
+      if (plainDay_) {
+        const DateFields f = dueFields ? *dueFields : a.dueTime->fields();
+        end = date_.value()
+                  .add(std::chrono::minutes(f.hour * 60 + f.minute))
+                  .add(a.endTime->difference(*a.dueTime));
+      } else {
+        end = *ActivityDateRange::occurrenceEndOn(a, date_);
+      }
+    }
+    // Only a strictly later end replaces the one kept, so the order of these tests changes nothing; the
+    // completion tests, the dearest, come last.
+    if (end.isAfter(now_) || (latest_ && !end.isAfter(*latest_)))
+      return;
+    if (a.status == ActivityStatus::completed)
+      return;
+    if (a.isRecurring() && ActivityCompletion::isCompletedOnDay(a, date_))
+      return;
+    latest_ = end;
+    target_ = &a;
+    targetOffset_ = offset_;
+  }
+
+  std::optional<QString> key() const {
+    if (!target_)
+      return std::nullopt;
+    return TimelineBlockGeometry::blockKey(target_->id, targetOffset_);
+  }
+  bool picked(const Activity& a, int offset) const { return target_ == &a && targetOffset_ == offset; }
+
+ private:
+  DateTime now_;
+  CalendarDate date_;
+  int offset_ = 0;
+  bool plainDay_ = false;
+  std::optional<DateTime> latest_;
+  const Activity* target_ = nullptr;
+  int targetOffset_ = 0;
 };
 
 }  // namespace
 
-std::optional<QString> hintTarget(const QMap<int, QList<Activity>>& visibleByDay,
-                                  const CalendarDate& anchorDay, const DateTime& now) {
-  std::optional<QString> target;
-  std::optional<DateTime> latest;
-  for (auto day = visibleByDay.cbegin(); day != visibleByDay.cend(); ++day) {
-    const CalendarDate date = anchorDay.addDays(day.key());
-    for (const Activity& a : day.value()) {
-      const std::optional<DateTime> end = ActivityDateRange::occurrenceEndOn(a, date);
-      if (!end || end->isAfter(now))
-        continue;
-      if (a.isRecurring()) {
-        if (a.status == ActivityStatus::completed || ActivityCompletion::isCompletedOnDay(a, date))
-          continue;
-      } else if (a.status == ActivityStatus::completed) {
-        continue;
-      }
-      if (!latest || end->isAfter(*latest)) {
-        latest = end;
-        target = TimelineBlockGeometry::blockKey(a.id, day.key());
-      }
-    }
-  }
-  return target;
-}
-
-QList<TimelineBlockPlacement> layout(const TimelineRowLayoutInput& input) {
-  // Open children by parent id.
-  QHash<QString, QList<QString>> childrenOf;
-  for (const Activity& a : input.activities) {
+TimelineOpenChildren openChildrenByParent(const QList<Activity>& activities) {
+  TimelineOpenChildren childrenOf;
+  for (const Activity& a : activities) {
     if (a.isDeleted || !ActivityStatusQueries::isActive(a) || !a.parentActivityId ||
         a.parentActivityId->isEmpty())
       continue;
     childrenOf[*a.parentActivityId].append(a.id);
   }
+  return childrenOf;
+}
 
-  const std::optional<QString> hint = hintTarget(input.visibleByDay, input.anchorDay, input.now);
+std::optional<QString> hintTarget(const QMap<int, QList<Activity>>& visibleByDay,
+                                  const CalendarDate& anchorDay, const DateTime& now) {
+  HintPicker picker(now);
+  for (auto day = visibleByDay.cbegin(); day != visibleByDay.cend(); ++day) {
+    picker.beginDay(anchorDay.addDays(day.key()), day.key());
+    for (const Activity& a : day.value())
+      picker.offer(a, nullptr);
+  }
+  return picker.key();
+}
 
-  // Every block's left and width, worked out once, in the order the blocks are laid out.
+QList<TimelineBlockPlacement> layout(const TimelineRowLayoutInput& input) {
+  QList<TimelineBlockPlacement> result;
+  layoutInto(input, result);
+  return result;
+}
+
+void layoutInto(const TimelineRowLayoutInput& input, QList<TimelineBlockPlacement>& result) {
+  const TimelineOpenChildren& childrenOf = input.openChildren;
+  HintPicker hint(input.now);
+
+  // Every block's left and width, worked out once, in the order the blocks are laid out; the hint is
+  // picked in the same walk, from the same reading of each due time.
   std::vector<std::pair<double, double>> spans;
-  std::vector<Lane> lanes;
+  std::vector<CalendarDate> dates;
+  std::vector<qsizetype> rowCounts;
+  for (const QList<Activity>& rows : input.visibleByDay)
+    rowCounts.push_back(rows.size());
+  Lanes lanes(rowCounts);
+  spans.reserve(lanes.blockCount());
   {
-    std::vector<std::vector<std::pair<double, double>>> ranges;
     for (auto day = input.visibleByDay.cbegin(); day != input.visibleByDay.cend(); ++day) {
       const QList<Activity>& rows = day.value();
-      if (ranges.size() < size_t(rows.size()))
-        ranges.resize(size_t(rows.size()));
+      dates.push_back(input.anchorDay.addDays(day.key()));
+      hint.beginDay(dates.back(), day.key());
       for (qsizetype j = 0; j < rows.size(); ++j) {
-        const double left = TimelineBlockGeometry::leftFor(rows[j], day.key(), input.daysBefore);
-        const double width = TimelineBlockGeometry::widthFor(rows[j]);
+        const Activity& a = rows[j];
+        std::optional<DateFields> due;
+        if (a.dueTime)
+          due = a.dueTime->fields();
+        const double left = TimelineBlockGeometry::leftForHours(
+            due ? TimelineMetrics::hoursIntoDay(*due) : 0.0, day.key(), input.daysBefore);
+        const double width = TimelineBlockGeometry::widthFor(a);
         spans.emplace_back(left, width);
-        ranges[size_t(j)].emplace_back(left, left + width);
+        lanes.add(j, left, left + width);
+        hint.offer(a, due ? &*due : nullptr);
       }
     }
-    lanes.resize(ranges.size());
-    for (size_t j = 0; j < ranges.size(); ++j)
-      lanes[j].finish(ranges[j]);
+    lanes.finish();
+  }
+  // The selected keys by activity id, so a block is looked up without making its key. Only a key that
+  // a block would make can match one.
+  QHash<QString, QList<int>> selectedOffsets;
+  for (const QString& key : input.selectedKeys) {
+    const auto parsed = TimelineBlockGeometry::parseBlockKey(key);
+    if (parsed && TimelineBlockGeometry::blockKey(parsed->first, parsed->second) == key)
+      selectedOffsets[parsed->first].append(parsed->second);
   }
   size_t next = 0;
+  size_t dayIndex = 0;
 
-  QList<TimelineBlockPlacement> result;
+  result.clear();
+  result.reserve(qsizetype(spans.size()));
   for (auto day = input.visibleByDay.cbegin(); day != input.visibleByDay.cend(); ++day) {
     const int offset = day.key();
-    const CalendarDate date = input.anchorDay.addDays(offset);
+    const CalendarDate& date = dates[dayIndex++];
     const QList<Activity>& rows = day.value();
-    // Only parents need the day's ids, so they are collected on the first parent of the day.
+    // Each block starts from a copy of this one: a default CalendarDate would convert a local time for
+    // every block.
+    TimelineBlockPlacement blank;
+    blank.dayOffset = offset;
+    blank.day = date;
+    // Only parents need the day's ids, so they are collected on the first parent of the day. An
+    // occurrence keeps its record's parent, so only entries with a parent can be children.
     QSet<QString> idsOfDay;
     bool idsCollected = false;
     for (qsizetype j = 0; j < rows.size(); ++j) {
       const Activity& a = rows[j];
-      TimelineBlockPlacement p;
-      p.activity = a;
-      p.dayOffset = offset;
-      p.day = date;
+      result.append(blank);
+      TimelineBlockPlacement& p = result.last();
+      p.activity = TimelineOccurrenceRef(rows, j);
       p.row = int(j);
-      p.key = TimelineBlockGeometry::blockKey(a.id, offset);
       std::tie(p.left, p.width) = spans[next++];
       const double right = p.right();
       p.dragged = input.draggedId == a.id && input.draggedDayOffset == offset;
 
-      if (const auto children = childrenOf.constFind(a.id); children != childrenOf.constEnd()) {
-        if (!idsCollected) {
-          for (const Activity& any : input.allByDay.value(offset))
-            idsOfDay.insert(any.id);
-          idsCollected = true;
-        }
-        for (const QString& child : *children) {
-          if (idsOfDay.contains(child))
-            ++p.childCount;
+      if (!childrenOf.isEmpty()) {
+        if (const auto children = childrenOf.constFind(a.id); children != childrenOf.constEnd()) {
+          if (!idsCollected) {
+            // A const list: iterating a temporary copy would detach it and copy every activity of the day.
+            const QList<Activity> all = input.allByDay.value(offset);
+            for (const Activity& any : all) {
+              if (any.parentActivityId && !any.parentActivityId->isEmpty())
+                idsOfDay.insert(any.id);
+            }
+            idsCollected = true;
+          }
+          for (const QString& child : *children) {
+            if (idsOfDay.contains(child))
+              ++p.childCount;
+          }
         }
       }
 
-      const Lane& lane = lanes[size_t(j)];
-      const std::optional<double> nextLeft = lane.nextLeft(p.left);
-      const std::optional<double> prevRight = lane.prevRight(p.left);
+      const std::optional<double> nextLeft = lanes.nextLeft(j, p.left);
+      const std::optional<double> prevRight = lanes.prevRight(j, p.left);
       const double inner = p.width - 2 * titleGap;
       const double roomRight =
           nextLeft ? std::max(*nextLeft - titleGap - (p.left + titleGap), inner) : infinity;
@@ -190,8 +317,10 @@ QList<TimelineBlockPlacement> layout(const TimelineRowLayoutInput& input) {
         p.contentEnd = p.left + titleGap + shown;
       }
 
-      const QString key = p.key;
-      p.selected = input.selectedKeys.contains(key);
+      if (!selectedOffsets.isEmpty()) {
+        const auto offsets = selectedOffsets.constFind(a.id);
+        p.selected = offsets != selectedOffsets.constEnd() && offsets->contains(offset);
+      }
       p.followsGroup = input.isGroupDrag && p.selected && !p.dragged;
 
       const double leftSlot = p.left - slotGap - slotWidth;
@@ -215,7 +344,7 @@ QList<TimelineBlockPlacement> layout(const TimelineRowLayoutInput& input) {
         p.expanded = input.isParentExpanded && input.isParentExpanded(a.id, offset);
       }
 
-      if (hint == key && !p.dragged) {
+      if (hint.picked(a, offset) && !p.dragged) {
         double x = p.alignEnd ? rightSlot : leftSlot;
         if (p.toggleX && x < *p.toggleX + slotWidth && *p.toggleX < x + slotWidth)
           x = p.alignEnd ? *p.toggleX + slotWidth + slotGap : *p.toggleX - slotGap - slotWidth;
@@ -233,10 +362,8 @@ QList<TimelineBlockPlacement> layout(const TimelineRowLayoutInput& input) {
         }
       }
       p.outerGrips = p.width < insideGripMinWidth;
-      result.append(std::move(p));
     }
   }
-  return result;
 }
 
 }  // namespace TimelineRowLayout

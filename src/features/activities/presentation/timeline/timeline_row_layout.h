@@ -3,23 +3,29 @@
 #include "core/domain/activity.h"
 #include "core/time/calendar_date.h"
 #include "core/time/date_time.h"
+#include "features/activities/presentation/activity_ref.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
 
 namespace quelta {
 
+// One occurrence of a day's list shared with the grouping. A layout of 2,000 blocks is made again on every
+// drag step, so a placement points into the day list instead of copying the whole activity.
+using TimelineOccurrenceRef = ActivityRef;
+
 // Where one block of the desktop timeline's rows area goes, with its companions: which side its title
 // runs out to, the parent toggle, the overdue hint, the click area over a spilled title and the outer grips
 // of a narrow block. Coordinates are those of the rows area (x along the strip, y from the first row).
 struct TimelineBlockPlacement {
-  QString key;
-  Activity activity;
+  TimelineOccurrenceRef activity;
   int dayOffset = 0;
   CalendarDate day;
   int row = 0;
@@ -46,6 +52,9 @@ struct TimelineBlockPlacement {
   // Grips outside the edges of a block too narrow for inside ones.
   bool outerGrips = false;
 
+  // The block's key (`TimelineBlockGeometry::blockKey`), made when asked: a layout makes thousands of
+  // placements and reads the keys of a few.
+  QString key() const;
   double y() const { return row * 38.0; }
   double right() const { return left + width; }
   // The stretch the block and everything it draws cover, for the window of items kept alive.
@@ -54,10 +63,15 @@ struct TimelineBlockPlacement {
   bool operator==(const TimelineBlockPlacement&) const = default;
 };
 
+// Open children by parent id, in stored order.
+using TimelineOpenChildren = QHash<QString, QStringList>;
+
 struct TimelineRowLayoutInput {
   QMap<int, QList<Activity>> visibleByDay;
   QMap<int, QList<Activity>> allByDay;
-  QList<Activity> activities;
+  // From `TimelineRowLayout::openChildrenByParent` over every stored activity; it follows the data alone,
+  // so a view works it out once per data revision and not on every drag step.
+  TimelineOpenChildren openChildren;
   CalendarDate anchorDay;
   int daysBefore = 7;
   std::optional<QString> draggedId;
@@ -78,8 +92,13 @@ inline constexpr double slotGap = 4;
 inline constexpr double gripWidth = 10;
 inline constexpr double insideGripMinWidth = 36;
 
+// The stored activities that are open (not deleted, not completed or cancelled) and have a parent.
+TimelineOpenChildren openChildrenByParent(const QList<Activity>& activities);
 // One placement per visible occurrence, days ascending and rows in order.
 QList<TimelineBlockPlacement> layout(const TimelineRowLayoutInput& input);
+// The same into `out`, whose storage is kept when it is not shared: a view that lays out again on every
+// drag step keeps writing into the same memory instead of taking and touching fresh pages each time.
+void layoutInto(const TimelineRowLayoutInput& input, QList<TimelineBlockPlacement>& out);
 // The key of the occurrence that gets the overdue hint, if any.
 std::optional<QString> hintTarget(const QMap<int, QList<Activity>>& visibleByDay,
                                   const CalendarDate& anchorDay, const DateTime& now);

@@ -1,3 +1,4 @@
+#include "features/activities/domain/activity_date_range.h"
 #include "features/activities/presentation/recording_reschedule_port.h"
 
 #include "features/activities/presentation/timeline/desktop_timeline_model.h"
@@ -59,7 +60,7 @@ QString clock(const std::optional<DateTime>& t) {
 
 const TimelineBlockPlacement* find(const QList<TimelineBlockPlacement>& placements, const QString& key) {
   for (const TimelineBlockPlacement& p : placements) {
-    if (p.key == key)
+    if (p.key() == key)
       return &p;
   }
   return nullptr;
@@ -71,7 +72,7 @@ QList<TimelineBlockPlacement> layoutOf(const QMap<int, QList<Activity>>& byDay, 
   TimelineRowLayoutInput input;
   input.visibleByDay = byDay;
   input.allByDay = byDay;
-  input.activities = activities;
+  input.openChildren = TimelineRowLayout::openChildrenByParent(activities);
   input.anchorDay = anchor;
   input.daysBefore = 7;
   input.now = now;
@@ -227,6 +228,9 @@ class TestActivitiesTimeline : public QObject {
       QCOMPARE(parsed->second, offset);
     }
     QCOMPARE(TimelineBlockGeometry::blockKey(u"x"_s, -2), u"x_-2"_s);
+    for (const int n :
+         {0, 7, 10, -1, -10, 123456, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()})
+      QCOMPARE(TimelineBlockGeometry::blockKey(u"a_b"_s, n), u"a_b_"_s + QString::number(n));
   }
 
   void keysInRectNeedsStrictOverlap_data() {
@@ -383,7 +387,7 @@ class TestActivitiesTimeline : public QObject {
     TimelineRowLayoutInput input;
     input.visibleByDay = byDay;
     input.allByDay = {{0, {parent, open}}};
-    input.activities = {parent, open, done};
+    input.openChildren = TimelineRowLayout::openChildrenByParent({parent, open, done});
     input.anchorDay = anchor;
     input.measureTitleWidth = [](const QString&) { return 20.0; };
     input.isParentExpanded = [](const QString&, int) { return false; };
@@ -414,6 +418,63 @@ class TestActivitiesTimeline : public QObject {
     QCOMPARE(*find(placements, u"last_0"_s)->hintX, find(placements, u"last_0"_s)->left - 28);
     QVERIFY(!find(placements, u"first_0"_s)->hintX);
     QVERIFY(!TimelineRowLayout::hintTarget({{0, {noEnd, done}}}, anchor, now));
+  }
+
+  // A series' end on its day is worked out from the day's midnight on days of 24 hours; on every kind of
+  // day it must be the domain's end to the microsecond, through the hint function and the layout alike.
+  void hintEndOfASeriesIsTheDomainsOnEveryKindOfDay_data() {
+    QTest::addColumn<CalendarDate>("day");
+    // Clock times that fall in an hour a day repeats are left out: the C library answers such a time
+    // with either instant depending on its previous call, so there is no one end to compare with.
+    QTest::addColumn<QList<int>>("minutes");
+    const QList<int> all{0, 30, 90, 150, 180, 720, 1410};
+    QTest::newRow("ordinary") << anchor << all;
+    QTest::newRow("before the spring change") << CalendarDate(2026, 3, 28) << all;
+    QTest::newRow("spring change (Berlin)") << CalendarDate(2026, 3, 29) << all;
+    QTest::newRow("autumn change (Berlin)")
+        << CalendarDate(2026, 10, 25) << QList<int>{0, 30, 90, 180, 720, 1410};
+    QTest::newRow("midnight skipped (Sao Paulo 2018)") << CalendarDate(2018, 11, 4) << all;
+    QTest::newRow("midnight repeated (Sao Paulo 2018)")
+        << CalendarDate(2018, 2, 17) << QList<int>{0, 30, 90, 150, 180, 720};
+  }
+  void hintEndOfASeriesIsTheDomainsOnEveryKindOfDay() {
+    QFETCH(CalendarDate, day);
+    QFETCH(QList<int>, minutes);
+    for (const int m : minutes) {
+      const int hour = m / 60;
+      const int minute = m % 60;
+      const Activity series = daily(u"s"_s, CalendarDate(2018, 1, 1), hour, minute, 75);
+      const DateTime end = *ActivityDateRange::occurrenceEndOn(series, day);
+      const QMap<int, QList<Activity>> byDay{{0, {series}}};
+      const QString at = QString::number(hour) + u':' + QString::number(minute);
+      QVERIFY2(TimelineRowLayout::hintTarget(byDay, day, end) == std::optional(u"s_0"_s), qPrintable(at));
+      QVERIFY2(!TimelineRowLayout::hintTarget(byDay, day, end.add(Microseconds(-1))), qPrintable(at));
+      TimelineRowLayoutInput input;
+      input.visibleByDay = byDay;
+      input.allByDay = byDay;
+      input.anchorDay = day;
+      input.now = end;
+      QVERIFY2(TimelineRowLayout::layout(input)[0].hintX, qPrintable(at));
+      input.now = end.add(Microseconds(-1));
+      QVERIFY2(!TimelineRowLayout::layout(input)[0].hintX, qPrintable(at));
+    }
+  }
+
+  // Selection is by key; only the exact key a block makes selects it.
+  void selectionMatchesExactKeysOnly() {
+    TimelineRowLayoutInput input;
+    input.visibleByDay = {
+        {0, {timed(u"a"_s, anchor, 9), timed(u"b_1"_s, anchor, 10), timed(u"c"_s, anchor, 11)}},
+        {-1, {timed(u"a"_s, anchor.addDays(-1), 9)}}};
+    input.allByDay = input.visibleByDay;
+    input.anchorDay = anchor;
+    input.selectedKeys = {u"a_0"_s, u"b_1_0"_s, u"c_00"_s, u"c_+0"_s, u"a_x"_s};
+    QStringList selected;
+    for (const TimelineBlockPlacement& p : TimelineRowLayout::layout(input)) {
+      if (p.selected)
+        selected << p.key();
+    }
+    QCOMPARE(selected, QStringList({u"a_0"_s, u"b_1_0"_s}));
   }
 
   void hintIsNotDrawnWhereItHasNoRoom() {

@@ -1,0 +1,274 @@
+// Frame preparation of the desktop timeline mode with 2,000 activities against the same mode with none, in
+// an offscreen window: each step is timed from the input to the end of the scene graph's synchronisation
+// (QQuickWindow::afterSynchronizing); rendering is not counted. Steps: a 37 px scroll, and the pointer
+// moving from one block to the next. "ratio" is the step with activities over the step without; the
+// counters "blocks_alive" and "changed_per_step" count the block rows the mode keeps and the rows a step
+// changes. A new snapshot with one activity changed is timed to its next synchronised frame against the
+// grouping and row layout of the same data in the same run ("snapshot_ratio").
+//
+// Targets: ratio <= 2 for each step; snapshot_ratio <= 2. First Release runs (8 cores, load 8-13): scroll
+// 14 (237 ms against 17 ms a step, 484 block rows alive), pointer 4.7 (91 against 19 ms, 661 alive), new
+// snapshot 1.35. The scroll and pointer targets are not met yet. Still to add: a drag step of one block of
+// a three-block selection, with the rows it changes (3).
+#include "app/app_fonts.h"
+#include "core/time/clock.h"
+#include "core/time/local_zone.h"
+#include "features/activities/presentation/activities_page_rules.h"
+#include "features/activities/presentation/activity_values.h"
+#include "features/activities/presentation/timeline/desktop_timeline_model.h"
+#include "features/activities/presentation/timeline/timeline_grouping.h"
+#include "features/activities/presentation/timeline/timeline_row_layout.h"
+#include "support/bench_run.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+
+#include <chrono>
+#include <memory>
+#include <random>
+
+Q_IMPORT_QML_PLUGIN(Quelta_ThemePlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_SharedPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_NavigationPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_PickersPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_TimelinePlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_ActivityDetailPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_ActivitiesPlugin)
+
+using namespace quelta;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// 1,500 timed one-offs over the shown fortnight, 500 series of mixed rules, 300 children under 60 parents.
+ActivitiesSnapshot seed(int count, const CalendarDate& today) {
+  std::mt19937 random(7);
+  auto pick = [&](int n) { return int(random() % unsigned(n)); };
+  ActivitiesSnapshot data;
+  data.revision = 1;
+  const ActivityPeriodicity rules[] = {ActivityPeriodicity::daily, ActivityPeriodicity::weekdays,
+                                       ActivityPeriodicity::weekly, ActivityPeriodicity::monthly};
+  for (int i = 0; i < count; ++i) {
+    Activity a;
+    a.createdAt = DateTime::local(2026, 1, 1);
+    if (i < count * 3 / 4) {
+      a.id = u"o"_s + QString::number(i);
+      a.title = u"One-off activity "_s + QString::number(i % 97);
+      const CalendarDate day = today.addDays(pick(15) - 7);
+      a.dueDate = day;
+      a.dueTime = DateTime::local(day.year(), day.month(), day.day(), pick(24), pick(4) * 15);
+      if (i % 3 != 0)
+        a.endTime = a.dueTime->add(Microseconds(qint64(15 + pick(8) * 15) * 60'000'000));
+      if (i < 300)
+        a.parentActivityId = u"o"_s + QString::number(300 + i % 60);
+    } else {
+      a.id = u"s"_s + QString::number(i);
+      a.title = u"Series "_s + QString::number(i % 53);
+      a.periodicity = rules[i % 4];
+      if (a.periodicity == ActivityPeriodicity::weekly)
+        a.repeatDays = {qint64(1 + i % 7)};
+      const CalendarDate start = today.addDays(-40);
+      a.dueDate = start;
+      a.dueTime = DateTime::local(start.year(), start.month(), start.day(), pick(24), pick(4) * 15);
+      a.endTime = a.dueTime->add(Microseconds(qint64(30) * 60'000'000));
+    }
+    data.activities << a;
+  }
+  return data;
+}
+
+struct Mode {
+  std::unique_ptr<QQuickView> view;
+  QQuickItem* root = nullptr;
+  QObject* flick = nullptr;
+  DesktopTimelineModel* model = nullptr;
+  QQuickItem* rowsArea = nullptr;
+  bool synced = false;
+  Clock::time_point syncedAt;
+  int changed = 0;
+  double x = 0;
+  int hoverIndex = 0;
+};
+
+std::unique_ptr<Mode> makeMode(const ActivitiesSnapshot& data) {
+  auto m = std::make_unique<Mode>();
+  m->view = std::make_unique<QQuickView>();
+  m->view->engine()->addImportPath(u"qrc:/qt/qml"_s);
+  m->view->resize(1200, 700);
+  m->view->setResizeMode(QQuickView::SizeRootObjectToView);
+  m->view->setInitialProperties({{u"snapshot"_s, QVariant::fromValue(ActivitiesSnapshotValue(data))}});
+  m->view->setSource(QUrl::fromLocalFile(QStringLiteral(MODE_QML)));
+  if (m->view->status() != QQuickView::Ready) {
+    for (const QQmlError& e : m->view->errors())
+      qWarning("%s", qPrintable(e.toString()));
+    qFatal("the timeline mode did not load");
+  }
+  m->root = m->view->rootObject();
+  m->view->show();
+  QObject* strip = m->root->property("strip").value<QObject*>();
+  m->flick = strip->property("flickable").value<QObject*>();
+  m->model = qobject_cast<DesktopTimelineModel*>(m->root->property("blocks").value<QObject*>());
+  m->rowsArea = m->root->findChild<QQuickItem*>(u"rowsArea"_s);
+  Mode* raw = m.get();
+  QObject::connect(
+      m->view.get(), &QQuickWindow::afterSynchronizing, m->view.get(),
+      [raw] {
+        raw->syncedAt = Clock::now();
+        raw->synced = true;
+      },
+      Qt::DirectConnection);
+  QObject::connect(m->model, &QAbstractItemModel::dataChanged, m->view.get(), [raw] { ++raw->changed; });
+  m->view->grabWindow();
+  m->x = m->flick->property("contentX").toDouble();
+  return m;
+}
+
+// Runs until the window has synchronised the frame the input asked for; the time from `start`.
+double untilSynced(Mode& m, Clock::time_point start) {
+  m.view->requestUpdate();
+  while (!m.synced)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return std::chrono::duration<double>(m.syncedAt - start).count();
+}
+
+// Back and forth over four days around today, away from the strip's ends so it never grows.
+double scrollStep(Mode& m) {
+  const double origin = m.flick->property("originX").toDouble();
+  const double today = origin + m.root->property("daysBefore").toInt() * 1200.0;
+  m.x += 37;
+  if (m.x > today + 2 * 1200.0 || m.x < today - 2 * 1200.0)
+    m.x = today - 2 * 1200.0;
+  m.synced = false;
+  const auto start = Clock::now();
+  m.flick->setProperty("contentX", m.x);
+  return untilSynced(m, start);
+}
+
+// The pointer moves to the middle of the next block kept alive and in the window (or along the first
+// row when there is none).
+double hoverStep(Mode& m) {
+  QPointF at(37.0 * (1 + m.hoverIndex % 30), 90);
+  const QList<TimelineBlockPlacement>& placements = m.model->placements();
+  for (qsizetype tries = 0; tries < placements.size(); ++tries) {
+    const TimelineBlockPlacement& p = placements[(m.hoverIndex + tries) % placements.size()];
+    const QPointF scene = m.rowsArea->mapToScene(QPointF(p.left + p.width / 2, p.y() + 19));
+    if (scene.x() > 0 && scene.x() < m.view->width() && scene.y() > 80 && scene.y() < m.view->height()) {
+      at = scene;
+      m.hoverIndex = int((m.hoverIndex + tries + 1) % placements.size());
+      break;
+    }
+  }
+  if (placements.isEmpty())
+    ++m.hoverIndex;
+  m.synced = false;
+  const auto start = Clock::now();
+  QMouseEvent move(QEvent::MouseMove, at, m.view->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(m.view.get(), &move);
+  return untilSynced(m, start);
+}
+
+void report(benchmark::State& state, double ours, double floor, double steps) {
+  state.counters["ms"] = ours * 1e3 / steps;
+  state.counters["floor_ms"] = floor * 1e3 / steps;
+  state.counters["ratio"] = floor > 0 ? ours / floor : 0;
+  state.counters["target"] = 2;
+}
+
+const CalendarDate kToday(SystemClock().now());
+
+void BM_ScrollStep(benchmark::State& state) {
+  const auto full = makeMode(seed(2000, kToday));
+  const auto empty = makeMode({});
+  double ours = 0;
+  double floor = 0;
+  full->changed = 0;
+  for (auto _ : state) {
+    const double o = scrollStep(*full);
+    floor += scrollStep(*empty);
+    ours += o;
+    state.SetIterationTime(o);
+  }
+  report(state, ours, floor, double(state.iterations()));
+  state.counters["blocks_alive"] = full->model->count();
+  state.counters["changed_per_step"] = full->changed / double(state.iterations());
+}
+BENCHMARK(BM_ScrollStep)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+void BM_PointerFromBlockToBlock(benchmark::State& state) {
+  const auto full = makeMode(seed(2000, kToday));
+  const auto empty = makeMode({});
+  double ours = 0;
+  double floor = 0;
+  full->changed = 0;
+  for (auto _ : state) {
+    const double o = hoverStep(*full);
+    floor += hoverStep(*empty);
+    ours += o;
+    state.SetIterationTime(o);
+  }
+  report(state, ours, floor, double(state.iterations()));
+  state.counters["blocks_alive"] = full->model->count();
+  state.counters["changed_per_step"] = full->changed / double(state.iterations());
+}
+BENCHMARK(BM_PointerFromBlockToBlock)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// A new snapshot with one title changed, to its next synchronised frame, against grouping and laying out
+// the same data for the same days.
+void BM_NewSnapshotAgainstLayout(benchmark::State& state) {
+  ActivitiesSnapshot data = seed(2000, kToday);
+  const auto full = makeMode(data);
+  const int before = full->model->daysBefore();
+  const int after = full->model->daysAfter();
+  double ours = 0;
+  double floor = 0;
+  for (auto _ : state) {
+    ++data.revision;
+    data.activities[int(data.revision % 1500)].title += u'.';
+    full->synced = false;
+    const auto start = Clock::now();
+    full->root->setProperty("snapshot", QVariant::fromValue(ActivitiesSnapshotValue(data)));
+    const double o = untilSynced(*full, start);
+    const auto floorStart = Clock::now();
+    const TimelineDayActivities g =
+        groupTimelineActivities(data.activities, kToday, false, before, after, data.exceptions, {});
+    TimelineRowLayoutInput input;
+    input.visibleByDay = g.visibleByDay;
+    input.allByDay = g.allByDay;
+    input.openChildren = TimelineRowLayout::openChildrenByParent(data.activities);
+    input.anchorDay = kToday;
+    input.daysBefore = before;
+    input.now = SystemClock().now();
+    input.measureTitleWidth = [&](const QString& title) { return full->model->measureTitle(title); };
+    benchmark::DoNotOptimize(TimelineRowLayout::layout(input));
+    floor += std::chrono::duration<double>(Clock::now() - floorStart).count();
+    ours += o;
+    state.SetIterationTime(o);
+  }
+  const double n = double(state.iterations());
+  state.counters["ms"] = ours * 1e3 / n;
+  state.counters["layout_ms"] = floor * 1e3 / n;
+  state.counters["snapshot_ratio"] = floor > 0 ? ours / floor : 0;
+  state.counters["target"] = 2;
+}
+BENCHMARK(BM_NewSnapshotAgainstLayout)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QSG_RENDER_LOOP", "basic");
+  pinLocalTimeZone();
+  QGuiApplication app(argc, argv);
+  QQuickStyle::setStyle(u"Basic"_s);
+  loadBundledFonts();
+  return bench::runBenchmarks(argc, argv);
+}
