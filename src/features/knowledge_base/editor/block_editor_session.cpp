@@ -145,6 +145,13 @@ void BlockEditorSession::emitText() {
   handOut();
 }
 
+void BlockEditorSession::emitTextEdit(const BlockPath& path, const BlockPtr& block) {
+  localEdit_.emplace(document_, path.rootIndex);
+  document_ = BlockTree::replaceAt(document_, path, block);
+  emitText();
+  localEdit_.reset();
+}
+
 void BlockEditorSession::emitAsOwnStep(const EditorDocument& before) {
   // Typing not yet pushed is part of `before` and becomes a step of its own.
   historyTimer_->cancel();
@@ -408,11 +415,10 @@ void BlockEditorSession::setTextOf(const QString& blockId, const QString& text, 
     convertToDivider(blockId);
     return;
   }
-  document_ = BlockTree::replaceAt(document_, *path, edited(*block, [&](TextBlock& b) {
-                                     b.text = text;
-                                     b.marks = marks;
-                                   }));
-  emitText();
+  emitTextEdit(*path, edited(*block, [&](TextBlock& b) {
+    b.text = text;
+    b.marks = marks;
+  }));
 }
 
 void BlockEditorSession::handleNewline(const QString& blockId, const QString& text) {
@@ -502,9 +508,7 @@ void BlockEditorSession::setToggleTitle(const QString& toggleId, const QString& 
   if (toggle == nullptr || toggle->title == title) {
     return;
   }
-  document_ =
-      BlockMutations::replaceAt(document_, index, edited(*toggle, [&](ToggleBlock& t) { t.title = title; }));
-  emitText();
+  emitTextEdit(BlockPath(index), edited(*toggle, [&](ToggleBlock& t) { t.title = title; }));
 }
 
 void BlockEditorSession::replaceBlock(const QString& blockId, const BlockPtr& block, bool isTextEdit) {
@@ -515,8 +519,7 @@ void BlockEditorSession::replaceBlock(const QString& blockId, const BlockPtr& bl
   // A block view's new block may hold texts that no field has seen.
   blocks_->markUnmirrored();
   if (isTextEdit) {
-    document_ = BlockTree::replaceAt(document_, *path, block);
-    emitText();
+    emitTextEdit(*path, block);
     return;
   }
   structural(BlockTree::replaceAt(document_, *path, block));

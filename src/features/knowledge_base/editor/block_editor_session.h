@@ -73,6 +73,13 @@ class BlockEditorSession {
   const EditorHistory& history() const { return history_; }
   bool isHistoryPushPending() const { return historyTimer_->isActive(); }
   const QSet<int>& selectedIndices() const { return selectedIndices_; }
+  // While a hand-out runs: the change replaced blocks under one top-level block only (typing, a toggle
+  // title, a block view's text), so a reader that drew `before` needs to redraw that block alone.
+  struct LocalEdit {
+    EditorDocument before;
+    int rootIndex = 0;
+  };
+  const LocalEdit* localEdit() const { return localEdit_ ? &*localEdit_ : nullptr; }
   void setSelectedIndices(QSet<int> indices) { selectedIndices_ = std::move(indices); }
   int indexOfBlock(const QString& blockId) const;
   // The path of the block with that id at any depth, in the current document.
@@ -164,6 +171,8 @@ class BlockEditorSession {
  private:
   void afterFrame(std::function<void()> work);
   void emitText();
+  // A text edit of the block at `path`: the new snapshot, emitted as typing.
+  void emitTextEdit(const BlockPath& path, const BlockPtr& block);
   void emitAsOwnStep(const EditorDocument& before);
   void applyEditAsOwnStep(const BlockEdit& edit);
   void handOut();
@@ -195,6 +204,7 @@ class BlockEditorSession {
   int currentIndex_ = 0;
   std::optional<QString> liveBlockId_;
   QSet<int> selectedIndices_;
+  std::optional<LocalEdit> localEdit_;
   EditorHistory history_;
   std::unique_ptr<EditorTimer> historyTimer_;
   quint64 revision_ = 0;

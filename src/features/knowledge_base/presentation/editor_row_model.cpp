@@ -5,6 +5,8 @@
 #include "features/knowledge_base/models/text_block.h"
 #include "features/knowledge_base/models/toggle_block.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace quelta {
@@ -123,15 +125,24 @@ bool EditorRowModel::apply(QList<EditorRow> rows) {
   using Op = EditorRowStep::Op;
   const QList<EditorRowStep> steps = diffEditorRows(rows_, rows);
   bool structural = false;
-  // The working list follows each step, so positions stay those the view knows at that moment.
-  for (const EditorRowStep& step : steps) {
+  // The working list follows each step, so positions stay those the view knows at that moment. Rows
+  // that go or come side by side are announced as one run (a page opening inserts all its rows at once).
+  for (qsizetype s = 0; s < steps.size(); ++s) {
+    const EditorRowStep& step = steps[s];
     switch (step.op) {
-      case Op::remove:
-        beginRemoveRows({}, step.from, step.from);
-        rows_.removeAt(step.from);
+      case Op::remove: {
+        // Removals run from the last row up.
+        int first = step.from;
+        while (s + 1 < steps.size() && steps[s + 1].op == Op::remove && steps[s + 1].from == first - 1) {
+          --first;
+          ++s;
+        }
+        beginRemoveRows({}, first, step.from);
+        rows_.remove(first, step.from - first + 1);
         endRemoveRows();
         structural = true;
         break;
+      }
       case Op::move:
         // A row moved down is announced at the position past its destination.
         beginMoveRows({}, step.from, step.from, {}, step.to > step.from ? step.to + 1 : step.to);
@@ -139,12 +150,19 @@ bool EditorRowModel::apply(QList<EditorRow> rows) {
         endMoveRows();
         structural = true;
         break;
-      case Op::insert:
-        beginInsertRows({}, step.to, step.to);
-        rows_.insert(step.to, rows[step.to]);
+      case Op::insert: {
+        int last = step.to;
+        while (s + 1 < steps.size() && steps[s + 1].op == Op::insert && steps[s + 1].to == last + 1) {
+          ++last;
+          ++s;
+        }
+        beginInsertRows({}, step.to, last);
+        rows_.insert(step.to, last - step.to + 1, EditorRow());
+        std::copy(rows.cbegin() + step.to, rows.cbegin() + last + 1, rows_.begin() + step.to);
         endInsertRows();
         structural = true;
         break;
+      }
       case Op::change:
         break;
     }
@@ -158,6 +176,17 @@ bool EditorRowModel::apply(QList<EditorRow> rows) {
   }
   rows_ = std::move(rows);
   return structural;
+}
+
+bool EditorRowModel::replaceRoot(int rootIndex, const QList<EditorRow>& rows) {
+  const std::optional<QList<int>> changed = replaceRootRows(rows_, rootIndex, rows);
+  if (!changed) {
+    return false;
+  }
+  for (const int row : *changed) {
+    Q_EMIT dataChanged(index(row), index(row));
+  }
+  return true;
 }
 
 int EditorRowModel::indexOfKey(const QString& key) const {

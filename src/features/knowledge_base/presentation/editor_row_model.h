@@ -65,6 +65,9 @@ class EditorRowModel : public QAbstractListModel {
 
   // Brings the rows to `rows` through the fewest row changes; returns whether any row came or went.
   bool apply(QList<EditorRow> rows);
+  // The rows of one top-level block changed in place (see replaceRootRows); false, with nothing changed,
+  // when its rows came or went.
+  bool replaceRoot(int rootIndex, const QList<EditorRow>& rows);
   const QList<EditorRow>& rows() const { return rows_; }
   Q_INVOKABLE int indexOfKey(const QString& key) const;
 

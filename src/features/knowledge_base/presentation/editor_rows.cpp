@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace quelta {
@@ -63,35 +65,79 @@ struct Builder {
 
 }  // namespace
 
+namespace {
+
+// The rows of the top-level block at `i`, appended.
+void appendRootRows(QList<EditorRow>& rows, const EditorDocument& document, int i,
+                    const std::optional<QString>& liveBlockId, bool isSelected) {
+  Builder builder{liveBlockId, rows};
+  const BlockList& blocks = document.blocks();
+  builder.add(blocks[i], i, false, false, isSelected);
+  const auto* toggle = blockAs<ToggleBlock>(blocks[i]);
+  if (toggle == nullptr || !toggle->expanded) {
+    return;
+  }
+  if (toggle->children.isEmpty()) {
+    EditorRow empty;
+    empty.key = toggle->id + u"#empty"_s;
+    empty.kind = EditorRowKind::toggleEmpty;
+    empty.block = blocks[i];
+    empty.rootIndex = i;
+    empty.nested = true;
+    empty.toggleChild = true;
+    rows.append(empty);
+    return;
+  }
+  for (const BlockPtr& child : toggle->children) {
+    builder.add(child, i, true, true, false);
+  }
+}
+
+}  // namespace
+
 QList<EditorRow> buildEditorRows(const EditorDocument& document, const std::optional<QString>& liveBlockId,
                                  const QSet<int>& selected) {
   QList<EditorRow> rows;
   rows.reserve(document.blocks().size());
-  Builder builder{liveBlockId, rows};
-  const BlockList& blocks = document.blocks();
-  for (int i = 0; i < blocks.size(); ++i) {
-    const bool isSelected = selected.contains(i);
-    builder.add(blocks[i], i, false, false, isSelected);
-    const auto* toggle = blockAs<ToggleBlock>(blocks[i]);
-    if (toggle == nullptr || !toggle->expanded) {
-      continue;
-    }
-    if (toggle->children.isEmpty()) {
-      EditorRow empty;
-      empty.key = toggle->id + u"#empty"_s;
-      empty.kind = EditorRowKind::toggleEmpty;
-      empty.block = blocks[i];
-      empty.rootIndex = i;
-      empty.nested = true;
-      empty.toggleChild = true;
-      rows.append(empty);
-      continue;
-    }
-    for (const BlockPtr& child : toggle->children) {
-      builder.add(child, i, true, true, false);
-    }
+  for (int i = 0; i < document.blocks().size(); ++i) {
+    appendRootRows(rows, document, i, liveBlockId, selected.contains(i));
   }
   return rows;
+}
+
+QList<EditorRow> buildRootRows(const EditorDocument& document, int rootIndex,
+                               const std::optional<QString>& liveBlockId, const QSet<int>& selected) {
+  QList<EditorRow> rows;
+  if (rootIndex >= 0 && rootIndex < document.blocks().size()) {
+    appendRootRows(rows, document, rootIndex, liveBlockId, selected.contains(rootIndex));
+  }
+  return rows;
+}
+
+std::optional<QList<int>> replaceRootRows(QList<EditorRow>& rows, int rootIndex,
+                                          const QList<EditorRow>& next) {
+  // Rows run in the order of their top-level blocks, so the block's rows are one run found by halving.
+  const auto first = std::lower_bound(rows.begin(), rows.end(), rootIndex,
+                                      [](const EditorRow& row, int root) { return row.rootIndex < root; });
+  const auto last = std::upper_bound(first, rows.end(), rootIndex,
+                                     [](int root, const EditorRow& row) { return root < row.rootIndex; });
+  if (last - first != next.size()) {
+    return std::nullopt;
+  }
+  for (qsizetype i = 0; i < next.size(); ++i) {
+    if (first[i].key != next[i].key) {
+      return std::nullopt;
+    }
+  }
+  QList<int> changed;
+  const int offset = int(first - rows.begin());
+  for (qsizetype i = 0; i < next.size(); ++i) {
+    if (!(rows[offset + i] == next[i])) {
+      rows[offset + i] = next[i];
+      changed.append(offset + int(i));
+    }
+  }
+  return changed;
 }
 
 QList<EditorRowStep> diffEditorRows(const QList<EditorRow>& before, const QList<EditorRow>& after) {

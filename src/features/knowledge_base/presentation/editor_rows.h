@@ -47,6 +47,16 @@ struct EditorRow {
 QList<EditorRow> buildEditorRows(const EditorDocument& document, const std::optional<QString>& liveBlockId,
                                  const QSet<int>& selected);
 
+// The rows of one top-level block alone, as buildEditorRows makes them.
+QList<EditorRow> buildRootRows(const EditorDocument& document, int rootIndex,
+                               const std::optional<QString>& liveBlockId, const QSet<int>& selected);
+
+// An edit that stayed inside one top-level block, without walking the other rows: that block's rows take
+// `next` in place when they are the same rows by key and order. Returns the positions of the rows that
+// changed, or none when the rows came or went (the caller builds them all).
+std::optional<QList<int>> replaceRootRows(QList<EditorRow>& rows, int rootIndex,
+                                          const QList<EditorRow>& next);
+
 // What turns one row list into the next, in order, so that a list view keeps every row that stays:
 // rows that went are removed first, then each position is filled by moving a kept row there, inserting a
 // new one, or changing the row in place.

@@ -1,7 +1,6 @@
 #include "features/knowledge_base/presentation/knowledge_editor_model.h"
 
 #include "features/knowledge_base/editor/editor_shortcuts.h"
-#include "features/knowledge_base/models/block_serializer.h"
 #include "features/knowledge_base/models/block_tree.h"
 #include "features/knowledge_base/models/callout_block.h"
 #include "features/knowledge_base/models/code_block.h"
@@ -63,14 +62,6 @@ bool isAncestor(const QQuickItem* ancestor, const QQuickItem* item) {
     }
   }
   return false;
-}
-
-bool documentIsCanvas(const PageContent& content) {
-  if (content.document()) {
-    return content.document()->mode() == EditorMode::canvas;
-  }
-  auto parsed = BlockSerializer::deserialize(content.text());
-  return parsed && parsed->mode() == EditorMode::canvas;
 }
 
 template <typename T>
@@ -177,8 +168,9 @@ void KnowledgeEditorModel::openWith(std::optional<KnowledgeItem> item) {
   }
   const KnowledgeEditorState& state = cubit_->state();
   lastContent_ = state.content;
-  canvas_ = documentIsCanvas(state.content);
   session_ = std::make_unique<BlockEditorSession>(state.content, state.title, state.id, *l10n_);
+  // The session has read the page; it is not read a second time for its mode.
+  canvas_ = session_->document().mode() == EditorMode::canvas;
   session_->setRowGeometry(this);
   QPointer<KnowledgeEditorModel> self(this);
   session_->onContentChanged = [this](const EditorDocument& document, quint64 revision) {
@@ -211,10 +203,11 @@ void KnowledgeEditorModel::onState(const KnowledgeEditorState& state) {
   }
   if (!(state.content == lastContent_)) {
     lastContent_ = state.content;
-    const bool canvas = documentIsCanvas(state.content);
-    canvas_ = canvas;
     // The editor's own hand-outs come back as echoes; anything else replaces the snapshot.
     session_->receiveContent(state.content);
+    // The mode of what the session now holds: the content it just read, or its own snapshot, whose mode
+    // only ever changes through the content.
+    canvas_ = session_->document().mode() == EditorMode::canvas;
     refresh();
   }
   session_->receiveTitle(state.title);
@@ -230,7 +223,7 @@ void KnowledgeEditorModel::refresh() {
     return;
   }
   const BlockEditorSession& s = *session_;
-  rows_.apply(buildEditorRows(s.document(), s.liveBlockId(), s.selectedIndices()));
+  updateRows();
   const QString live = s.liveBlockId().value_or(QString());
   const bool showTitleNow = s.document().showTitle();
   const int count = int(s.document().blocks().size());
@@ -245,6 +238,26 @@ void KnowledgeEditorModel::refresh() {
       Q_EMIT focusTargetChanged();
     }
   }
+}
+
+void KnowledgeEditorModel::updateRows() {
+  const BlockEditorSession& s = *session_;
+  const bool sameMarks =
+      rowsDocument_ && s.liveBlockId() == rowsLive_ && s.selectedIndices() == rowsSelected_;
+  if (sameMarks && rowsDocument_->isSameAs(s.document())) {
+    return;
+  }
+  // Typing changes one block: its rows alone are built and changed in place, whatever the page's size.
+  const BlockEditorSession::LocalEdit* edit = s.localEdit();
+  const bool local = sameMarks && edit != nullptr && rowsDocument_->isSameAs(edit->before) &&
+                     rows_.replaceRoot(edit->rootIndex, buildRootRows(s.document(), edit->rootIndex,
+                                                                      s.liveBlockId(), s.selectedIndices()));
+  if (!local) {
+    rows_.apply(buildEditorRows(s.document(), s.liveBlockId(), s.selectedIndices()));
+  }
+  rowsDocument_ = s.document();
+  rowsLive_ = s.liveBlockId();
+  rowsSelected_ = s.selectedIndices();
 }
 
 void KnowledgeEditorModel::scheduleFrame() {

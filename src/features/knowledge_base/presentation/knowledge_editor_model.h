@@ -146,6 +146,7 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   void openWith(std::optional<KnowledgeItem> item);
   void onState(const KnowledgeEditorState& state);
   void refresh();
+  void updateRows();
   void scheduleFrame();
   void mirrorFocus(EditorFocusNode* node);
   std::optional<QRectF> rowRect(int topLevelIndex) const override;
@@ -165,6 +166,10 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   StreamSubscription stateSubscription_;
   StreamSubscription listSubscription_;
   EditorRowModel rows_;
+  // What the rows were last built from.
+  std::optional<EditorDocument> rowsDocument_;
+  std::optional<QString> rowsLive_;
+  QSet<int> rowsSelected_;
   QString focusTarget_;
   QHash<QString, QRectF> rowGeometry_;
   PageContent lastContent_;

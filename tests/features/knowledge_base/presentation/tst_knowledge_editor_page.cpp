@@ -5,6 +5,7 @@
 #include "features/knowledge_base/models/code_block.h"
 #include "features/knowledge_base/models/text_block.h"
 #include "features/knowledge_base/models/toggle_block.h"
+#include "features/knowledge_base/presentation/editor_rows.h"
 #include "features/knowledge_base/presentation/knowledge_editor_model.h"
 #include "features/knowledge_base/state/knowledge_bloc.h"
 #include "features/knowledge_base/usecases/knowledge_use_cases.h"
@@ -111,6 +112,11 @@ class EditorHarness : public QObject {
   // The editor's working page in short.
   Q_INVOKABLE QString blocks(KnowledgeEditorModel* model) const {
     return model && model->session() ? summary(model->session()->document().blocks()) : QString();
+  }
+  // Whether the rows the list draws, changed in place edit by edit, are those a full build gives now.
+  Q_INVOKABLE bool rowsMatchDocument(KnowledgeEditorModel* model) const {
+    const BlockEditorSession& s = *model->session();
+    return model->rows()->rows() == buildEditorRows(s.document(), s.liveBlockId(), s.selectedIndices());
   }
   Q_INVOKABLE bool showsTitle(KnowledgeEditorModel* model) const {
     return model && model->session() && model->session()->document().showTitle();

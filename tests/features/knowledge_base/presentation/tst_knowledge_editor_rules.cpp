@@ -1,3 +1,4 @@
+#include "features/knowledge_base/models/block_tree.h"
 #include "features/knowledge_base/models/callout_block.h"
 #include "features/knowledge_base/models/column_container_block.h"
 #include "features/knowledge_base/models/divider_block.h"
@@ -222,6 +223,91 @@ class KnowledgeEditorRulesTest : public QObject {
     QCOMPARE(rows[6].kind, EditorRowKind::toggleEmpty);
     QCOMPARE(rows[8].rootIndex, 4);
     QVERIFY(rows[8].nested && !rows[8].toggleChild);
+  }
+
+  // An edit inside one top-level block redraws that block's rows alone: the rows then equal a full
+  // build, and the rows changed in place are those the full comparison changes. An edit that makes rows
+  // come or go is refused and leaves the rows as they were.
+  void editInsideOneBlock_data() {
+    QTest::addColumn<int>("root");
+    QTest::addColumn<QList<int>>("descent");  // child list and index, pairs
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("paragraph") << 0 << QList<int>{} << u"text"_s << true;
+    QTest::newRow("selected paragraph type") << 0 << QList<int>{} << u"type"_s << true;
+    QTest::newRow("toggle child") << 1 << QList<int>{0, 0} << u"text"_s << true;
+    QTest::newRow("live toggle child checked") << 1 << QList<int>{0, 0} << u"check"_s << true;
+    QTest::newRow("toggle title") << 1 << QList<int>{} << u"title"_s << true;
+    QTest::newRow("empty toggle title") << 3 << QList<int>{} << u"title"_s << true;
+    QTest::newRow("closed toggle title") << 2 << QList<int>{} << u"title"_s << true;
+    QTest::newRow("column block") << 4 << QList<int>{1, 0} << u"text"_s << true;
+    QTest::newRow("last paragraph") << 5 << QList<int>{} << u"text"_s << true;
+    QTest::newRow("toggle emptied") << 1 << QList<int>{} << u"empty"_s << false;
+    QTest::newRow("toggle closed") << 1 << QList<int>{} << u"close"_s << false;
+    QTest::newRow("closed toggle opened") << 2 << QList<int>{} << u"open"_s << false;
+  }
+  void editInsideOneBlock() {
+    QFETCH(int, root);
+    QFETCH(QList<int>, descent);
+    QFETCH(QString, change);
+    QFETCH(bool, inPlace);
+    auto toggle = std::make_shared<const ToggleBlock>(
+        BlockList{paragraph(u"c1"_s, u"child"_s),
+                  std::make_shared<const ToggleBlock>(BlockList{}, true, u"in"_s)},
+        true, u"T"_s, u"t"_s);
+    auto closed =
+        std::make_shared<const ToggleBlock>(BlockList{paragraph(u"hidden"_s)}, false, u"closed"_s, u"u"_s);
+    auto empty = std::make_shared<const ToggleBlock>(BlockList{}, true, u"E"_s, u"e"_s);
+    auto columns = std::make_shared<const ColumnContainerBlock>(
+        ColumnList{std::make_shared<const LayoutColumn>(BlockList{paragraph(u"a"_s)}),
+                   std::make_shared<const LayoutColumn>(BlockList{paragraph(u"b"_s)})},
+        u"cols"_s);
+    const EditorDocument before(
+        {paragraph(u"p"_s, u"one"_s), toggle, closed, empty, columns, paragraph(u"z"_s)}, 1,
+        EditorMode::document, std::nullopt, true);
+    QList<BlockStep> steps;
+    for (qsizetype i = 0; i + 1 < descent.size(); i += 2) {
+      steps.append({descent[i], descent[i + 1]});
+    }
+    const BlockPath path(root, steps);
+    const BlockPtr old = BlockTree::blockAt(before, path);
+    BlockPtr now;
+    if (const auto* text = blockAs<TextBlock>(old)) {
+      now = edited(*text, [&](TextBlock& b) {
+        b.text += u'x';
+        b.type = change == u"type"_s ? TextBlockType::heading1 : b.type;
+        b.checked = change == u"check"_s;
+      });
+    } else {
+      now = edited(*blockAs<ToggleBlock>(old), [&](ToggleBlock& t) {
+        t.title += u'x';
+        if (change == u"empty"_s) {
+          t.children.clear();
+        }
+        t.expanded = change == u"close"_s ? false : change == u"open"_s ? true : t.expanded;
+      });
+    }
+    const EditorDocument after = BlockTree::replaceAt(before, path, now);
+    const std::optional<QString> live = u"c1"_s;
+    const QSet<int> selected{0};
+    const QList<EditorRow> full = buildEditorRows(after, live, selected);
+    QList<EditorRow> rows = buildEditorRows(before, live, selected);
+    const QList<EditorRow> opened = rows;
+    const std::optional<QList<int>> changed =
+        replaceRootRows(rows, root, buildRootRows(after, root, live, selected));
+    QCOMPARE(changed.has_value(), inPlace);
+    if (!inPlace) {
+      QVERIFY(rows == opened);
+      return;
+    }
+    QVERIFY(rows == full);
+    QList<int> expected;
+    for (const EditorRowStep& step : diffEditorRows(opened, full)) {
+      QCOMPARE(step.op, EditorRowStep::Op::change);
+      expected.append(step.to);
+    }
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(*changed, expected);
   }
 
   // Typing changes one row; inserting, removing and moving keep every other row as it is.

@@ -97,10 +97,12 @@ Item {
             test.activateEnd(page, "a")
             test.typeText(" world")
             compare(test.blocks(page), "paragraph:Hello world")
+            verify(Harness.rowsMatchDocument(page.editor))
             keyClick(Qt.Key_Left)
             keyClick(Qt.Key_Left)
             keyClick(Qt.Key_Return)
             compare(test.blocks(page), "paragraph:Hello wor | paragraph:ld")
+            verify(Harness.rowsMatchDocument(page.editor))
             compare(page.editor.liveBlockId, "a")
             compare(Harness.caret(page.editor), 0)
             waitForRendering(page)
@@ -304,6 +306,7 @@ Item {
             tryVerify(() => title.activeFocus)
             test.typeText("ab")
             compare(test.blocks(page), "toggle:ab{} | paragraph:old")
+            verify(Harness.rowsMatchDocument(page.editor))
             Harness.setContentElsewhere(page.editor, test.content([
                 { type: "toggle", id: "g", title: "", expanded: true, children: [] }, test.text("p", "new")]))
             tryCompare(test.rowOf(page, "p").view.edit, "text", "new")
@@ -311,6 +314,7 @@ Item {
             compare(title.text, "ab")
             test.typeText("c")
             compare(test.blocks(page), "toggle:abc{} | paragraph:new")
+            verify(Harness.rowsMatchDocument(page.editor))
         }
 
         // A tab closed within the autosave's delay still keeps what was typed.
