@@ -23,7 +23,7 @@ Rectangle {
     Loader {
         id: loader
         anchors.fill: parent
-        active: root.options !== null
+        active: !!root.options
         sourceComponent: Item {
             readonly property Item host: formHost
             Rectangle {

@@ -72,7 +72,7 @@ Item {
         const message = formState.saveAsTemplate(host.russian)
         if (message.length > 0)
             SnackbarUtils.showError(host, message)
-        else
+        else if (host.templates)  // without a templates holder nothing was stored, so nothing is claimed
             SnackbarUtils.showSuccess(host, host.russian ? "Сохранено как шаблон" : "Saved as template")
     }
 
