@@ -15,16 +15,18 @@ Item {
     property var labelOf: value => String(value)
     readonly property bool wide: root.Window.window ? ViewUtils.isDesktopOverlay(root.Window.window.width) : false
     readonly property real diameter: root.wide ? 36 : 40
+    // Seven wide circles fit the 292 px of the wide sidebar on one line.
+    readonly property real gap: root.wide ? 5 : 8
 
     implicitHeight: flow.implicitHeight
 
     Flow {
         id: flow
-        readonly property int perLine: Math.max(1, Math.floor((root.width + 8) / (root.diameter + 8)))
+        readonly property int perLine: Math.max(1, Math.floor((root.width + root.gap) / (root.diameter + root.gap)))
         readonly property int firstLine: Math.min(root.count, flow.perLine)
-        x: Math.max(0, (root.width - (flow.firstLine * (root.diameter + 8) - 8)) / 2)
+        x: Math.max(0, (root.width - (flow.firstLine * (root.diameter + root.gap) - root.gap)) / 2)
         width: root.width - x
-        spacing: 8
+        spacing: root.gap
         Repeater {
             model: root.count
             delegate: InstantPressedFeedback {
