@@ -375,6 +375,8 @@ Item {
             knowledgeUpdate: (id, changes) => routes.tagsScreen ? routes.tagsScreen.updateKnowledgePage(id, changes)
                                                                : false
             knowledgeDelete: id => { if (routes.tagsScreen) routes.tagsScreen.deleteKnowledgePage(id) }
+            templates: routes.shell.seams ? routes.shell.seams.activityTemplates : null
+            timeFormat: routes.shell.seams ? routes.shell.seams.settings.timeFormat : ""
         }
     }
 
@@ -383,6 +385,10 @@ Item {
 
         ActivityDetailPage {
             feed: routes.shell.seams ? routes.shell.seams.activities : null
+            tags: routes.tagsScreen ? routes.tagsScreen.tagList : []
+            knowledgePages: routes.tagsScreen ? routes.tagsScreen.pageList : []
+            templates: routes.shell.seams ? routes.shell.seams.activityTemplates : null
+            timeFormat: routes.shell.seams ? routes.shell.seams.settings.timeFormat : ""
         }
     }
 

@@ -18,6 +18,12 @@ Item {
     property var knowledgePages: []
     property var knowledgeUpdate: null
     property var knowledgeDelete: null
+    // Where a detail form opened from this page saves templates, and the account's time format.
+    property var templates: null
+    property string timeFormat: ""
+    // What a detail form opened from inside this page links to and saves into.
+    readonly property var activityDetailInputs: ({ tags: page.tags, knowledgePages: page.knowledgePages,
+                                                   templates: page.templates, timeFormat: page.timeFormat })
     // Run when the compact header asks for the settings.
     property var settingsRequested: null
     property Component mobileShell: mobileStandIn

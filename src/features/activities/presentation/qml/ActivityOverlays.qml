@@ -19,7 +19,18 @@ QtObject {
         return null
     }
 
-    // `options`: { activity, day, initialDueDate, initialType, navigator, seed, feed }, each optional.
+    // What the form links to and saves into, from the nearest view above `item` that offers it
+    // (`activityDetailInputs`: { tags, knowledgePages, templates, timeFormat, ... }).
+    function inputsOf(item) {
+        for (let at = item; at; at = at.parent) {
+            if (at.activityDetailInputs !== undefined && at.activityDetailInputs !== null)
+                return at.activityDetailInputs
+        }
+        return {}
+    }
+
+    // `options`: { activity, day, initialDueDate, initialType, navigator, seed, feed, tags, knowledgePages,
+    // templates, timeFormat }, each optional; the last four default to those of the view opened from.
     // `onClosed(result)` runs once, when the form is closed. Gives the route or page shown.
     function showActivityDetailOverlay(context, options, onClosed) {
         const opts = options || {}
@@ -36,6 +47,12 @@ QtObject {
             values.activity = opts.activity
         if (opts.seed !== undefined && opts.seed !== null)
             values.seed = opts.seed
+        const inputs = overlays.inputsOf(context)
+        for (const key of ["tags", "knowledgePages", "templates", "timeFormat"]) {
+            const value = opts[key] !== undefined ? opts[key] : inputs[key]
+            if (value !== undefined && value !== null)
+                values[key] = value
+        }
         if (ViewUtils.isDesktopOverlay(width)) {
             const area = navigator || (window ? window.contentItem : context)
             const russian = Qt.uiLanguage.startsWith("ru")
