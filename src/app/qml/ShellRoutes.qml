@@ -65,6 +65,16 @@ Item {
         routes.router.go("/tags/" + id)
     }
 
+    // Opens a knowledge page: in the active tab on the desktop shell, over the main page otherwise.
+    function openKnowledgePage(id) {
+        const main = routes.view ? routes.view.mainPage : null
+        const navigator = main && main.isDesktopShell ? main.activeNavigator() : null
+        if (navigator)
+            navigator.openPath("/tab/knowledge-editor", id)
+        else
+            routes.router.go("/knowledge/" + id)
+    }
+
     // The main page's search: the section's kind of items, opened through the same paths.
     function search(section) {
         const main = routes.view ? routes.view.mainPage : null
@@ -377,6 +387,8 @@ Item {
             knowledgeDelete: id => { if (routes.tagsScreen) routes.tagsScreen.deleteKnowledgePage(id) }
             templates: routes.shell.seams ? routes.shell.seams.activityTemplates : null
             timeFormat: routes.shell.seams ? routes.shell.seams.settings.timeFormat : ""
+            openTag: id => routes.openTag(id)
+            openPage: id => routes.openKnowledgePage(id)
         }
     }
 
@@ -389,6 +401,8 @@ Item {
             knowledgePages: routes.tagsScreen ? routes.tagsScreen.pageList : []
             templates: routes.shell.seams ? routes.shell.seams.activityTemplates : null
             timeFormat: routes.shell.seams ? routes.shell.seams.settings.timeFormat : ""
+            openTag: id => routes.openTag(id)
+            openPage: id => routes.openKnowledgePage(id)
         }
     }
 

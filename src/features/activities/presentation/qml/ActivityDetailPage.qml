@@ -26,6 +26,9 @@ Rectangle {
     property var knowledgePages: []
     property var templates: null
     property string timeFormat: ""
+    // Open a tag's or a knowledge page's own page: (id) → nothing.
+    property var openTag: null
+    property var openPage: null
 
     function close(value) {
         page.result = value
@@ -86,6 +89,9 @@ Rectangle {
                 item.knowledgePages = Qt.binding(() => page.knowledgePages)
                 item.templates = Qt.binding(() => page.templates)
                 item.timeFormat = Qt.binding(() => page.timeFormat)
+                // Over the form in the same stack, so back comes to the form again.
+                item.openTagAction = tag => { if (page.openTag) page.openTag(tag.id) }
+                item.openPageAction = record => { if (page.openPage) page.openPage(record.id) }
             }
         }
     }

@@ -229,6 +229,18 @@ Item {
             compare(host.formHost.form.parentId, undefined)
         }
 
+        // In the panel a linked tag's tap leaves the form (saved) and opens the tag's page.
+        function test_linkedTagOpensItsPageFromThePanel() {
+            const opened = []
+            const route = open({ activity: test.fixture.activity("b"), openTag: id => opened.push(id),
+                                 tags: [{ id: "A", name: "Alpha" }, { id: "B", name: "Beta" }] })
+            const host = hostOf(route)
+            tryVerify(() => findChild(host, "tagTile_A") && findChild(host, "tagTile_A").visible, 3000, "the tag")
+            mouseClick(findChild(host, "tagTile_A"))
+            tryCompare(scene, "closedWith", ["closed"])
+            compare(opened, ["A"])
+        }
+
         // While creating, a child link does nothing; editing, it is written at once with the tags merged.
         function test_childLinks() {
             let route = open({ initialDueDate: new Date(2026, 4, 4) })
