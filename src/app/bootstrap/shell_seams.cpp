@@ -8,6 +8,7 @@
 #include "core/services/first_run/first_run_service.h"
 #include "core/sync/cloud/sync_coordinator.h"
 #include "core/workspaces/workspaces_cubit.h"
+#include "features/activities/templates/activity_templates_bloc.h"
 #include "features/auth/presentation/auth_view_model.h"
 #include "features/auth/presentation/welcome_view_model.h"
 #include "features/auth/state/auth_bloc.h"
@@ -174,9 +175,17 @@ ShellSeams::ShellSeams(AccountServices& services, QObject* parent)
   // Without a coordinator (a stand-in environment) the shell shows no sync.
   if (SyncCoordinator* coordinator = services.cloudSyncCoordinator())
     syncCoordinator_ = new ShellSync(*coordinator, services.guard(), this);
+  activityTemplates_ = new ShellActivityTemplates(services, this);
 }
 
 ShellSeams::~ShellSeams() = default;
+
+ShellActivityTemplates::ShellActivityTemplates(AccountServices& services, QObject* parent)
+    : ActivityTemplatesPort(parent), services_(services) {}
+
+void ShellActivityTemplates::addTemplate(const ActivityTemplate& activityTemplate) {
+  services_.activityTemplatesBloc().add(ActivityTemplateAdded{activityTemplate});
+}
 
 QObject* ShellSeams::makeAuthModel(QObject* owner) {
   auto* model = new AuthViewModel(services_.makeAuthBloc(), owner);

@@ -4,6 +4,7 @@
 #include "core/async/lifetime.h"
 #include "core/async/stream.h"
 #include "features/activities/presentation/activities_feed.h"
+#include "features/activities/presentation/detail_host/activity_detail_host.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QJSValue>
@@ -142,6 +143,19 @@ class ShellSync final : public QObject {
   StreamSubscription restoring_;
 };
 
+// Where the activity form's "Save as template" goes: the account's templates holder, made when the
+// first template is saved.
+class ShellActivityTemplates final : public ActivityTemplatesPort {
+  Q_OBJECT
+
+ public:
+  ShellActivityTemplates(AccountServices& services, QObject* parent);
+  void addTemplate(const ActivityTemplate& activityTemplate) override;
+
+ private:
+  AccountServices& services_;
+};
+
 // What the desktop shell is fed from one open account: its settings, workspaces, tab session and window.
 // Made when the account's content first asks and dropped with the account.
 class ShellSeams final : public QObject {
@@ -161,6 +175,8 @@ class ShellSeams final : public QObject {
   Q_PROPERTY(QObject* workspaceScreens READ workspaceScreens CONSTANT)
   // What the knowledge page screens open pages over.
   Q_PROPERTY(QObject* knowledge READ knowledge CONSTANT)
+  // Where the activity form saves templates.
+  Q_PROPERTY(quelta::ActivityTemplatesPort* activityTemplates READ activityTemplates CONSTANT)
 
  public:
   explicit ShellSeams(AccountServices& services, QObject* parent = nullptr);
@@ -188,6 +204,7 @@ class ShellSeams final : public QObject {
   QObject* search() const;
   QObject* workspaceScreens() const { return workspaceScreens_; }
   QObject* knowledge() const { return knowledge_; }
+  ActivityTemplatesPort* activityTemplates() const { return activityTemplates_; }
 
  private:
   AccountServices& services_;
@@ -201,6 +218,7 @@ class ShellSeams final : public QObject {
   std::function<void()> switchAccount_;
   QObject* workspaceScreens_;
   QObject* knowledge_;
+  ActivityTemplatesPort* activityTemplates_ = nullptr;
 };
 
 }  // namespace quelta

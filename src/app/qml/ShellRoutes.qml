@@ -65,6 +65,16 @@ Item {
         routes.router.go("/tags/" + id)
     }
 
+    // Opens a knowledge page: in the active tab on the desktop shell, over the main page otherwise.
+    function openKnowledgePage(id) {
+        const main = routes.view ? routes.view.mainPage : null
+        const navigator = main && main.isDesktopShell ? main.activeNavigator() : null
+        if (navigator)
+            navigator.openPath("/tab/knowledge-editor", id)
+        else
+            routes.router.go("/knowledge/" + id)
+    }
+
     // The main page's search: the section's kind of items, opened through the same paths.
     function search(section) {
         const main = routes.view ? routes.view.mainPage : null
@@ -376,6 +386,10 @@ Item {
             knowledgeUpdate: (id, changes) => routes.tagsScreen ? routes.tagsScreen.updateKnowledgePage(id, changes)
                                                                : false
             knowledgeDelete: id => { if (routes.tagsScreen) routes.tagsScreen.deleteKnowledgePage(id) }
+            templates: routes.shell.seams ? routes.shell.seams.activityTemplates : null
+            timeFormat: routes.shell.seams ? routes.shell.seams.settings.timeFormat : ""
+            openTag: id => routes.openTag(id)
+            openPage: id => routes.openKnowledgePage(id)
         }
     }
 
@@ -384,6 +398,12 @@ Item {
 
         ActivityDetailPage {
             feed: routes.shell.seams ? routes.shell.seams.activities : null
+            tags: routes.tagsScreen ? routes.tagsScreen.tagList : []
+            knowledgePages: routes.tagsScreen ? routes.tagsScreen.pageList : []
+            templates: routes.shell.seams ? routes.shell.seams.activityTemplates : null
+            timeFormat: routes.shell.seams ? routes.shell.seams.settings.timeFormat : ""
+            openTag: id => routes.openTag(id)
+            openPage: id => routes.openKnowledgePage(id)
         }
     }
 

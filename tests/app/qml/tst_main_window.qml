@@ -139,6 +139,37 @@ TestCase {
         verify(typeof page.knowledgeUpdate === "function" && typeof page.knowledgeDelete === "function")
     }
 
+    // The activity form opened in the app links to the account's tags: its tag picker lists them, a
+    // linked tag opens the tag's page, and its pages and templates holder come from the account too.
+    function test_activityFormPickersListTheAccountsTags() {
+        window.width = 1200
+        const navigator = mainPage().activeNavigator()
+        go("/activities/a-1")
+        tryVerify(() => navigator.currentItem && navigator.currentItem.objectName === "activityDetailPage"
+                  && findChild(navigator.currentItem, "addTag"), 3000, "the form")
+        tryCompare(navigator, "busy", false)
+        const page = navigator.currentItem
+        verify(page.templates !== null, "the templates holder")
+        verify(page.knowledgePages.some(p => p.title === "Reading list"), "the pages")
+        const add = findChild(page, "addTag")
+        tryVerify(() => add.visible && add.width > 0)
+        mouseClick(add)
+        // The picker opens over the button that asked for it.
+        tryVerify(() => findChild(add, "pickerPopup") && findChild(add, "pickerPopup").opened, 3000, "the picker")
+        const picker = findChild(add, "pickerPopup")
+        tryVerify(() => findChild(picker.body, "pickerRow_t-home"), 3000, "the tag in the picker")
+        mouseClick(findChild(picker.body, "pickerRow_t-home"))
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => !picker.opened, 3000, "the picker closed")
+
+        // The linked tag opens its own page in the tab, over the form.
+        tryVerify(() => findChild(page, "tagTile_t-home") && findChild(page, "tagTile_t-home").visible, 3000,
+                  "the linked tag")
+        mouseClick(findChild(page, "tagTile_t-home"))
+        tryVerify(() => navigator.currentItem !== page && findChild(navigator.currentItem, "tagDetailTitle")
+                  && findChild(navigator.currentItem, "tagDetailTitle").text === "Home", 3000, "the tag's page")
+    }
+
     // A page made from a tag's page starts with that tag, so the tag's page lists it once it is saved.
     function test_aPageMadeOnATagPageCarriesTheTag() {
         const main = mainPage()

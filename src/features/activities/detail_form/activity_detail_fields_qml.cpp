@@ -1,9 +1,13 @@
 #include "features/activities/detail_form/activity_detail_fields_qml.h"
 
 #include "features/activities/detail_form/activity_detail_field_rules.h"
+#include "features/activities/detail_form/activity_link_rules.h"
+#include "features/activities/detail_form/activity_recurrence_rules.h"
 #include "shared/theme/icon_catalogue.h"
 
 #include <QDateTime>
+
+#include <algorithm>
 
 namespace quelta {
 
@@ -192,6 +196,80 @@ QVariantMap ActivityDetailFields::iconGlyph(const QString& name) const {
     return {{QStringLiteral("name"), base}, {QStringLiteral("style"), 0}};
   }
   return {{QStringLiteral("name"), name}, {QStringLiteral("style"), 0}};
+}
+
+}  // namespace quelta
+
+namespace quelta {
+
+QString ActivityDetailFields::customUnitLabel(int unit, bool russian) const {
+  return ActivityRecurrenceRules::customUnitLabel(
+      static_cast<ActivityDetailCustomUnit>(std::clamp(unit, 0, int(ActivityDetailCustomUnit::months))),
+      russian);
+}
+
+QString ActivityDetailFields::intervalUnitLabel(int unit, int periodicity, bool russian) const {
+  return ActivityRecurrenceRules::resolveIntervalUnitLabel(
+      static_cast<ActivityDetailCustomUnit>(std::clamp(unit, 0, int(ActivityDetailCustomUnit::months))),
+      static_cast<ActivityPeriodicity>(std::clamp(periodicity, 0, int(ActivityPeriodicity::custom))),
+      russian);
+}
+
+QString ActivityDetailFields::endDateText(const QVariant& date, bool russian) const {
+  return ActivityRecurrenceRules::endDateText(dateOf(date), russian);
+}
+
+QStringList ActivityDetailFields::weekdayLabels(bool russian) const {
+  return ActivityRecurrenceRules::weekdayLabels(russian);
+}
+
+QVariantMap ActivityDetailFields::shownControls(int periodicity, int unit, const QVariant& pattern) const {
+  const std::optional<MonthlyPattern> monthly =
+      pattern.isValid() && !pattern.isNull()
+          ? std::optional(static_cast<MonthlyPattern>(std::clamp(pattern.toInt(), 0, 2)))
+          : std::nullopt;
+  const auto shown = ActivityRecurrenceRules::shownControls(
+      static_cast<ActivityPeriodicity>(std::clamp(periodicity, 0, int(ActivityPeriodicity::custom))),
+      static_cast<ActivityDetailCustomUnit>(std::clamp(unit, 0, int(ActivityDetailCustomUnit::months))),
+      monthly);
+  return {{QStringLiteral("unitSelector"), shown.unitSelector},
+          {QStringLiteral("interval"), shown.interval},
+          {QStringLiteral("weekdays"), shown.weekdays},
+          {QStringLiteral("monthlyPattern"), shown.monthlyPattern},
+          {QStringLiteral("daysOfMonth"), shown.daysOfMonth},
+          {QStringLiteral("weekOfMonth"), shown.weekOfMonth},
+          {QStringLiteral("endBlock"), shown.endBlock}};
+}
+
+QVariant ActivityDetailFields::stepperValue(const QString& text) const {
+  const std::optional<qint64> value = ActivityRecurrenceRules::stepperValue(text);
+  return value ? QVariant(int(*value)) : QVariant();
+}
+
+QVariantList ActivityDetailFields::linkPickerRows(const QVariantList& candidates, const QString& parentId,
+                                                  const QStringList& relatedIds) const {
+  QList<Activity> activities;
+  for (const QVariant& candidate : candidates) {
+    const QVariantMap map = candidate.toMap();
+    Activity a;
+    a.id = map.value(QStringLiteral("id")).toString();
+    a.title = map.value(QStringLiteral("title")).toString();
+    a.type = static_cast<ActivityType>(std::clamp(map.value(QStringLiteral("type")).toInt(), 0, 2));
+    a.status = static_cast<ActivityStatus>(std::clamp(map.value(QStringLiteral("status")).toInt(), 0, 3));
+    activities.append(a);
+  }
+  const std::optional<QString> parent = parentId.isEmpty() ? std::nullopt : std::optional(parentId);
+  QVariantList rows;
+  for (const Activity& a : ActivityLinkRules::pickerCandidates(activities)) {
+    const ActivityLinkRules::LinkFlags flags = ActivityLinkRules::linkFlags(a.id, parent, relatedIds);
+    rows.append(QVariantMap{{QStringLiteral("id"), a.id},
+                            {QStringLiteral("title"), a.title},
+                            {QStringLiteral("type"), int(a.type)},
+                            {QStringLiteral("linked"), flags.linked},
+                            {QStringLiteral("canBeParent"), flags.canBeParent},
+                            {QStringLiteral("canBeRelated"), flags.canBeRelated}});
+  }
+  return rows;
 }
 
 }  // namespace quelta

@@ -3,6 +3,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -20,6 +21,21 @@ class ActivityDetailFields : public QObject {
   explicit ActivityDetailFields(QObject* parent = nullptr) : QObject(parent) {}
 
   Q_INVOKABLE double sectionSpacing(bool wide) const;
+
+  // The recurrence controls' texts and the stepper's reading of its text (undefined reports nothing).
+  Q_INVOKABLE QString customUnitLabel(int unit, bool russian) const;
+  Q_INVOKABLE QString intervalUnitLabel(int unit, int periodicity, bool russian) const;
+  Q_INVOKABLE QString endDateText(const QVariant& date, bool russian) const;
+  Q_INVOKABLE QStringList weekdayLabels(bool russian) const;
+  Q_INVOKABLE QVariant stepperValue(const QString& text) const;
+  // { unitSelector, interval, weekdays, monthlyPattern, daysOfMonth, weekOfMonth, endBlock } for a
+  // periodicity, custom unit and monthly pattern (undefined for none).
+  Q_INVOKABLE QVariantMap shownControls(int periodicity, int unit, const QVariant& pattern) const;
+
+  // The activity link picker's rows from candidates { id, title, type, status }: no completed or
+  // cancelled ones; each { id, title, type, linked, canBeParent, canBeRelated }.
+  Q_INVOKABLE QVariantList linkPickerRows(const QVariantList& candidates, const QString& parentId,
+                                          const QStringList& relatedIds) const;
   Q_INVOKABLE QString sectionLabelText(const QString& title, bool wide) const;
 
   // The title's error before a save, empty when it passes.

@@ -1,9 +1,12 @@
 #include "features/activities/detail_form/activity_detail_form_model.h"
 
+#include "features/activities/detail_form/activity_recurrence_rules.h"
 #include "shared/theme/icon_catalogue.h"
 
 #include <QDateTime>
 #include <QPointer>
+
+using namespace Qt::StringLiterals;
 
 namespace quelta {
 
@@ -86,6 +89,67 @@ void ActivityDetailFormModel::apply(const ActivityDetailFormState& next) {
     Q_EMIT appearanceChanged();
   if (previous.notificationMinutesBefore != next.notificationMinutesBefore)
     Q_EMIT notificationMinutesChanged();
+  if (previous.selectedPeriodicity != next.selectedPeriodicity || previous.customUnit != next.customUnit ||
+      previous.repeatDays != next.repeatDays || previous.repeatEndDate != next.repeatEndDate ||
+      previous.monthlyPattern != next.monthlyPattern || previous.weekOfMonth != next.weekOfMonth ||
+      previous.endMode != next.endMode)
+    Q_EMIT recurrenceChanged();
+  if (previous.repeatInterval != next.repeatInterval)
+    Q_EMIT repeatIntervalChanged();
+  if (previous.repeatCount != next.repeatCount)
+    Q_EMIT repeatCountChanged();
+  if (previous.showOnTimeline != next.showOnTimeline || previous.showInList != next.showInList ||
+      previous.showInCategories != next.showInCategories)
+    Q_EMIT displayChanged();
+  if (previous.selectedTagIds != next.selectedTagIds ||
+      previous.selectedKnowledgeItemIds != next.selectedKnowledgeItemIds ||
+      previous.parentActivityId != next.parentActivityId ||
+      previous.relatedActivityIds != next.relatedActivityIds)
+    Q_EMIT linksChanged();
+}
+
+QVariantList ActivityDetailFormModel::repeatDays() const {
+  QVariantList days;
+  for (qint64 day : state_.repeatDays)
+    days.append(int(day));
+  return days;
+}
+QVariant ActivityDetailFormModel::repeatEndDate() const {
+  return dateValue(state_.repeatEndDate);
+}
+QVariant ActivityDetailFormModel::monthlyPattern() const {
+  return state_.monthlyPattern ? QVariant(int(*state_.monthlyPattern)) : QVariant();
+}
+QVariant ActivityDetailFormModel::weekOfMonth() const {
+  return state_.weekOfMonth ? QVariant(int(*state_.weekOfMonth)) : QVariant();
+}
+QVariant ActivityDetailFormModel::repeatCount() const {
+  return state_.repeatCount ? QVariant(int(*state_.repeatCount)) : QVariant();
+}
+QVariant ActivityDetailFormModel::parentId() const {
+  return state_.parentActivityId ? QVariant(*state_.parentActivityId) : QVariant();
+}
+
+QVariantMap ActivityDetailFormModel::endDatePickerDates() const {
+  const auto dates = ActivityRecurrenceRules::endDatePickerDates(state_.selectedDueDate, state_.repeatEndDate,
+                                                                 clock_->now());
+  return {{u"first"_s, dateValue(dates.first)},
+          {u"initial"_s, dateValue(dates.initial)},
+          {u"last"_s, dateValue(dates.last)}};
+}
+
+QVariantMap ActivityDetailFormModel::shownControls() const {
+  const auto shown = ActivityRecurrenceRules::shownControls(state_.selectedPeriodicity, state_.customUnit,
+                                                            state_.monthlyPattern);
+  return {{u"unitSelector"_s, shown.unitSelector}, {u"interval"_s, shown.interval},
+          {u"weekdays"_s, shown.weekdays},         {u"monthlyPattern"_s, shown.monthlyPattern},
+          {u"daysOfMonth"_s, shown.daysOfMonth},   {u"weekOfMonth"_s, shown.weekOfMonth},
+          {u"endBlock"_s, shown.endBlock}};
+}
+
+QString ActivityDetailFormModel::intervalUnitLabel(bool russian) const {
+  return ActivityRecurrenceRules::resolveIntervalUnitLabel(state_.customUnit, state_.selectedPeriodicity,
+                                                           russian);
 }
 
 QVariant ActivityDetailFormModel::dueDate() const {
@@ -174,6 +238,88 @@ void ActivityDetailFormModel::setNotificationMinutes(const QVariant& minutes) {
   const qint64 value = minutes.toLongLong(&ok);
   QUELTA_FORM_CALL(setNotificationMinutes(
       minutes.isValid() && !minutes.isNull() && ok && value >= 0 ? std::optional(value) : std::nullopt));
+}
+
+void ActivityDetailFormModel::setRepeatInterval(int interval) {
+  QUELTA_FORM_CALL(setRepeatInterval(interval));
+}
+void ActivityDetailFormModel::setCustomUnit(int unit) {
+  QUELTA_FORM_CALL(setCustomUnit(clampedEnum(unit, ActivityDetailCustomUnit::months)));
+}
+void ActivityDetailFormModel::toggleRepeatDay(int day) {
+  QUELTA_FORM_CALL(toggleRepeatDay(day));
+}
+void ActivityDetailFormModel::setMonthlyPattern(int pattern) {
+  QUELTA_FORM_CALL(setMonthlyPattern(clampedEnum(pattern, MonthlyPattern::lastDayOfMonth)));
+}
+void ActivityDetailFormModel::setWeekOfMonth(int week) {
+  QUELTA_FORM_CALL(setWeekOfMonth(week));
+}
+void ActivityDetailFormModel::setEndMode(int mode) {
+  QUELTA_FORM_CALL(setEndMode(clampedEnum(mode, ActivityDetailEndMode::afterCount)));
+}
+void ActivityDetailFormModel::setRepeatEndDate(const QVariant& date) {
+  QUELTA_FORM_CALL(setRepeatEndDate(dateOf(date)));
+}
+void ActivityDetailFormModel::clearRepeatEndDate() {
+  QUELTA_FORM_CALL(clearRepeatEndDate());
+}
+void ActivityDetailFormModel::setRepeatCount(const QVariant& count) {
+  bool ok = false;
+  const qint64 value = count.toLongLong(&ok);
+  QUELTA_FORM_CALL(setRepeatCount(count.isValid() && !count.isNull() && ok && value > 0 ? std::optional(value)
+                                                                                        : std::nullopt));
+}
+
+int ActivityDetailFormModel::stepRepeatInterval(int delta) {
+  const qint64 next = ActivityRecurrenceRules::steppedInterval(state_.repeatInterval, delta);
+  setRepeatInterval(int(next));
+  return int(next);
+}
+
+int ActivityDetailFormModel::stepRepeatCount(int delta) {
+  const qint64 next = ActivityRecurrenceRules::steppedCount(state_.repeatCount, delta);
+  setRepeatCount(int(next));
+  return int(next);
+}
+
+QVariant ActivityDetailFormModel::changeEndMode(int mode) {
+  setEndMode(mode);
+  if (state_.endMode == ActivityDetailEndMode::afterCount && state_.repeatCount)
+    return int(*state_.repeatCount);
+  return {};
+}
+
+void ActivityDetailFormModel::setShowOnTimeline(bool value) {
+  QUELTA_FORM_CALL(setShowOnTimeline(value));
+}
+void ActivityDetailFormModel::setShowInList(bool value) {
+  QUELTA_FORM_CALL(setShowInList(value));
+}
+void ActivityDetailFormModel::setShowInCategories(bool value) {
+  QUELTA_FORM_CALL(setShowInCategories(value));
+}
+void ActivityDetailFormModel::setSelectedTagIds(const QStringList& ids) {
+  QUELTA_FORM_CALL(setSelectedTagIds(ids));
+}
+void ActivityDetailFormModel::removeTag(const QString& id) {
+  QUELTA_FORM_CALL(removeTag(id));
+}
+void ActivityDetailFormModel::setSelectedKnowledgeItemIds(const QStringList& ids) {
+  QUELTA_FORM_CALL(setSelectedKnowledgeItemIds(ids));
+}
+void ActivityDetailFormModel::removeKnowledgeItem(const QString& id) {
+  QUELTA_FORM_CALL(removeKnowledgeItem(id));
+}
+void ActivityDetailFormModel::setParentActivity(const QVariant& id) {
+  const QString text = id.isValid() && !id.isNull() ? id.toString() : QString();
+  QUELTA_FORM_CALL(setParentActivity(text.isEmpty() ? std::nullopt : std::optional(text)));
+}
+void ActivityDetailFormModel::addRelatedActivity(const QString& id) {
+  QUELTA_FORM_CALL(addRelatedActivity(id));
+}
+void ActivityDetailFormModel::removeRelatedActivity(const QString& id) {
+  QUELTA_FORM_CALL(removeRelatedActivity(id));
 }
 
 #undef QUELTA_FORM_CALL

@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QObject>
 #include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -30,6 +32,25 @@ class ActivityDetailFormModel : public QObject {
   Q_PROPERTY(QString iconName READ iconName NOTIFY iconChanged)
   Q_PROPERTY(QVariant color READ color NOTIFY appearanceChanged)
   Q_PROPERTY(QVariant notificationMinutes READ notificationMinutes NOTIFY notificationMinutesChanged)
+  // The recurrence: what the recurrence section redraws on (the interval and the count have their own
+  // signals, since their fields keep their own text).
+  Q_PROPERTY(int customUnit READ customUnit NOTIFY recurrenceChanged)
+  Q_PROPERTY(QVariantList repeatDays READ repeatDays NOTIFY recurrenceChanged)
+  Q_PROPERTY(QVariant repeatEndDate READ repeatEndDate NOTIFY recurrenceChanged)
+  Q_PROPERTY(QVariant monthlyPattern READ monthlyPattern NOTIFY recurrenceChanged)
+  Q_PROPERTY(QVariant weekOfMonth READ weekOfMonth NOTIFY recurrenceChanged)
+  Q_PROPERTY(int endMode READ endMode NOTIFY recurrenceChanged)
+  Q_PROPERTY(int repeatInterval READ repeatInterval NOTIFY repeatIntervalChanged)
+  Q_PROPERTY(QVariant repeatCount READ repeatCount NOTIFY repeatCountChanged)
+  // The three display flags, one value.
+  Q_PROPERTY(bool showOnTimeline READ showOnTimeline NOTIFY displayChanged)
+  Q_PROPERTY(bool showInList READ showInList NOTIFY displayChanged)
+  Q_PROPERTY(bool showInCategories READ showInCategories NOTIFY displayChanged)
+  // The link lists; the parent is undefined when none.
+  Q_PROPERTY(QStringList tagIds READ tagIds NOTIFY linksChanged)
+  Q_PROPERTY(QStringList knowledgeItemIds READ knowledgeItemIds NOTIFY linksChanged)
+  Q_PROPERTY(QVariant parentId READ parentId NOTIFY linksChanged)
+  Q_PROPERTY(QStringList relatedIds READ relatedIds NOTIFY linksChanged)
 
  public:
   explicit ActivityDetailFormModel(QObject* parent = nullptr);
@@ -50,6 +71,21 @@ class ActivityDetailFormModel : public QObject {
   QString iconName() const;
   QVariant color() const;
   QVariant notificationMinutes() const;
+  int customUnit() const { return int(state_.customUnit); }
+  QVariantList repeatDays() const;
+  QVariant repeatEndDate() const;
+  QVariant monthlyPattern() const;
+  QVariant weekOfMonth() const;
+  int endMode() const { return int(state_.endMode); }
+  int repeatInterval() const { return int(state_.repeatInterval); }
+  QVariant repeatCount() const;
+  bool showOnTimeline() const { return state_.showOnTimeline; }
+  bool showInList() const { return state_.showInList; }
+  bool showInCategories() const { return state_.showInCategories; }
+  QStringList tagIds() const { return state_.selectedTagIds; }
+  QStringList knowledgeItemIds() const { return state_.selectedKnowledgeItemIds; }
+  QVariant parentId() const;
+  QStringList relatedIds() const { return state_.relatedActivityIds; }
 
   Q_INVOKABLE void selectStatus(int status);
   Q_INVOKABLE void selectType(int type);
@@ -68,6 +104,44 @@ class ActivityDetailFormModel : public QObject {
   Q_INVOKABLE void selectColor(const QVariant& color);
   Q_INVOKABLE void setNotificationMinutes(const QVariant& minutes);
 
+  Q_INVOKABLE void setRepeatInterval(int interval);
+  Q_INVOKABLE void setCustomUnit(int unit);
+  Q_INVOKABLE void toggleRepeatDay(int day);
+  Q_INVOKABLE void setMonthlyPattern(int pattern);
+  // 1 to 4, or -1 for the last week.
+  Q_INVOKABLE void setWeekOfMonth(int week);
+  Q_INVOKABLE void setEndMode(int mode);
+  Q_INVOKABLE void setRepeatEndDate(const QVariant& date);
+  Q_INVOKABLE void clearRepeatEndDate();
+  Q_INVOKABLE void setRepeatCount(const QVariant& count);
+  // The step buttons: the clamped value, set and given back.
+  Q_INVOKABLE int stepRepeatInterval(int delta);
+  Q_INVOKABLE int stepRepeatCount(int delta);
+  // The end mode set; gives the count the field shows afterwards, or undefined when it keeps its text.
+  Q_INVOKABLE QVariant changeEndMode(int mode);
+  // The end date picker's { first, initial, last } days, as local midnights.
+  Q_INVOKABLE QVariantMap endDatePickerDates() const;
+  // The recurrence controls shown now: { unitSelector, interval, weekdays, monthlyPattern, daysOfMonth,
+  // weekOfMonth, endBlock }.
+  Q_INVOKABLE QVariantMap shownControls() const;
+  Q_INVOKABLE QString intervalUnitLabel(bool russian) const;
+
+  Q_INVOKABLE void setShowOnTimeline(bool value);
+  Q_INVOKABLE void setShowInList(bool value);
+  Q_INVOKABLE void setShowInCategories(bool value);
+
+  Q_INVOKABLE void setSelectedTagIds(const QStringList& ids);
+  Q_INVOKABLE void removeTag(const QString& id);
+  Q_INVOKABLE void setSelectedKnowledgeItemIds(const QStringList& ids);
+  Q_INVOKABLE void removeKnowledgeItem(const QString& id);
+  // An id, or undefined or empty for none.
+  Q_INVOKABLE void setParentActivity(const QVariant& id);
+  Q_INVOKABLE void addRelatedActivity(const QString& id);
+  Q_INVOKABLE void removeRelatedActivity(const QString& id);
+
+  // The clock the end date picker counts "now" from; the system's by default.
+  void setClock(std::shared_ptr<const Clock> clock) { clock_ = std::move(clock); }
+
  Q_SIGNALS:
   void statusChanged();
   void typeChanged();
@@ -79,6 +153,11 @@ class ActivityDetailFormModel : public QObject {
   // The icon or the colour.
   void appearanceChanged();
   void notificationMinutesChanged();
+  void recurrenceChanged();
+  void repeatIntervalChanged();
+  void repeatCountChanged();
+  void displayChanged();
+  void linksChanged();
 
  private:
   void apply(const ActivityDetailFormState& next);
@@ -86,6 +165,7 @@ class ActivityDetailFormModel : public QObject {
   std::shared_ptr<ActivityDetailFormCubit> cubit_;
   ActivityDetailFormState state_;
   StreamSubscription subscription_;
+  std::shared_ptr<const Clock> clock_ = std::make_shared<SystemClock>();
 };
 
 }  // namespace quelta

@@ -2,6 +2,8 @@
 
 #include "shared/widgets/view_utils.h"
 
+#include <algorithm>
+
 namespace quelta {
 
 void SegmentedDigitsController::setSegments(const QList<int>& segments) {
@@ -31,6 +33,35 @@ void SegmentedDigitsController::editFromField(const TextEditingValue& fieldValue
     return;
   }
   setValue(TextEditingValue::collapsedAt(formatted, int(formatted.size())));
+}
+
+namespace {
+
+QString digitsOf(const QString& text) {
+  QString digits;
+  for (const QChar c : text) {
+    if (c >= u'0' && c <= u'9')
+      digits.append(c);
+  }
+  return digits;
+}
+
+}  // namespace
+
+void DigitsOnlyController::reset(const QString& text) {
+  const QString digits = digitsOf(text);
+  setValue(TextEditingValue::collapsedAt(digits, int(digits.size())));
+}
+
+void DigitsOnlyController::editFromField(const TextEditingValue& fieldValue) {
+  const QString digits = digitsOf(fieldValue.text);
+  if (digits == fieldValue.text) {
+    setValue(fieldValue);
+    return;
+  }
+  // The caret keeps its place among the digits that were before it.
+  const int caret = int(digitsOf(fieldValue.text.left(std::max(0, fieldValue.selectionExtent))).size());
+  setValue(TextEditingValue::collapsedAt(digits, caret));
 }
 
 }  // namespace quelta

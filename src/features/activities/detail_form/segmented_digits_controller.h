@@ -36,4 +36,18 @@ class SegmentedDigitsController : public TextEditingController {
   QString separator_;
 };
 
+// The controller of a stepper's number field: only digits get in; anything else typed or pasted is
+// dropped, the caret after the last digit kept.
+class DigitsOnlyController : public TextEditingController {
+  Q_OBJECT
+  QML_ELEMENT
+
+ public:
+  explicit DigitsOnlyController(QObject* parent = nullptr) : TextEditingController(parent) {}
+
+  // Replaces the text (its digits), caret at its end.
+  Q_INVOKABLE void reset(const QString& text);
+  void editFromField(const TextEditingValue& fieldValue) override;
+};
+
 }  // namespace quelta

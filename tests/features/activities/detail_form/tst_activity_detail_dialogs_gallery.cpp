@@ -1,6 +1,7 @@
 #include "features/activities/detail_form/activity_date_time_pickers.h"
 #include "features/activities/detail_form/activity_detail_dialogs.h"
 #include "form_fixture.h"
+#include "host_fixture.h"
 #include "shared/theme/theme_controller.h"
 #include "support/themed_view.h"
 
@@ -12,6 +13,8 @@
 Q_IMPORT_QML_PLUGIN(Quelta_PickersPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_TextInputPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_ActivityDetailPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_TimelinePlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_ActivitiesPlugin)
 
 using namespace quelta;
 using namespace Qt::StringLiterals;
@@ -224,9 +227,91 @@ class TestActivityDetailDialogsGallery : public QObject {
     fieldsWindow_.reset();
   }
 
+  // The whole form through its host: a new activity, and an edited recurring activity with links,
+  // narrow and wide, light and dark.
+  void wholeForm_data() { fields_data(); }
+  void wholeForm() {
+    QFETCH(QString, name);
+    QFETCH(ThemeController::Mode, mode);
+    QFETCH(int, width);
+    window_.close();
+    if (!formWindow_) {
+      formWindow_ = std::make_unique<test::ThemedWindow>();
+      const QString failure = formWindow_->show(QStringLiteral(FORM_GALLERY_QML));
+      QVERIFY2(failure.isEmpty(), qPrintable(failure));
+      formWindow_->view().setResizeMode(QQuickView::SizeRootObjectToView);
+    }
+    QQuickView& view = formWindow_->view();
+    view.engine()->setUiLanguage(u"en_US"_s);
+    formWindow_->setTheme(mode, ThemeController::Variant::Gray);
+    view.resize(width, width > 1000 ? 860 : 1600);
+    QTRY_COMPARE(view.width(), width);
+    QQuickItem* root = view.rootObject();
+    auto* hosts = new testing::HostFixture(root);
+    hosts->load({QVariantMap{{u"id"_s, u"run"_s},
+                             {u"title"_s, u"Morning run"_s},
+                             {u"day"_s, QDateTime(QDate(2026, 1, 5), QTime(0, 0))},
+                             {u"periodicity"_s, 4},
+                             {u"related"_s, QStringList{u"buy"_s}},
+                             {u"tags"_s, QStringList{u"t1"_s}}},
+                 QVariantMap{{u"id"_s, u"shoes"_s},
+                             {u"title"_s, u"Clean the running shoes"_s},
+                             {u"day"_s, QDateTime(QDate(2026, 5, 4), QTime(0, 0))},
+                             {u"parent"_s, u"run"_s},
+                             {u"time"_s, QDateTime(QDate(2026, 5, 4), QTime(18, 30))}},
+                 QVariantMap{{u"id"_s, u"buy"_s},
+                             {u"title"_s, u"Buy a water bottle"_s},
+                             {u"day"_s, QDateTime(QDate(2026, 5, 4), QTime(0, 0))}},
+                 QVariantMap{{u"id"_s, u"plan"_s}, {u"title"_s, u"Training plan"_s}}});
+    QTest::qWait(50);
+    root->setProperty("feed", QVariant::fromValue<QObject*>(hosts->feed()));
+    root->setProperty("tags", QVariantList{QVariantMap{{u"id"_s, u"t1"_s},
+                                                       {u"name"_s, u"Health"_s},
+                                                       {u"iconName"_s, u"favorite_rounded"_s},
+                                                       {u"color"_s, QColor(0x4c, 0xaf, 0x50)}}});
+    root->setProperty("pages",
+                      QVariantList{QVariantMap{{u"id"_s, u"p1"_s}, {u"title"_s, u"Running notes"_s}}});
+
+    const QString dir = QStringLiteral(SCREENSHOT_DIR);
+    auto shoot = [&](const QString& shot) {
+      QTest::qWait(900);
+      const QImage image = view.grabWindow();
+      QVERIFY(!image.isNull());
+      QVERIFY(test::saveScreenshot(image, dir, u"activity-form-"_s + shot + u'-' + name));
+    };
+
+    root->setProperty("options",
+                      QVariantMap{{u"initialDueDate"_s, QDateTime(QDate(2026, 5, 4), QTime(9, 0))}});
+    QTRY_VERIFY(root->property("host").value<QObject*>());
+    shoot(u"new"_s);
+
+    root->setProperty("options", QVariant());
+    QTest::qWait(50);
+    const QVariant run = QVariant::fromValue(hosts->activity(u"run"_s));
+    root->setProperty("options",
+                      QVariantMap{{u"activity"_s, run},
+                                  {u"day"_s, QDateTime(QDate(2026, 5, 4), QTime(0, 0))},
+                                  {u"initialDueDate"_s, QDateTime(QDate(2026, 5, 4), QTime(0, 0))}});
+    QTRY_VERIFY(root->property("host").value<QObject*>());
+    QObject* host = root->property("host").value<QObject*>();
+    QTRY_VERIFY(host->property("formHost").value<QObject*>()->property("started").toBool());
+    auto* form =
+        host->property("formHost").value<QObject*>()->property("form").value<ActivityDetailFormModel*>();
+    QVERIFY(form);
+    form->toggleRepeatDay(1);
+    form->toggleRepeatDay(3);
+    form->setSelectedKnowledgeItemIds({u"p1"_s});
+    form->setEndMode(int(ActivityDetailEndMode::afterCount));
+    form->setParentActivity(u"plan"_s);
+    shoot(u"recurring"_s);
+    root->setProperty("options", QVariant());
+    QTest::qWait(50);
+  }
+
  private:
   test::ThemedWindow window_;
   std::unique_ptr<test::ThemedWindow> fieldsWindow_;
+  std::unique_ptr<test::ThemedWindow> formWindow_;
   testing::FormFixture fixture_;
   QString currentShot_;
 };

@@ -1,4 +1,5 @@
 #include "form_fixture.h"
+#include "host_fixture.h"
 #include "shared/theme/icons.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -12,6 +13,8 @@ Q_IMPORT_QML_PLUGIN(Quelta_NavigationPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_PickersPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_TextInputPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_ActivityDetailPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_TimelinePlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_ActivitiesPlugin)
 
 class Setup : public QObject {
   Q_OBJECT
@@ -25,10 +28,13 @@ class Setup : public QObject {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     // Forms for the field tests, each over the real state holders.
     qmlRegisterSingletonInstance("Quelta.Testing", 1, 0, "FormFixture", &fixture_);
+    // Form hosts over the real activities state holder and feed.
+    qmlRegisterSingletonInstance("Quelta.Testing", 1, 0, "HostFixtures", &hosts_);
   }
 
  private:
   quelta::testing::FormFixture fixture_;
+  quelta::testing::HostFixtures hosts_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_activity_detail_views, Setup)

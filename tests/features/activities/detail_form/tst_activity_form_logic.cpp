@@ -2,6 +2,8 @@
 #include "features/activities/detail_form/activity_detail_form_initial_state.h"
 #include "features/activities/detail_form/activity_detail_form_state.h"
 #include "features/activities/detail_form/activity_form_mapper.h"
+#include "features/activities/detail_form/activity_link_rules.h"
+#include "features/activities/detail_form/activity_recurrence_rules.h"
 #include "features/activities/detail_form/picker_anchor.h"
 #include "features/activities/detail_form/picker_result.h"
 #include "features/activities/domain/activity_recurrence.h"
@@ -82,6 +84,11 @@ Q_DECLARE_METATYPE(std::optional<quelta::CalendarDate>)
 Q_DECLARE_METATYPE(std::optional<quelta::TimeOfDay>)
 Q_DECLARE_METATYPE(std::optional<qint64>)
 Q_DECLARE_METATYPE(quelta::ActivityDetailFieldRules::EnumPicker)
+Q_DECLARE_METATYPE(quelta::ActivityPeriodicity)
+Q_DECLARE_METATYPE(quelta::ActivityDetailCustomUnit)
+Q_DECLARE_METATYPE(std::optional<quelta::MonthlyPattern>)
+Q_DECLARE_METATYPE(quelta::ActivityRecurrenceRules::RecurrenceControls)
+Q_DECLARE_METATYPE(QList<quelta::Activity>)
 
 class TestActivityFormLogic : public QObject {
   Q_OBJECT
@@ -878,6 +885,278 @@ class TestActivityFormLogic : public QObject {
     QCOMPARE(valueLook(EnumPicker::priority, int(ActivityPriority::low), true).label, u"Базовые"_s);
     QCOMPARE(rowLook(EnumPicker::priority, int(ActivityPriority::high), false),
              (ValueLook{u"Priority"_s, u"flag_outlined"_s, u"priorityHigh"_s}));
+  }
+
+  void intervalUnitLabel_data() {
+    QTest::addColumn<ActivityPeriodicity>("periodicity");
+    QTest::addColumn<ActivityDetailCustomUnit>("unit");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("russian");
+    using P = ActivityPeriodicity;
+    using U = ActivityDetailCustomUnit;
+    QTest::newRow("custom days") << P::custom << U::days << u"d."_s << u"дн."_s;
+    QTest::newRow("custom weeks") << P::custom << U::weeks << u"wk."_s << u"нед."_s;
+    QTest::newRow("custom months") << P::custom << U::months << u"mo."_s << u"мес."_s;
+    for (const U unit : {U::days, U::weeks, U::months}) {
+      const QByteArray u = QByteArray::number(int(unit));
+      QTest::newRow("daily " + u) << P::daily << unit << u"d."_s << u"дн."_s;
+      QTest::newRow("weekly " + u) << P::weekly << unit << u"wk."_s << u"нед."_s;
+      QTest::newRow("monthly " + u) << P::monthly << unit << u"mo."_s << u"мес."_s;
+      QTest::newRow("yearly " + u) << P::yearly << unit << u"years"_s << u"лет"_s;
+      QTest::newRow("none " + u) << P::none << unit << QString() << QString();
+      QTest::newRow("weekdays " + u) << P::weekdays << unit << QString() << QString();
+      QTest::newRow("weekends " + u) << P::weekends << unit << QString() << QString();
+    }
+  }
+  void intervalUnitLabel() {
+    QFETCH(ActivityPeriodicity, periodicity);
+    QFETCH(ActivityDetailCustomUnit, unit);
+    QFETCH(QString, english);
+    QFETCH(QString, russian);
+    QCOMPARE(ActivityRecurrenceRules::resolveIntervalUnitLabel(unit, periodicity, false), english);
+    QCOMPARE(ActivityRecurrenceRules::resolveIntervalUnitLabel(unit, periodicity, true), russian);
+  }
+
+  void shownControls_data() {
+    using C = ActivityRecurrenceRules::RecurrenceControls;
+    using P = ActivityPeriodicity;
+    using U = ActivityDetailCustomUnit;
+    QTest::addColumn<ActivityPeriodicity>("periodicity");
+    QTest::addColumn<ActivityDetailCustomUnit>("unit");
+    QTest::addColumn<std::optional<MonthlyPattern>>("pattern");
+    QTest::addColumn<C>("shown");
+    const std::optional<MonthlyPattern> none;
+    QTest::newRow("none") << P::none << U::weeks << none << C{};
+    QTest::newRow("daily") << P::daily << U::weeks << none << C{.interval = true, .endBlock = true};
+    QTest::newRow("weekdays") << P::weekdays << U::weeks << none << C{.interval = true, .endBlock = true};
+    QTest::newRow("weekends") << P::weekends << U::weeks << none << C{.interval = true, .endBlock = true};
+    QTest::newRow("weekly") << P::weekly << U::days << none
+                            << C{.interval = true, .weekdays = true, .endBlock = true};
+    QTest::newRow("yearly") << P::yearly << U::weeks << none << C{.interval = true, .endBlock = true};
+    QTest::newRow("monthly, no pattern")
+        << P::monthly << U::weeks << none
+        << C{.interval = true, .monthlyPattern = true, .daysOfMonth = true, .endBlock = true};
+    QTest::newRow("monthly, week of month")
+        << P::monthly << U::weeks << std::optional(MonthlyPattern::weekOfMonth)
+        << C{.interval = true, .monthlyPattern = true, .weekOfMonth = true, .endBlock = true};
+    QTest::newRow("monthly, last day")
+        << P::monthly << U::weeks << std::optional(MonthlyPattern::lastDayOfMonth)
+        << C{.interval = true, .monthlyPattern = true, .endBlock = true};
+    QTest::newRow("custom weeks") << P::custom << U::weeks << none
+                                  << C{.unitSelector = true,
+                                       .interval = true,
+                                       .weekdays = true,
+                                       .endBlock = true};
+    QTest::newRow("custom days") << P::custom << U::days << none
+                                 << C{.unitSelector = true, .interval = true, .endBlock = true};
+    QTest::newRow("custom months") << P::custom << U::months << none
+                                   << C{.unitSelector = true, .interval = true, .endBlock = true};
+  }
+  void shownControls() {
+    QFETCH(ActivityPeriodicity, periodicity);
+    QFETCH(ActivityDetailCustomUnit, unit);
+    QFETCH(std::optional<MonthlyPattern>, pattern);
+    QFETCH(ActivityRecurrenceRules::RecurrenceControls, shown);
+    QVERIFY(ActivityRecurrenceRules::shownControls(periodicity, unit, pattern) == shown);
+  }
+
+  // The step buttons clamp; a typed value beyond the bounds is kept until a step brings it back.
+  void steps() {
+    using namespace ActivityRecurrenceRules;
+    QCOMPARE(steppedInterval(99, 1), 99);
+    QCOMPARE(steppedInterval(1, -1), 1);
+    QCOMPARE(steppedInterval(150, 1), 99);
+    QCOMPARE(steppedInterval(150, -1), 99);
+    QCOMPARE(steppedInterval(4, 1), 5);
+    QCOMPARE(steppedCount(999, 1), 999);
+    QCOMPARE(steppedCount(1, -1), 1);
+    QCOMPARE(steppedCount(std::nullopt, 1), 11);
+    QCOMPARE(steppedCount(std::nullopt, -1), 9);
+    QCOMPARE(stepperValue(u"12"_s), std::optional<qint64>(12));
+    QCOMPARE(stepperValue(u"0"_s), std::nullopt);
+    QCOMPARE(stepperValue(QString()), std::nullopt);
+    QCOMPARE(stepperValue(u"-3"_s), std::nullopt);
+  }
+
+  void endDatePicker_data() {
+    QTest::addColumn<std::optional<CalendarDate>>("due");
+    QTest::addColumn<std::optional<CalendarDate>>("end");
+    QTest::addColumn<CalendarDate>("first");
+    QTest::addColumn<CalendarDate>("initial");
+    const std::optional<CalendarDate> none;
+    QTest::newRow("no start, no end: 30 days on, from today")
+        << none << none << kToday << CalendarDate(2024, 3, 31);
+    QTest::newRow("start 2 months ahead: the start") << std::optional(CalendarDate(2024, 5, 1)) << none
+                                                     << CalendarDate(2024, 5, 1) << CalendarDate(2024, 5, 1);
+    QTest::newRow("end before the start: the start")
+        << std::optional(CalendarDate(2024, 5, 1)) << std::optional(CalendarDate(2024, 4, 2))
+        << CalendarDate(2024, 5, 1) << CalendarDate(2024, 5, 1);
+    QTest::newRow("end after the start: the end")
+        << std::optional(CalendarDate(2024, 2, 1)) << std::optional(CalendarDate(2024, 7, 9))
+        << CalendarDate(2024, 2, 1) << CalendarDate(2024, 7, 9);
+  }
+  void endDatePicker() {
+    QFETCH(std::optional<CalendarDate>, due);
+    QFETCH(std::optional<CalendarDate>, end);
+    QFETCH(CalendarDate, first);
+    QFETCH(CalendarDate, initial);
+    const auto dates = ActivityRecurrenceRules::endDatePickerDates(due, end, kNow);
+    QCOMPARE(dates.first, first);
+    QCOMPARE(dates.initial, initial);
+    QCOMPARE(dates.last, CalendarDate(2100, 1, 1));
+  }
+
+  void endDateText() {
+    QCOMPARE(ActivityRecurrenceRules::endDateText(CalendarDate(2031, 3, 5), false), u"Until 5 Mar 2031"_s);
+    QCOMPARE(ActivityRecurrenceRules::endDateText(std::nullopt, false), u"Select date"_s);
+    QCOMPARE(ActivityRecurrenceRules::endDateText(std::nullopt, true), u"Выберите дату"_s);
+    QVERIFY(ActivityRecurrenceRules::endDateText(CalendarDate(2031, 3, 5), true).startsWith(u"До 5 "_s));
+  }
+
+  void wouldCreateCycle_data() {
+    QTest::addColumn<QList<Activity>>("activities");
+    QTest::addColumn<QString>("child");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<bool>("loop");
+    auto a = [](const QString& id, const QString& parent = QString()) {
+      Activity x;
+      x.id = id;
+      if (!parent.isEmpty())
+        x.parentActivityId = parent;
+      return x;
+    };
+    // c's parent is b, b's parent is a.
+    const QList<Activity> chain{a(u"a"_s), a(u"b"_s, u"a"_s), a(u"c"_s, u"b"_s)};
+    QTest::newRow("own parent") << chain << u"a"_s << u"a"_s << true;
+    QTest::newRow("grandchild as parent of the grandparent") << chain << u"a"_s << u"c"_s << true;
+    QTest::newRow("child as parent") << chain << u"b"_s << u"c"_s << true;
+    QTest::newRow("sideways") << chain << u"c"_s << u"a"_s << false;
+    QTest::newRow("missing parent") << chain << u"a"_s << u"zz"_s << false;
+    QTest::newRow("chain through an unknown id")
+        << QList<Activity>{a(u"a"_s), a(u"b"_s, u"gone"_s)} << u"a"_s << u"b"_s << false;
+    // x and y point at each other; linking from outside them stops at the loop and allows it.
+    QTest::newRow("loop elsewhere") << QList<Activity>{a(u"me"_s), a(u"x"_s, u"y"_s), a(u"y"_s, u"x"_s)}
+                                    << u"me"_s << u"x"_s << false;
+    QTest::newRow("empty parent id") << QList<Activity>{a(u"a"_s),
+                                                        [&] {
+                                                          Activity x = a(u"b"_s);
+                                                          x.parentActivityId = QString();
+                                                          return x;
+                                                        }()}
+                                     << u"a"_s << u"b"_s << false;
+  }
+  void wouldCreateCycle() {
+    QFETCH(QList<Activity>, activities);
+    QFETCH(QString, child);
+    QFETCH(QString, parent);
+    QFETCH(bool, loop);
+    QCOMPARE(ActivityLinkRules::wouldCreateCycle(activities, child, parent), loop);
+  }
+
+  void mergedTags() {
+    QCOMPARE(ActivityLinkRules::mergedTagIds({u"A"_s, u"B"_s}, {u"B"_s, u"C"_s}),
+             (QStringList{u"A"_s, u"B"_s, u"C"_s}));
+    QCOMPARE(ActivityLinkRules::mergedTagIds({}, {u"C"_s, u"C"_s}), QStringList{u"C"_s});
+    QCOMPARE(ActivityLinkRules::inHolderOrder({u"t1"_s, u"t2"_s, u"t3"_s}, {u"t3"_s, u"t1"_s, u"gone"_s}),
+             (QStringList{u"t1"_s, u"t3"_s}));
+  }
+
+  // The host offers the other live activities of the day; the picker drops the finished ones and tells
+  // which link kinds are left.
+  void linkCandidates() {
+    auto a = [](const QString& id, ActivityStatus status = ActivityStatus::notStarted) {
+      Activity x;
+      x.id = id;
+      x.title = id;
+      x.status = status;
+      x.dueDate = CalendarDate(2024, 3, 1);
+      return x;
+    };
+    Activity deleted = a(u"deleted"_s);
+    deleted.isDeleted = true;
+    Activity otherDay = a(u"later"_s);
+    otherDay.dueDate = CalendarDate(2024, 3, 9);
+    const QList<Activity> all{a(u"me"_s),
+                              a(u"open"_s),
+                              deleted,
+                              otherDay,
+                              a(u"done"_s, ActivityStatus::completed),
+                              a(u"off"_s, ActivityStatus::cancelled),
+                              a(u"busy"_s, ActivityStatus::inProgress)};
+    auto ids = [](const QList<Activity>& list) {
+      QStringList out;
+      for (const Activity& x : list)
+        out.append(x.id);
+      return out;
+    };
+    const QList<Activity> onDay = ActivityLinkRules::linkCandidates(all, u"me"_s, kNow);
+    QCOMPARE(ids(onDay), (QStringList{u"open"_s, u"done"_s, u"off"_s, u"busy"_s}));
+    QCOMPARE(ids(ActivityLinkRules::linkCandidates(all, QString(), std::nullopt)),
+             (QStringList{u"me"_s, u"open"_s, u"later"_s, u"done"_s, u"off"_s, u"busy"_s}));
+    QCOMPARE(ids(ActivityLinkRules::pickerCandidates(onDay)), (QStringList{u"open"_s, u"busy"_s}));
+    QCOMPARE(ids(ActivityLinkRules::searched(onDay, u"  OP "_s)), QStringList{u"open"_s});
+
+    using F = ActivityLinkRules::LinkFlags;
+    const std::optional<QString> parent = u"p"_s;
+    QVERIFY((ActivityLinkRules::linkFlags(u"x"_s, parent, {u"r"_s}) == F{false, true, true}));
+    QVERIFY((ActivityLinkRules::linkFlags(u"p"_s, parent, {u"r"_s}) == F{true, false, true}));
+    QVERIFY((ActivityLinkRules::linkFlags(u"r"_s, parent, {u"r"_s}) == F{true, true, false}));
+    QVERIFY((ActivityLinkRules::linkFlags(u"r"_s, std::nullopt, {}) == F{false, true, true}));
+  }
+
+  // Only what is open on the form's day is listed: completed, removed, unscheduled and out-of-range
+  // occurrences drop out; the desktop lists children, parent, related, the compact form related,
+  // children, parent.
+  void linkedActivities() {
+    const CalendarDate day(2024, 3, 4);
+    auto one = [&](const QString& id) {
+      Activity x;
+      x.id = id;
+      x.title = id;
+      x.dueDate = day;
+      return x;
+    };
+    Activity childOpen = one(u"child"_s);
+    childOpen.parentActivityId = u"me"_s;
+    Activity childDone = one(u"childDone"_s);
+    childDone.parentActivityId = u"me"_s;
+    childDone.status = ActivityStatus::completed;
+    Activity parent = series(u"parent"_s);
+    Activity related = one(u"related"_s);
+    Activity relatedElsewhere = one(u"relatedLater"_s);
+    relatedElsewhere.dueDate = day.addDays(3);
+    Activity relatedEnded = series(u"relatedEnded"_s);
+    relatedEnded.repeatEndDate = CalendarDate(2024, 2, 1);
+    Activity relatedRemoved = series(u"relatedRemoved"_s);
+    const QList<Activity> all{one(u"me"_s), childOpen,        childDone,    parent,
+                              related,      relatedElsewhere, relatedEnded, relatedRemoved};
+    ActivityException removed = row(u"x1"_s, u"relatedRemoved"_s, day);
+    removed.isDeleted = true;
+
+    ActivityLinkRules::LinkInputs in{
+        all,
+        ActivityExceptionIndex::of({removed}),
+        u"me"_s,
+        u"parent"_s,
+        {u"relatedRemoved"_s, u"related"_s, u"missing"_s, u"relatedLater"_s, u"relatedEnded"_s},
+        day};
+    auto ids = [](const QList<ActivityLinkRules::LinkedActivity>& list) {
+      QStringList out;
+      for (const auto& x : list)
+        out.append(x.activity.id);
+      return out;
+    };
+    QCOMPARE(ids(ActivityLinkRules::desktopLinkedActivities(in)),
+             (QStringList{u"child"_s, u"parent"_s, u"related"_s}));
+    QCOMPARE(ids(ActivityLinkRules::mobileLinkedActivities(in)),
+             (QStringList{u"related"_s, u"child"_s, u"parent"_s}));
+
+    // A new activity has no children; a parent done that day is not listed.
+    in.editedId = std::nullopt;
+    Activity parentDone = parent;
+    parentDone.completedDates = {day};
+    in.activities = {childOpen, parentDone, related};
+    QCOMPARE(ids(ActivityLinkRules::desktopLinkedActivities(in)), QStringList{u"related"_s});
   }
 
   // One tap-down serves one opening; a cleared result sets none, no answer keeps the field.

@@ -177,4 +177,59 @@ QtObject {
             title: title, initialTime: initialTime, changeCallback: onChanged ?? null })
         return body ? frame.showTypedSheet(context, body, onResult) : null
     }
+
+    // The activity link picker: the kit's link picker over the candidates that are neither completed nor
+    // cancelled; a row asks for the kind of link, and every kind chosen acts through its callback and
+    // closes the picker, while a cancelled question leaves it open with its search.
+    // `candidates`: [{ id, title, type, status }]; `handlers`: { child(id), parent(id), related(id) };
+    // `onClosed` runs once when the picker closes.
+    function showActivityLinkPickerSheet(context, candidates, parentId, relatedIds, handlers, onClosed) {
+        const ru = Qt.uiLanguage.startsWith("ru")
+        const body = frame.make("ActivityLinkPickerBody.qml", context, {
+            rows: ActivityDetailFields.linkPickerRows(candidates, parentId ?? "", relatedIds ?? []),
+            handlers: handlers, visible: false })
+        if (!body)
+            return null
+        body.visible = true
+        return PickerRoutes.showLinkPicker(context, body, () => {
+            body.destroy()
+            if (onClosed)
+                onClosed()
+        })
+    }
+
+    // Asks how `title` links: a dialog on wide windows, a sheet otherwise. `onResult` gets "related",
+    // "child", "parent" or undefined.
+    function chooseActivityLinkType(context, title, canBeRelated, canBeParent, onResult) {
+        const ru = Qt.uiLanguage.startsWith("ru")
+        if (frame.isWide(context)) {
+            const buttons = [{ name: "linkCancel", text: ru ? "Отмена" : "Cancel", value: undefined, danger: false }]
+            if (canBeRelated)
+                buttons.push({ name: "linkRelated", text: ru ? "Простая ↔" : "Simple ↔", value: "related", danger: false })
+            buttons.push({ name: "linkChild", text: ru ? "Дочерняя ↓" : "Child ↓", value: "child", danger: false })
+            if (canBeParent)
+                buttons.push({ name: "linkParent", text: ru ? "Родительская ↑" : "Parent ↑", value: "parent",
+                               danger: false })
+            return ActivityDetailDialogs.show(context, ru ? "Тип связи" : "Link type",
+                                              ru ? "Выберите тип связи с «" + title + "»"
+                                                 : "Select link type with \"" + title + "\"",
+                                              buttons, onResult)
+        }
+        const sheet = frame.make("ActivityLinkTypeSheet.qml", context, {
+            activityTitle: title, canBeRelated: canBeRelated, canBeParent: canBeParent, visible: false })
+        if (!sheet)
+            return null
+        const popup = PickerRoutes.make("PickerPopup.qml", context, { form: "bottomSheet", resultHandler: result => {
+            onResult(result)
+            sheet.destroy()
+        } })
+        if (!popup) {
+            sheet.destroy()
+            return null
+        }
+        sheet.visible = true
+        popup.body = sheet
+        popup.open()
+        return popup
+    }
 }

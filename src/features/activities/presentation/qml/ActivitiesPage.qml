@@ -18,6 +18,16 @@ Item {
     property var knowledgePages: []
     property var knowledgeUpdate: null
     property var knowledgeDelete: null
+    // Where a detail form opened from this page saves templates, and the account's time format.
+    property var templates: null
+    property string timeFormat: ""
+    // Open a tag's or a knowledge page's own page: (id) → nothing.
+    property var openTag: null
+    property var openPage: null
+    // What a detail form opened from inside this page links to and saves into.
+    readonly property var activityDetailInputs: ({ tags: page.tags, knowledgePages: page.knowledgePages,
+                                                   templates: page.templates, timeFormat: page.timeFormat,
+                                                   openTag: page.openTag, openPage: page.openPage })
     // Run when the compact header asks for the settings.
     property var settingsRequested: null
     property Component mobileShell: mobileStandIn

@@ -5,7 +5,8 @@ import Quelta.Shared
 import Quelta.Activities
 
 // The detail form as a full page, with automatic saving off. Closing it pops it off its stack; the
-// opener's callback runs once, when the page leaves.
+// opener's callback runs once, when the page leaves. The form brings its own header, so the page's back
+// button shows only over another body.
 Rectangle {
     id: page
 
@@ -20,7 +21,14 @@ Rectangle {
     property var closedHandler: null
     property var result: undefined
     property bool reported: false
-    property Component body: standIn
+    property Component body: formHost
+    property var tags: []
+    property var knowledgePages: []
+    property var templates: null
+    property string timeFormat: ""
+    // Open a tag's or a knowledge page's own page: (id) → nothing.
+    property var openTag: null
+    property var openPage: null
 
     function close(value) {
         page.result = value
@@ -52,6 +60,7 @@ Rectangle {
 
     CircleIconButton {
         objectName: "detailBackButton"
+        visible: page.body !== formHost
         x: 16
         y: 12
         z: 1
@@ -61,8 +70,9 @@ Rectangle {
     }
 
     Loader {
+        id: bodyLoader
         anchors.fill: parent
-        anchors.topMargin: 60
+        anchors.topMargin: page.body === formHost ? 0 : 60
         sourceComponent: page.body
         onLoaded: {
             item.activity = Qt.binding(() => page.activity)
@@ -73,8 +83,22 @@ Rectangle {
             item.feed = Qt.binding(() => page.feed)
             item.autoSave = false
             item.closeAction = page.close
+            if ("tags" in item) {
+                item.waitForActivity = page.activityId !== ""
+                item.tags = Qt.binding(() => page.tags)
+                item.knowledgePages = Qt.binding(() => page.knowledgePages)
+                item.templates = Qt.binding(() => page.templates)
+                item.timeFormat = Qt.binding(() => page.timeFormat)
+                // Over the form in the same stack, so back comes to the form again.
+                item.openTagAction = tag => { if (page.openTag) page.openTag(tag.id) }
+                item.openPageAction = record => { if (page.openPage) page.openPage(record.id) }
+            }
         }
     }
+    // The system's back and the page's own pops leave without saving; the tab's title goes back.
+    QQC.StackView.onDeactivating: if (bodyLoader.item && bodyLoader.item.routeLeaving) bodyLoader.item.routeLeaving()
+
+    Component { id: formHost; ActivityDetailFormHost {} }
 
     Component { id: standIn; ActivityDetailStandIn {} }
 }

@@ -19,7 +19,19 @@ QtObject {
         return null
     }
 
-    // `options`: { activity, day, initialDueDate, initialType, navigator, seed, feed }, each optional.
+    // What the form links to and saves into, from the nearest view above `item` that offers it
+    // (`activityDetailInputs`: { tags, knowledgePages, templates, timeFormat, ... }).
+    function inputsOf(item) {
+        for (let at = item; at; at = at.parent) {
+            if (at.activityDetailInputs !== undefined && at.activityDetailInputs !== null)
+                return at.activityDetailInputs
+        }
+        return {}
+    }
+
+    // `options`: { activity, day, initialDueDate, initialType, navigator, seed, feed, tags, knowledgePages,
+    // templates, timeFormat, openTag, openPage }, each optional; the last six default to those of the view
+    // opened from (`openTag`/`openPage`: (id) → nothing).
     // `onClosed(result)` runs once, when the form is closed. Gives the route or page shown.
     function showActivityDetailOverlay(context, options, onClosed) {
         const opts = options || {}
@@ -36,6 +48,12 @@ QtObject {
             values.activity = opts.activity
         if (opts.seed !== undefined && opts.seed !== null)
             values.seed = opts.seed
+        const inputs = overlays.inputsOf(context)
+        for (const key of ["tags", "knowledgePages", "templates", "timeFormat", "openTag", "openPage"]) {
+            const value = opts[key] !== undefined ? opts[key] : inputs[key]
+            if (value !== undefined && value !== null)
+                values[key] = value
+        }
         if (ViewUtils.isDesktopOverlay(width)) {
             const area = navigator || (window ? window.contentItem : context)
             const russian = Qt.uiLanguage.startsWith("ru")
@@ -48,9 +66,17 @@ QtObject {
             if (!route)
                 return null
             if (route.pageItem) {
-                for (const key in values)
-                    route.pageItem[key] = values[key]
-                route.pageItem.closeAction = route.finish
+                const form = route.pageItem
+                for (const key in values) {
+                    if (key in form)
+                        form[key] = values[key]
+                }
+                form.closeAction = route.finish
+                // The panel covers the tab, so it is left (and saved) before the tag or page opens there.
+                if (values.openTag)
+                    form.openTagAction = tag => { form.leave(); values.openTag(tag.id) }
+                if (values.openPage)
+                    form.openPageAction = record => { form.leave(); values.openPage(record.id) }
             }
             route.open()
             return route
