@@ -17,19 +17,18 @@ Q_IMPORT_QML_PLUGIN(Quelta_ActivitiesPlugin)
 using namespace quelta;
 using namespace Qt::StringLiterals;
 
-// Pictures of the statistics screen, the year view and the month view in the light and dark themes, left
-// in the build folder for a person to look at.
+// Pictures of the statistics screen, the calendars, the lists and the compact day views in the light and
+// dark themes, left in the build folder for a person to look at. Each gallery file is shown in turn.
 class TestActivitiesGallery : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
   void initTestCase() {
     qmlRegisterType<test::FakeActivitiesFeed>("Quelta.ActivitiesTest", 1, 0, "FakeActivitiesFeed");
-    const QString failure = window_.show(QStringLiteral(ACTIVITIES_GALLERY_QML));
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
   }
 
   void renders_data() {
+    QTest::addColumn<QString>("gallery");
     QTest::addColumn<QString>("scene");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
@@ -41,20 +40,38 @@ class TestActivitiesGallery : public QObject {
         {u"mobileDays"_s, 400, 760},   {u"cards"_s, 900, 640},        {u"sheet"_s, 420, 720},
         {u"desktopList"_s, 1300, 560}, {u"mobileList"_s, 400, 640},   {u"mobileListOtherDay"_s, 400, 400},
         {u"pageList"_s, 1200, 700},    {u"pageList"_s, 400, 700}};
-    for (const auto& [scene, width, height] : scenes) {
-      for (const auto& [name, mode] : {std::pair(u"light"_s, ThemeController::Mode::Light),
-                                       std::pair(u"dark"_s, ThemeController::Mode::Dark)}) {
-        QTest::addRow("%s-%d-%s", qPrintable(scene), width, qPrintable(name))
-            << scene << width << height << mode;
+    const QList<std::tuple<QString, int, int>> compactScenes = {{u"column"_s, 400, 1100},
+                                                                {u"columnExpanded"_s, 400, 1100},
+                                                                {u"emptyNothingPlanned"_s, 400, 700},
+                                                                {u"emptyNoActivities"_s, 400, 700},
+                                                                {u"emptyCompleted"_s, 400, 700},
+                                                                {u"untimed"_s, 400, 400},
+                                                                {u"calendar"_s, 400, 760},
+                                                                {u"calendarAgenda"_s, 400, 760}};
+    for (const auto& [gallery, list] : {std::pair(QStringLiteral(ACTIVITIES_GALLERY_QML), scenes),
+                                        std::pair(QStringLiteral(COMPACT_GALLERY_QML), compactScenes)}) {
+      for (const auto& [scene, width, height] : list) {
+        for (const auto& [name, mode] : {std::pair(u"light"_s, ThemeController::Mode::Light),
+                                         std::pair(u"dark"_s, ThemeController::Mode::Dark)}) {
+          QTest::addRow("%s-%d-%s", qPrintable(scene), width, qPrintable(name))
+              << gallery << scene << width << height << mode;
+        }
       }
     }
   }
 
   void renders() {
+    QFETCH(QString, gallery);
     QFETCH(QString, scene);
     QFETCH(int, width);
     QFETCH(int, height);
     QFETCH(ThemeController::Mode, mode);
+    if (shown_ != gallery) {
+      window_.close();
+      const QString failure = window_.show(gallery);
+      QVERIFY2(failure.isEmpty(), qPrintable(failure));
+      shown_ = gallery;
+    }
     QQuickView& view = window_.view();
     window_.setTheme(mode, ThemeController::Variant::Gray);
     view.resize(width, height);
@@ -82,6 +99,7 @@ class TestActivitiesGallery : public QObject {
 
  private:
   test::ThemedWindow window_;
+  QString shown_;
 };
 
 QTEST_MAIN(TestActivitiesGallery)
