@@ -12,16 +12,12 @@
 #include "core/database/knowledge_dao.h"
 #include "features/knowledge_base/data/knowledge_repository_impl.h"
 #include "features/knowledge_base/models/block_serializer.h"
-#include "features/knowledge_base/models/column_container_block.h"
-#include "features/knowledge_base/models/divider_block.h"
-#include "features/knowledge_base/models/table_block.h"
-#include "features/knowledge_base/models/text_block.h"
-#include "features/knowledge_base/models/toggle_block.h"
 #include "features/knowledge_base/presentation/knowledge_editor_model.h"
 #include "features/knowledge_base/presentation/knowledge_pages.h"
 #include "features/knowledge_base/state/knowledge_bloc.h"
 #include "features/knowledge_base/usecases/knowledge_use_cases.h"
 #include "support/bench_run.h"
+#include "support/block_pages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,40 +46,6 @@ namespace {
 
 const QString kBigId = u"1700000000001"_s;
 const QString kSmallId = u"1700000000002"_s;
-
-BlockPtr textBlock(std::mt19937& random) {
-  static const TextBlockType types[] = {TextBlockType::paragraph,    TextBlockType::paragraph,
-                                        TextBlockType::heading2,     TextBlockType::bulletList,
-                                        TextBlockType::numberedList, TextBlockType::checkbox};
-  QString text = u"Quarterly planning notes and a few more words "_s + QString::number(random() % 100000);
-  TextMarks marks{{0, 9, TextMarkType::bold, std::nullopt},
-                  {14, 22, TextMarkType::link, u"https://example.org"_s}};
-  return std::make_shared<const TextBlock>(std::move(text), types[random() % 6], false, std::move(marks));
-}
-
-// About `count` blocks at every depth: paragraphs with marks, headings, lists, toggles with children,
-// tables and columns, ending in a paragraph.
-EditorDocument pageOf(int count) {
-  std::mt19937 random(7);
-  BlockList blocks;
-  int made = 0;
-  while (made < count) {
-    for (int i = 0; i < 12; ++i) {
-      blocks.append(textBlock(random));
-    }
-    blocks.append(std::make_shared<const ToggleBlock>(BlockList{textBlock(random), textBlock(random)}, true,
-                                                      u"Details"_s));
-    blocks.append(std::make_shared<const TableBlock>(QList<QStringList>{{u"a"_s, u"b"_s}, {u"c"_s, u"d"_s}},
-                                                     QList<double>{160, 160}));
-    blocks.append(std::make_shared<const ColumnContainerBlock>(
-        ColumnList{std::make_shared<const LayoutColumn>(BlockList{textBlock(random)}),
-                   std::make_shared<const LayoutColumn>(BlockList{textBlock(random)})}));
-    blocks.append(std::make_shared<const DividerBlock>());
-    made += 12 + 3 + 1 + 3 + 1;
-  }
-  blocks.append(std::make_shared<const TextBlock>(u"end"_s));
-  return EditorDocument(blocks);
-}
 
 KnowledgeItemModel pageRow(const QString& id, const QString& content) {
   KnowledgeItemModel row;
