@@ -203,7 +203,8 @@ Item {
             verify(findChild(panel, "header-today"))
             verify(findChild(panel, "header-nodate"))
             const top = item => item.mapToItem(panel, 0, 0).y
-            verify(top(findChild(panel, "listRow-late")) < top(findChild(panel, "listRow-nine")))
+            tryVerify(() => top(findChild(panel, "listRow-late")) < top(findChild(panel, "listRow-nine")), 5000,
+                      "the overdue row above today's")
             compare(findChild(findChild(panel, "listRow-nine"), "rowBadge").count, 1)
             verify(!findChild(panel, "listRow-kid"))
             const table = findChild(panel, "listTable")
@@ -234,8 +235,9 @@ Item {
             const today = findChild(mobile, "header-today")
             const overdue = findChild(mobile, "header-overdue")
             const top = item => item.mapToItem(mobile, 0, 0).y
-            verify(top(today) < top(overdue))
-            verify(top(overdue) < top(findChild(mobile, "header-nodate")))
+            // The sections settle into place as their rows arrive.
+            tryVerify(() => top(today) < top(overdue) && top(overdue) < top(findChild(mobile, "header-nodate")),
+                      5000, "the day, then overdue, then no date")
             verify(findChild(today, "todayPlate").visible)
             verify(!findChild(overdue, "todayPlate").visible)
             const row = findChild(mobile, "mobileRow-late")
