@@ -22,27 +22,15 @@ QString loopMessage(bool russian) {
                  : u"Can't set that as a parent — it would create a loop."_s;
 }
 
-QCoro::Task<std::optional<ActivitySeriesEditChoice>> askSeriesEdit(QPointer<QQuickItem> view) {
+// Shows one of the form's dialogs over `view` and answers its choice; none when the view is gone. The
+// dialogs object lives in the frame for the whole wait.
+template <typename Choice>
+QCoro::Task<std::optional<Choice>> ask(QPointer<QQuickItem> view,
+                                       QCoro::Task<std::optional<Choice>> (ActivityDetailDialogs::*show)()) {
   if (!view)
     co_return std::nullopt;
   auto dialogs = std::make_shared<ActivityDetailDialogs>(view.data());
-  auto asking = dialogs->showSeriesEditDialog();
-  co_return co_await asking;
-}
-
-QCoro::Task<std::optional<ActivityRecurringDeleteChoice>> askRecurringDelete(QPointer<QQuickItem> view) {
-  if (!view)
-    co_return std::nullopt;
-  auto dialogs = std::make_shared<ActivityDetailDialogs>(view.data());
-  auto asking = dialogs->showDeleteRecurringActivityDialog();
-  co_return co_await asking;
-}
-
-QCoro::Task<std::optional<bool>> askSimpleDelete(QPointer<QQuickItem> view) {
-  if (!view)
-    co_return std::nullopt;
-  auto dialogs = std::make_shared<ActivityDetailDialogs>(view.data());
-  auto asking = dialogs->showDeleteSimpleActivityDialog();
+  auto asking = ((*dialogs).*show)();
   co_return co_await asking;
 }
 
@@ -164,7 +152,9 @@ void ActivityDetailHost::start() {
 
 ActivityDetailFormCubit::SeriesEditPrompt ActivityDetailHost::seriesPrompt() {
   QPointer<ActivityDetailHost> self(this);
-  return [self] { return askSeriesEdit(self ? self->view_ : QPointer<QQuickItem>()); };
+  return [self] {
+    return ask(self ? self->view_ : QPointer<QQuickItem>(), &ActivityDetailDialogs::showSeriesEditDialog);
+  };
 }
 
 void ActivityDetailHost::trySave() {
@@ -214,8 +204,14 @@ QCoro::Task<void> ActivityDetailHost::runDelete() {
   QPointer<ActivityDetailHost> self(this);
   const std::shared_ptr<ActivityDetailFormCubit> cubit = cubit_;
   auto deleting = cubit->tryDeleteActivity(
-      [self] { return askRecurringDelete(self ? self->view_ : QPointer<QQuickItem>()); },
-      [self] { return askSimpleDelete(self ? self->view_ : QPointer<QQuickItem>()); });
+      [self] {
+        return ask(self ? self->view_ : QPointer<QQuickItem>(),
+                   &ActivityDetailDialogs::showDeleteRecurringActivityDialog);
+      },
+      [self] {
+        return ask(self ? self->view_ : QPointer<QQuickItem>(),
+                   &ActivityDetailDialogs::showDeleteSimpleActivityDialog);
+      });
   const bool deleted = co_await deleting;
   if (!self)
     co_return;
