@@ -139,4 +139,10 @@ BoxShadow ThemeController::selectionGlow(const QColor& color) const {
   return AppShadows::selectionGlow(color).constFirst();
 }
 
+TextStyle ThemeController::restyled(TextStyle style, int weight, const QColor& color) const {
+  style.weight = weight;
+  style.color = color;
+  return style;
+}
+
 }  // namespace quelta

@@ -73,6 +73,8 @@ class ThemeController : public QObject {
   Q_INVOKABLE double fadeOpacity(quelta::ThemeController::Fade level) const;
   Q_INVOKABLE QColor withAlpha(const QColor& color, double opacity) const;
   Q_INVOKABLE quelta::BoxShadow selectionGlow(const QColor& color) const;
+  // `style` with another weight and colour, for a label that differs from its text style only in those.
+  Q_INVOKABLE quelta::TextStyle restyled(quelta::TextStyle style, int weight, const QColor& color) const;
 
  Q_SIGNALS:
   void themeChanged();

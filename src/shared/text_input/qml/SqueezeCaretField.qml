@@ -139,7 +139,7 @@ Item {
             selectionColor: Theme.withAlpha(Theme.colors.accent, 0.3)
             selectedTextColor: root.style.color
             font.family: root.style.family
-            font.pixelSize: root.style.size
+            font.pixelSize: root.style.size * root.ThemeScope.effectiveTextScale
             font.weight: root.style.weight
             font.letterSpacing: root.style.letterSpacing
             // The squeezing caret is drawn by its own layer.

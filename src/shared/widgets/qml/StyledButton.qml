@@ -27,7 +27,7 @@ T.Button {
     bottomPadding: control.buttonStyle.paddingV
     spacing: 6
     font.family: control.buttonStyle.text.family
-    font.pixelSize: control.buttonStyle.text.size
+    font.pixelSize: control.buttonStyle.text.size * control.ThemeScope.effectiveTextScale
     font.weight: control.buttonStyle.text.weight
     font.letterSpacing: control.buttonStyle.text.letterSpacing
 
@@ -51,7 +51,8 @@ T.Button {
 
     background: Rectangle {
         implicitWidth: 64
-        implicitHeight: 40
+        // A compact scope takes 8 off the height.
+        implicitHeight: control.ThemeScope.effectiveCompact ? 32 : 40
         radius: control.buttonStyle.radius
         color: control.enabled ? control.buttonStyle.background : control.disabledBackground
         border.width: control.visualFocus ? 2 : control.buttonStyle.edgeWidth

@@ -19,7 +19,7 @@ T.CheckBox {
     padding: 4
     spacing: 10
     font.family: Theme.text.bodyLarge.family
-    font.pixelSize: Theme.text.bodyLarge.size
+    font.pixelSize: Theme.text.bodyLarge.size * ThemeScope.effectiveTextScale
     font.weight: Theme.text.bodyLarge.weight
 
     indicator: Rectangle {

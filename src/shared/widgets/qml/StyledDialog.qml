@@ -24,7 +24,7 @@ T.Dialog {
     topPadding: 12
     bottomPadding: 16
     font.family: Theme.text.bodyMedium.family
-    font.pixelSize: Theme.text.bodyMedium.size
+    font.pixelSize: Theme.text.bodyMedium.size * ThemeScope.effectiveTextScale
     font.weight: Theme.text.bodyMedium.weight
 
     enter: Transition {

@@ -18,7 +18,7 @@ T.Menu {
     margins: 8
     overlap: 1
     font.family: control.look.text.family
-    font.pixelSize: control.look.text.size
+    font.pixelSize: control.look.text.size * control.ThemeScope.effectiveTextScale
     font.weight: control.look.text.weight
     font.letterSpacing: control.look.text.letterSpacing
 

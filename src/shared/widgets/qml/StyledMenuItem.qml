@@ -22,7 +22,7 @@ T.MenuItem {
     bottomPadding: 9
     spacing: 10
     font.family: control.look.text.family
-    font.pixelSize: control.look.text.size
+    font.pixelSize: control.look.text.size * control.ThemeScope.effectiveTextScale
     font.weight: control.look.text.weight
     font.letterSpacing: control.look.text.letterSpacing
 

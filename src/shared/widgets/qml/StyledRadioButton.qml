@@ -20,7 +20,7 @@ T.RadioButton {
     padding: 4
     spacing: 10
     font.family: Theme.text.bodyLarge.family
-    font.pixelSize: Theme.text.bodyLarge.size
+    font.pixelSize: Theme.text.bodyLarge.size * ThemeScope.effectiveTextScale
     font.weight: Theme.text.bodyLarge.weight
 
     indicator: Rectangle {

@@ -9,7 +9,7 @@ Text {
 
     color: root.style.color
     font.family: root.style.family
-    font.pixelSize: root.style.size
+    font.pixelSize: root.style.size * root.ThemeScope.effectiveTextScale
     font.weight: root.style.weight
     font.letterSpacing: root.style.letterSpacing
     lineHeightMode: Text.ProportionalHeight

@@ -46,6 +46,7 @@ Item {
         height: 36
         anchors.verticalCenter: parent.verticalCenter
         label: root.russian ? "Готово" : "Done"
+        textStyle: Theme.restyled(Theme.text.bodyMedium, Font.Bold, Theme.colors.textPrimary)
         tapAction: () => { if (root.doneAction) root.doneAction() }
     }
     Row {

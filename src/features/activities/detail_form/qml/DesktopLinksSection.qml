@@ -25,9 +25,14 @@ Column {
     property var addPageAction: null
     property var openPageAction: null
     property var removePageAction: null
+    // The rows change in place, so a row keeps its hover and fade while the lists around it change.
+    readonly property KeyedRowList activityRowList: KeyedRowList { keyFields: ["id", "kind"]; rows: root.activityRows }
+    readonly property KeyedRowList tagRowList: KeyedRowList { rows: root.tags }
+    readonly property KeyedRowList pageRowList: KeyedRowList { rows: root.pages }
     readonly property bool russian: Qt.uiLanguage.startsWith("ru")
 
     objectName: "desktopLinksSection"
+
     spacing: 0
 
     component AddButton: InstantPressedFeedback {
@@ -51,21 +56,20 @@ Column {
         action: AddButton { objectName: "addActivityLink"; action: root.addActivityLinkAction }
     }
     Repeater {
-        model: root.activityRows
+        model: root.activityRowList
         delegate: DesktopActivityLinkedRow {
             id: linked
-            required property var modelData
+            required row
             width: root.width
-            row: linked.modelData
-            markIcon: linked.modelData.kind === "parent" ? "arrow_upward" : linked.modelData.kind === "related"
+            markIcon: linked.row.kind === "parent" ? "arrow_upward" : linked.row.kind === "related"
                                                           ? "link_rounded" : ""
-            markColor: linked.modelData.kind === "parent" ? Theme.colors.info : Theme.colors.textTertiary
-            toggleAction: () => { if (root.toggleCompleteAction) root.toggleCompleteAction(linked.modelData.id) }
+            markColor: linked.row.kind === "parent" ? Theme.colors.info : Theme.colors.textTertiary
+            toggleAction: () => { if (root.toggleCompleteAction) root.toggleCompleteAction(linked.row.id) }
             removeAction: () => {
-                const id = linked.modelData.id
-                if (linked.modelData.kind === "child" && root.removeChildAction)
+                const id = linked.row.id
+                if (linked.row.kind === "child" && root.removeChildAction)
                     root.removeChildAction(id)
-                else if (linked.modelData.kind === "parent" && root.clearParentAction)
+                else if (linked.row.kind === "parent" && root.clearParentAction)
                     root.clearParentAction()
                 else if (root.removeRelatedAction)
                     root.removeRelatedAction(id)
@@ -83,17 +87,17 @@ Column {
         width: root.width
         spacing: 8
         Repeater {
-            model: root.tags
+            model: root.tagRowList
             delegate: LinkedTile {
                 id: tagTile
-                required property var modelData
-                objectName: "tagTile_" + tagTile.modelData.id
-                label: tagTile.modelData.name ?? ""
-                iconName: ActivityDetailFields.iconGlyph(tagTile.modelData.iconName ?? "").name
-                          ? tagTile.modelData.iconName : "label_rounded"
-                iconColor: tagTile.modelData.color ? tagTile.modelData.color : Theme.colors.textSecondary
-                removeAction: () => { if (root.removeTagAction) root.removeTagAction(tagTile.modelData.id) }
-                tapAction: () => { if (root.openTagAction) root.openTagAction(tagTile.modelData) }
+                required property var row
+                objectName: "tagTile_" + tagTile.row.id
+                label: tagTile.row.name ?? ""
+                iconName: ActivityDetailFields.iconGlyph(tagTile.row.iconName ?? "").name
+                          ? tagTile.row.iconName : "label_rounded"
+                iconColor: tagTile.row.color ? tagTile.row.color : Theme.colors.textSecondary
+                removeAction: () => { if (root.removeTagAction) root.removeTagAction(tagTile.row.id) }
+                tapAction: () => { if (root.openTagAction) root.openTagAction(tagTile.row) }
             }
         }
     }
@@ -108,16 +112,16 @@ Column {
         width: root.width
         spacing: 8
         Repeater {
-            model: root.pages
+            model: root.pageRowList
             delegate: LinkedTile {
                 id: pageTile
-                required property var modelData
-                objectName: "pageTile_" + pageTile.modelData.id
-                label: pageTile.modelData.title ?? ""
-                iconName: ActivityDetailFields.iconGlyph(pageTile.modelData.iconName ?? "").name
-                          ? pageTile.modelData.iconName : "description_rounded"
-                removeAction: () => { if (root.removePageAction) root.removePageAction(pageTile.modelData.id) }
-                tapAction: () => { if (root.openPageAction) root.openPageAction(pageTile.modelData) }
+                required property var row
+                objectName: "pageTile_" + pageTile.row.id
+                label: pageTile.row.title ?? ""
+                iconName: ActivityDetailFields.iconGlyph(pageTile.row.iconName ?? "").name
+                          ? pageTile.row.iconName : "description_rounded"
+                removeAction: () => { if (root.removePageAction) root.removePageAction(pageTile.row.id) }
+                tapAction: () => { if (root.openPageAction) root.openPageAction(pageTile.row) }
             }
         }
     }

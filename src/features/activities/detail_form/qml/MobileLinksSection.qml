@@ -21,9 +21,14 @@ ActivityDetailFormGroup {
     property var addPageAction: null
     property var openPageAction: null
     property var removePageAction: null
+    // The rows change in place, so a row keeps its hover and fade while the lists around it change.
+    readonly property KeyedRowList activityRowList: KeyedRowList { keyFields: ["id", "kind"]; rows: root.activityRows }
+    readonly property KeyedRowList tagRowList: KeyedRowList { rows: root.tags }
+    readonly property KeyedRowList pageRowList: KeyedRowList { rows: root.pages }
     readonly property bool russian: Qt.uiLanguage.startsWith("ru")
 
     objectName: "mobileLinksSection"
+
     title: root.russian ? "Связи" : "Links"
 
     component HeaderRow: InstantPressedFeedback {
@@ -121,13 +126,13 @@ ActivityDetailFormGroup {
     Column {
         visible: root.tags.length > 0
         Repeater {
-            model: root.tags
+            model: root.tagRowList
             delegate: EntryRow {
                 id: tagRow
-                required property var modelData
-                objectName: "tagRow_" + tagRow.modelData.id
+                required property var row
+                objectName: "tagRow_" + tagRow.row.id
                 width: parent ? parent.width : 0
-                text: tagRow.modelData.name ?? ""
+                text: tagRow.row.name ?? ""
                 mark: Component {
                     Item {
                         Rectangle {
@@ -135,11 +140,11 @@ ActivityDetailFormGroup {
                             width: 10
                             height: 10
                             radius: 5
-                            color: tagRow.modelData.color ? tagRow.modelData.color : Theme.colors.textTertiary
+                            color: tagRow.row.color ? tagRow.row.color : Theme.colors.textTertiary
                         }
                     }
                 }
-                removeAction: () => { if (root.removeTagAction) root.removeTagAction(tagRow.modelData.id) }
+                removeAction: () => { if (root.removeTagAction) root.removeTagAction(tagRow.row.id) }
             }
         }
     }
@@ -152,18 +157,18 @@ ActivityDetailFormGroup {
     Column {
         visible: root.pages.length > 0
         Repeater {
-            model: root.pages
+            model: root.pageRowList
             delegate: EntryRow {
                 id: pageRow
-                required property var modelData
-                objectName: "pageRow_" + pageRow.modelData.id
+                required property var row
+                objectName: "pageRow_" + pageRow.row.id
                 width: parent ? parent.width : 0
-                text: pageRow.modelData.title ?? ""
+                text: pageRow.row.title ?? ""
                 mark: Component {
                     ActivityFieldIcon { iconName: "description_rounded"; size: 22; color: Theme.colors.textSecondary }
                 }
-                tapAction: () => { if (root.openPageAction) root.openPageAction(pageRow.modelData) }
-                removeAction: () => { if (root.removePageAction) root.removePageAction(pageRow.modelData.id) }
+                tapAction: () => { if (root.openPageAction) root.openPageAction(pageRow.row) }
+                removeAction: () => { if (root.removePageAction) root.removePageAction(pageRow.row.id) }
             }
         }
     }
@@ -176,14 +181,14 @@ ActivityDetailFormGroup {
     Column {
         visible: root.activityRows.length > 0
         Repeater {
-            model: root.activityRows
+            model: root.activityRowList
             delegate: EntryRow {
                 id: activityRow
-                required property var modelData
-                readonly property string kind: activityRow.modelData.kind
-                objectName: "linkedActivity_" + activityRow.modelData.id
+                required property var row
+                readonly property string kind: activityRow.row.kind
+                objectName: "linkedActivity_" + activityRow.row.id
                 width: parent ? parent.width : 0
-                text: activityRow.modelData.title ?? ""
+                text: activityRow.row.title ?? ""
                 mark: Component {
                     ActivityFieldIcon {
                         iconName: activityRow.kind === "parent" ? "arrow_upward"
@@ -193,7 +198,7 @@ ActivityDetailFormGroup {
                     }
                 }
                 removeAction: () => {
-                    const id = activityRow.modelData.id
+                    const id = activityRow.row.id
                     if (activityRow.kind === "child" && root.removeChildAction)
                         root.removeChildAction(id)
                     else if (activityRow.kind === "parent" && root.clearParentAction)

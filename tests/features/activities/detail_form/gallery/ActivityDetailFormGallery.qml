@@ -37,6 +37,9 @@ Rectangle {
                 ActivityDetailFormHost {
                     id: formHost
                     anchors.fill: parent
+                    // Drawn as the desktop panel draws it.
+                    ThemeScope.textScale: root.wide ? 0.94 : 1
+                    ThemeScope.compactDensity: root.wide
                     feed: root.feed
                     templates: root.templates
                     tags: root.tags

@@ -259,6 +259,27 @@ Item {
             compare(test.fixture.written("b").tags, ["A", "B", "C"])
         }
 
+        // A linked row's check square is there only under the pointer: a click on the still hidden square
+        // does nothing, under the pointer it completes the child for the form's day.
+        function test_linkedRowCompletesOnlyWhileHovered() {
+            const route = open({ activity: test.fixture.activity("a"), day: new Date(2026, 4, 4),
+                                 initialDueDate: new Date(2026, 4, 4) })
+            const host = hostOf(route)
+            let row = null
+            tryVerify(() => (row = findChild(findChild(host, "wideLayout"), "linkedActivity_b")) !== null, 2000)
+            const square = findChild(row, "checkSquare")
+            mouseMove(host, 1, 1)
+            tryCompare(square, "opacity", 0)
+            mouseClick(square)
+            wait(50)
+            compare(test.fixture.calls, [])
+            mouseMove(row, row.width / 2, row.height / 2)
+            tryCompare(square, "opacity", 1)
+            mouseClick(square)
+            tryVerify(() => test.fixture.calls.length > 0, 2000)
+            compare(test.fixture.calls, ["update:b"])
+        }
+
         function test_saveAsTemplate() {
             const route = open({ initialDueDate: new Date(2026, 4, 4) })
             const host = hostOf(route)
