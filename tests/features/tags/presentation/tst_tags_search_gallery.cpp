@@ -70,6 +70,16 @@ class TestTagsSearchGallery : public QObject {
     QMetaObject::invokeMethod(root, "show", Q_ARG(QVariant, QVariant(name == u"grid"_s ? u"grid"_s : scene)));
     // The activity views count and lay out their days on workers first.
     QTest::qWait(scene.startsWith(u"detail"_s) ? 1500 : 600);
+    if (scene == u"detailCalendar"_s) {
+      // The year's dots come from a background count; a loaded machine can be slower than the wait above.
+      QQuickItem* calendar = nullptr;
+      QTRY_VERIFY((calendar = root->findChild<QQuickItem*>(u"desktopCalendarMode"_s)) != nullptr);
+      const auto* counts = calendar->property("counts").value<QObject*>();
+      QVERIFY(counts);
+      QTRY_VERIFY_WITH_TIMEOUT(
+          counts->property("appliedGeneration").toInt() == counts->property("generation").toInt(), 10000);
+      QTest::qWait(50);
+    }
     const QImage image = window_.view().grabWindow();
     QVERIFY(!image.isNull());
     const QString file = scene + (mode == ThemeController::Mode::Light ? u"-light"_s : u"-dark"_s);
