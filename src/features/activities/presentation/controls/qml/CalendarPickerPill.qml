@@ -124,15 +124,14 @@ Item {
     }
 
     objectName: "calendarPickerPill"
-    implicitWidth: capsule.implicitWidth
-    implicitHeight: capsule.implicitHeight
+    readonly property real checkWidth: pill.showCompleted ? 20 : 0
+    implicitWidth: pill.checkWidth + labelText.implicitWidth + 2 * pill.horizontalPadding
+    implicitHeight: Math.max(labelText.implicitHeight + 2 * pill.verticalPadding, pill.minHeight)
 
     Item {
         id: capsule
         objectName: "pillCapsule"
         anchors.fill: parent
-        implicitWidth: content.implicitWidth + 2 * pill.horizontalPadding
-        implicitHeight: Math.max(content.implicitHeight + 2 * pill.verticalPadding, pill.minHeight)
 
         Rectangle {
             id: plate
@@ -173,13 +172,15 @@ Item {
             id: content
             x: pill.expand ? Math.max(pill.horizontalPadding, (parent.width - width) / 2) : pill.horizontalPadding
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, parent.width - 2 * pill.horizontalPadding)
+            readonly property real room: Math.max(0, parent.width - 2 * pill.horizontalPadding)
+            width: Math.min(pill.checkWidth + labelText.implicitWidth, content.room)
             spacing: 4
             Icon {
                 objectName: "completedCheck"
                 visible: pill.showCompleted
                 anchors.verticalCenter: parent.verticalCenter
-                name: "check_rounded"
+                name: "check"
+                iconStyle: Icons.Round
                 size: 16
                 color: Theme.colors.success
             }
@@ -187,13 +188,15 @@ Item {
                 id: labelText
                 objectName: "pillLabel"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, content.width - (pill.showCompleted ? 20 : 0))
+                width: Math.min(implicitWidth, content.room - pill.checkWidth)
                 style: pill.labelStyle
                 font.weight: pill.labelWeight
                 font.letterSpacing: pill.labelLetterSpacing
                 color: Theme.colors.textPrimary
                 maximumLineCount: 1
                 elide: Text.ElideRight
+                // One line centred on its glyphs, without the style's extra leading below.
+                lineHeight: 1
                 text: pill.showCompleted ? (pill.russian ? "Завершено" : "Completed") + " · " + pill.label : pill.label
             }
         }

@@ -104,6 +104,8 @@ Item {
                     style: Theme.text.bodyMedium
                     color: Theme.colors.textPrimary
                     text: card.pill.russian ? "Показать завершённые" : "Show completed"
+                    // One line centred on its glyphs, without the style's extra leading below.
+                    lineHeight: 1
                 }
                 CompactToggle {
                     id: toggle

@@ -39,6 +39,8 @@ Row {
                 color: segment.selected ? Theme.colors.textPrimary : Theme.colors.textSecondary
                 Behavior on color { ColorAnimation { duration: 150 } }
                 text: segment.modelData.label
+                // One line centred on its glyphs, without the style's extra leading below.
+                lineHeight: 1
             }
             MouseArea {
                 id: area

@@ -84,7 +84,8 @@ Item {
         }
         Icon {
             anchors.centerIn: parent
-            name: circle.iconName
+            name: circle.iconName.replace(/_rounded$/, "")
+            iconStyle: circle.iconName.endsWith("_rounded") ? Icons.Round : Icons.Regular
             size: picker.glass ? 20 : 18
             color: circle.menuEntry && picker.glass ? Theme.colors.textPrimary : Theme.colors.accent
         }

@@ -58,6 +58,7 @@ Row {
         Icon {
             anchors.centerIn: parent
             name: round.iconName
+            iconStyle: Icons.Round
             size: 16
             color: Theme.colors.textPrimary
         }
@@ -75,7 +76,7 @@ Row {
     RoundButton {
         objectName: "previousButton"
         anchors.verticalCenter: parent.verticalCenter
-        iconName: "chevron_left_rounded"
+        iconName: "chevron_left"
         onTap: nav.prev()
     }
     CalendarPickerPill {
@@ -104,7 +105,7 @@ Row {
     RoundButton {
         objectName: "nextButton"
         anchors.verticalCenter: parent.verticalCenter
-        iconName: "chevron_right_rounded"
+        iconName: "chevron_right"
         onTap: nav.next()
     }
 }

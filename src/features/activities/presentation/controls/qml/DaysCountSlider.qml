@@ -68,11 +68,13 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         // Wide enough for the longest label, so the track does not jump while dragging.
         width: Math.max(implicitWidth, metrics.width)
-        horizontalAlignment: Text.AlignRight
+        horizontalAlignment: Text.AlignLeft
         style: control.compact ? Theme.text.labelSmall : Theme.text.labelMedium
         font.weight: Font.Bold
         color: Theme.colors.textPrimary
         text: control.label
+        // One line centred on its glyphs, without the style's extra leading below.
+        lineHeight: 1
         TextMetrics {
             id: metrics
             font: labelText.font

@@ -41,7 +41,8 @@ Row {
                 spacing: 6
                 Icon {
                     anchors.verticalCenter: parent.verticalCenter
-                    name: tab.modelData.icon
+                    name: tab.modelData.icon.replace(/_rounded$/, "")
+                    iconStyle: tab.modelData.icon.endsWith("_rounded") ? Icons.Round : Icons.Regular
                     size: 16
                     color: tab.selected ? Theme.colors.textPrimary : Theme.colors.textSecondary
                     Behavior on color { ColorAnimation { duration: 150 } }
@@ -53,6 +54,8 @@ Row {
                     color: tab.selected ? Theme.colors.textPrimary : Theme.colors.textSecondary
                     Behavior on color { ColorAnimation { duration: 150 } }
                     text: tab.modelData.label
+                    // One line centred on its glyphs, without the style's extra leading below.
+                    lineHeight: 1
                 }
             }
             MouseArea {

@@ -20,7 +20,8 @@ Item {
     }
     Icon {
         anchors.centerIn: parent
-        name: button.icon
+        name: button.icon.replace(/_rounded$/, "")
+        iconStyle: button.icon.endsWith("_rounded") ? Icons.Round : Icons.Regular
         size: 18
         color: Theme.colors.textPrimary
     }
