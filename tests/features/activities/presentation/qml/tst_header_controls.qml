@@ -201,9 +201,23 @@ Item {
             mouseClick(scene, 20, 700)
             tryCompare(pill.overlay, "visible", false)
             compare(record.days.length, 4)
+            openCard(pill)
+            keyClick(Qt.Key_Escape)
+            tryCompare(pill.overlay, "visible", false)
             pill.selectedDay = new Date(2026, 5, 11)
             openCard(pill)
             compare(key(calendar.selectedDate), "2026-06-11")
+        }
+
+        function test_littleRoomBelowScrollsTheCard() {
+            const pill = createTemporaryObject(pillComponent, scene, { y: 600, overlayGap: 16 })
+            const card = openCard(pill)
+            const below = scene.Window.window.height - (pill.y + pill.height + 16) - 8
+            compare(card.height, below)
+            verify(findChild(card, "cardScroll").interactive)
+            // The card follows a pill that grows while it is open.
+            pill.label = "A much longer label for the pill"
+            fuzzyCompare(card.mapToItem(scene, 0, 0).x + 148, pill.x + pill.width / 2, 1)
         }
 
         function test_statisticsBuiltOnlyWhileOpen() {
@@ -417,6 +431,12 @@ Item {
             compare(picker.keys.menu.map(entry => entry.key), ["list", "timeline", "days"])
             mouseClick(findChild(menu, "modeMenu_list"))
             compare(otherSpy.count, 1)
+            tryCompare(picker.overlay, "visible", false)
+
+            // Escape closes it without a report.
+            mouseClick(findChild(picker, "currentModeButton"))
+            tryCompare(picker, "menuOpen", true)
+            keyClick(Qt.Key_Escape)
             tryCompare(picker.overlay, "visible", false)
 
             // A tap outside closes it without a report.

@@ -124,6 +124,9 @@ Item {
     }
 
     objectName: "calendarPickerPill"
+    // A new label resizes the pill and may move it; the open card stays under it.
+    onWidthChanged: if (overlay.visible) pill.place()
+    onXChanged: if (overlay.visible) pill.place()
     readonly property real checkWidth: pill.showCompleted ? 20 : 0
     implicitWidth: pill.checkWidth + labelText.implicitWidth + 2 * pill.horizontalPadding
     implicitHeight: Math.max(labelText.implicitHeight + 2 * pill.verticalPadding, pill.minHeight)

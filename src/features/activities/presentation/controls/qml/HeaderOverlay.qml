@@ -68,6 +68,8 @@ T.Popup {
     height: parent ? parent.height : 0
     modal: false
     dim: false
+    // Escape closes it like a tap outside, for keyboard users.
+    focus: true
     padding: 0
     closePolicy: T.Popup.NoAutoClose
     background: null
@@ -93,6 +95,8 @@ T.Popup {
     }
 
     contentItem: Item {
+        focus: true
+        Keys.onEscapePressed: frame.outsideTapped()
         MouseArea {
             objectName: "outsideLayer"
             anchors.fill: parent
