@@ -449,15 +449,41 @@ Item {
         }
 
         function test_closingAfterTheControlLeft() {
+            // Hidden while the menu runs out: the layer still goes, so it catches no more taps.
             const picker = createTemporaryObject(pickerComponent, scene)
+            spy.target = picker
+            spy.signalName = "selectDisplayMode"
             mouseClick(findChild(picker, "currentModeButton"))
             tryCompare(picker, "menuOpen", true)
             mouseClick(scene, 20, 700)
-            // The control leaves the screen while the menu runs out: the layer is left as it is.
             picker.visible = false
-            tryCompare(picker.overlay, "phase", "closed")
-            verify(picker.overlay.visible)
-            picker.overlay.close()
+            tryCompare(picker.overlay, "visible", false)
+            compare(spy.count, 0)
+
+            // "Full statistics" on a pill that is gone before the card has closed opens nothing.
+            const pill = createTemporaryObject(pillComponent, scene, {
+                openStatisticsPath: day => { record.paths = record.paths.concat([day]) } })
+            const card = openCard(pill)
+            scene.Window.window.width = 500
+            tryCompare(scene.Window.window, "width", 500)
+            mouseClick(findChild(card, "fullStatsButton"))
+            pill.destroy()
+            wait(400)
+            compare(record.paths.length, 0)
+            scene.Window.window.width = 1000
+            tryCompare(scene.Window.window, "width", 1000)
+
+            // The same pill left alone opens the path once its card has closed.
+            const kept = createTemporaryObject(pillComponent, scene, {
+                openStatisticsPath: day => { record.paths = record.paths.concat([day]) } })
+            const keptCard = openCard(kept)
+            scene.Window.window.width = 500
+            tryCompare(scene.Window.window, "width", 500)
+            mouseClick(findChild(keptCard, "fullStatsButton"))
+            compare(record.paths.length, 0)
+            tryVerify(() => record.paths.length === 1)
+            verify(!kept.overlay.visible)
+            scene.Window.window.width = 1000
         }
 
         function test_navIconButton() {

@@ -231,8 +231,6 @@ Item {
         control: pill
         duration: 160
         startScale: 0.92
-        originX: (card.placement.anchorX + 1) / 2
-        originY: 0
         onOutsideTapped: pill.close()
         onWidthChanged: if (overlay.visible) pill.place()
         onHeightChanged: if (overlay.visible) pill.place()

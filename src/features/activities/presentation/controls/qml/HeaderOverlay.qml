@@ -2,9 +2,11 @@ import QtQuick
 import QtQuick.Templates as T
 
 // The window-wide layer of the activities headers' anchored cards and menus: a tap anywhere outside the
-// content closes it; the content fades in and grows from `originX`, `originY` (fractions of its box)
-// along an ease-out-back curve, and closing runs that back before the layer hides, unless the control
-// it belongs to has left the screen meanwhile.
+// content closes it; the content fades in and grows along an ease-out-back curve, and closing runs that
+// back before the layer hides. The layer belongs to its control: when the control is destroyed the layer
+// goes with it and nothing more runs. When the control was only hidden meanwhile the layer still hides
+// (left up, it would catch every tap in the window), but the owner's `done` is told through
+// `controlOnScreen()` so that it does no more.
 T.Popup {
     id: frame
 
@@ -12,14 +14,11 @@ T.Popup {
     property Item control: null
     property int duration: 160
     property real startScale: 0.92
-    property real originX: 0.5
-    property real originY: 0
     // 0 closed .. 1 open; the content's opacity follows it, its scale follows `growth`.
     property real progress: 0
     property real growth: frame.startScale
     // Placed by the owner in overlay coordinates.
     default property alias content: holder.data
-    readonly property bool opening: frame.visible && frame.phase === "open"
     readonly property Item holder: holder
     property string phase: "closed"
     property int closeToken: 0
@@ -38,8 +37,8 @@ T.Popup {
         forward.restart()
     }
 
-    // Runs the exit animation, then hides the layer (unless the control has left the screen) and calls
-    // `done` when given. A new `show` meanwhile cancels both.
+    // Runs the exit animation, then hides the layer and calls `done` when given. A new `show` meanwhile
+    // cancels both.
     function dismiss(done) {
         if (frame.phase !== "open") {
             if (done)
@@ -53,8 +52,7 @@ T.Popup {
             if (token !== frame.closeToken)
                 return
             frame.phase = "closed"
-            if (frame.controlOnScreen())
-                frame.close()
+            frame.close()
             if (done)
                 done()
         }
