@@ -165,13 +165,13 @@ const ActivityStatsIndex* CalendarPillStats::index() const {
       .get();
 }
 
-QVariant CalendarPillStats::dayColor(const QDateTime& day, const AppColors& colors, double tint) const {
+QVariant CalendarPillStats::dayColor(const QDateTime& day, const AppColors& colors) const {
   const ActivityStatsIndex* stats = index();
   if (!stats || !day.isValid())
     return {};
   const DayStats dayStats = stats->dayStats(dayOf(day));
   const auto color = colors.completionColor(int(dayStats.completed.size()), int(dayStats.planned.size()));
-  return color ? QVariant(withAlpha(*color, color->alphaF() * tint)) : QVariant();
+  return color ? QVariant(*color) : QVariant();
 }
 
 QVariantMap CalendarPillStats::daySummary(const QDateTime& day, bool russian) const {

@@ -73,8 +73,8 @@ class CalendarPillStats : public QObject {
   int generation() const { return generation_; }
   int builds() const { return builds_; }
 
-  // The day's completion colour at the tint level, or undefined when nothing is planned (or closed).
-  Q_INVOKABLE QVariant dayColor(const QDateTime& day, const quelta::AppColors& colors, double tint) const;
+  // The day's completion colour, or undefined when nothing is planned (or the card is closed).
+  Q_INVOKABLE QVariant dayColor(const QDateTime& day, const quelta::AppColors& colors) const;
   // The day statistics panel's summary of a day, at most four names per list.
   Q_INVOKABLE QVariantMap daySummary(const QDateTime& day, bool russian) const;
 

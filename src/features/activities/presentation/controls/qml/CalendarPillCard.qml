@@ -67,7 +67,7 @@ Item {
                     card.stats.generation
                     const colors = Theme.colors
                     return day => {
-                        const color = card.stats.dayColor(day, colors, 1)
+                        const color = card.stats.dayColor(day, colors)
                         return color === undefined ? undefined : Theme.faded(color, Theme.Tint)
                     }
                 }
