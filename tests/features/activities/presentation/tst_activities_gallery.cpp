@@ -48,8 +48,13 @@ class TestActivitiesGallery : public QObject {
                                                                 {u"untimed"_s, 400, 400},
                                                                 {u"calendar"_s, 400, 760},
                                                                 {u"calendarAgenda"_s, 400, 760}};
+    const QList<std::tuple<QString, int, int>> controlsScenes = {{u"desktopBar"_s, 1200, 390},
+                                                                 {u"pillCard"_s, 1200, 640},
+                                                                 {u"modeMenu"_s, 400, 300},
+                                                                 {u"mobileControls"_s, 400, 240}};
     for (const auto& [gallery, list] : {std::pair(QStringLiteral(ACTIVITIES_GALLERY_QML), scenes),
-                                        std::pair(QStringLiteral(COMPACT_GALLERY_QML), compactScenes)}) {
+                                        std::pair(QStringLiteral(COMPACT_GALLERY_QML), compactScenes),
+                                        std::pair(QStringLiteral(CONTROLS_GALLERY_QML), controlsScenes)}) {
       for (const auto& [scene, width, height] : list) {
         for (const auto& [name, mode] : {std::pair(u"light"_s, ThemeController::Mode::Light),
                                          std::pair(u"dark"_s, ThemeController::Mode::Dark)}) {
