@@ -171,29 +171,21 @@ Rectangle {
                     y: root.compact ? 8 : 0
                     height: 40
                     spacing: 6
-                    AppSlider {
-                        objectName: "daysSlider"
+                    // The slider keeps 8 to the arrows: 2 of its own and the row's 6.
+                    Item {
                         visible: detail.modeKey === "days" && !root.compact
                         anchors.verticalCenter: parent.verticalCenter
-                        width: 120
-                        height: 32
-                        compact: true
-                        from: 1
-                        to: 7
-                        stepSize: 1
-                        divisions: 6
-                        value: detail.rememberedDaysCount
-                        onMoved: detail.setDaysCount(Math.round(value))
+                        width: daysSlider.width + 2
+                        height: daysSlider.height
+                        DaysCountSlider {
+                            id: daysSlider
+                            objectName: "daysSlider"
+                            compact: true
+                            fixedSize: true
+                            value: detail.rememberedDaysCount
+                            onChanged: count => detail.setDaysCount(count)
+                        }
                     }
-                    StyledText {
-                        visible: detail.modeKey === "days" && !root.compact
-                        anchors.verticalCenter: parent.verticalCenter
-                        style: Theme.text.labelMedium
-                        lineHeight: 1
-                        color: Theme.colors.textSecondary
-                        text: detail.daysCount + (root.russian ? " дн." : " d.")
-                    }
-                    Item { width: 2; height: 1 }
                     CircleIconButton {
                         objectName: "pageLeft"
                         anchors.verticalCenter: parent.verticalCenter

@@ -218,8 +218,10 @@ Item {
             // The slider widens the grid to more days; the next day's activity shows.
             const slider = findChild(page, "daysSlider")
             verify(slider.visible)
+            compare(slider.label, "1 d.")
             // The handle's middle runs 14 in from either end: a press a third along the rest is 3 days.
-            mouseClick(slider, 14 + (slider.width - 28) / 3, slider.height / 2)
+            const track = slider.slider
+            mouseClick(track, 14 + (track.width - 28) / 3, track.height / 2)
             tryCompare(page.detail, "daysCount", 3)
             tryVerify(() => (days = findChild(page, "desktopDaysMode")) !== null && days.dayCount === 3)
             tryVerify(() => findChild(days, "block-a2_2025-06-16") !== null)
