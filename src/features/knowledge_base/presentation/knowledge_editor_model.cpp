@@ -469,6 +469,13 @@ void KnowledgeEditorModel::setCodeText(const QString& blockId, const QString& co
     session_->replaceBlock(blockId, edited(*block, [&](CodeBlock& b) { b.code = code; }), true);
   }
 }
+void KnowledgeEditorModel::replaceBlockFromView(const BlockPtr& block, bool isTextEdit) {
+  if (!session_ || !block || !session_->findPath(block->id)) {
+    return;
+  }
+  session_->replaceBlock(block->id, block, isTextEdit);
+  refresh();
+}
 void KnowledgeEditorModel::removeBlock(const QString& blockId) {
   if (session_) {
     session_->removeBlock(blockId);

@@ -111,6 +111,9 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   Q_INVOKABLE void setCalloutText(const QString& blockId, const QString& text);
   Q_INVOKABLE void setCodeText(const QString& blockId, const QString& code);
   Q_INVOKABLE void removeBlock(const QString& blockId);
+  // A block view's new block (a table, an image, a sub-page, a column container), by its id: typing
+  // joins the pending step, anything else is a step of its own.
+  void replaceBlockFromView(const BlockPtr& block, bool isTextEdit);
   Q_INVOKABLE void titleArrowDown();
   // A tap in the page body, in the block list's coordinates: the nearest text row, or the trailing line.
   Q_INVOKABLE void tapBody(QPointF point);

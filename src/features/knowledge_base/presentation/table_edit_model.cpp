@@ -118,6 +118,11 @@ std::shared_ptr<const TableBlock> TableEditModel::snapshot() const {
 }
 
 bool TableEditModel::focusCell(qsizetype row, qsizetype column) {
+  if (row == -1 && column == -1) {
+    focusedRow_ = -1;
+    focusedColumn_ = -1;
+    return false;
+  }
   if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
     return false;
   focusedRow_ = int(row);

@@ -70,7 +70,7 @@ class TableEditModel {
   // --- Focus: the cell last chosen, (-1, -1) for none.
   int focusedRow() const { return focusedRow_; }
   int focusedColumn() const { return focusedColumn_; }
-  // False (and nothing recorded) for a cell outside the table.
+  // False (and nothing recorded) for a cell outside the table; (-1, -1) clears the focused cell.
   bool focusCell(qsizetype row, qsizetype column);
   // Tab and Shift+Tab: the cell focused, none at the last (first) cell, where the focus stays.
   std::optional<TableCell> focusNext(qsizetype row, qsizetype column);

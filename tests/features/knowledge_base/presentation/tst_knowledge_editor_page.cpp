@@ -3,6 +3,7 @@
 #include "features/knowledge_base/models/block_serializer.h"
 #include "features/knowledge_base/models/callout_block.h"
 #include "features/knowledge_base/models/code_block.h"
+#include "features/knowledge_base/models/table_block.h"
 #include "features/knowledge_base/models/text_block.h"
 #include "features/knowledge_base/models/toggle_block.h"
 #include "features/knowledge_base/presentation/editor_rows.h"
@@ -51,9 +52,18 @@ QString summary(const BlockList& blocks) {
         case BlockKind::divider:
           out.append(u"---"_s);
           break;
-        case BlockKind::table:
-          out.append(u"table"_s);
+        case BlockKind::table: {
+          const auto* table = blockAs<TableBlock>(block);
+          QStringList rows;
+          for (const QStringList& row : table->cells)
+            rows.append(row.join(u'|'));
+          QStringList widths;
+          for (double w : table->columnWidths)
+            widths.append(QString::number(w));
+          out.append(u"table:"_s + rows.join(u'/') + (table->hasHeaderRow ? u" H"_s : QString()) + u" w"_s +
+                     widths.join(u','));
           break;
+        }
         default:
           out.append(u"block"_s);
       }

@@ -92,8 +92,10 @@ Item {
             y: 3
             width: parent.width - row.contentX
             height: item ? item.implicitHeight : 0
-            sourceComponent: [textView, calloutView, codeView, toggleView, toggleEmptyView, dividerView,
-                              unknownView, placeholderView][row.kind]
+            sourceComponent: row.kind === EditorRowModel.Placeholder && row.placeholderKind === "table"
+                             ? tableView
+                             : [textView, calloutView, codeView, toggleView, toggleEmptyView, dividerView,
+                                unknownView, placeholderView][row.kind]
         }
     }
 
@@ -166,6 +168,15 @@ Item {
     Component {
         id: unknownView
         UnknownBlock { colors: row.page.colors }
+    }
+    Component {
+        id: tableView
+        TableBlock {
+            blockValue: row.textValue
+            editor: row.editor
+            compact: row.compact
+            colors: row.page.colors
+        }
     }
     Component {
         id: placeholderView

@@ -1,0 +1,261 @@
+import QtQuick
+import QtTest
+import Quelta.Theme
+import Quelta.KnowledgeEditor
+import Quelta.EditorTest
+
+// Tables, columns, images and sub-pages on the real page screen over a real knowledge base: real mouse
+// and keys.
+Item {
+    id: root
+    width: 1000
+    height: 760
+
+    Component {
+        id: pageComponent
+        KnowledgeEditorPage {
+            anchors.fill: parent
+            pages: Harness.pages
+        }
+    }
+
+    TestCase {
+        id: test
+        name: "KnowledgeBlockViews"
+        when: windowShown
+
+        property int pageNumber: 0
+
+        function text(id, value) {
+            return { type: "text", id: id, text: value, blockType: "paragraph" }
+        }
+        function table(id, cells, extra) {
+            const widths = []
+            for (let i = 0; i < cells[0].length; ++i)
+                widths.push(160)
+            const t = { type: "table", id: id, cells: cells, columnWidths: widths }
+            for (const key in extra || {})
+                t[key] = extra[key]
+            return t
+        }
+        function open(blocks, width) {
+            const id = "views" + (++test.pageNumber)
+            Harness.store(id, "Plan", JSON.stringify({ version: 1, blocks: blocks, showTitle: true }))
+            tryVerify(() => Harness.isListed(id))
+            root.width = width || 1000
+            const page = createTemporaryObject(pageComponent, root, { itemId: id })
+            tryVerify(() => page.editor.ready)
+            waitForRendering(page)
+            return page
+        }
+        function rowOf(page, blockId) {
+            const index = page.editor.rows.indexOfKey(blockId)
+            verify(index >= 0, "no row for " + blockId)
+            page.list.positionViewAtIndex(index, ListView.Contain)
+            const row = page.list.itemAtIndex(index)
+            verify(row !== null)
+            return row
+        }
+        function find(item, name) {
+            if (!item)
+                return null
+            if (item.objectName === name)
+                return item
+            const kids = item.children
+            for (let i = 0; i < kids.length; ++i) {
+                const found = test.find(kids[i], name)
+                if (found)
+                    return found
+            }
+            return null
+        }
+        function tableOf(page, id) {
+            const view = test.rowOf(page, id).view
+            compare(view.objectName, "tableBlock")
+            return view
+        }
+        function cell(view, r, c) {
+            const found = test.find(view, "tableCell" + r + "_" + c)
+            verify(found !== null, "no cell " + r + "," + c)
+            return found
+        }
+        function typeText(value) {
+            for (let i = 0; i < value.length; ++i)
+                keyClick(value[i])
+        }
+        function blocks(page) {
+            return Harness.blocks(page.editor)
+        }
+        // Drags with the mouse from one item's point to another's, in steps.
+        function drag(from, fx, fy, to, tx, ty) {
+            const start = from.mapToItem(root, fx, fy)
+            const end = to.mapToItem(root, tx, ty)
+            mousePress(root, start.x, start.y)
+            for (let i = 1; i <= 8; ++i)
+                mouseMove(root, start.x + (end.x - start.x) * i / 8, start.y + (end.y - start.y) * i / 8)
+            mouseRelease(root, end.x, end.y)
+        }
+
+        function test_typing_in_a_cell_keeps_the_caret_and_tab_moves_on() {
+            const page = test.open([test.table("t", [["a", "b"], ["c", "d"]]), test.text("e", "")])
+            const view = test.tableOf(page, "t")
+            mouseClick(test.cell(view, 0, 0))
+            tryVerify(() => test.cell(view, 0, 0).edit !== null && test.cell(view, 0, 0).edit.activeFocus)
+            const field = test.cell(view, 0, 0).edit
+            test.typeText("xy")
+            compare(test.blocks(page), "table:axy|b/c|d w160,160 | paragraph:")
+            // The block came back from the editor: the same field, its caret where it was.
+            verify(test.cell(view, 0, 0).edit === field)
+            verify(field.activeFocus)
+            compare(field.cursorPosition, 3)
+            // Only the focused cell holds a field.
+            compare(test.cell(view, 0, 1).edit, null)
+            keyClick(Qt.Key_Tab)
+            tryVerify(() => test.cell(view, 0, 1).edit !== null && test.cell(view, 0, 1).edit.activeFocus)
+            keyClick(Qt.Key_Tab)
+            tryVerify(() => test.cell(view, 1, 0).edit !== null && test.cell(view, 1, 0).edit.activeFocus)
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            tryVerify(() => test.cell(view, 0, 1).edit !== null && test.cell(view, 0, 1).edit.activeFocus)
+            compare(test.cell(view, 1, 0).edit, null)
+            test.typeText("!")
+            compare(test.blocks(page), "table:axy|b!/c|d w160,160 | paragraph:")
+            // Tab at the last cell stays there and types nothing.
+            mouseClick(test.cell(view, 1, 1))
+            tryVerify(() => test.cell(view, 1, 1).edit !== null && test.cell(view, 1, 1).edit.activeFocus)
+            keyClick(Qt.Key_Tab)
+            verify(test.cell(view, 1, 1).edit.activeFocus)
+            compare(test.blocks(page), "table:axy|b!/c|d w160,160 | paragraph:")
+            // Enter breaks the line inside the cell.
+            keyClick(Qt.Key_Return)
+            test.typeText("z")
+            compare(test.blocks(page), "table:axy|b!/c|d\nz w160,160 | paragraph:")
+        }
+
+        function test_a_row_grip_dropped_on_another_row() {
+            const page = test.open([test.table("t", [["A"], ["B"], ["C"], ["D"]]), test.text("e", "")])
+            const view = test.tableOf(page, "t")
+            mouseMove(test.cell(view, 0, 0))
+            tryVerify(() => view.chrome)
+            const grip0 = test.find(view, "rowGrip0")
+            const grip2 = test.find(view, "rowGrip2")
+            test.drag(grip0, 9, grip0.height / 2, grip2, 9, grip2.height / 2)
+            compare(test.blocks(page), "table:B/A/C/D w160 | paragraph:")
+            const grip3 = test.find(view, "rowGrip3")
+            const grip1 = test.find(view, "rowGrip1")
+            test.drag(grip3, 9, grip3.height / 2, grip1, 9, grip1.height / 2)
+            compare(test.blocks(page), "table:B/D/A/C w160 | paragraph:")
+            // Dropped on itself: nothing.
+            const grip = test.find(view, "rowGrip2")
+            test.drag(grip, 9, 4, grip, 9, grip.height - 4)
+            compare(test.blocks(page), "table:B/D/A/C w160 | paragraph:")
+            page.editor.undo()
+            compare(test.blocks(page), "table:B/A/C/D w160 | paragraph:")
+        }
+
+        function test_a_column_resized_in_its_zone() {
+            const page = test.open([test.table("t", [["a", "b"]]), test.text("e", "")])
+            const view = test.tableOf(page, "t")
+            mouseMove(test.cell(view, 0, 0))
+            tryVerify(() => view.chrome)
+            const zone = test.find(view, "columnResize0")
+            const before = page.editor.blockCount
+            test.drag(zone, 5, 9, zone, 105, 9)
+            compare(test.blocks(page), "table:a|b w260,160 | paragraph:")
+            compare(test.find(view, "tableAddRow").width, 260 + 160 + 18)
+            // Far to the left stops at 60.
+            test.drag(zone, 5, 9, zone, -600, 9)
+            compare(test.blocks(page), "table:a|b w60,160 | paragraph:")
+            page.editor.undo()
+            compare(test.blocks(page), "table:a|b w260,160 | paragraph:")
+            page.editor.undo()
+            compare(test.blocks(page), "table:a|b w160,160 | paragraph:")
+            // A drag elsewhere on the grip moves the column.
+            const grip0 = test.find(view, "columnGrip0")
+            const grip1 = test.find(view, "columnGrip1")
+            test.drag(grip0, 40, 9, grip1, 40, 9)
+            compare(test.blocks(page), "table:a|b w160,160 | paragraph:")  // just before column 1: no move
+        }
+
+        function test_line_menu() {
+            const page = test.open([test.table("t", [["a", "b"], ["c", "d"]]), test.text("e", "")])
+            const view = test.tableOf(page, "t")
+            mouseMove(test.cell(view, 0, 0))
+            tryVerify(() => view.chrome)
+            mouseClick(test.find(view, "rowGrip0"))
+            const menu = view.lineMenu
+            tryVerify(() => menu.opened)
+            compare(menu.items.length, 5)
+            compare(menu.items[3].text, "Make header row")
+            const header = menu.itemAt(3)
+            mouseClick(header)
+            tryVerify(() => !menu.visible)
+            compare(test.blocks(page), "table:a|b/c|d H w160,160 | paragraph:")
+            verify(test.cell(view, 0, 1).header)
+            // Row 1: four items; delete it, then the last row cannot be deleted.
+            mouseClick(test.find(view, "rowGrip1"))
+            tryVerify(() => menu.opened)
+            compare(menu.items.length, 4)
+            mouseClick(menu.itemAt(3))
+            tryVerify(() => !menu.visible)
+            compare(test.blocks(page), "table:a|b H w160,160 | paragraph:")
+            mouseClick(test.find(view, "rowGrip0"))
+            tryVerify(() => menu.opened)
+            verify(!menu.itemAt(4).enabled)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !menu.visible)
+            // The add bars.
+            mouseClick(test.find(view, "tableAddColumn"))
+            compare(test.blocks(page), "table:a|b| H w160,160,160 | paragraph:")
+            mouseClick(test.find(view, "tableAddRow"))
+            compare(test.blocks(page), "table:a|b|/|| H w160,160,160 | paragraph:")
+            compare(test.find(view, "tableAddColumn").height, 88)
+            mouseClick(test.find(view, "tableDelete"))
+            compare(test.blocks(page), "paragraph:")
+        }
+
+        function test_compact_shows_only_cells() {
+            const page = test.open([test.table("t", [["a", "b"]]), test.text("e", "")], 420)
+            const view = test.tableOf(page, "t")
+            mouseMove(test.cell(view, 0, 0))
+            verify(!view.chrome)
+            compare(test.find(view, "rowGrip0"), null)
+            mouseClick(test.find(view, "tableDelete"))
+            compare(test.blocks(page), "table:a|b w160,160 | paragraph:")
+        }
+
+        function shoot(item, name) {
+            waitForRendering(item)
+            wait(200)
+            grabImage(item).save(Harness.screenshotPath(name))
+        }
+        function test_zz_screenshots_data() {
+            return [
+                { tag: "light", mode: Theme.Light },
+                { tag: "dark", mode: Theme.Dark }
+            ]
+        }
+        function test_zz_screenshots(data) {
+            Theme.setTheme(data.mode)
+            root.height = 900
+            const page = test.open([
+                test.text("p", "A table with a header row and column:"),
+                test.table("t", [["Name", "Role", "Since"], ["Ada", "Engineer", "2019"],
+                                 ["Grace", "Admiral of a very long title that wraps", "1952"]],
+                           { hasHeaderRow: true, hasHeaderColumn: true }),
+                test.text("e", "")
+            ])
+            const view = test.tableOf(page, "t")
+            mouseMove(test.cell(view, 1, 1))
+            tryVerify(() => view.chrome)
+            mouseMove(test.find(view, "rowGrip1"))
+            test.shoot(page, "table-hover-" + data.tag)
+            mouseClick(test.find(view, "columnGrip0"))
+            const menu = view.lineMenu
+            tryVerify(() => menu.opened)
+            test.shoot(page, "table-menu-" + data.tag)
+            keyClick(Qt.Key_Escape)
+            root.height = 760
+            Theme.setTheme(Theme.Light)
+        }
+    }
+}
