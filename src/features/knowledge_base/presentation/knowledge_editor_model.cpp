@@ -542,6 +542,7 @@ void KnowledgeEditorModel::leave() {
   }
   leftByPop_ = true;
   if (std::optional<KnowledgeItem> item = cubit_->trySave()) {
+    lastSaved_ = item;
     Q_EMIT saved(item->id);
   }
 }

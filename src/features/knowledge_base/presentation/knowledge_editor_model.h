@@ -86,6 +86,8 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   QString focusTarget() const { return focusTarget_; }
   BlockEditorSession* session() const { return session_.get(); }
   KnowledgeEditorCubit* cubit() const { return cubit_.get(); }
+  // What the page saved when it was left; none before that or when nothing was saved.
+  const std::optional<KnowledgeItem>& lastSaved() const { return lastSaved_; }
 
   // --- Controllers of the editable fields.
   Q_INVOKABLE quelta::BlockTextEditingController* liveController();
@@ -177,6 +179,7 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   QHash<QString, QRectF> rowGeometry_;
   PageContent lastContent_;
   bool canvas_ = false;
+  std::optional<KnowledgeItem> lastSaved_;
   bool frameScheduled_ = false;
   bool leftByPop_ = false;
   bool wasDeleted_ = false;

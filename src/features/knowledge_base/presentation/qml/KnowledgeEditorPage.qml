@@ -45,6 +45,23 @@ Rectangle {
     readonly property real columnWidth: editorModel.isFullWidth ? page.availableWidth : Math.min(page.availableWidth, 800)
     readonly property real columnX: page.leftInset + (page.availableWidth - page.columnWidth) / 2
 
+    // The dialog that picks an image file for an image block; none for the standard one.
+    property Component imageFileDialog: null
+    // function(pageId, onClosed(childEditor)): shows a child page; by default over this page.
+    property var openChildPage: (pageId, onClosed) => {
+        const component = Qt.createComponent(Qt.resolvedUrl("KnowledgeEditorPage.qml"))
+        const child = component.createObject(page, { objectName: "childPage", itemId: pageId, pages: page.pages,
+                                                     z: 100, width: page.width, height: page.height })
+        if (!child) {
+            onClosed(null)
+            return
+        }
+        child.backAction = () => {
+            onClosed(child.editor)
+            child.destroy()
+        }
+    }
+
     function leave() {
         editorModel.leave()
         if (page.backAction)

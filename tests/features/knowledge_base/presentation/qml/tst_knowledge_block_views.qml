@@ -19,6 +19,23 @@ Item {
         }
     }
 
+    // A file dialog that answers with the file the test chose, or cancels when there is none.
+    property url nextFile: ""
+    property int dialogsOpened: 0
+    Component {
+        id: fakeDialog
+        QtObject {
+            id: dialog
+            property url selectedFile: root.nextFile
+            signal accepted()
+            signal rejected()
+            function open() {
+                root.dialogsOpened += 1
+                Qt.callLater(() => dialog.selectedFile.toString().length > 0 ? dialog.accepted() : dialog.rejected())
+            }
+        }
+    }
+
     TestCase {
         id: test
         name: "KnowledgeBlockViews"
@@ -43,7 +60,7 @@ Item {
             Harness.store(id, "Plan", JSON.stringify({ version: 1, blocks: blocks, showTitle: true }))
             tryVerify(() => Harness.isListed(id))
             root.width = width || 1000
-            const page = createTemporaryObject(pageComponent, root, { itemId: id })
+            const page = createTemporaryObject(pageComponent, root, { itemId: id, imageFileDialog: fakeDialog })
             tryVerify(() => page.editor.ready)
             waitForRendering(page)
             return page
@@ -94,6 +111,13 @@ Item {
             for (let i = 1; i <= 8; ++i)
                 mouseMove(root, start.x + (end.x - start.x) * i / 8, start.y + (end.y - start.y) * i / 8)
             mouseRelease(root, end.x, end.y)
+        }
+
+        // The table's chrome shows while the pointer is over it.
+        function clickChrome(view, item) {
+            mouseMove(item, item.width / 2, item.height / 2)
+            tryVerify(() => view.chrome)
+            mouseClick(item)
         }
 
         function test_typing_in_a_cell_keeps_the_caret_and_tab_moves_on() {
@@ -204,12 +228,12 @@ Item {
             keyClick(Qt.Key_Escape)
             tryVerify(() => !menu.visible)
             // The add bars.
-            mouseClick(test.find(view, "tableAddColumn"))
+            test.clickChrome(view, test.find(view, "tableAddColumn"))
             compare(test.blocks(page), "table:a|b| H w160,160,160 | paragraph:")
-            mouseClick(test.find(view, "tableAddRow"))
+            test.clickChrome(view, test.find(view, "tableAddRow"))
             compare(test.blocks(page), "table:a|b|/|| H w160,160,160 | paragraph:")
             compare(test.find(view, "tableAddColumn").height, 88)
-            mouseClick(test.find(view, "tableDelete"))
+            test.clickChrome(view, test.find(view, "tableDelete"))
             compare(test.blocks(page), "paragraph:")
         }
 
@@ -221,6 +245,104 @@ Item {
             compare(test.find(view, "rowGrip0"), null)
             mouseClick(test.find(view, "tableDelete"))
             compare(test.blocks(page), "table:a|b w160,160 | paragraph:")
+        }
+
+        function test_an_image_picked_replaced_and_resized() {
+            const page = test.open([{ type: "image", id: "i", attachmentId: "", data: "", width: 1.0 },
+                                    test.text("e", "")])
+            const view = test.rowOf(page, "i").view
+            compare(view.image.phase, 0)
+            compare(test.find(view, "imageStatus").text, "Add image")
+            // A cancelled pick changes nothing.
+            root.nextFile = ""
+            mouseClick(test.find(view, "imagePlaceholder"))
+            tryVerify(() => !view.image.picking)
+            compare(Harness.images(page.editor), "@1.000")
+            // A file that is no image: the message, the block unchanged.
+            root.nextFile = Harness.textFile("x.png")
+            let shown = ""
+            const connection = (message) => shown = message
+            page.editor.errorShown.connect(connection)
+            mouseClick(test.find(view, "imagePlaceholder"))
+            tryVerify(() => !view.image.picking)
+            compare(shown, "That file isn't an image we can display")
+            page.editor.errorShown.disconnect(connection)
+            root.nextFile = Harness.imageFile("red.png", 400, 200, "red")
+            mouseClick(test.find(view, "imagePlaceholder"))
+            tryVerify(() => test.rowOf(page, "i").view.showsImage)
+            const shownView = test.rowOf(page, "i").view
+            verify(Harness.images(page.editor).endsWith("@1.000"))
+            const frame = test.find(shownView, "imageFrame")
+            compare(frame.width, shownView.width)
+            compare(frame.height, Math.min(480, shownView.width / 2))
+            // The right handle 50 px to the left narrows the image by 100.
+            const handle = test.find(shownView, "imageResizeRight")
+            mouseMove(frame, frame.width / 2, frame.height / 2)
+            test.drag(handle, 10, 24, handle, -40, 24)
+            const expected = (shownView.width - 100) / shownView.width
+            compare(Harness.images(page.editor).split("@")[1], expected.toFixed(3))
+            tryCompare(frame, "width", shownView.width - 100)
+            page.editor.undo()
+            verify(Harness.images(page.editor).endsWith("@1.000"))
+            // Replace, pressed twice quickly: one picker.
+            root.dialogsOpened = 0
+            root.nextFile = Harness.imageFile("blue.png", 300, 300, "blue")
+            const before = Harness.images(page.editor)
+            const replace = test.find(shownView, "imageReplace")
+            mouseMove(frame, frame.width / 2, frame.height / 2)
+            mouseClick(replace)
+            mouseClick(replace)
+            tryVerify(() => Harness.images(page.editor) !== before)
+            compare(root.dialogsOpened, 1)
+            tryVerify(() => test.rowOf(page, "i").view.showsImage)
+            mouseClick(test.find(test.rowOf(page, "i").view, "imageDelete"))
+            compare(test.blocks(page), "paragraph:")
+        }
+
+        function test_a_missing_image_retries() {
+            const missing = "ab".repeat(32)
+            const page = test.open([{ type: "image", id: "i", attachmentId: missing, data: "", width: 0.5 },
+                                    test.text("e", "")])
+            const view = test.rowOf(page, "i").view
+            tryCompare(view.image, "phase", 3)
+            compare(test.find(view, "imageStatus").text, "Image not downloaded yet — tap to retry")
+            const fetched = Harness.fetches()
+            mouseClick(test.find(view, "imagePlaceholder"))
+            tryCompare(view.image, "phase", 3)
+            compare(Harness.fetches(), fetched + 1)
+        }
+
+        function childPageOf(page) {
+            for (let i = 0; i < page.children.length; ++i)
+                if (page.children[i].objectName === "childPage")
+                    return page.children[i]
+            return null
+        }
+        function test_a_sub_page_opened_and_closed_after_a_rename() {
+            Harness.store("child-a", "Notes", JSON.stringify({ version: 1, blocks: [], showTitle: true }))
+            tryVerify(() => Harness.isListed("child-a"))
+            const page = test.open([{ type: "page_ref", id: "s", pageId: "child-a", cachedTitle: "Old",
+                                      cachedIconName: "star" },
+                                    { type: "page_ref", id: "gone", pageId: "nowhere", cachedTitle: "" },
+                                    test.text("e", "")])
+            const view = test.rowOf(page, "s").view
+            compare(view.objectName, "subPageBlock")
+            compare(test.find(view, "subPageTitle").text, "Notes")
+            compare(test.find(test.rowOf(page, "gone").view, "subPageTitle").text, "Untitled")
+            // A tap on a page that is not there opens nothing.
+            mouseClick(test.rowOf(page, "gone").view)
+            compare(test.find(page, "childPage"), null)
+            mouseClick(view)
+            let child = null
+            tryVerify(() => (child = test.childPageOf(page)) !== null && child.editor.ready)
+            child.titleField.edit.forceActiveFocus()
+            keyClick(Qt.Key_End)
+            test.typeText(" and more")
+            child.leave()
+            tryCompare(page.editor, "blockCount", 3)
+            tryVerify(() => Harness.cachedTitles(page.editor).startsWith("Notes and more/star"))
+            tryCompare(test.find(test.rowOf(page, "s").view, "subPageTitle"), "text", "Notes and more")
+            compare(test.childPageOf(page), null)
         }
 
         function shoot(item, name) {
@@ -254,6 +376,22 @@ Item {
             tryVerify(() => menu.opened)
             test.shoot(page, "table-menu-" + data.tag)
             keyClick(Qt.Key_Escape)
+            tryVerify(() => !menu.visible)
+            // Image phases and a sub-page row.
+            const red = Harness.storeImage(640, 300, "#3a7bd5")
+            const other = test.open([
+                test.text("p", "Images and a sub-page:"),
+                { type: "image", id: "i1", attachmentId: red, data: "", width: 0.6 },
+                { type: "image", id: "i2", attachmentId: "cd".repeat(32), data: "", width: 1.0 },
+                { type: "image", id: "i3", attachmentId: "", data: "", width: 1.0 },
+                { type: "page_ref", id: "s", pageId: "nowhere", cachedTitle: "Meeting notes", cachedIconName: "" },
+                test.text("e", "")
+            ])
+            tryVerify(() => test.rowOf(other, "i1").view.showsImage)
+            tryCompare(test.rowOf(other, "i2").view.image, "phase", 3)
+            const frame = test.find(test.rowOf(other, "i1").view, "imageFrame")
+            mouseMove(frame, frame.width / 2, frame.height / 2)
+            test.shoot(other, "image-subpage-" + data.tag)
             root.height = 760
             Theme.setTheme(Theme.Light)
         }
