@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/lifetime.h"
 #include "core/async/stream.h"
 #include "features/knowledge_base/editor/block_editor_session.h"
 #include "features/knowledge_base/presentation/editor_row_model.h"
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QQuickItem>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -123,6 +125,14 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   Q_INVOKABLE void forgetRowGeometry(const QString& blockId);
   Q_INVOKABLE void undo();
   Q_INVOKABLE void redo();
+  // --- Image files dropped from the desktop, in the block list's coordinates.
+  // The top-level slot for a drop at `y`: the first laid-out row whose middle lies below it, else the end.
+  Q_INVOKABLE int fileDropIndexAt(double y) const;
+  // Where the drop line of a slot is drawn.
+  Q_INVOKABLE double fileDropLineY(int index) const;
+  // Stores the local image files one after another and inserts them at `index` as one step; web
+  // addresses, folders and other names are ignored. Nothing happens when the page went meanwhile.
+  Q_INVOKABLE void dropImageFiles(const QList<QUrl>& urls, int index);
 
   // --- The page.
   Q_INVOKABLE void toggleFavorite();
@@ -154,6 +164,8 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   void updateRows();
   void scheduleFrame();
   void mirrorFocus(EditorFocusNode* node);
+  QList<std::pair<double, double>> topLevelRowGeometry() const;
+  QCoro::Task<void> storeDrop(QStringList paths, AttachmentWriter& store, int index);
   std::optional<QRectF> rowRect(int topLevelIndex) const override;
   std::optional<int> caretForPoint(int topLevelIndex, QPointF point) const override;
 
@@ -180,6 +192,7 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   PageContent lastContent_;
   bool canvas_ = false;
   std::optional<KnowledgeItem> lastSaved_;
+  Lifetime dropLifetime_;
   bool frameScheduled_ = false;
   bool leftByPop_ = false;
   bool wasDeleted_ = false;

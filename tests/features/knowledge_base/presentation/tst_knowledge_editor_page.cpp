@@ -19,8 +19,11 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QMimeData>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -182,6 +185,20 @@ class EditorHarness : public QObject {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return test::wait(store_->put(bytes));
+  }
+  // Files dragged from the desktop onto a point of `item` and dropped there, as the window system
+  // delivers them: enter, move, drop.
+  Q_INVOKABLE void dropFiles(QQuickItem* item, double x, double y, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = item->mapToScene(QPointF(x, y)).toPoint();
+    QQuickWindow* window = item->window();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
   }
   Q_INVOKABLE int fetches() const { return fetches_; }
   // The image blocks of the editor's page as "attachment@width".

@@ -345,6 +345,37 @@ Item {
             compare(test.childPageOf(page), null)
         }
 
+        // Drags files onto a point of the page and drops them there.
+        function dropFiles(page, urls, x, y) {
+            Harness.dropFiles(page, x, y, urls)
+        }
+        function test_image_files_dropped_on_the_page() {
+            const page = test.open([test.text("a", "first"), test.text("b", "second"), test.text("c", "third")])
+            const rowB = test.rowOf(page, "b")
+            const lower = rowB.mapToItem(page, 100, rowB.height * 0.75)
+            const files = [Harness.imageFile("one.png", 50, 40, "red"), Harness.imageFile("two.PNG", 50, 40, "green"),
+                           Harness.textFile("notes.txt"), "https://example.com/cat.png",
+                           Harness.imageFile("three.gif.png", 50, 40, "blue")]
+            test.dropFiles(page, files, lower.x, lower.y)
+            tryCompare(page.editor, "blockCount", 6)
+            compare(test.blocks(page), "paragraph:first | paragraph:second | image | image | image | paragraph:third")
+            page.editor.undo()
+            compare(test.blocks(page), "paragraph:first | paragraph:second | paragraph:third")
+            // Only failures: the first one is shown, nothing inserted.
+            let shown = ""
+            const connection = (message) => shown = message
+            page.editor.errorShown.connect(connection)
+            test.dropFiles(page, [Harness.textFile("x.png")], lower.x, lower.y)
+            tryCompare(page.editor, "blockCount", 3, 1000, "nothing inserted")
+            tryVerify(() => shown === "That file isn't an image we can display")
+            page.editor.errorShown.disconnect(connection)
+            // Below the last block: at the end.
+            const end = test.rowOf(page, "c").mapToItem(page, 100, test.rowOf(page, "c").height + 20)
+            test.dropFiles(page, [Harness.imageFile("four.png", 20, 20, "red")], end.x, end.y)
+            tryCompare(page.editor, "blockCount", 5)
+            compare(test.blocks(page), "paragraph:first | paragraph:second | paragraph:third | image | paragraph:")
+        }
+
         function shoot(item, name) {
             waitForRendering(item)
             wait(200)
