@@ -65,21 +65,47 @@ void TableEditModel::rebuildFrom(const TableBlock& block) {
   widths_ = block.columnWidths.mid(0, columns);
   while (widths_.size() < columns)
     widths_.append(TableBlock::kDefaultColumnWidth);
+  syncTexts();
+}
+
+void TableEditModel::syncTexts() {
+  texts_.clear();
+  texts_.reserve(cells_.size());
+  for (const Row& row : cells_) {
+    QStringList line;
+    line.reserve(row.size());
+    for (const Cell& cell : row)
+      line.append(cell.text);
+    texts_.append(std::move(line));
+  }
 }
 
 TableEditModel::Update TableEditModel::setBlock(const TableBlock& block) {
   const auto shape = shapeOf(block);
-  if (shape != blockShape_) {
+  // The working copy may have another shape than the last block (a structural change not yet back).
+  if (shape != blockShape_ || shape != std::pair{rowCount(), columnCount()}) {
     rebuildFrom(block);
     return Update::newShape;
   }
   id_ = block.id;
   hasHeaderRow_ = block.hasHeaderRow;
   hasHeaderColumn_ = block.hasHeaderColumn;
+  bool rectangular = true;
   for (qsizetype r = 0; r < cells_.size(); ++r) {
+    // A table stored without rows has one empty row here.
+    const QStringList incoming = r < block.cells.size() ? block.cells[r] : QStringList();
+    rectangular = rectangular && incoming.size() == cells_[r].size();
+    // A row this model handed out comes back as the same list: nothing to look at.
+    if (r < texts_.size() && incoming.constData() == texts_[r].constData() &&
+        incoming.size() == texts_[r].size())
+      continue;
     for (qsizetype c = 0; c < cells_[r].size(); ++c)
       cells_[r][c].text = block.cellText(r, c);
   }
+  if (rectangular && block.cells.size() == cells_.size())
+    texts_ = block.cells;
+  else
+    syncTexts();
   for (qsizetype c = 0; c < widths_.size(); ++c)
     widths_[c] = c < block.columnWidths.size() ? block.columnWidths[c] : TableBlock::kDefaultColumnWidth;
   return Update::sameShape;
@@ -105,16 +131,7 @@ double TableEditModel::gridWidth() const {
 }
 
 std::shared_ptr<const TableBlock> TableEditModel::snapshot() const {
-  QList<QStringList> texts;
-  texts.reserve(cells_.size());
-  for (const Row& row : cells_) {
-    QStringList line;
-    line.reserve(row.size());
-    for (const Cell& cell : row)
-      line.append(cell.text);
-    texts.append(std::move(line));
-  }
-  return std::make_shared<const TableBlock>(std::move(texts), widths_, hasHeaderRow_, hasHeaderColumn_, id_);
+  return std::make_shared<const TableBlock>(texts_, widths_, hasHeaderRow_, hasHeaderColumn_, id_);
 }
 
 bool TableEditModel::focusCell(qsizetype row, qsizetype column) {
@@ -157,6 +174,7 @@ std::optional<TableCell> TableEditModel::focusPrevious(qsizetype row, qsizetype 
 }
 
 void TableEditModel::structuralChange(bool resetFocus) {
+  syncTexts();
   if (resetFocus) {
     focusedRow_ = -1;
     focusedColumn_ = -1;
@@ -171,6 +189,7 @@ bool TableEditModel::editCell(qsizetype row, qsizetype column, const QString& te
   if (cells_[row][column].text == text)
     return false;
   cells_[row][column].text = text;
+  texts_[row][column] = text;
   if (emit_)
     emit_(snapshot(), false);
   return true;

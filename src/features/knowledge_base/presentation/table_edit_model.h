@@ -105,6 +105,8 @@ class TableEditModel {
   using Row = QList<Cell>;
 
   void rebuildFrom(const TableBlock& block);
+  // The texts as the blocks handed out hold them, kept beside the cells so a keystroke copies one row.
+  void syncTexts();
   Cell newCell(const QString& text = {}) { return Cell{text, ++nextField_}; }
   void structuralChange(bool resetFocus = true);
   static std::pair<qsizetype, qsizetype> shapeOf(const TableBlock& block);
@@ -113,6 +115,7 @@ class TableEditModel {
   Emit emit_;
   QString id_;
   QList<Row> cells_;
+  QList<QStringList> texts_;
   QList<double> widths_;
   bool hasHeaderRow_ = false;
   bool hasHeaderColumn_ = false;

@@ -620,6 +620,9 @@ class KnowledgeEditorRulesTest : public QObject {
     QCOMPARE(empty.columnCount(), 1);
     QCOMPARE(empty.columnWidths(), QList<double>{160});
     QVERIFY(!empty.deleteRow(0));
+    // The same empty table again is the same shape, and is never read past its end.
+    QCOMPARE(empty.setBlock(*none), TableEditModel::Update::sameShape);
+    QCOMPARE(empty.text(0, 0), QString());
     QVERIFY(empty.insertRow(1));
   }
 
