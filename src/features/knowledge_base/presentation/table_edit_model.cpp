@@ -1,6 +1,7 @@
 #include "features/knowledge_base/presentation/table_edit_model.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quelta {
 
@@ -91,13 +92,16 @@ TableEditModel::Update TableEditModel::setBlock(const TableBlock& block) {
   hasHeaderRow_ = block.hasHeaderRow;
   hasHeaderColumn_ = block.hasHeaderColumn;
   bool rectangular = true;
+  static const QStringList kNoRow;
+  const QList<QStringList>& known = std::as_const(texts_);
   for (qsizetype r = 0; r < cells_.size(); ++r) {
     // A table stored without rows has one empty row here.
-    const QStringList incoming = r < block.cells.size() ? block.cells[r] : QStringList();
-    rectangular = rectangular && incoming.size() == cells_[r].size();
-    // A row this model handed out comes back as the same list: nothing to look at.
-    if (r < texts_.size() && incoming.constData() == texts_[r].constData() &&
-        incoming.size() == texts_[r].size())
+    const QStringList& incoming = r < block.cells.size() ? block.cells.at(r) : kNoRow;
+    rectangular = rectangular && incoming.size() == cells_.at(r).size();
+    // A row this model handed out comes back as the same list: nothing to look at (read without
+    // detaching, as the block shares these lists).
+    if (r < known.size() && incoming.constData() == known.at(r).constData() &&
+        incoming.size() == known.at(r).size())
       continue;
     for (qsizetype c = 0; c < cells_[r].size(); ++c)
       cells_[r][c].text = block.cellText(r, c);
