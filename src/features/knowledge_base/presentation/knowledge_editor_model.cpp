@@ -5,6 +5,7 @@
 #include "features/knowledge_base/models/callout_block.h"
 #include "features/knowledge_base/models/code_block.h"
 #include "features/knowledge_base/presentation/editor_view_rules.h"
+#include "features/knowledge_base/presentation/image_block_rules.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -469,6 +470,79 @@ void KnowledgeEditorModel::setCodeText(const QString& blockId, const QString& co
     session_->replaceBlock(blockId, edited(*block, [&](CodeBlock& b) { b.code = code; }), true);
   }
 }
+QList<std::pair<double, double>> KnowledgeEditorModel::topLevelRowGeometry() const {
+  QList<std::pair<double, double>> rows;
+  if (!session_) {
+    return rows;
+  }
+  for (const BlockPtr& block : session_->document().blocks()) {
+    const auto found = rowGeometry_.constFind(block->id);
+    rows.append(found == rowGeometry_.cend() ? std::pair{0.0, -1.0} : std::pair{found->y(), found->height()});
+  }
+  return rows;
+}
+
+int KnowledgeEditorModel::fileDropIndexAt(double y) const {
+  return imageDropIndexAt(topLevelRowGeometry(), y);
+}
+
+double KnowledgeEditorModel::fileDropLineY(int index) const {
+  const QList<std::pair<double, double>> rows = topLevelRowGeometry();
+  double bottom = 0;
+  for (int i = 0; i < rows.size(); ++i) {
+    if (rows[i].second < 0) {
+      continue;
+    }
+    if (i >= index) {
+      return rows[i].first;
+    }
+    bottom = rows[i].first + rows[i].second;
+  }
+  return bottom;
+}
+
+void KnowledgeEditorModel::dropImageFiles(const QList<QUrl>& urls, int index) {
+  AttachmentWriter* store = pages_ ? pages_->store() : nullptr;
+  QStringList paths;
+  for (const QUrl& url : urls) {
+    // A drag from a browser brings web addresses: only files on this computer are read.
+    if (url.isLocalFile()) {
+      paths.append(url.toLocalFile());
+    }
+  }
+  if (!store || paths.isEmpty()) {
+    return;
+  }
+  QCoro::Task<void> running = storeDrop(std::move(paths), *store, index);
+}
+
+QCoro::Task<void> KnowledgeEditorModel::storeDrop(QStringList paths, AttachmentWriter& store, int index) {
+  const LifetimeGuard guard = dropLifetime_.guard();
+  ImageDropResult result;
+  try {
+    result = co_await storeDroppedImages(std::move(paths), store, guard);
+  } catch (...) {
+    // Another failure of the store than a refused image ends the drop with nothing inserted.
+    co_return;
+  }
+  if (!guard || result.ownerGone || !session_) {
+    co_return;
+  }
+  if (!result.attachmentIds.isEmpty()) {
+    session_->insertImageBlocks(result.attachmentIds, index);
+    refresh();
+  } else if (const std::optional<QString> message = imageDropMessage(result, russian_)) {
+    Q_EMIT errorShown(*message);
+  }
+}
+
+void KnowledgeEditorModel::replaceBlockFromView(const BlockPtr& block, bool isTextEdit) {
+  if (!session_ || !block || !session_->findPath(block->id)) {
+    return;
+  }
+  session_->replaceBlock(block->id, block, isTextEdit);
+  refresh();
+}
 void KnowledgeEditorModel::removeBlock(const QString& blockId) {
   if (session_) {
     session_->removeBlock(blockId);
@@ -535,6 +609,7 @@ void KnowledgeEditorModel::leave() {
   }
   leftByPop_ = true;
   if (std::optional<KnowledgeItem> item = cubit_->trySave()) {
+    lastSaved_ = item;
     Q_EMIT saved(item->id);
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/lifetime.h"
 #include "core/async/stream.h"
 #include "features/knowledge_base/editor/block_editor_session.h"
 #include "features/knowledge_base/presentation/editor_row_model.h"
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QQuickItem>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -86,6 +88,8 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   QString focusTarget() const { return focusTarget_; }
   BlockEditorSession* session() const { return session_.get(); }
   KnowledgeEditorCubit* cubit() const { return cubit_.get(); }
+  // What the page saved when it was left; none before that or when nothing was saved.
+  const std::optional<KnowledgeItem>& lastSaved() const { return lastSaved_; }
 
   // --- Controllers of the editable fields.
   Q_INVOKABLE quelta::BlockTextEditingController* liveController();
@@ -111,6 +115,9 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   Q_INVOKABLE void setCalloutText(const QString& blockId, const QString& text);
   Q_INVOKABLE void setCodeText(const QString& blockId, const QString& code);
   Q_INVOKABLE void removeBlock(const QString& blockId);
+  // A block view's new block (a table, an image, a sub-page, a column container), by its id: typing
+  // joins the pending step, anything else is a step of its own.
+  void replaceBlockFromView(const BlockPtr& block, bool isTextEdit);
   Q_INVOKABLE void titleArrowDown();
   // A tap in the page body, in the block list's coordinates: the nearest text row, or the trailing line.
   Q_INVOKABLE void tapBody(QPointF point);
@@ -118,6 +125,14 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   Q_INVOKABLE void forgetRowGeometry(const QString& blockId);
   Q_INVOKABLE void undo();
   Q_INVOKABLE void redo();
+  // --- Image files dropped from the desktop, in the block list's coordinates.
+  // The top-level slot for a drop at `y`: the first laid-out row whose middle lies below it, else the end.
+  Q_INVOKABLE int fileDropIndexAt(double y) const;
+  // Where the drop line of a slot is drawn.
+  Q_INVOKABLE double fileDropLineY(int index) const;
+  // Stores the local image files one after another and inserts them at `index` as one step; web
+  // addresses, folders and other names are ignored. Nothing happens when the page went meanwhile.
+  Q_INVOKABLE void dropImageFiles(const QList<QUrl>& urls, int index);
 
   // --- The page.
   Q_INVOKABLE void toggleFavorite();
@@ -149,6 +164,8 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   void updateRows();
   void scheduleFrame();
   void mirrorFocus(EditorFocusNode* node);
+  QList<std::pair<double, double>> topLevelRowGeometry() const;
+  QCoro::Task<void> storeDrop(QStringList paths, AttachmentWriter& store, int index);
   std::optional<QRectF> rowRect(int topLevelIndex) const override;
   std::optional<int> caretForPoint(int topLevelIndex, QPointF point) const override;
 
@@ -174,6 +191,8 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   QHash<QString, QRectF> rowGeometry_;
   PageContent lastContent_;
   bool canvas_ = false;
+  std::optional<KnowledgeItem> lastSaved_;
+  Lifetime dropLifetime_;
   bool frameScheduled_ = false;
   bool leftByPop_ = false;
   bool wasDeleted_ = false;

@@ -1,8 +1,12 @@
 #include "app/app_fonts.h"
+#include "core/attachments/attachment_store.h"
 #include "features/knowledge_base/data/knowledge_fixture.h"
 #include "features/knowledge_base/models/block_serializer.h"
 #include "features/knowledge_base/models/callout_block.h"
 #include "features/knowledge_base/models/code_block.h"
+#include "features/knowledge_base/models/image_block.h"
+#include "features/knowledge_base/models/page_ref_block.h"
+#include "features/knowledge_base/models/table_block.h"
 #include "features/knowledge_base/models/text_block.h"
 #include "features/knowledge_base/models/toggle_block.h"
 #include "features/knowledge_base/presentation/editor_rows.h"
@@ -12,9 +16,16 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
+#include <QMimeData>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QUrl>
 
 Q_IMPORT_QML_PLUGIN(Quelta_TextInputPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_KnowledgeEditorPlugin)
@@ -51,9 +62,24 @@ QString summary(const BlockList& blocks) {
         case BlockKind::divider:
           out.append(u"---"_s);
           break;
-        case BlockKind::table:
-          out.append(u"table"_s);
+        case BlockKind::image:
+          out.append(u"image"_s);
           break;
+        case BlockKind::pageRef:
+          out.append(u"subpage:"_s + blockAs<PageRefBlock>(block)->cachedTitle);
+          break;
+        case BlockKind::table: {
+          const auto* table = blockAs<TableBlock>(block);
+          QStringList rows;
+          for (const QStringList& row : table->cells)
+            rows.append(row.join(u'|'));
+          QStringList widths;
+          for (double w : table->columnWidths)
+            widths.append(QString::number(w));
+          out.append(u"table:"_s + rows.join(u'/') + (table->hasHeaderRow ? u" H"_s : QString()) + u" w"_s +
+                     widths.join(u','));
+          break;
+        }
         default:
           out.append(u"block"_s);
       }
@@ -72,7 +98,11 @@ class EditorHarness : public QObject {
  public:
   EditorHarness() {
     bloc_.add(WatchKnowledgeItemsEvent{});
-    pages_ = std::make_unique<KnowledgePages>(bloc_, nullptr);
+    store_->setRemoteFetcher([this](QString, QString) -> QCoro::Task<bool> {
+      ++fetches_;
+      co_return false;
+    });
+    pages_ = std::make_unique<KnowledgePages>(bloc_, store_);
   }
   ~EditorHarness() override {
     pages_.reset();
@@ -132,6 +162,67 @@ class EditorHarness : public QObject {
   Q_INVOKABLE void setContentElsewhere(KnowledgeEditorModel* model, const QString& content) {
     model->cubit()->setContent(content);
   }
+  // An image file of this size and colour in a folder of the test's, as a URL.
+  Q_INVOKABLE QUrl imageFile(const QString& name, int width, int height, const QString& color) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(color));
+    const QString path = files_.filePath(name);
+    image.save(path, "PNG");
+    return QUrl::fromLocalFile(path);
+  }
+  Q_INVOKABLE QUrl textFile(const QString& name) {
+    QFile file(files_.filePath(name));
+    file.open(QIODevice::WriteOnly);
+    file.write("not an image");
+    return QUrl::fromLocalFile(file.fileName());
+  }
+  // Stores an image and answers its attachment id.
+  Q_INVOKABLE QString storeImage(int width, int height, const QString& color) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(color));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return test::wait(store_->put(bytes));
+  }
+  // Files dragged from the desktop onto a point of `item` and dropped there, as the window system
+  // delivers them: enter, move, drop.
+  Q_INVOKABLE void dropFiles(QQuickItem* item, double x, double y, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = item->mapToScene(QPointF(x, y)).toPoint();
+    QQuickWindow* window = item->window();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+  }
+  Q_INVOKABLE int fetches() const { return fetches_; }
+  // The image blocks of the editor's page as "attachment@width".
+  Q_INVOKABLE QString images(KnowledgeEditorModel* model) const {
+    QStringList out;
+    for (const BlockPtr& block : model->session()->document().blocks())
+      if (const auto* image = blockAs<ImageBlock>(block))
+        out.append(image->attachmentId.left(8) + u'@' + QString::number(image->width, 'f', 3));
+    return out.join(u' ');
+  }
+  // The sub-page blocks' cached titles.
+  Q_INVOKABLE QString cachedTitles(KnowledgeEditorModel* model) const {
+    QStringList out;
+    for (const BlockPtr& block : model->session()->document().blocks())
+      if (const auto* ref = blockAs<PageRefBlock>(block))
+        out.append(ref->cachedTitle + u'/' + ref->cachedIconName.value_or(u"-"_s));
+    return out.join(u' ');
+  }
+  Q_INVOKABLE void renamePage(const QString& id, const QString& title) {
+    KnowledgeItemModel row = *data_.row(id);
+    row.title = title;
+    data_.store(row);
+    data_.t.db->notifyWorkspaceScopedTablesChanged();
+  }
   Q_INVOKABLE QString screenshotPath(const QString& name) const {
     QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
     return QStringLiteral(SCREENSHOT_DIR) + u'/' + name + u".png"_s;
@@ -140,6 +231,9 @@ class EditorHarness : public QObject {
  private:
   KnowledgeFixture data_;
   KnowledgeBloc bloc_{KnowledgeUseCases::over(data_.repository)};
+  std::shared_ptr<AttachmentStore> store_ = std::make_shared<AttachmentStore>(*data_.t.db);
+  QTemporaryDir files_;
+  int fetches_ = 0;
   std::unique_ptr<KnowledgePages> pages_;
 };
 

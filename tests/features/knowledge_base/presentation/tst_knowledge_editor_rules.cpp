@@ -1,13 +1,25 @@
+#include "features/knowledge_base/editor/editor_session_harness.h"
 #include "features/knowledge_base/models/block_tree.h"
 #include "features/knowledge_base/models/callout_block.h"
 #include "features/knowledge_base/models/column_container_block.h"
 #include "features/knowledge_base/models/divider_block.h"
+#include "features/knowledge_base/models/image_block.h"
 #include "features/knowledge_base/models/table_block.h"
 #include "features/knowledge_base/models/text_block.h"
 #include "features/knowledge_base/models/toggle_block.h"
+#include "features/knowledge_base/presentation/column_layout.h"
 #include "features/knowledge_base/presentation/editor_rows.h"
 #include "features/knowledge_base/presentation/editor_view_rules.h"
+#include "features/knowledge_base/presentation/image_block_rules.h"
 #include "features/knowledge_base/presentation/slash_commands.h"
+#include "features/knowledge_base/presentation/table_edit_model.h"
+#include "support/wait.h"
+
+#include <qcorotimer.h>
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <QTest>
 
@@ -54,6 +66,65 @@ QString replay(const QList<EditorRow>& before, const QList<EditorRow>& after) {
   }
   return keys.join(u' ');
 }
+
+QString tableText(const TableBlock& t) {
+  QStringList rows;
+  for (const QStringList& row : t.cells)
+    rows.append(row.join(u'|'));
+  return rows.join(u'/');
+}
+
+QString modelText(const TableEditModel& m) {
+  return tableText(*m.snapshot());
+}
+
+std::shared_ptr<const TableBlock> grid(const QList<QStringList>& cells, QString id = u"T"_s) {
+  QList<double> widths;
+  for (qsizetype c = 0; c < (cells.isEmpty() ? 0 : cells.first().size()); ++c)
+    widths.append(160);
+  return std::make_shared<const TableBlock>(cells, widths, false, false, id);
+}
+
+// A table on a real editor page: every change the model emits goes through the session, and the block
+// comes back to the model as the view would receive it.
+struct TableRig {
+  test::EditorRig rig;
+  TableEditModel model;
+  QList<bool> emits;  // isStructural per emit
+
+  explicit TableRig(const std::shared_ptr<const TableBlock>& table)
+      : rig(EditorDocument(BlockList{table, paragraph(u"end"_s)})),
+        model(*table, [this](const std::shared_ptr<const TableBlock>& block, bool isStructural) {
+          emits.append(isStructural);
+          rig.s().replaceBlock(block->id, block, !isStructural);
+        }) {}
+  const TableBlock& stored() { return *blockAs<TableBlock>(rig.s().document().blocks().first()); }
+  void echo() { model.setBlock(stored()); }
+};
+
+// Bytes of a small PNG.
+QByteArray pngBytes(int size = 4) {
+  QImage image(size, size, QImage::Format_ARGB32);
+  image.fill(Qt::red);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+// A store that refuses what is not a PNG, and answers on the next turn of the event loop.
+class CheckingStore final : public AttachmentWriter {
+ public:
+  QCoro::Task<QString> put(QByteArray bytes) override {
+    received.append(bytes.size());
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!bytes.startsWith("\x89PNG"))
+      throw ImageIngestException::of(ImageIngestFailure::unsupportedFormat);
+    co_return u"hash-"_s + QString::number(received.size());
+  }
+  QList<qsizetype> received;
+};
 
 }  // namespace
 
@@ -362,6 +433,397 @@ class KnowledgeEditorRulesTest : public QObject {
     const QList<EditorRowStep> steps =
         diffEditorRows(buildEditorRows(before, u"b"_s, {}), buildEditorRows(after, u"b"_s, {}));
     QCOMPARE(steps, (QList<EditorRowStep>{{EditorRowStep::Op::change, 1, 1}}));
+  }
+
+  // --- Tables.
+
+  void tableLineOperations_data() {
+    QTest::addColumn<QString>("ops");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("structural");
+    // Four rows A..D of one column each unless said otherwise; ops: "row OP i [j]" / "col OP i [j]".
+    QTest::newRow("A on C") << u"row move 0 2"_s << u"B/A/C/D"_s << 1;
+    QTest::newRow("D on B") << u"row move 3 1"_s << u"A/D/B/C"_s << 1;
+    QTest::newRow("last on first") << u"row move 3 0"_s << u"D/A/B/C"_s << 1;
+    QTest::newRow("on itself refused") << u"row move 2 2"_s << u"A/B/C/D"_s << 0;
+    QTest::newRow("onto the next line stays") << u"row move 1 2"_s << u"A/B/C/D"_s << 0;
+    QTest::newRow("out of range refused") << u"row move 0 9"_s << u"A/B/C/D"_s << 0;
+    QTest::newRow("insert above and below") << u"row before 1; row after 3"_s << u"A//B/C//D"_s << 2;
+    QTest::newRow("duplicate row") << u"row dup 2"_s << u"A/B/C/C/D"_s << 1;
+    QTest::newRow("delete rows down to one, then refused")
+        << u"row del 0; row del 0; row del 0; row del 0"_s << u"D"_s << 3;
+    QTest::newRow("columns: insert left and right")
+        << u"col before 0; col after 1"_s << u"|A|/|B|/|C|/|D|"_s << 2;
+    QTest::newRow("columns: duplicate and move")
+        << u"col dup 0; col before 0; col move 2 0"_s << u"A||A/B||B/C||C/D||D"_s << 3;
+    QTest::newRow("the only column is not deleted") << u"col del 0"_s << u"A/B/C/D"_s << 0;
+  }
+  void tableLineOperations() {
+    QFETCH(QString, ops);
+    QFETCH(QString, expected);
+    QFETCH(int, structural);
+    TableRig t(grid({{u"A"_s}, {u"B"_s}, {u"C"_s}, {u"D"_s}}));
+    QList<QString> pages{test::blocksJson(t.rig.s().document())};
+    for (const QString& op : ops.split(u"; "_s)) {
+      const QStringList w = op.split(u' ');
+      const auto axis = w[0] == u"row" ? TableLineAxis::row : TableLineAxis::column;
+      const int i = w[2].toInt();
+      bool changed = false;
+      if (w[1] == u"move")
+        changed = axis == TableLineAxis::row ? t.model.reorderRow(i, w[3].toInt())
+                                             : t.model.reorderColumn(i, w[3].toInt());
+      else if (w[1] == u"before")
+        changed = t.model.runMenuAction(axis, i, TableLineAction::insertBefore);
+      else if (w[1] == u"after")
+        changed = t.model.runMenuAction(axis, i, TableLineAction::insertAfter);
+      else if (w[1] == u"dup")
+        changed = t.model.runMenuAction(axis, i, TableLineAction::duplicate);
+      else if (w[1] == u"del")
+        changed = t.model.runMenuAction(axis, i, TableLineAction::remove);
+      if (changed) {
+        QCOMPARE(test::invariantFaults(t.rig.s()), QStringList());
+        pages.append(test::blocksJson(t.rig.s().document()));
+        QCOMPARE(tableText(t.stored()), modelText(t.model));
+        t.echo();
+      }
+    }
+    QCOMPARE(modelText(t.model), expected);
+    QCOMPARE(t.emits, QList<bool>(structural, true));
+    QCOMPARE(t.model.columnWidths().size(), t.model.columnCount());
+    // Each change is one undo step.
+    for (qsizetype k = pages.size() - 2; k >= 0; --k) {
+      t.rig.s().undo();
+      QCOMPARE(test::blocksJson(t.rig.s().document()), pages[k]);
+      QCOMPARE(test::invariantFaults(t.rig.s()), QStringList());
+    }
+  }
+
+  void aNewTableAndItsMenus() {
+    TableEditModel m(*TableBlock::empty(), {});
+    QCOMPARE(m.rowCount(), 2);
+    QCOMPARE(m.columnCount(), 2);
+    QCOMPARE(m.gridWidth() + TableEditModel::kGripSize, 338.0);
+    const auto rowZero = m.menuItems(TableLineAxis::row, 0, false);
+    QCOMPARE(rowZero.size(), 5);
+    QCOMPARE(rowZero[3].text, u"Make header row"_s);
+    QCOMPARE(rowZero[4], (TableLineMenuItem{TableLineAction::remove, u"Delete row"_s, true, true}));
+    QCOMPARE(m.menuItems(TableLineAxis::row, 1, false).size(), 4);
+    m.deleteRow(1);
+    QCOMPARE(m.menuItems(TableLineAxis::row, 0, false).last().enabled, false);
+    m.toggleHeaderRow();
+    QCOMPARE(m.menuItems(TableLineAxis::row, 0, false)[3].text, u"Remove header row"_s);
+    QVERIFY(m.isHeaderCell(0, 1));
+    QVERIFY(!m.isHeaderCell(1, 0));
+    m.toggleHeaderColumn();
+    QVERIFY(m.isHeaderCell(0, 0));
+    QCOMPARE(m.menuItems(TableLineAxis::column, 0, false)[3].text, u"Remove header column"_s);
+    QStringList ru;
+    for (const auto& item : m.menuItems(TableLineAxis::column, 0, true))
+      ru.append(item.text);
+    QCOMPARE(ru,
+             (QStringList{u"Вставить столбец слева"_s, u"Вставить столбец справа"_s, u"Дублировать столбец"_s,
+                          u"Убрать заголовок столбца"_s, u"Удалить столбец"_s}));
+    TableEditModel one(*grid({{u"x"_s}, {u"y"_s}, {u"z"_s}}), {});
+    const auto columnMenu = one.menuItems(TableLineAxis::column, 0, false);
+    QCOMPARE(columnMenu.last().enabled, false);
+    QCOMPARE(columnMenu.last().danger, false);
+    QCOMPARE(one.rowsHeightHint(), 132.0);
+    one.insertColumn(one.columnCount());
+    QCOMPARE(modelText(one), u"x|/y|/z|"_s);
+    QCOMPARE(one.columnWidths().last(), 160.0);
+  }
+
+  void resizeIsClampedAndEmittedOnceAtTheEnd() {
+    TableRig t(TableBlock::empty());
+    t.model.resizeColumn(0, 1000);
+    QCOMPARE(t.model.columnWidths()[0], 600.0);
+    t.model.resizeColumn(0, -30);  // back from the limit at once
+    QCOMPARE(t.model.columnWidths()[0], 570.0);
+    t.model.resizeColumn(0, -5000);
+    QCOMPARE(t.model.columnWidths()[0], 60.0);
+    t.model.resizeColumn(0, 40);
+    QCOMPARE(t.model.columnWidths()[0], 100.0);
+    QCOMPARE(t.model.gridWidth() + TableEditModel::kGripSize, 278.0);
+    QVERIFY(t.emits.isEmpty());
+    t.model.focusCell(1, 1);
+    t.model.endResize();
+    QCOMPARE(t.emits, QList<bool>{true});
+    QCOMPARE(t.stored().columnWidths, (QList<double>{100, 160}));
+    QCOMPARE(t.model.focusedRow(), 1);  // a resize keeps the focused cell
+    t.model.endResize();                // no drag ran since
+    QCOMPARE(t.emits.size(), 1);
+    t.rig.s().undo();
+    QCOMPARE(t.stored().columnWidths, (QList<double>{160, 160}));
+  }
+
+  void typingKeepsTheFieldsAndOtherShapesRenewThem() {
+    TableRig t(TableBlock::empty());
+    const quint64 field = t.model.fieldId(0, 1);
+    t.model.focusCell(0, 1);
+    QVERIFY(t.model.editCell(0, 1, u"h"_s));
+    QVERIFY(t.model.editCell(0, 1, u"hi"_s));
+    QCOMPARE(t.emits, (QList<bool>{false, false}));
+    t.echo();
+    QCOMPARE(t.model.fieldId(0, 1), field);
+    QCOMPARE(t.model.text(0, 1), u"hi"_s);
+    QCOMPARE(t.model.focusedColumn(), 1);
+    // A remote change of the same shape reaches the cells and keeps their fields.
+    auto remote = std::make_shared<const TableBlock>(QList<QStringList>{{u"r"_s, u"hi"_s}, {u""_s, u""_s}},
+                                                     QList<double>{160, 160}, true, false, t.stored().id);
+    QCOMPARE(t.model.setBlock(*remote), TableEditModel::Update::sameShape);
+    QCOMPARE(t.model.text(0, 0), u"r"_s);
+    QVERIFY(t.model.hasHeaderRow());
+    QCOMPARE(t.model.fieldId(0, 1), field);
+    // A structural change comes back as a new shape: every field is new, the focus is cleared.
+    t.model.insertRow(2);
+    QCOMPARE(t.model.focusedRow(), -1);
+    t.echo();
+    QVERIFY(t.model.fieldId(0, 1) != field);
+    // Undo of the row brings the old shape back, again with new fields.
+    const quint64 before = t.model.fieldId(0, 0);
+    t.rig.s().undo();
+    QCOMPARE(t.model.setBlock(t.stored()), TableEditModel::Update::newShape);
+    QVERIFY(t.model.fieldId(0, 0) != before);
+    QCOMPARE(t.model.rowCount(), 2);
+  }
+
+  void tabMovesThroughTheCells() {
+    TableEditModel m(*grid({{u"a"_s, u"b"_s}, {u"c"_s, u"d"_s}, {u"e"_s, u"f"_s}}), {});
+    QCOMPARE(m.focusNext(0, 0), std::optional<TableCell>({0, 1}));
+    QCOMPARE(m.focusNext(0, 1), std::optional<TableCell>({1, 0}));
+    QCOMPARE(m.focusNext(2, 1), std::nullopt);
+    QCOMPARE(m.focusedRow(), 1);  // Tab at the last cell leaves the focus where it was
+    QCOMPARE(m.focusPrevious(2, 0), std::optional<TableCell>({1, 1}));
+    QCOMPARE(m.focusPrevious(0, 0), std::nullopt);
+    QCOMPARE(m.rowCount(), 3);
+    QVERIFY(!m.focusCell(3, 0));
+    QVERIFY(!m.focusCell(0, -1));
+    QCOMPARE(m.focusedColumn(), 1);
+  }
+
+  void raggedAndEmptyStoredTablesAreMadeRectangular() {
+    auto ragged = std::make_shared<const TableBlock>(
+        QList<QStringList>{{u"a"_s}, {u"b"_s, u"c"_s, u"d"_s}, {}}, QList<double>{100}, false, false, u"R"_s);
+    TableRig t(ragged);
+    QCOMPARE(modelText(t.model), u"a||/b|c|d/||"_s);
+    QCOMPARE(t.model.columnWidths(), (QList<double>{100, 160, 160}));
+    QVERIFY(t.model.focusNext(0, 0));
+    QVERIFY(t.model.focusPrevious(2, 0));
+    t.model.editCell(2, 2, u"z"_s);
+    QCOMPARE(tableText(t.stored()), u"a||/b|c|d/||z"_s);
+    QCOMPARE(test::invariantFaults(t.rig.s()), QStringList());
+
+    auto none =
+        std::make_shared<const TableBlock>(QList<QStringList>{}, QList<double>{}, false, false, u"E"_s);
+    TableEditModel empty(*none, {});
+    QCOMPARE(empty.rowCount(), 1);
+    QCOMPARE(empty.columnCount(), 1);
+    QCOMPARE(empty.columnWidths(), QList<double>{160});
+    QVERIFY(!empty.deleteRow(0));
+    // The same empty table again is the same shape, and is never read past its end.
+    QCOMPARE(empty.setBlock(*none), TableEditModel::Update::sameShape);
+    QCOMPARE(empty.text(0, 0), QString());
+    QVERIFY(empty.insertRow(1));
+  }
+
+  // --- Columns.
+
+  void columnRatios_data() {
+    QTest::addColumn<QList<double>>("ratios");
+    QTest::addColumn<int>("gutter");
+    QTest::addColumn<double>("dx");
+    QTest::addColumn<QList<double>>("expected");
+    using R = QList<double>;
+    QTest::newRow("40 px of 800 is a tenth") << R{1, 1} << 0 << 40.0 << R{1.1, 0.9};
+    QTest::newRow("held at the 0.2 floor") << R{1, 1} << 0 << 5000.0 << R{1.8, 0.2};
+    QTest::newRow("the floor on the left") << R{1, 1, 1} << 1 << -5000.0 << R{1, 0.2, 1.8};
+    QTest::newRow("a pair below 0.4 keeps its ratios") << R{0.1, 0.2, 1} << 0 << 30.0 << R{0.1, 0.2, 1};
+    QTest::newRow("no such gutter") << R{1, 1} << 1 << 30.0 << R{1, 1};
+  }
+  void columnRatios() {
+    QFETCH(QList<double>, ratios);
+    QFETCH(int, gutter);
+    QFETCH(double, dx);
+    QFETCH(QList<double>, expected);
+    const QList<double> out = column_layout::dragDivider(ratios, gutter, dx, 800);
+    QCOMPARE(out.size(), expected.size());
+    for (qsizetype i = 0; i < out.size(); ++i)
+      QVERIFY2(qAbs(out[i] - expected[i]) < 1e-9, qPrintable(QString::number(out[i])));
+  }
+
+  void columnWeightsWidthsAndDividers() {
+    QCOMPARE(column_layout::weight(0), 1);
+    QCOMPARE(column_layout::weight(-3), 1);
+    QCOMPARE(column_layout::weight(std::nan("")), 1);
+    QCOMPARE(column_layout::weight(1e12), 1048576);
+    QCOMPARE(column_layout::weight(0.0004), 1);
+    QCOMPARE(column_layout::weight(1.2345), 1235);
+    const QList<double> w = column_layout::widths({1, 2, 1}, 848);
+    QCOMPARE(w, (QList<double>{200, 400, 200}));
+    QCOMPARE(column_layout::dividerLeft(w, 0), 200.0);
+    QCOMPARE(column_layout::dividerLeft(w, 1), 624.0);
+    QCOMPARE(column_layout::widths({1}, 500), QList<double>{500});
+    QCOMPARE(column_layout::dragDivider({1, 1}, 0, 40, 0), (QList<double>{1, 1}));
+  }
+
+  void aDividerDragIsHandedOutOnceAtItsEnd() {
+    const auto left = paragraph(u"l"_s, u"left"_s);
+    const auto right = paragraph(u"r"_s, u"right"_s);
+    auto container = std::make_shared<const ColumnContainerBlock>(
+        ColumnList{std::make_shared<const LayoutColumn>(BlockList{left}, 1.0, u"c1"_s),
+                   std::make_shared<const LayoutColumn>(BlockList{right}, 1.0, u"c2"_s)},
+        u"C"_s);
+    test::EditorRig rig(EditorDocument(BlockList{container, paragraph(u"end"_s)}));
+    const QString before = test::blocksJson(rig.s().document());
+    ColumnDividerDrag drag;
+    drag.start({1, 1}, 0);
+    for (int k = 0; k < 60; ++k)
+      drag.move(1, 800);
+    QCOMPARE(rig.s().history().undoStack().size(), qsizetype(1));
+    const std::optional<QList<double>> ratios = drag.end();
+    QVERIFY(ratios);
+    QVERIFY(qAbs((*ratios)[0] - 1.15) < 1e-9);
+    ColumnList columns = container->columns;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+      columns[i] = std::make_shared<const LayoutColumn>(columns[i]->blocks, (*ratios)[i], columns[i]->id);
+    rig.s().replaceBlock(u"C"_s, std::make_shared<const ColumnContainerBlock>(columns, u"C"_s));
+    QCOMPARE(test::invariantFaults(rig.s()), QStringList());
+    rig.s().undo();
+    QCOMPARE(test::blocksJson(rig.s().document()), before);
+    drag.start({1, 1}, 0);
+    QCOMPARE(drag.end(), std::nullopt);  // a press without a move changes nothing
+  }
+
+  // --- Images.
+
+  void imageSizing() {
+    ImageResizeDrag drag;
+    drag.start(imageShownWidth(600, 0.5));
+    QCOMPARE(drag.update(50, false, 600), 400.0);
+    QCOMPARE(drag.end(600), std::optional<double>(400.0 / 600));
+    drag.start(300);
+    QCOMPARE(drag.update(-50, true, 600), 400.0);
+    QCOMPARE(drag.update(-500, true, 600), 600.0);
+    QCOMPARE(drag.update(900, true, 600), 180.0);
+    QCOMPARE(drag.end(600), std::optional<double>(0.3));
+    QCOMPARE(drag.end(600), std::nullopt);
+    QCOMPARE(imageShownWidth(600, 0.1), 180.0);
+    QCOMPARE(imageShownWidth(600, 2.0), 600.0);
+    QCOMPARE(imageShownWidth(120, 0.5), 120.0);  // less than the least width: all there is
+    drag.start(120);
+    QCOMPARE(drag.update(40, false, 120), 120.0);
+    QCOMPARE(drag.end(0), std::nullopt);
+  }
+
+  void imageLoadsDropOlderAnswers() {
+    ImageLoadState s;
+    QCOMPARE(s.phase(), ImagePhase::empty);
+    const std::optional<int> first = s.begin(u"old"_s, {});
+    QCOMPARE(s.phase(), ImagePhase::loading);
+    const std::optional<int> second = s.begin(u"new"_s, u"ignored"_s);
+    QVERIFY(s.finish(*second, QByteArray("new")));
+    QVERIFY(!s.finish(*first, QByteArray("old")));
+    QCOMPARE(*s.bytes(), QByteArray("new"));
+    QVERIFY(s.finish(*s.begin(u"gone"_s, {}), std::nullopt));
+    QCOMPARE(s.phase(), ImagePhase::missing);
+    QCOMPARE(s.begin({}, QString::fromLatin1(QByteArray("pic").toBase64())), std::nullopt);
+    QCOMPARE(s.phase(), ImagePhase::ready);
+    QCOMPARE(*s.bytes(), QByteArray("pic"));
+    s.begin({}, u"not base64 !"_s);
+    QCOMPARE(s.phase(), ImagePhase::empty);
+    QVERIFY(!ImageLoadState::needsReload(u"a"_s, {}, u"a"_s, {}));
+    QVERIFY(ImageLoadState::needsReload(u"a"_s, {}, u"b"_s, {}));
+    QCOMPARE(imageFailureMessage(ImageIngestFailure::tooManyPixels, false),
+             u"Image is too large (max 25 MB)"_s);
+    QCOMPARE(imageFailureMessage(ImageIngestFailure::unreadable, true),
+             u"Этот файл не является поддерживаемым изображением"_s);
+  }
+
+  void droppedFiles_data() {
+    QTest::addColumn<QStringList>("files");  // name=kind: png, text, huge, dir
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("read");  // files handed to the store
+    QTest::addColumn<QString>("message");
+    QTest::newRow("upper-case extension") << QStringList{u"Photo.JPG=png"_s} << 1 << 1 << QString();
+    QTest::newRow("not images: silence")
+        << QStringList{u"notes.txt=png"_s, u"archive.png.zip=png"_s} << 0 << 0 << QString();
+    QTest::newRow("30 MB refused unread")
+        << QStringList{u"big.png=huge"_s} << 0 << 0 << u"Image is too large (max 25 MB)"_s;
+    QTest::newRow("text named x.png")
+        << QStringList{u"x.png=text"_s} << 0 << 1 << u"That file isn't an image we can display"_s;
+    QTest::newRow("one good one broken")
+        << QStringList{u"bad.png=text"_s, u"good.png=png"_s} << 1 << 2 << QString();
+    QTest::newRow("a folder skipped")
+        << QStringList{u"shots.png=dir"_s, u"a.gif=png"_s} << 1 << 1 << QString();
+    QTest::newRow("three in drop order")
+        << QStringList{u"c.png=png"_s, u"a.webp=png"_s, u"b.bmp=png"_s} << 3 << 3 << QString();
+  }
+  void droppedFiles() {
+    QFETCH(QStringList, files);
+    QFETCH(int, stored);
+    QFETCH(int, read);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QStringList paths;
+    for (const QString& spec : files) {
+      const QString name = spec.section(u'=', 0, 0);
+      const QString kind = spec.section(u'=', 1);
+      const QString path = dir.filePath(name);
+      paths.append(path);
+      if (kind == u"dir") {
+        QVERIFY(QDir().mkpath(path));
+        continue;
+      }
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      if (kind == u"png")
+        f.write(pngBytes());
+      else if (kind == u"text")
+        f.write("just text");
+      else
+        QVERIFY(f.resize(30 * 1024 * 1024));
+    }
+    CheckingStore store;
+    Lifetime owner;
+    const ImageDropResult result = test::wait(storeDroppedImages(paths, store, owner.guard()));
+    QCOMPARE(result.attachmentIds.size(), stored);
+    QCOMPARE(store.received.size(), read);
+    QCOMPARE(imageDropMessage(result, false).value_or(QString()), message);
+    if (stored == 3) {
+      QCOMPARE(result.attachmentIds, (QStringList{u"hash-1"_s, u"hash-2"_s, u"hash-3"_s}));
+      test::EditorRig rig(EditorDocument(
+          BlockList{paragraph(u"a"_s, u"a"_s), paragraph(u"b"_s, u"b"_s), paragraph(u"c"_s, u"c"_s)}));
+      const int at = imageDropIndexAt({{0, 20}, {20, 20}, {40, 20}}, 35);  // the lower half of the second
+      QCOMPARE(at, 2);
+      rig.s().insertImageBlocks(result.attachmentIds, at);
+      QStringList order;
+      for (const BlockPtr& block : rig.s().document().blocks())
+        order.append(block->kind() == BlockKind::image ? blockAs<ImageBlock>(block)->attachmentId
+                                                       : block->id);
+      QCOMPARE(order, (QStringList{u"a"_s, u"b"_s, u"hash-1"_s, u"hash-2"_s, u"hash-3"_s, u"c"_s}));
+      QCOMPARE(test::invariantFaults(rig.s()), QStringList());
+      rig.s().undo();
+      QCOMPARE(rig.s().document().blocks().size(), 3);
+    }
+  }
+
+  void aDropWhoseEditorWentInsertsNothing() {
+    QTemporaryDir dir;
+    QFile f(dir.filePath(u"a.png"_s));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(pngBytes());
+    f.close();
+    CheckingStore store;
+    auto owner = std::make_unique<Lifetime>();
+    auto task = storeDroppedImages({f.fileName(), f.fileName()}, store, owner->guard());
+    owner.reset();
+    const ImageDropResult result = test::wait(std::move(task));
+    QVERIFY(result.ownerGone);
+    QCOMPARE(store.received.size(), 1);
+    QCOMPARE(imageDropMessage(result, false), std::nullopt);
+    QCOMPARE(imageDropIndexAt({{0, 20}, {20, -1}}, 500), 2);
+    QCOMPARE(imageDropIndexAt({{0, 20}, {20, -1}, {40, 20}}, 25), 2);
+    QCOMPARE(imageDropIndexAt({}, 5), 0);
   }
 };
 

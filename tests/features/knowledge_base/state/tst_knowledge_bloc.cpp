@@ -1,5 +1,9 @@
 #include "features/knowledge_base/data/knowledge_fixture.h"
+#include "features/knowledge_base/state/child_page_actions.h"
 #include "features/knowledge_base/state/knowledge_bloc.h"
+
+#include <qcorotimer.h>
+#include <QUuid>
 
 #include <QTest>
 
@@ -177,6 +181,87 @@ class TestKnowledgeBloc : public QObject {
     QVERIFY(f.t.exec(u"ALTER TABLE knowledge_gone RENAME TO knowledge_items"_s));
     f.t.db->notifyWorkspaceScopedTablesChanged();
     QVERIFY(QTest::qWaitFor([&] { return f.loaded() && !f.loaded()->errorMessage.has_value(); }));
+  }
+
+  void childPagesAreCreatedRenamedAndDeletedThroughTheBloc() {
+    BlocFixture f;
+    f.store(pageRow(u"parent"_s));
+    f.watchAndSettle();
+    QCOMPARE(findChildPage(f.bloc.state(), u""_s), std::nullopt);
+    QCOMPARE(findChildPage(KnowledgeLoading{}, u"parent"_s), std::nullopt);
+    QCOMPARE(findChildPage(f.bloc.state(), u"parent"_s)->title, u"Page parent"_s);
+
+    TickingClock clock(DateTime::local(2025, 6, 1, 12));
+    const KnowledgeItem child = createChildPage(f.bloc, clock, u"parent"_s, u"Row"_s);
+    // Answered before it is stored.
+    QCOMPARE(findChildPage(f.bloc.state(), child.id), std::nullopt);
+    QCOMPARE(QUuid::fromString(child.id).version(), QUuid::Random);
+    QCOMPARE(child.updatedAt, std::optional<DateTime>(child.createdAt));
+    QCOMPARE(child.parentId, std::optional<QString>(u"parent"_s));
+    QCOMPARE(child.content, QString());
+    QVERIFY(QTest::qWaitFor([&] { return findChildPage(f.bloc.state(), child.id).has_value(); }));
+    const KnowledgeItem second = createChildPage(f.bloc, clock, u"parent"_s, u"T"_s, u"[]"_s);
+    QVERIFY(second.id != child.id);
+    QCOMPARE(second.content, u"[]"_s);
+
+    // The same title, a page that is not loaded: nothing added.
+    QCOMPARE(renameChildPage(f.bloc, clock, child.id, u"Row"_s), std::nullopt);
+    QCOMPARE(renameChildPage(f.bloc, clock, u"elsewhere"_s, u"X"_s), std::nullopt);
+    const std::optional<KnowledgeItem> renamed = renameChildPage(f.bloc, clock, child.id, u"Renamed"_s);
+    QVERIFY(renamed.has_value());
+    QCOMPARE(renamed->title, u"Renamed"_s);
+    QVERIFY(*renamed->updatedAt > child.createdAt);
+    QVERIFY(QTest::qWaitFor([&] { return f.row(child.id) && f.row(child.id)->title == u"Renamed"_s; }));
+
+    // An empty id adds no event: the bloc would report its empty-id failure.
+    deleteChildPage(f.bloc, u""_s);
+    f.t.barrier();
+    QCOMPARE(f.loaded()->errorMessage, std::nullopt);
+    deleteChildPage(f.bloc, child.id);
+    QVERIFY(QTest::qWaitFor([&] { return !findChildPage(f.bloc.state(), child.id).has_value(); }));
+    QCOMPARE(f.loaded()->errorMessage, std::nullopt);
+  }
+
+  void openingAChildPageAnswersWhatItBecame() {
+    BlocFixture f;
+    f.store(pageRow(u"c"_s));
+    f.watchAndSettle();
+    KnowledgeItem given = findChildPage(f.bloc.state(), u"c"_s).value();
+    given.title = u"Given"_s;
+    KnowledgeItem saved = given;
+    saved.title = u"Saved"_s;
+
+    QStringList shown;
+    auto shower = [&](std::optional<KnowledgeItem> answer) -> ChildPageShower {
+      return [&shown, answer](const KnowledgeItem& page,
+                              bool popup) -> QCoro::Task<std::optional<KnowledgeItem>> {
+        shown << page.title + (popup ? u" popup"_s : u""_s);
+        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_return answer;
+      };
+    };
+    Lifetime caller;
+    auto open = [&](QString id, std::optional<KnowledgeItem> page, std::optional<KnowledgeItem> answer,
+                    bool popup = false) {
+      return test::wait(openChildPage(f.bloc, caller.guard(), id, page, shower(answer), {popup}));
+    };
+    // The saved item first, else the page as loaded now, else the given page.
+    QCOMPARE(open(u"c"_s, given, saved)->title, u"Saved"_s);
+    QCOMPARE(open(u"c"_s, given, std::nullopt)->title, u"Page c"_s);
+    QCOMPARE(open(u"c"_s, std::nullopt, std::nullopt, true)->title, u"Page c"_s);
+    KnowledgeItem unlisted = given;
+    unlisted.id = u"unlisted"_s;
+    QCOMPARE(open(u"unlisted"_s, unlisted, std::nullopt)->title, u"Given"_s);
+    QCOMPARE(shown, (QStringList{u"Given"_s, u"Given"_s, u"Page c popup"_s, u"Given"_s}));
+    // Nothing to open: nothing shown.
+    QCOMPARE(open(u"gone"_s, std::nullopt, saved), std::nullopt);
+    QCOMPARE(shown.size(), 4);
+
+    // The caller goes while the page is open: no answer.
+    auto waiting = std::make_unique<Lifetime>();
+    auto task = openChildPage(f.bloc, waiting->guard(), u"c"_s, std::nullopt, shower(saved));
+    waiting.reset();
+    QCOMPARE(test::wait(std::move(task)), std::nullopt);
   }
 
   void newPageIdsNeverRepeat() {

@@ -34,6 +34,8 @@ Item {
     // Toggle children sit 22 further in; blocks of a column line up with top-level text.
     readonly property real contentX: row.gutter + (row.toggleChild ? 22 : 0)
     readonly property Item view: loader.item
+    // The views that take the place of a placeholder, by its kind.
+    readonly property var blockViews: ({ table: tableView, image: imageView, subPage: subPageView })
 
     width: ListView.view ? ListView.view.width : 0
     height: loader.height + 6
@@ -92,8 +94,10 @@ Item {
             y: 3
             width: parent.width - row.contentX
             height: item ? item.implicitHeight : 0
-            sourceComponent: [textView, calloutView, codeView, toggleView, toggleEmptyView, dividerView,
-                              unknownView, placeholderView][row.kind]
+            sourceComponent: row.kind === EditorRowModel.Placeholder && row.placeholderKind in row.blockViews
+                             ? row.blockViews[row.placeholderKind]
+                             : [textView, calloutView, codeView, toggleView, toggleEmptyView, dividerView,
+                                unknownView, placeholderView][row.kind]
         }
     }
 
@@ -166,6 +170,34 @@ Item {
     Component {
         id: unknownView
         UnknownBlock { colors: row.page.colors }
+    }
+    Component {
+        id: tableView
+        TableBlock {
+            blockValue: row.textValue
+            editor: row.editor
+            compact: row.compact
+            colors: row.page.colors
+        }
+    }
+    Component {
+        id: imageView
+        ImageBlock {
+            blockValue: row.textValue
+            editor: row.editor
+            colors: row.page.colors
+            fileDialog: row.page.imageFileDialog
+        }
+    }
+    Component {
+        id: subPageView
+        SubPageBlock {
+            blockValue: row.textValue
+            editor: row.editor
+            compact: row.compact
+            colors: row.page.colors
+            openPage: row.page.openChildPage
+        }
     }
     Component {
         id: placeholderView

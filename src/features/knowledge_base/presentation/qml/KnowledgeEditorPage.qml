@@ -45,6 +45,23 @@ Rectangle {
     readonly property real columnWidth: editorModel.isFullWidth ? page.availableWidth : Math.min(page.availableWidth, 800)
     readonly property real columnX: page.leftInset + (page.availableWidth - page.columnWidth) / 2
 
+    // The dialog that picks an image file for an image block; none for the standard one.
+    property Component imageFileDialog: null
+    // function(pageId, onClosed(childEditor)): shows a child page; by default over this page.
+    property var openChildPage: (pageId, onClosed) => {
+        const component = Qt.createComponent(Qt.resolvedUrl("KnowledgeEditorPage.qml"))
+        const child = component.createObject(page, { objectName: "childPage", itemId: pageId, pages: page.pages,
+                                                     z: 100, width: page.width, height: page.height })
+        if (!child) {
+            onClosed(null)
+            return
+        }
+        child.backAction = () => {
+            onClosed(child.editor)
+            child.destroy()
+        }
+    }
+
     function leave() {
         editorModel.leave()
         if (page.backAction)
@@ -235,6 +252,50 @@ Rectangle {
                     const bottom = Math.max(top, blockList.originY + blockList.contentHeight - blockList.height)
                     blockList.contentY = Math.max(top, Math.min(blockList.contentY - dy, bottom))
                 }
+            }
+        }
+        // Image files dragged from the desktop: the line shows the top-level slot they will land in.
+        DropArea {
+            id: fileDrop
+            objectName: "fileDrop"
+            property int slot: -1
+            anchors.fill: blockList
+            // Only the shown page of the active tab takes a drop.
+            enabled: page.visible && blockList.visible
+            keys: ["text/uri-list"]
+            function slotAt(drag) {
+                const point = fileDrop.mapToItem(blockList.contentItem, drag.x, drag.y)
+                return editorModel.fileDropIndexAt(point.y)
+            }
+            onEntered: drag => {
+                if (!drag.hasUrls) {
+                    drag.accepted = false
+                    return
+                }
+                fileDrop.slot = fileDrop.slotAt(drag)
+            }
+            onPositionChanged: drag => {
+                const next = fileDrop.slotAt(drag)
+                if (next !== fileDrop.slot)
+                    fileDrop.slot = next
+            }
+            onExited: fileDrop.slot = -1
+            onDropped: drop => {
+                const index = fileDrop.slot >= 0 ? fileDrop.slot : fileDrop.slotAt(drop)
+                fileDrop.slot = -1
+                editorModel.dropImageFiles(drop.urls, index)
+                drop.accept(Qt.CopyAction)
+            }
+            Rectangle {
+                objectName: "fileDropLine"
+                visible: fileDrop.slot >= 0
+                x: page.columnX + (page.compact ? 24 : 59)
+                y: fileDrop.slot >= 0 ? editorModel.fileDropLineY(fileDrop.slot) - blockList.contentY
+                                        + blockList.contentItem.y - 1 : 0
+                width: page.columnWidth - (page.compact ? 24 : 59)
+                height: 2
+                radius: 1
+                color: page.colors.accent
             }
         }
     }
