@@ -75,9 +75,9 @@ void KnowledgeBaseScreen::setPages(KnowledgePages* pages) {
     subscription_ = pages->bloc().stream().listen([self](const KnowledgeState& next) {
       if (!self)
         return;
-      const KnowledgeState previous = self->last_;
+      const KnowledgeState before = self->last_;
       self->last_ = next;
-      self->apply(previous, next);
+      self->apply(before, next);
     });
     if (std::holds_alternative<KnowledgeInitial>(last_))
       pages->bloc().add(WatchKnowledgeItemsEvent{});

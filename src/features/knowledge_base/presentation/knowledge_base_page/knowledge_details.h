@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/knowledge_base/presentation/knowledge_editor_model.h"
+
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
@@ -7,9 +9,6 @@
 #include <QVariantList>
 
 namespace quelta {
-
-class KnowledgeEditorCubit;
-class KnowledgeEditorModel;
 
 // What the page details panel reads of the open page and writes to its state holder. Reads are taken
 // when asked (the menu and the form copy them once); every write goes to the page's own state holder.
