@@ -53,6 +53,8 @@ T.Popup {
         maxHeightFactor: 0.92
         KnowledgeDetailsContent {
             id: form
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
             implicitHeight: Math.min(popup.screenHeight * 0.92 - 28, 84 + 560)
             details: popup.details
             tags: popup.tags

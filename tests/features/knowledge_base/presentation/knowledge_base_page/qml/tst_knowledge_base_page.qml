@@ -127,7 +127,7 @@ Item {
             test.clickCentre(test.tile(page, "x"))
             tryCompare(root, "opened", ["x"])
             test.clickCentre(test.find(page, "addPageTile"))
-            compare(root.created, 1)
+            tryCompare(root, "created", 1)
 
             // B (loaded position 3) dropped on A (position 0): B first, the rest one down. The lift flips
             // B's favourite mark on the desktop.
