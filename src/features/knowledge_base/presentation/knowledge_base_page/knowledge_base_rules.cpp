@@ -107,16 +107,15 @@ QList<DetailsMenuEntry> detailsMenuEntries(const KnowledgeEditorState& state, bo
   entries.append({DetailsAction::icon, text(u"Icon", u"Иконка"),
                   iconToName(iconFromName(state.selectedIconName)).value_or(u"interests"_s)});
   if (hasIcon)
-    entries.append({DetailsAction::removeIcon, text(u"Remove icon", u"Убрать иконку"), u"close_rounded"_s});
-  entries.append(
-      {DetailsAction::tags, text(u"Tags", u"Теги"), u"label_rounded"_s, !state.selectedTagIds.isEmpty()});
+    entries.append({DetailsAction::removeIcon, text(u"Remove icon", u"Убрать иконку"), u"close"_s});
+  entries.append({DetailsAction::tags, text(u"Tags", u"Теги"), u"label"_s, !state.selectedTagIds.isEmpty()});
   entries.append({DetailsAction::fullWidth, text(u"Full width", u"Полная ширина"),
                   state.isFullWidth ? u"width_full"_s : u"width_normal"_s, state.isFullWidth});
   entries.append({DetailsAction::hideFromGraph, text(u"Hide from graph", u"Скрыть с графа"),
-                  u"visibility_off_rounded"_s, state.hideFromGraph});
+                  u"visibility_off"_s, state.hideFromGraph});
   entries.append({DetailsAction::divider, {}, {}});
-  entries.append({DetailsAction::deleteEntry, text(u"Delete entry", u"Удалить запись"),
-                  u"delete_outline_rounded"_s, false, true});
+  entries.append({DetailsAction::deleteEntry, text(u"Delete entry", u"Удалить запись"), u"delete_outline"_s,
+                  false, true});
   return entries;
 }
 

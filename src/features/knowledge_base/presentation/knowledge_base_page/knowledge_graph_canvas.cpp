@@ -60,6 +60,7 @@ void KnowledgeGraphCanvas::rebuild() {
   simulation_.restart();
   if (!ticker_.isActive())
     ticker_.start();
+  Q_EMIT itemsChanged();
   Q_EMIT simulationChanged();
   update();
 }
@@ -252,7 +253,8 @@ void KnowledgeGraphCanvas::paint(QPainter* painter) {
       label->prepare(QTransform(), font);
     }
     painter->setFont(font);
-    painter->setPen(node.isParent ? QColor(Qt::white) : QColor(0x6E, 0x6E, 0x73));
+    const QColor parentLabel = darkBackground_ ? QColor(Qt::white) : color;
+    painter->setPen(node.isParent ? parentLabel : QColor(0x6E, 0x6E, 0x73));
     // Centred in its 90-wide box, so centred under the node.
     painter->drawStaticText(QPointF(node.x - kLabelWidth / 2, node.y + r + 4), *label);
   }

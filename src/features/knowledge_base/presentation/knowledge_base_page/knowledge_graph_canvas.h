@@ -23,6 +23,9 @@ class KnowledgeGraphCanvas : public QQuickPaintedItem {
   Q_PROPERTY(QVariantList items READ items WRITE setItems NOTIFY itemsChanged)
   Q_PROPERTY(QColor backgroundColor MEMBER backgroundColor_ NOTIFY colorsChanged)
   Q_PROPERTY(QColor gridColor MEMBER gridColor_ NOTIFY colorsChanged)
+  // Parent pages' labels are white on a dark background; on a light one white would not show, so they
+  // take the parent disc colour there.
+  Q_PROPERTY(bool darkBackground MEMBER darkBackground_ NOTIFY colorsChanged)
   Q_PROPERTY(int nodeCount READ nodeCount NOTIFY itemsChanged)
   Q_PROPERTY(bool settled READ settled NOTIFY simulationChanged)
   Q_PROPERTY(int ticks READ ticks NOTIFY simulationChanged)
@@ -79,6 +82,7 @@ class KnowledgeGraphCanvas : public QQuickPaintedItem {
   QTimer ticker_;
   QColor backgroundColor_ = Qt::white;
   QColor gridColor_ = Qt::lightGray;
+  bool darkBackground_ = false;
   std::optional<QPicture> grid_;
   QColor recordedGridColor_;
 };

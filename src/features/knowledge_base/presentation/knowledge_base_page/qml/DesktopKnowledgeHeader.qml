@@ -36,7 +36,7 @@ Item {
             objectName: "favoritesButton"
             visible: !!root.showFavoritesAction
             label: root.russian ? "Избранное" : "Favorites"
-            iconName: "star_rounded"
+            iconName: "star"
             foreground: "#FFC107"
             background: Theme.faded("#FFC107", Theme.Faint)
             action: () => root.showFavoritesAction()
@@ -45,7 +45,7 @@ Item {
             objectName: "viewToggleButton"
             visible: !!root.toggleViewAction
             label: root.isListView ? (root.russian ? "Граф" : "Graph") : (root.russian ? "Список" : "List")
-            iconName: root.isListView ? "hub_outlined" : "view_list_rounded"
+            iconName: root.isListView ? "hub" : "view_list"
             foreground: Theme.colors.textPrimary
             background: Theme.colors.subtleFill
             action: () => root.toggleViewAction()

@@ -26,7 +26,7 @@ T.Popup {
     y: popup.screenHeight - popup.height - popup.keyboardInset
 
     enter: Transition {
-        NumberAnimation { property: "y"; from: popup.screenHeight; to: popup.screenHeight - popup.height; duration: 220; easing.type: Easing.OutCubic }
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 180; easing.type: Easing.OutCubic }
     }
     exit: Transition {
         NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 150 }

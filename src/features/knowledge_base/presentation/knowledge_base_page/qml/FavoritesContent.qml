@@ -27,7 +27,7 @@ Column {
             spacing: 8
             Icon {
                 anchors.verticalCenter: parent.verticalCenter
-                name: "star_rounded"
+                name: "star"
                 size: 18
                 color: root.amber
             }
@@ -99,7 +99,7 @@ Column {
             spacing: 0
             Icon {
                 anchors.horizontalCenter: parent.horizontalCenter
-                name: "star_border_rounded"
+                name: "star_border"
                 size: 36
                 color: Theme.colors.textTertiary
             }
@@ -154,7 +154,7 @@ Column {
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
-                name: "star_rounded"
+                name: "star"
                 size: 24
                 color: row.amber
             }

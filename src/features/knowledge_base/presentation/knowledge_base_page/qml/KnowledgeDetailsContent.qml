@@ -138,7 +138,7 @@ Item {
                         height: 40
                         Icon {
                             anchors.centerIn: parent
-                            name: "clear_rounded"
+                            name: "clear"
                             size: 24
                             color: Theme.colors.textSecondary
                         }
@@ -148,7 +148,7 @@ Item {
                         id: iconChevron
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        name: "chevron_right_rounded"
+                        name: "chevron_right"
                         color: Theme.colors.textTertiary
                     }
                 }
@@ -174,7 +174,7 @@ Item {
             SwitchCard {
                 objectName: "hideFromGraphCard"
                 width: parent.width
-                iconName: "visibility_off_rounded"
+                iconName: "visibility_off"
                 label: root.russian ? "Скрыть с графа" : "Hide from graph"
                 value: root.localHideFromGraph
                 onToggled: value => root.localHideFromGraph = value
@@ -197,7 +197,7 @@ Item {
                     Icon {
                         id: deleteIcon
                         anchors.verticalCenter: parent.verticalCenter
-                        name: "delete_outline_rounded"
+                        name: "delete_outline"
                         size: 24
                         color: Theme.colors.error
                     }
@@ -213,7 +213,7 @@ Item {
                     Icon {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        name: "chevron_right_rounded"
+                        name: "chevron_right"
                         color: Theme.colors.error
                     }
                 }

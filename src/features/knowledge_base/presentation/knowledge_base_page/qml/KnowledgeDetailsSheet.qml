@@ -55,7 +55,6 @@ T.Popup {
             id: form
             width: parent ? parent.width : 0
             height: parent ? parent.height : 0
-            implicitHeight: Math.min(popup.screenHeight * 0.92 - 28, 84 + 560)
             details: popup.details
             tags: popup.tags
             closeAction: () => popup.close()

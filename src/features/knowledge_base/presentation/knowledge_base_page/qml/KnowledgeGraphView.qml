@@ -25,6 +25,7 @@ Item {
         items: root.items
         backgroundColor: Theme.colors.background
         gridColor: Theme.colors.canvasDot
+        darkBackground: Theme.dark
         onOpened: item => { if (root.openAction) root.openAction(item) }
         onFavoriteToggled: item => { if (root.toggleFavoriteAction) root.toggleFavoriteAction(item) }
     }
@@ -89,7 +90,7 @@ Item {
         spacing: 12
         Icon {
             anchors.horizontalCenter: parent.horizontalCenter
-            name: "hub_outlined"
+            name: "hub"
             size: 52
             color: Theme.colors.textTertiary
         }

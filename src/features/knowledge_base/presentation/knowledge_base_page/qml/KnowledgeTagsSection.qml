@@ -43,7 +43,7 @@ ContentCard {
                 Icon {
                     id: tagIcon
                     anchors.verticalCenter: parent.verticalCenter
-                    name: "label_rounded"
+                    name: "label"
                     size: 24
                     color: Theme.colors.accent
                 }
@@ -62,7 +62,7 @@ ContentCard {
                     id: chevron
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    name: "chevron_right_rounded"
+                    name: "chevron_right"
                     color: Theme.colors.textTertiary
                 }
             }

@@ -35,14 +35,14 @@ Item {
         IconCircle {
             objectName: "favoritesButton"
             visible: !!root.showFavoritesAction
-            iconName: "star_rounded"
+            iconName: "star"
             tint: "#FFC107"
             action: () => root.showFavoritesAction()
         }
         IconCircle {
             objectName: "viewToggleButton"
             visible: !!root.toggleViewAction
-            iconName: root.isListView ? "hub_rounded" : "view_list_rounded"
+            iconName: root.isListView ? "hub" : "view_list"
             tint: Theme.colors.accent
             action: () => root.toggleViewAction()
         }

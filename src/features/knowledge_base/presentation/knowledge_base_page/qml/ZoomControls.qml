@@ -12,17 +12,17 @@ Column {
 
     ZoomBtn {
         objectName: "zoomInButton"
-        iconName: "add_rounded"
+        iconName: "add"
         action: () => { if (root.zoomInAction) root.zoomInAction() }
     }
     ZoomBtn {
         objectName: "zoomOutButton"
-        iconName: "remove_rounded"
+        iconName: "remove"
         action: () => { if (root.zoomOutAction) root.zoomOutAction() }
     }
     ZoomBtn {
         objectName: "resetViewButton"
-        iconName: "my_location_rounded"
+        iconName: "my_location"
         action: () => { if (root.resetAction) root.resetAction() }
     }
 }
