@@ -100,10 +100,13 @@ Item {
         }
         // A long press (the 500 ms lift), a slow move onto `target` and the drop.
         function liftAndDrop(source, target) {
+            // Tiles that just moved glide to their cells first.
+            wait(450)
             const from = source.mapToItem(root, source.width / 2, source.height / 2)
             const to = target.mapToItem(root, target.width / 2, target.height / 2)
+            const card = source.children[0].item
             mousePress(root, from.x, from.y)
-            wait(650)
+            tryVerify(() => card.dragging, 3000, "the tile was lifted")
             for (let i = 1; i <= 10; ++i)
                 mouseMove(root, from.x + (to.x - from.x) * i / 10, from.y + (to.y - from.y) * i / 10)
             wait(50)
