@@ -12,6 +12,7 @@
 #include "features/auth/presentation/auth_view_model.h"
 #include "features/auth/presentation/welcome_view_model.h"
 #include "features/auth/state/auth_bloc.h"
+#include "features/knowledge_base/presentation/knowledge_base_page/knowledge_base_rules.h"
 #include "features/knowledge_base/presentation/knowledge_pages.h"
 #include "features/settings/settings_bloc.h"
 #include "features/settings/sync/service_sync_settings_ports.h"
@@ -29,6 +30,7 @@ Q_IMPORT_QML_PLUGIN(Quelta_ActivitiesPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_SyncSettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_WorkspacesPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_KnowledgeEditorPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_KnowledgeBasePlugin)
 
 #include <variant>
 
@@ -94,6 +96,10 @@ QStringList ShellSettings::spellCheckLanguages() const {
 QStringList ShellSettings::activityModeOrder() const {
   const Settings* settings = loadedSettings(bloc_);
   return settings ? settings->activityModeOrder : QStringList();
+}
+
+bool ShellSettings::knowledgeStartsInList() const {
+  return KnowledgeBaseRules::startsInListView(loadedSettings(bloc_));
 }
 
 QString ShellSettings::timeFormat() const {

@@ -41,6 +41,8 @@ class ShellSettings final : public QObject {
   Q_PROPERTY(QStringList activityModeOrder READ activityModeOrder NOTIFY changed)
   // "h12", "h24", "system"; empty until the settings are loaded.
   Q_PROPERTY(QString timeFormat READ timeFormat NOTIFY changed)
+  // The knowledge base's first view: the list unless the loaded settings ask for the graph.
+  Q_PROPERTY(bool knowledgeStartsInList READ knowledgeStartsInList NOTIFY changed)
 
  public:
   explicit ShellSettings(SettingsBloc& bloc, QObject* parent = nullptr);
@@ -55,6 +57,7 @@ class ShellSettings final : public QObject {
   QStringList spellCheckLanguages() const;
   QStringList activityModeOrder() const;
   QString timeFormat() const;
+  bool knowledgeStartsInList() const;
 
   Q_INVOKABLE void setDesktopLeftNavStyle(const QString& style);
   // "en" or "ru"; nothing while the record is not loaded yet.

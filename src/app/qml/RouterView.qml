@@ -7,6 +7,7 @@ import Quelta.Activities
 import Quelta.Tags
 import Quelta.SyncSettings
 import Quelta.KnowledgeEditor
+import Quelta.KnowledgeBase
 import Quelta.Settings
 
 // The router's current path as one page.
@@ -208,9 +209,13 @@ Item {
         id: knowledgePage
 
         KnowledgeEditorPage {
+            id: routedPage
             pages: root.shell.seams ? root.shell.seams.knowledge : null
             itemId: root.router.params.id || ""
             backAction: () => root.router.go("/")
+            detailsAction: point => KnowledgeBaseRoutes.openKnowledgeDetails(
+                               routedPage, routedPage.editor, point,
+                               root.shell.seams && root.shell.seams.tags ? root.shell.seams.tags.tagList : [])
         }
     }
 
@@ -222,8 +227,12 @@ Item {
             property string title
             property string entityId
             property var pageArgs
+            id: newRoutedPage
             pages: root.shell.seams ? root.shell.seams.knowledge : null
             backAction: () => root.router.go("/")
+            detailsAction: point => KnowledgeBaseRoutes.openKnowledgeDetails(
+                               newRoutedPage, newRoutedPage.editor, point,
+                               root.shell.seams && root.shell.seams.tags ? root.shell.seams.tags.tagList : [])
         }
     }
 

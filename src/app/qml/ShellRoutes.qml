@@ -11,6 +11,7 @@ import Quelta.Search
 import Quelta.SyncSettings
 import Quelta.Workspaces
 import Quelta.KnowledgeEditor
+import Quelta.KnowledgeBase
 import Quelta.Settings
 
 // Where the router's paths show up in the shell, and the pages the shell opens inside its tabs.
@@ -51,6 +52,8 @@ Item {
     function section(index) {
         if (index === 0)
             return activitiesSection
+        if (index === 1 && routes.knowledgePages)
+            return knowledgeSection
         return index === 2 && routes.tagsScreen ? tagsSection : null
     }
 
@@ -293,6 +296,19 @@ Item {
     }
 
     Component {
+        id: knowledgeSection
+
+        KnowledgeBasePage {
+            pages: routes.knowledgePages
+            syncCoordinator: routes.shell.seams ? routes.shell.seams.syncCoordinator : null
+            startInListView: routes.shell.seams ? routes.shell.seams.settings.knowledgeStartsInList : true
+            openSettings: () => routes.openSettings()
+            openPageAction: id => routes.openKnowledgePage(id)
+            createPageAction: () => routes.onAddRequested(1)
+        }
+    }
+
+    Component {
         id: tagsSection
 
         TagsPage {
@@ -356,6 +372,8 @@ Item {
                 itemId: knowledgeTitle.host && knowledgeTitle.host.entityId !== undefined
                         ? knowledgeTitle.host.entityId : ""
                 backAction: routes.backActionFor(knowledgeTitle)
+                detailsAction: point => KnowledgeBaseRoutes.openKnowledgeDetails(
+                                   editorPage, editorPage.editor, point, routes.tagsScreen ? routes.tagsScreen.tagList : [])
             }
         }
     }
