@@ -390,6 +390,7 @@ Item {
             timeFormat: routes.shell.seams ? routes.shell.seams.settings.timeFormat : ""
             openTag: id => routes.openTag(id)
             openPage: id => routes.openKnowledgePage(id)
+            openStatisticsPath: day => routes.router.go("/statistics", routes.router.statisticsArgs(day))
         }
     }
 

@@ -24,10 +24,14 @@ Item {
     // Open a tag's or a knowledge page's own page: (id) → nothing.
     property var openTag: null
     property var openPage: null
+    // Opens the "/statistics" path on a day: (day) → nothing; the day pill's "Full statistics" on compact
+    // windows.
+    property var openStatisticsPath: null
     // What a detail form opened from inside this page links to and saves into.
     readonly property var activityDetailInputs: ({ tags: page.tags, knowledgePages: page.knowledgePages,
                                                    templates: page.templates, timeFormat: page.timeFormat,
-                                                   openTag: page.openTag, openPage: page.openPage })
+                                                   openTag: page.openTag, openPage: page.openPage,
+                                                   openStatisticsPath: page.openStatisticsPath })
     // Run when the compact header asks for the settings.
     property var settingsRequested: null
     property Component mobileShell: mobileStandIn
