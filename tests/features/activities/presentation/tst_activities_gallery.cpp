@@ -48,8 +48,16 @@ class TestActivitiesGallery : public QObject {
                                                                 {u"untimed"_s, 400, 400},
                                                                 {u"calendar"_s, 400, 760},
                                                                 {u"calendarAgenda"_s, 400, 760}};
+    QList<std::tuple<QString, int, int>> shellScenes;
+    for (const QString& mode :
+         {u"timeline"_s, u"days"_s, u"year"_s, u"month"_s, u"list"_s, u"pill"_s, u"templates"_s})
+      shellScenes.append({u"desktop-"_s + mode, 1200, 800});
+    for (const QString& mode :
+         {u"timeline"_s, u"days"_s, u"calendar"_s, u"list"_s, u"floating"_s, u"pill"_s, u"templates"_s})
+      shellScenes.append({u"mobile-"_s + mode, 500, 860});
     for (const auto& [gallery, list] : {std::pair(QStringLiteral(ACTIVITIES_GALLERY_QML), scenes),
-                                        std::pair(QStringLiteral(COMPACT_GALLERY_QML), compactScenes)}) {
+                                        std::pair(QStringLiteral(COMPACT_GALLERY_QML), compactScenes),
+                                        std::pair(QStringLiteral(SHELLS_GALLERY_QML), shellScenes)}) {
       for (const auto& [scene, width, height] : list) {
         for (const auto& [name, mode] : {std::pair(u"light"_s, ThemeController::Mode::Light),
                                          std::pair(u"dark"_s, ThemeController::Mode::Dark)}) {
