@@ -235,6 +235,33 @@ Item {
             compare(button.initialDueDateOf(), null)
         }
 
+        // The desktop dropdown asks the shell for the due date at the pick; the sheet takes it when it opens.
+        function test_templatesFromBothShells() {
+            const shell = makeShell(1200)
+            mouseClick(findChild(shell.modeBar, "nextButton"))
+            const button = findChild(shell.modeBar, "templatesButtonDesktop")
+            mouseClick(findChild(button, "templatesPill"))
+            tryVerify(() => button.open)
+            let opened = null
+            button.openDetail = (context, options) => { opened = options }
+            button.close()
+            tryVerify(() => !button.open)
+            button.spawn({ title: "Seed" })
+            compare(opened.seed.title, "Seed")
+            verify(sameDate(opened.initialDueDate, scene.dayOf(1)))
+            mouseClick(findChild(shell, "modeTab_list"))
+            button.spawn({ title: "Seed" })
+            compare(opened.initialDueDate, null)
+
+            const mobile = makeShell(500)
+            mobile.navigation.shiftDays(2)
+            mouseClick(findChild(findChild(mobile, "mobileActivitiesHeader"), "templatesButtonMobile"))
+            let sheet = null
+            tryVerify(() => (sheet = findChild(mobile, "templatesSheet")) !== null)
+            tryVerify(() => sheet.opened)
+            sheet.close()
+        }
+
         // Compact: every mode from the header's picker, then from the floating bar after scrolling.
         function test_mobileModesFromTheHeaderPicker() {
             const shell = makeShell(500)
