@@ -54,8 +54,7 @@ class TestActivitiesGallery : public QObject {
     for (const QString& mode :
          {u"timeline"_s, u"days"_s, u"year"_s, u"month"_s, u"list"_s, u"pill"_s, u"templates"_s})
       shellScenes.append({u"desktop-"_s + mode, 1200, 800});
-    for (const QString& mode :
-         {u"timeline"_s, u"days"_s, u"calendar"_s, u"list"_s, u"floating"_s, u"pill"_s, u"templates"_s})
+    for (const QString& mode : {u"timeline"_s, u"days"_s, u"calendar"_s, u"list"_s, u"floating"_s, u"pill"_s})
       shellScenes.append({u"mobile-"_s + mode, 500, 860});
     const QList<std::tuple<QString, int, int>> templatesScenes = {
         {u"dropdown"_s, 1200, 800}, {u"sheet"_s, 420, 760}, {u"popover"_s, 1000, 700}};

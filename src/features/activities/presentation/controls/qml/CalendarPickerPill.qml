@@ -131,7 +131,7 @@ Item {
         id: capsule
         objectName: "pillCapsule"
         anchors.fill: parent
-        implicitWidth: content.implicitWidth + 2 * pill.horizontalPadding
+        implicitWidth: labelText.implicitWidth + (pill.showCompleted ? 20 : 0) + 2 * pill.horizontalPadding
         implicitHeight: Math.max(content.implicitHeight + 2 * pill.verticalPadding, pill.minHeight)
 
         Rectangle {
@@ -173,7 +173,9 @@ Item {
             id: content
             x: pill.expand ? Math.max(pill.horizontalPadding, (parent.width - width) / 2) : pill.horizontalPadding
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, parent.width - 2 * pill.horizontalPadding)
+            // From the label's own width, not the row's: the row's width follows its children.
+            width: Math.min(labelText.implicitWidth + (pill.showCompleted ? 20 : 0),
+                            parent.width - 2 * pill.horizontalPadding)
             spacing: 4
             Icon {
                 objectName: "completedCheck"
@@ -187,7 +189,7 @@ Item {
                 id: labelText
                 objectName: "pillLabel"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, content.width - (pill.showCompleted ? 20 : 0))
+                width: Math.max(0, content.width - (pill.showCompleted ? 20 : 0))
                 style: pill.labelStyle
                 font.weight: pill.labelWeight
                 font.letterSpacing: pill.labelLetterSpacing
