@@ -26,9 +26,9 @@ Rectangle {
     height: 800
     color: Theme.colors.background
 
-    FakeActivitiesFeed { id: feed }
+    FakeActivitiesFeed { id: fixtureFeed }
 
-    Component.onCompleted: feed.load([
+    Component.onCompleted: fixtureFeed.load([
         { id: "g", title: "Gym", type: 0, daily: true, day: root.at(-20, 0), time: root.at(-20, 7, 0),
           endTime: root.at(-20, 8, 0), completedOn: [root.at(-1, 0), root.at(0, 0)] },
         { id: "r", title: "Quarterly report", day: root.at(0, 0), time: root.at(0, 9, 30), endTime: root.at(0, 11, 30) },
@@ -97,8 +97,8 @@ Rectangle {
     Component {
         id: desktopShell
         DesktopShell {
-            snapshot: feed.snapshot
-            feed: feed
+            snapshot: fixtureFeed.snapshot
+            feed: fixtureFeed
             modeOrder: ["timeline", "list", "days", "calendar"]
             initialModeKey: "timeline"
             timeFormat: "h24"
@@ -108,8 +108,8 @@ Rectangle {
     Component {
         id: mobileShell
         MobileShell {
-            snapshot: feed.snapshot
-            feed: feed
+            snapshot: fixtureFeed.snapshot
+            feed: fixtureFeed
             settingsRequested: () => {}
             timeFormat: "h24"
             russian: false
