@@ -187,11 +187,8 @@ ShellSeams::ShellSeams(AccountServices& services, QObject* parent)
 ShellSeams::~ShellSeams() = default;
 
 ShellActivityTemplates::ShellActivityTemplates(AccountServices& services, QObject* parent)
-    : ActivityTemplatesPort(parent), services_(services) {}
-
-void ShellActivityTemplates::addTemplate(const ActivityTemplate& activityTemplate) {
-  services_.activityTemplatesBloc().add(ActivityTemplateAdded{activityTemplate});
-}
+    : ActivityTemplatesBlocPort(
+          [&services]() -> ActivityTemplatesBloc& { return services.activityTemplatesBloc(); }, parent) {}
 
 QObject* ShellSeams::makeAuthModel(QObject* owner) {
   auto* model = new AuthViewModel(services_.makeAuthBloc(), owner);

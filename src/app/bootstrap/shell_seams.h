@@ -5,6 +5,7 @@
 #include "core/async/stream.h"
 #include "features/activities/presentation/activities_feed.h"
 #include "features/activities/presentation/detail_host/activity_detail_host.h"
+#include "features/activities/presentation/templates_panel/activity_templates_bloc_port.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QJSValue>
@@ -146,17 +147,13 @@ class ShellSync final : public QObject {
   StreamSubscription restoring_;
 };
 
-// Where the activity form's "Save as template" goes: the account's templates holder, made when the
-// first template is saved.
-class ShellActivityTemplates final : public ActivityTemplatesPort {
+// Where the activity form's "Save as template" goes and what the templates panel lists: the account's
+// templates holder, made when the first template is saved or a templates panel first shows.
+class ShellActivityTemplates final : public ActivityTemplatesBlocPort {
   Q_OBJECT
 
  public:
   ShellActivityTemplates(AccountServices& services, QObject* parent);
-  void addTemplate(const ActivityTemplate& activityTemplate) override;
-
- private:
-  AccountServices& services_;
 };
 
 // What the desktop shell is fed from one open account: its settings, workspaces, tab session and window.

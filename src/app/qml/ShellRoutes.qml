@@ -409,6 +409,7 @@ Item {
             openTag: id => routes.openTag(id)
             openPage: id => routes.openKnowledgePage(id)
             openStatisticsPath: day => routes.router.go("/statistics", routes.router.statisticsArgs(day))
+            syncCoordinator: routes.shell.seams ? routes.shell.seams.syncCoordinator : null
         }
     }
 

@@ -1,6 +1,7 @@
 #include "activities_fixture.h"
 #include "shared/theme/theme_controller.h"
 #include "support/themed_view.h"
+#include "templates_panel/templates_fixture.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QQmlEngine>
@@ -25,6 +26,7 @@ class TestActivitiesGallery : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     qmlRegisterType<test::FakeActivitiesFeed>("Quelta.ActivitiesTest", 1, 0, "FakeActivitiesFeed");
+    qmlRegisterType<testing::TemplatesFixture>("Quelta.ActivitiesTest", 1, 0, "TemplatesFixture");
   }
 
   void renders_data() {
@@ -52,9 +54,19 @@ class TestActivitiesGallery : public QObject {
                                                                  {u"pillCard"_s, 1200, 640},
                                                                  {u"modeMenu"_s, 400, 300},
                                                                  {u"mobileControls"_s, 400, 240}};
+    QList<std::tuple<QString, int, int>> shellScenes;
+    for (const QString& mode :
+         {u"timeline"_s, u"days"_s, u"year"_s, u"month"_s, u"list"_s, u"pill"_s, u"templates"_s})
+      shellScenes.append({u"desktop-"_s + mode, 1200, 800});
+    for (const QString& mode : {u"timeline"_s, u"days"_s, u"calendar"_s, u"list"_s, u"floating"_s, u"pill"_s})
+      shellScenes.append({u"mobile-"_s + mode, 500, 860});
+    const QList<std::tuple<QString, int, int>> templatesScenes = {
+        {u"dropdown"_s, 1200, 800}, {u"sheet"_s, 420, 760}, {u"popover"_s, 1000, 700}};
     for (const auto& [gallery, list] : {std::pair(QStringLiteral(ACTIVITIES_GALLERY_QML), scenes),
                                         std::pair(QStringLiteral(COMPACT_GALLERY_QML), compactScenes),
-                                        std::pair(QStringLiteral(CONTROLS_GALLERY_QML), controlsScenes)}) {
+                                        std::pair(QStringLiteral(CONTROLS_GALLERY_QML), controlsScenes),
+                                        std::pair(QStringLiteral(TEMPLATES_GALLERY_QML), templatesScenes),
+                                        std::pair(QStringLiteral(SHELLS_GALLERY_QML), shellScenes)}) {
       for (const auto& [scene, width, height] : list) {
         for (const auto& [name, mode] : {std::pair(u"light"_s, ThemeController::Mode::Light),
                                          std::pair(u"dark"_s, ThemeController::Mode::Dark)}) {

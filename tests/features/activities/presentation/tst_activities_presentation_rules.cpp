@@ -838,12 +838,15 @@ class TestActivitiesPresentationRules : public QObject {
 int runDaysGridRules(int argc, char** argv);
 int runCompactViewsRules(int argc, char** argv);
 int runActivityControlsRules(int argc, char** argv);
+int runActivityShellsRules(int argc, char** argv);
+int runTemplatesPanelRules(int argc, char** argv);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   TestActivitiesPresentationRules rules;
   const int failed = QTest::qExec(&rules, argc, argv);
   return failed + runDaysGridRules(argc, argv) + runCompactViewsRules(argc, argv) +
-         runActivityControlsRules(argc, argv);
+         runActivityControlsRules(argc, argv) + runActivityShellsRules(argc, argv) +
+         runTemplatesPanelRules(argc, argv);
 }
 #include "tst_activities_presentation_rules.moc"

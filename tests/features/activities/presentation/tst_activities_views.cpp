@@ -1,6 +1,7 @@
 #include "activities_fixture.h"
 #include "recording_reschedule_port.h"
 #include "shared/theme/icons.h"
+#include "templates_panel/templates_fixture.h"
 #include "timeline/timeline_fixture.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -27,6 +28,7 @@ class Setup : public QObject {
     qmlRegisterType<quelta::test::RecordingReschedulePort>("Quelta.ActivitiesTest", 1, 0,
                                                            "RecordingReschedulePort");
     qmlRegisterType<quelta::test::TimelineFixture>("Quelta.ActivitiesTest", 1, 0, "TimelineFixture");
+    qmlRegisterType<quelta::testing::TemplatesFixture>("Quelta.ActivitiesTest", 1, 0, "TemplatesFixture");
   }
   void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
 };

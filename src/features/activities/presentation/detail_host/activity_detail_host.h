@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -31,6 +32,16 @@ class ActivityTemplatesPort : public QObject {
  public:
   using QObject::QObject;
   virtual void addTemplate(const ActivityTemplate& activityTemplate) = 0;
+  // What the templates panel reads and sends; a port that only saves keeps no list and ignores them.
+  // `watch` starts following the saved templates; `templatesChanged` tells of a new list.
+  virtual void watch() {}
+  virtual QList<ActivityTemplate> templates() const { return {}; }
+  virtual void updateTemplate(const ActivityTemplate& activityTemplate) { Q_UNUSED(activityTemplate); }
+  virtual void deleteTemplate(const QString& id) { Q_UNUSED(id); }
+  virtual void reorderTemplates(const QStringList& ids) { Q_UNUSED(ids); }
+
+ Q_SIGNALS:
+  void templatesChanged();
 };
 
 // The form host's state and actions: it makes the form's state holder once (`start`), gives the text

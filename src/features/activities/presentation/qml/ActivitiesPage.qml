@@ -34,8 +34,13 @@ Item {
                                                    openStatisticsPath: page.openStatisticsPath })
     // Run when the compact header asks for the settings.
     property var settingsRequested: null
-    property Component mobileShell: mobileStandIn
-    property Component desktopShell: desktopStandIn
+    // The sync coordinator of the compact shell's pull-to-sync; none: no pull area.
+    property var syncCoordinator: null
+    property Component mobileShell: mobileShellComponent
+    property Component desktopShell: desktopShellComponent
+    // The stored mode order as the settings give it now, uncleaned; the switchers clean it.
+    readonly property var modeOrder: !!page.settings && page.settings.loaded === true && page.settings.activityModeOrder
+                                     ? page.settings.activityModeOrder : []
 
     readonly property real windowWidth: page.Window.window ? page.Window.window.width : page.width
     readonly property bool compact: ViewUtils.isCompact(page.windowWidth)
@@ -99,6 +104,14 @@ Item {
             page.resolveInitialMode()
             shell.initialViewIsList = page.initialViewIsList
             shell.initialDisplayMode = page.initialDisplayMode
+            if ("settingsModeOrder" in shell)
+                shell.settingsModeOrder = Qt.binding(() => page.modeOrder)
+            if ("syncCoordinator" in shell)
+                shell.syncCoordinator = Qt.binding(() => page.syncCoordinator)
+            if ("timeFormat" in shell)
+                shell.timeFormat = Qt.binding(() => page.timeFormat)
+            if (shell.start)
+                shell.start()
         }
     }
 
@@ -116,14 +129,18 @@ Item {
             shell.knowledgePages = Qt.binding(() => page.knowledgePages)
             shell.knowledgeUpdate = Qt.binding(() => page.knowledgeUpdate)
             shell.knowledgeDelete = Qt.binding(() => page.knowledgeDelete)
-            // A shell that opens in the list view as well takes the page's opening mode.
-            if ("initialViewIsList" in shell) {
+            if ("modeOrder" in shell)
+                shell.modeOrder = Qt.binding(() => page.modeOrder)
+            if ("timeFormat" in shell)
+                shell.timeFormat = Qt.binding(() => page.timeFormat)
+            // The opening mode is the first key of the cleaned order, as the page read it once.
+            if ("initialModeKey" in shell) {
                 page.resolveInitialMode()
-                shell.initialViewIsList = page.initialViewIsList
+                shell.initialModeKey = page.initialViewIsList ? "list" : page.initialDisplayMode
             }
         }
     }
 
-    Component { id: mobileStandIn; MobileShellStandIn {} }
-    Component { id: desktopStandIn; DesktopShellStandIn {} }
+    Component { id: mobileShellComponent; MobileShell {} }
+    Component { id: desktopShellComponent; DesktopShell {} }
 }

@@ -256,9 +256,9 @@ Item {
             const stack = createTemporaryObject(realPageStack, scene)
             const page = stack.currentItem
             const shell = page.mountedShell
-            compare(shell.objectName, "desktopShellStandIn")
-            verify(shell.listView)
-            const panel = findNamed(shell, "desktopListPanel")
+            compare(shell.objectName, "desktopActivitiesShell")
+            compare(shell.navigation.mode, "list")
+            let panel = findNamed(shell, "desktopListPanel")
             verify(panel)
             compare(panel.feed, fakeFeed)
             tryVerify(() => findChild(panel, "listRow-a") !== null)
@@ -271,13 +271,14 @@ Item {
             keyClick(Qt.Key_Escape)
             tryVerify(() => findNamed(scene.Window.window.contentItem, "activityDetailPanel") === null)
 
-            mouseClick(findChild(shell, "standInModeToggle"))
-            verify(!findChild(shell, "standInListScroll").visible)
-            mouseClick(findChild(shell, "standInModeToggle"))
-            verify(findChild(shell, "standInListScroll").visible)
+            mouseClick(findChild(shell, "modeTab_timeline"))
+            tryVerify(() => findNamed(shell, "desktopListPanel") === null)
+            mouseClick(findChild(shell, "modeTab_list"))
+            tryVerify(() => (panel = findNamed(shell, "desktopListPanel")) !== null)
             // On the next day today's open task is overdue.
+            tryVerify(() => findChild(panel, "listRow-a") !== null)
             verify(!findChild(panel, "header-overdue"))
-            mouseClick(findChild(shell, "standInNextDay"))
+            mouseClick(findChild(shell.modeBar, "nextButton"))
             tryVerify(() => findChild(panel, "header-overdue") !== null)
             verify(findChild(panel, "panelTitle").text !== "Today")
             verify(findChild(panel, "listRow-a"))
@@ -285,8 +286,10 @@ Item {
 
             setWindowWidth(500)
             const mobile = page.mountedShell
-            compare(mobile.objectName, "mobileShellStandIn")
-            const list = findNamed(mobile, "mobileListMode")
+            compare(mobile.objectName, "mobileActivitiesShell")
+            tryVerify(() => mobile.navigation.started)
+            compare(mobile.activeModeKey(), "list")
+            const list = findNamed(mobile, "mobileTimelineList")
             verify(list)
             tryVerify(() => findChild(list, "mobileRow-a") !== null)
             waitForRendering(list)

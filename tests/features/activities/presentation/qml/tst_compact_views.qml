@@ -78,12 +78,10 @@ Item {
     }
     Component {
         id: standInComponent
-        MobileShellStandIn {
+        MobileShell {
             width: 400
             height: 760
             snapshot: fakeFeed.snapshot
-            day: scene.day
-            now: scene.at(10, 0)
         }
     }
     Component {
@@ -249,16 +247,17 @@ Item {
             tryVerify(() => findChild(made.mode, "row-gym") === null, 1000)
         }
 
-        function test_standInShellHostsTheDayAndTheCalendar() {
+        function test_shellHostsTheDayTheCalendarAndTheList() {
             const shell = createTemporaryObject(standInComponent, scene)
+            tryVerify(() => shell.navigation.started)
+            shell.navigation.setStartDay(scene.day)
             tryVerify(() => findChild(shell, "timelineDayView") !== null)
             tryVerify(() => findChild(shell, "row-review") !== null)
-            shell.initialDisplayMode = "calendar"
+            shell.selectMode("calendar")
             tryVerify(() => findChild(shell, "monthList") !== null)
-            shell.initialDisplayMode = "timeline"
-            shell.initialViewIsList = true
-            tryVerify(() => findChild(shell, "standInListScroll").visible)
-            verify(!findChild(shell, "standInDayScroll").visible)
+            shell.selectMode("list")
+            tryVerify(() => findChild(shell, "mobileTimelineList") !== null)
+            compare(shell.activeModeKey(), "list")
         }
 
         function test_badgeAndLeftAreaFoldTheChildren() {
