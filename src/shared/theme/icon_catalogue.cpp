@@ -299,4 +299,19 @@ QString glyphText(QStringView name, IconStyle style) {
   return QString::fromUcs4(&*codePoint, 1);
 }
 
+StyledIconName splitStyledIconName(const QString& name, IconStyle style) {
+  const struct {
+    QLatin1StringView suffix;
+    IconStyle style;
+  } suffixes[] = {{QLatin1StringView("_rounded"), IconStyle::round},
+                  {QLatin1StringView("_outlined"), IconStyle::outlined}};
+  for (const auto& entry : suffixes) {
+    if (!name.endsWith(entry.suffix) || glyphCodePoint(name, style))
+      continue;
+    const QString base = name.chopped(entry.suffix.size());
+    return {base, glyphCodePoint(base, entry.style) ? entry.style : IconStyle::regular};
+  }
+  return {name, style};
+}
+
 }  // namespace quelta

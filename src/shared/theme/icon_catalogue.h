@@ -56,4 +56,12 @@ std::optional<char32_t> glyphCodePoint(QStringView name, IconStyle style);
 // The text that draws the named icon in the style's font; empty when the font lacks it.
 QString glyphText(QStringView name, IconStyle style);
 
+// A name may carry its font style as a suffix ("event_rounded", "flag_outlined"): the name without it
+// and that style, or the regular font when the styled font lacks the icon. Other names keep `style`.
+struct StyledIconName {
+  QString name;
+  IconStyle style;
+};
+StyledIconName splitStyledIconName(const QString& name, IconStyle style);
+
 }  // namespace quelta

@@ -17,6 +17,11 @@ QString Icons::glyph(const QString& name, Style style) const {
   return glyphText(name, static_cast<IconStyle>(style));
 }
 
+QVariantMap Icons::styledName(const QString& name, Style style) const {
+  const StyledIconName styled = splitStyledIconName(name, static_cast<IconStyle>(style));
+  return {{QStringLiteral("name"), styled.name}, {QStringLiteral("style"), static_cast<int>(styled.style)}};
+}
+
 QString Icons::storedIconName(const QString& stored) const {
   return iconToName(iconFromName(stored)).value_or(QString());
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 namespace quelta {
 
@@ -23,6 +24,9 @@ class Icons : public QObject {
   Q_INVOKABLE QString family(quelta::Icons::Style style) const;
   // Empty when the style's font has no icon of that name.
   Q_INVOKABLE QString glyph(const QString& name, quelta::Icons::Style style = Style::Regular) const;
+  // { name, style } that draw a name carrying its style as a suffix ("event_rounded"); other names keep
+  // `style`.
+  Q_INVOKABLE QVariantMap styledName(const QString& name, quelta::Icons::Style style = Style::Regular) const;
   // The catalogue name a stored icon text stands for (a name, or a stored code point); empty for none.
   Q_INVOKABLE QString storedIconName(const QString& stored) const;
   Q_INVOKABLE QString categoryLabel(const QString& categoryId, bool russian) const;

@@ -62,6 +62,8 @@ class TestTheme : public QObject {
   void iconToNameRejectsForeignGlyphs();
   void categoryLabels();
   void everyCatalogueNameHasAGlyph();
+  void styleSuffixesChooseTheFont_data();
+  void styleSuffixesChooseTheFont();
 };
 
 void TestTheme::colourSetsHoldEveryRoleInOrder_data() {
@@ -379,6 +381,30 @@ void TestTheme::everyCatalogueNameHasAGlyph() {
   QCOMPARE(glyphCodePoint(u"add", IconStyle::round), std::optional<char32_t>(0xE145));
   QVERIFY(!glyphCodePoint(u"no_such_icon", IconStyle::symbols));
   QCOMPARE(glyphText(u"check_circle", IconStyle::symbols), QString(QChar(0xE86C)));
+}
+
+void TestTheme::styleSuffixesChooseTheFont_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<IconStyle>("style");
+  QTest::addColumn<QString>("drawnName");
+  QTest::addColumn<IconStyle>("drawnStyle");
+  QTest::newRow("rounded") << u"chevron_left_rounded"_s << IconStyle::regular << u"chevron_left"_s
+                           << IconStyle::round;
+  QTest::newRow("outlined") << u"flag_outlined"_s << IconStyle::regular << u"flag"_s << IconStyle::outlined;
+  QTest::newRow("plain name keeps its style")
+      << u"add"_s << IconStyle::symbols << u"add"_s << IconStyle::symbols;
+  QTest::newRow("unknown styled icon falls back to regular")
+      << u"no_such_icon_rounded"_s << IconStyle::regular << u"no_such_icon"_s << IconStyle::regular;
+}
+
+void TestTheme::styleSuffixesChooseTheFont() {
+  QFETCH(QString, name);
+  QFETCH(IconStyle, style);
+  QFETCH(QString, drawnName);
+  QFETCH(IconStyle, drawnStyle);
+  const StyledIconName styled = splitStyledIconName(name, style);
+  QCOMPARE(styled.name, drawnName);
+  QCOMPARE(styled.style, drawnStyle);
 }
 
 QTEST_GUILESS_MAIN(TestTheme)

@@ -180,22 +180,8 @@ QVariantMap ActivityDetailFields::rowLook(const QString& picker, int value, bool
 }
 
 QVariantMap ActivityDetailFields::iconGlyph(const QString& name) const {
-  // Each suffix names the font style; a name the styled font lacks falls back to the regular font.
-  const struct {
-    QLatin1StringView suffix;
-    IconStyle style;
-    int qmlStyle;
-  } styles[] = {{QLatin1StringView("_rounded"), IconStyle::round, 1},
-                {QLatin1StringView("_outlined"), IconStyle::outlined, 2}};
-  for (const auto& entry : styles) {
-    if (!name.endsWith(entry.suffix))
-      continue;
-    const QString base = name.chopped(entry.suffix.size());
-    if (glyphCodePoint(base, entry.style))
-      return {{QStringLiteral("name"), base}, {QStringLiteral("style"), entry.qmlStyle}};
-    return {{QStringLiteral("name"), base}, {QStringLiteral("style"), 0}};
-  }
-  return {{QStringLiteral("name"), name}, {QStringLiteral("style"), 0}};
+  const StyledIconName styled = splitStyledIconName(name, IconStyle::regular);
+  return {{QStringLiteral("name"), styled.name}, {QStringLiteral("style"), static_cast<int>(styled.style)}};
 }
 
 }  // namespace quelta

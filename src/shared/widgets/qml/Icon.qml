@@ -13,13 +13,16 @@ Text {
     // drawing nothing.
     property var fill: undefined
 
-    readonly property int wantedStyle: root.fill === undefined ? root.iconStyle
+    // A name may carry its font style as a suffix ("chevron_left_rounded").
+    readonly property var styled: Icons.styledName(root.name, root.iconStyle)
+    readonly property string glyphName: root.styled.name
+    readonly property int wantedStyle: root.fill === undefined ? root.styled.style
                                        : (root.fill >= 0.5 ? Icons.Regular : Icons.Symbols)
-    readonly property int drawnStyle: Icons.glyph(root.name, root.wantedStyle).length > 0
-                                      || Icons.glyph(root.name, Icons.Symbols).length === 0
+    readonly property int drawnStyle: Icons.glyph(root.glyphName, root.wantedStyle).length > 0
+                                      || Icons.glyph(root.glyphName, Icons.Symbols).length === 0
                                       ? root.wantedStyle : Icons.Symbols
 
-    text: Icons.glyph(root.name, root.drawnStyle)
+    text: Icons.glyph(root.glyphName, root.drawnStyle)
     font.family: Icons.family(root.drawnStyle)
     font.pixelSize: root.size
     width: root.size
