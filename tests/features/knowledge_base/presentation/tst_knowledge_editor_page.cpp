@@ -12,7 +12,9 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickStyle>
 
@@ -131,6 +133,10 @@ class EditorHarness : public QObject {
   // Content that came from elsewhere than the editor (another device, a mode switch).
   Q_INVOKABLE void setContentElsewhere(KnowledgeEditorModel* model, const QString& content) {
     model->cubit()->setContent(content);
+  }
+  Q_INVOKABLE QString clipboardText() const { return QGuiApplication::clipboard()->text(); }
+  Q_INVOKABLE void setClipboardText(const QString& text) const {
+    QGuiApplication::clipboard()->setText(text);
   }
   Q_INVOKABLE QString screenshotPath(const QString& name) const {
     QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));

@@ -132,6 +132,7 @@ Item {
     BlockTextPreview {
         id: preview
         source: root.textValue
+        highlight: root.editor ? (root.editor.findRevision, root.editor.findHighlightFor(root.blockId)) : []
     }
 
     // The marker in front of the text.
