@@ -191,8 +191,9 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   Q_INVOKABLE void setFindQuery(const QString& query) { find_.setQuery(query); }
   Q_INVOKABLE void findNext() { find_.next(); }
   Q_INVOKABLE void findPrevious() { find_.previous(); }
-  // [query, active ordinal] for a block's text, or an empty list.
-  Q_INVOKABLE QVariantList findHighlightFor(const QString& blockId) const;
+  // [query, active ordinal] for a block's text, or an empty list. Bindings pass findRevision, so that
+  // they run again on every find change.
+  Q_INVOKABLE QVariantList findHighlightFor(const QString& blockId, int revision = 0) const;
 
   // --- The page.
   Q_INVOKABLE void toggleFavorite();

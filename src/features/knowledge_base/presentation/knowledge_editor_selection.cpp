@@ -371,7 +371,7 @@ void KnowledgeEditorModel::clearDrag() {
 
 // ---------------------------------------------------------------------------------------------------
 
-QVariantList KnowledgeEditorModel::findHighlightFor(const QString& blockId) const {
+QVariantList KnowledgeEditorModel::findHighlightFor(const QString& blockId, int /*revision*/) const {
   const std::optional<FindHighlight> highlight = find_.highlightFor(blockId);
   if (!highlight) {
     return {};

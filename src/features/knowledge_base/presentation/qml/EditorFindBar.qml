@@ -110,6 +110,8 @@ Rectangle {
         anchors.right: actions.left
         anchors.verticalCenter: parent.verticalCenter
         width: 54
+        height: 32
+        verticalAlignment: Text.AlignVCenter
         horizontalAlignment: Text.AlignRight
         maximumLineCount: 1
         style: Theme.text.bodySmall

@@ -326,6 +326,8 @@ Item {
             tryVerify(() => findChild(page, "findBarLoader").item !== null)
             keyClick("b")
             keyClick("l")
+            // Every text with a match paints it, read-only rows too.
+            compare(test.rowOf(page, "c").view.controller.highlight, ["bl", -1])
             test.shoot(page, "find-" + data.tag)
             keyClick(Qt.Key_Escape)
             Theme.setTheme(Theme.Light)
