@@ -28,15 +28,18 @@ Rectangle {
         query.field.selectAll()
     }
     function syncFocusRequest() {
-        if (root.editor && root.editor.findFocusRequest !== root.seenFocusRequest) {
+        if (root.ready && root.editor && root.editor.findFocusRequest !== root.seenFocusRequest) {
             root.seenFocusRequest = root.editor.findFocusRequest
             root.takeFocus()
         }
     }
-    Component.onCompleted: {
+    // The field takes the last query once it is set up (its binding starts it empty).
+    property bool ready: false
+    Component.onCompleted: Qt.callLater(() => {
         query.field.text = root.editor ? root.editor.findQuery : ""
+        root.ready = true
         root.syncFocusRequest()
-    }
+    })
     Connections {
         target: root.editor
         function onFindChanged() { root.syncFocusRequest() }
@@ -100,7 +103,8 @@ Rectangle {
     Connections {
         target: query.field
         function onTextChanged() {
-            if (root.editor)
+            // A bar going away empties its field; the query stays for the next time.
+            if (root.ready && root.editor && root.editor.findOpen)
                 root.editor.setFindQuery(query.field.text)
         }
     }

@@ -272,6 +272,38 @@ Item {
             verify(!page.editor.findOpen)
             tryVerify(() => page.editor.rows.indexOfKey("k") < 0)
             compare(test.blocks(page), "paragraph:apple pie | toggle:Closed{paragraph:an apple inside} | paragraph:end")
+            // The header's button toggles find; reopened, it shows the last query; canvas mode closes it.
+            const button = findChild(page, "headerFind")
+            mouseClick(button)
+            tryVerify(() => page.editor.findOpen)
+            compare(page.editor.findCounter, "1/2")
+            mouseClick(button)
+            tryVerify(() => !page.editor.findOpen)
+            mouseClick(button)
+            tryVerify(() => page.editor.findOpen)
+            page.editor.toggleEditorMode()
+            tryVerify(() => page.editor.isCanvas)
+            verify(!page.editor.findOpen)
+        }
+
+        function test_backspace_deletes_the_selection_as_one_step() {
+            const page = test.open(test.letters(3))
+            const p = test.at(page, "a", -30, 2)
+            const q = test.at(page, "b", -30, 8)
+            mousePress(page, p.x, p.y)
+            mouseMove(page, p.x, p.y + 6)
+            mouseMove(page, q.x, q.y)
+            tryCompare(page.editor, "selectedCount", 2)
+            mouseRelease(page, q.x, q.y)
+            // Typing does nothing while blocks are selected.
+            keyClick("x")
+            compare(test.blocks(page), "paragraph:Block A | paragraph:Block B | paragraph:Block C")
+            keyClick(Qt.Key_Backspace)
+            compare(test.blocks(page), "paragraph:Block C")
+            keyClick(Qt.Key_Z, Qt.ControlModifier)
+            compare(test.blocks(page), "paragraph:Block A | paragraph:Block B | paragraph:Block C")
+            // The deletion ended the selection; undo does not bring it back.
+            compare(page.editor.selectedCount, 0)
         }
 
         function test_compact_press_and_hold_selects_a_range() {
@@ -324,6 +356,7 @@ Item {
             // The find bar with matches.
             page.editor.openFind()
             tryVerify(() => findChild(page, "findBarLoader").item !== null)
+            tryVerify(() => findChild(page, "findBarLoader").item.field.activeFocus)
             keyClick("b")
             keyClick("l")
             // Every text with a match paints it, read-only rows too.
