@@ -165,6 +165,9 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   Q_INVOKABLE void rangeStart(int rootIndex);
   Q_INVOKABLE void rangeMove(QPointF point);
   Q_INVOKABLE void rangeEnd();
+  // A command of the compact ribbon: "type" changes the current block, "insert" adds after it,
+  // "pageTitle" shows the title.
+  Q_INVOKABLE void runRibbonCommand(const QString& action, int value);
 
   // --- Drag and drop of blocks.
   QString draggingKey() const { return draggingKey_; }

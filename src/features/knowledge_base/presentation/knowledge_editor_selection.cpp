@@ -241,6 +241,21 @@ void KnowledgeEditorModel::rangeEnd() {
   rangeAnchor_.reset();
 }
 
+void KnowledgeEditorModel::runRibbonCommand(const QString& action, int value) {
+  if (!session_) {
+    return;
+  }
+  if (action == u"type"_s && value >= 0 && value <= int(TextBlockType::quote)) {
+    session_->changeCurrentBlockType(TextBlockType(value));
+  } else if (action == u"insert"_s && value >= 0 && value <= int(InsertBlockType::databaseBoard)) {
+    session_->insertBlockAtEnd(InsertBlockType(value));
+  } else if (action == u"pageTitle"_s) {
+    session_->showPageTitleFromSlash();
+  }
+  scheduleFrame();
+  refresh();
+}
+
 // ---------------------------------------------------------------------------------------------------
 
 void KnowledgeEditorModel::startBlockDrag(const QString& blockId) {

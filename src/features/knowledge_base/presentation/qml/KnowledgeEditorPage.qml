@@ -418,6 +418,30 @@ Rectangle {
             }
         }
 
+        // The slash commands above the on-screen keyboard of a compact page, while a block's field has
+        // the focus and no block is selected; a desktop without an on-screen keyboard never shows it.
+        SlashMenu {
+            id: ribbonCommands
+            russian: page.russian
+            showPageTitle: !editorModel.showTitle
+        }
+        SlashCommandRibbon {
+            objectName: "compactRibbon"
+            readonly property real keyboardInset: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0
+            visible: page.compact && keyboardInset > 0 && !Qt.inputMethod.animating
+                     && (editorModel.focusTarget === "live" || editorModel.focusTarget.startsWith("toggle:"))
+                     && editorModel.selectedCount === 0
+            width: page.width
+            y: page.height - keyboardInset - height
+            menu: ribbonCommands
+            colors: page.colors
+            onActivated: index => {
+                const command = ribbonCommands.commandAt(index, true)
+                if (command && command.action)
+                    editorModel.runRibbonCommand(command.action, command.value === undefined ? -1 : command.value)
+            }
+        }
+
         MobileSelectionBar {
             objectName: "mobileSelectionBar"
             visible: page.compact && editorModel.selectedCount > 0

@@ -78,6 +78,7 @@ Item {
         }
         // Clicks a text block so the keyboard works in the page.
         function focusBlock(page, key) {
+            tryVerify(() => test.rowOf(page, key).view !== null && test.rowOf(page, key).view.edit !== undefined)
             const edit = test.rowOf(page, key).view.edit
             mouseClick(edit, 3, edit.height / 2)
             tryVerify(() => page.editor.liveBlockId === key)
@@ -327,6 +328,9 @@ Item {
             mouseClick(findChild(bar, "selectionDelete"))
             compare(test.blocks(page), "paragraph:Three")
             verify(!bar.visible)
+            // Without an on-screen keyboard the ribbon stays hidden, even with a block's field focused.
+            test.focusBlock(page, "c")
+            verify(!findChild(page, "compactRibbon").visible)
         }
 
         function test_zz_screenshots_data() {
