@@ -47,6 +47,13 @@ class BlockTextEditingController : public TextEditingController {
   std::function<void(const QString&)> onOpenLink;
   // Written by the block views on each build, without notification.
   std::optional<FindHighlight> findHighlight;
+  // The same, telling the field to repaint when it changed.
+  void setFindHighlight(const std::optional<FindHighlight>& highlight) {
+    if (highlight != findHighlight) {
+      findHighlight = highlight;
+      notifyChanged();
+    }
+  }
 
   QString logicalText() const;
   int logicalCaret() const;

@@ -44,11 +44,21 @@ class BlockTextPreview : public BlockTextEditingController {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(quelta::TextBlockValue source READ source WRITE setSource NOTIFY sourceChanged)
+  // [query, active ordinal] of find in page, or an empty list.
+  Q_PROPERTY(QVariantList highlight READ highlight WRITE setHighlight NOTIFY sourceChanged)
 
  public:
   explicit BlockTextPreview(QObject* parent = nullptr) : BlockTextEditingController({}, {}, parent) {}
   TextBlockValue source() const { return source_; }
   void setSource(const TextBlockValue& source);
+  QVariantList highlight() const {
+    return findHighlight ? QVariantList{findHighlight->query, findHighlight->activeOrdinal} : QVariantList{};
+  }
+  void setHighlight(const QVariantList& highlight) {
+    setFindHighlight(highlight.size() == 2 ? std::optional<FindHighlight>(
+                                                 FindHighlight{highlight[0].toString(), highlight[1].toInt()})
+                                           : std::nullopt);
+  }
   // The link under a logical offset ("" when none).
   Q_INVOKABLE QString linkAtOffset(int logicalOffset) const {
     return hrefAt(logicalOffset).value_or(QString());

@@ -185,6 +185,7 @@ void KnowledgeEditorModel::openWith(std::optional<KnowledgeItem> item) {
   session_->onShowError = [this](const QString& message) { Q_EMIT errorShown(message); };
   session_->onRevealBlock = [this](const QString& id) { Q_EMIT revealBlock(id); };
   session_->onOpenFind = [this] { Q_EMIT openFindRequested(); };
+  find_.onChanged = [this] { onFindChanged(); };
   session_->onFrameRequested = [this] { scheduleFrame(); };
   session_->focusManager().onPrimaryChanged = [this](EditorFocusNode* node) { mirrorFocus(node); };
   stateSubscription_ = cubit_->stream().listen([self](const KnowledgeEditorState& next) {
@@ -224,7 +225,12 @@ void KnowledgeEditorModel::refresh() {
     return;
   }
   const BlockEditorSession& s = *session_;
+  const QSet<int> selectedBefore = rowsSelected_;
   updateRows();
+  if (rowsSelected_ != selectedBefore) {
+    Q_EMIT selectionChanged();
+  }
+  syncFind();
   const QString live = s.liveBlockId().value_or(QString());
   const bool showTitleNow = s.document().showTitle();
   const int count = int(s.document().blocks().size());
@@ -243,9 +249,18 @@ void KnowledgeEditorModel::refresh() {
 
 void KnowledgeEditorModel::updateRows() {
   const BlockEditorSession& s = *session_;
-  const bool sameMarks =
-      rowsDocument_ && s.liveBlockId() == rowsLive_ && s.selectedIndices() == rowsSelected_;
+  const bool sameMarks = rowsDocument_ && s.liveBlockId() == rowsLive_ &&
+                         s.selectedIndices() == rowsSelected_ && findRevealed_ == rowsRevealed_;
   if (sameMarks && rowsDocument_->isSameAs(s.document())) {
+    return;
+  }
+  if (!findRevealed_.isEmpty() || !rowsRevealed_.isEmpty()) {
+    // Toggles opened by find show their children without the page changing.
+    rows_.apply(buildEditorRows(displayedDocument(), s.liveBlockId(), s.selectedIndices()));
+    rowsDocument_ = findRevealed_.isEmpty() ? s.document() : displayedDocument();
+    rowsLive_ = s.liveBlockId();
+    rowsSelected_ = s.selectedIndices();
+    rowsRevealed_ = findRevealed_;
     return;
   }
   // Typing changes one block: its rows alone are built and changed in place, whatever the page's size.
@@ -438,6 +453,17 @@ void KnowledgeEditorModel::clearSelection() {
   }
 }
 void KnowledgeEditorModel::setToggleOpen(const QString& toggleId, bool open) {
+  if (session_ && !open && findRevealed_.contains(toggleId)) {
+    // Shown open only by find: closing it hides it again and leaves the page alone.
+    const std::optional<BlockPath> path = session_->findPath(toggleId);
+    const auto* toggle =
+        path ? blockAs<ToggleBlock>(BlockTree::blockAt(session_->document(), *path)) : nullptr;
+    if (toggle != nullptr && !toggle->expanded) {
+      findRevealed_.remove(toggleId);
+      refresh();
+      return;
+    }
+  }
   if (session_) {
     session_->setToggleExpanded(toggleId, open);
     refresh();

@@ -3,7 +3,9 @@
 #include "core/async/lifetime.h"
 #include "core/async/stream.h"
 #include "features/knowledge_base/editor/block_editor_session.h"
+#include "features/knowledge_base/presentation/editor_find.h"
 #include "features/knowledge_base/presentation/editor_row_model.h"
+#include "features/knowledge_base/presentation/editor_selection.h"
 #include "features/knowledge_base/presentation/knowledge_pages.h"
 #include "features/knowledge_base/state/knowledge_editor_cubit.h"
 
@@ -59,6 +61,23 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   Q_PROPERTY(quelta::BlockTextEditingController* titleController READ titleController NOTIFY readyChanged)
   // Where the keyboard focus belongs: "live", "title", "toggle:<id>", "editor" or "page"; empty for none.
   Q_PROPERTY(QString focusTarget READ focusTarget NOTIFY focusTargetChanged)
+  // Block selection, drag and drop and find in page (knowledge_editor_selection.cpp).
+  Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
+  Q_PROPERTY(int firstSelectedIndex READ firstSelectedIndex NOTIFY selectionChanged)
+  Q_PROPERTY(bool marqueeShown READ marqueeShown NOTIFY marqueeChanged)
+  Q_PROPERTY(QRectF marqueeRect READ marqueeRect NOTIFY marqueeChanged)
+  Q_PROPERTY(QString draggingKey READ draggingKey NOTIFY dragChanged)
+  // The drop line and the hovered column edge, in the block list's content coordinates; empty for none.
+  Q_PROPERTY(QRectF dropIndicator READ dropIndicator NOTIFY dragChanged)
+  Q_PROPERTY(QRectF columnEdgeTarget READ columnEdgeTarget NOTIFY dragChanged)
+  Q_PROPERTY(bool columnEdgeLeft READ columnEdgeLeft NOTIFY dragChanged)
+  Q_PROPERTY(bool findOpen READ findOpen NOTIFY findChanged)
+  Q_PROPERTY(QString findQuery READ findQuery NOTIFY findChanged)
+  Q_PROPERTY(QString findCounter READ findCounter NOTIFY findChanged)
+  Q_PROPERTY(int findMatchCount READ findMatchCount NOTIFY findChanged)
+  Q_PROPERTY(int findFocusRequest READ findFocusRequest NOTIFY findChanged)
+  // Raised with every find change, so bindings that ask for a block's highlight run again.
+  Q_PROPERTY(int findRevision READ findRevision NOTIFY findChanged)
 
  public:
   explicit KnowledgeEditorModel(QObject* parent = nullptr);
@@ -134,6 +153,66 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   // addresses, folders and other names are ignored. Nothing happens when the page went meanwhile.
   Q_INVOKABLE void dropImageFiles(const QList<QUrl>& urls, int index);
 
+  // --- Block selection. Points are in the block list's content coordinates.
+  int selectedCount() const;
+  int firstSelectedIndex() const;
+  bool marqueeShown() const { return marquee_.isSelecting(); }
+  QRectF marqueeRect() const { return marquee_.isSelecting() ? marquee_.rect() : QRectF(); }
+  // Every row of the list reports its box (nested rows too); a top-level block's box spans its rows.
+  Q_INVOKABLE void reportRowBox(const QString& key, int rootIndex, bool nested, double y, double height);
+  Q_INVOKABLE void forgetRowBox(const QString& key);
+  RowBoxes topLevelBoxes() const;
+  // A press the marquee watches; false when the press belongs to the view under it (an image, a column
+  // container, a database, a drag handle) or to the selection (a press on a selected row).
+  Q_INVOKABLE bool marqueePress(QPointF point, bool onText, bool onHandle);
+  // True once the marquee is drawn; the caller then extends it once per frame.
+  Q_INVOKABLE bool marqueeMove(QPointF point);
+  Q_INVOKABLE void marqueeExtend(QPointF point);
+  Q_INVOKABLE void marqueeRelease();
+  Q_INVOKABLE void copySelectedBlocks();
+  Q_INVOKABLE void deleteSelectedBlocks();
+  // The keys of the editor's own focus while blocks are selected; true when handled.
+  Q_INVOKABLE bool handleSelectionKey(int key, int modifiers);
+  // The block menu's delete: the selection while one exists, else the block.
+  Q_INVOKABLE void deleteFromMenu(const QString& blockId);
+  Q_INVOKABLE void insertEmptyBelow(const QString& blockId);
+  // Compact layouts: a long press on a non-text row and the finger sliding over rows.
+  Q_INVOKABLE void rangeStart(int rootIndex);
+  Q_INVOKABLE void rangeMove(QPointF point);
+  Q_INVOKABLE void rangeEnd();
+  // A command of the compact ribbon: "type" changes the current block, "insert" adds after it,
+  // "pageTitle" shows the title.
+  Q_INVOKABLE void runRibbonCommand(const QString& action, int value);
+
+  // --- Drag and drop of blocks.
+  QString draggingKey() const { return draggingKey_; }
+  QRectF dropIndicator() const { return dropIndicator_; }
+  QRectF columnEdgeTarget() const { return edgeTarget_; }
+  bool columnEdgeLeft() const { return edgeLeft_; }
+  Q_INVOKABLE void startBlockDrag(const QString& blockId);
+  // The pointer over the list: `x` from the editor column's left edge, which is `columnWidth` wide.
+  Q_INVOKABLE void dragHover(QPointF point, double x, double columnWidth);
+  Q_INVOKABLE void dropBlock();
+  Q_INVOKABLE void cancelBlockDrag();
+
+  // --- Find in page.
+  bool findOpen() const { return find_.isOpen(); }
+  QString findQuery() const { return find_.query(); }
+  QString findCounter() const { return find_.counterText(); }
+  int findMatchCount() const { return find_.matchCount(); }
+  int findFocusRequest() const { return find_.focusRequest(); }
+  int findRevision() const { return findRevision_; }
+  EditorFindController& findController() { return find_; }
+  Q_INVOKABLE void openFind() { find_.open(); }
+  Q_INVOKABLE void closeFind() { find_.close(); }
+  Q_INVOKABLE void toggleFind() { find_.toggle(); }
+  Q_INVOKABLE void setFindQuery(const QString& query) { find_.setQuery(query); }
+  Q_INVOKABLE void findNext() { find_.next(); }
+  Q_INVOKABLE void findPrevious() { find_.previous(); }
+  // [query, active ordinal] for a block's text, or an empty list. Bindings pass findRevision, so that
+  // they run again on every find change.
+  Q_INVOKABLE QVariantList findHighlightFor(const QString& blockId, int revision = 0) const;
+
   // --- The page.
   Q_INVOKABLE void toggleFavorite();
   Q_INVOKABLE void toggleEditorMode();
@@ -155,6 +234,12 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   void errorShown(const QString& message);
   void revealBlock(const QString& blockId);
   void openFindRequested();
+  void selectionChanged();
+  void marqueeChanged();
+  void dragChanged();
+  void findChanged();
+  // The current find match's row should scroll to 30 % of the view.
+  void revealFindMatch(const QString& blockId);
 
  private:
   void start();
@@ -168,6 +253,35 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   QCoro::Task<void> storeDrop(QStringList paths, AttachmentWriter& store, int index);
   std::optional<QRectF> rowRect(int topLevelIndex) const override;
   std::optional<int> caretForPoint(int topLevelIndex, QPointF point) const override;
+  void applyDrop(const EditorDrop::DropOutcome& outcome);
+  void setSelection(QSet<int> indices);
+  void clearDrag();
+  void onFindChanged();
+  void syncFind();
+  // The page as the rows show it: toggles that find opened are shown expanded.
+  EditorDocument displayedDocument() const;
+
+  struct RowBox {
+    int rootIndex = 0;
+    bool nested = false;
+    double y = 0;
+    double height = 0;
+  };
+  QHash<QString, RowBox> rowBoxes_;
+  MarqueeGesture marquee_;
+  std::optional<int> rangeAnchor_;
+  QString draggingKey_;
+  std::optional<BlockPath> draggingPath_;
+  std::optional<BlockPath> dropSlot_;
+  std::optional<BlockPath> edgeTargetPath_;
+  QRectF dropIndicator_;
+  QRectF edgeTarget_;
+  bool edgeLeft_ = false;
+  EditorFindController find_;
+  int findRevision_ = 0;
+  int lastRevealed_ = -1;
+  QSet<QString> findRevealed_;
+  QSet<QString> rowsRevealed_;
 
   QPointer<KnowledgePages> pages_;
   QString itemId_;

@@ -17,7 +17,9 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QQmlEngine>
@@ -222,6 +224,10 @@ class EditorHarness : public QObject {
     row.title = title;
     data_.store(row);
     data_.t.db->notifyWorkspaceScopedTablesChanged();
+  }
+  Q_INVOKABLE QString clipboardText() const { return QGuiApplication::clipboard()->text(); }
+  Q_INVOKABLE void setClipboardText(const QString& text) const {
+    QGuiApplication::clipboard()->setText(text);
   }
   Q_INVOKABLE QString screenshotPath(const QString& name) const {
     QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));

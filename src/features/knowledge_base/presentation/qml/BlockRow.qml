@@ -43,21 +43,59 @@ Item {
     function reportGeometry() {
         if (row.editor && !row.nested && row.kind === EditorRowModel.Text)
             row.editor.reportRowGeometry(row.blockId, row.y, row.height)
+        if (row.editor)
+            row.editor.reportRowBox(row.key, row.rootIndex, row.nested, row.y, row.height)
     }
     onYChanged: row.reportGeometry()
     onHeightChanged: row.reportGeometry()
+    onRootIndexChanged: row.reportGeometry()
     Component.onCompleted: row.reportGeometry()
     Component.onDestruction: {
-        if (row.editor)
+        if (row.editor) {
             row.editor.forgetRowGeometry(row.blockId)
+            row.editor.forgetRowBox(row.key)
+        }
     }
 
-    // A tap beside a block (its gutter, its padding) places the caret in the nearest text block.
+    // The chrome shows while the pointer is over the row (never on compact layouts).
+    HoverHandler { id: hover }
+    readonly property bool hasChrome: row.kind !== EditorRowModel.ToggleEmpty
+    readonly property bool ranging: rangeArea.ranging
+
+    // A tap beside a block (its gutter, its padding) places the caret in the nearest text block. On
+    // compact layouts a press and hold on a row that is not text selects it and, while the finger stays
+    // down, the rows it passes.
     MouseArea {
+        id: rangeArea
+        property bool ranging: false
         anchors.fill: parent
         onClicked: mouse => {
+            if (rangeArea.ranging)
+                return
             const point = mapToItem(row.ListView.view.contentItem, mouse.x, mouse.y)
             row.editor.tapBody(Qt.point(point.x, point.y))
+        }
+        onPressAndHold: {
+            if (row.compact && !row.nested && row.kind !== EditorRowModel.Text) {
+                rangeArea.ranging = true
+                rangeArea.preventStealing = true
+                row.editor.rangeStart(row.rootIndex)
+            }
+        }
+        onPositionChanged: mouse => {
+            if (rangeArea.ranging) {
+                const point = mapToItem(row.ListView.view.contentItem, mouse.x, mouse.y)
+                row.editor.rangeMove(Qt.point(point.x, point.y))
+            }
+        }
+        onReleased: rangeArea.finishRange()
+        onCanceled: rangeArea.finishRange()
+        function finishRange() {
+            if (!rangeArea.ranging)
+                return
+            row.editor.rangeEnd()
+            // The click that follows the hold must not move the caret.
+            Qt.callLater(() => { rangeArea.ranging = false; rangeArea.preventStealing = false })
         }
     }
 
@@ -86,6 +124,34 @@ Item {
             radius: 2
             color: row.selected ? row.page.editorTheme.scheme.primary : "transparent"
             Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.OutCubic } }
+        }
+
+        // The chrome in front of the block: add a paragraph below, and the drag handle with the menu.
+        Row {
+            id: chrome
+            visible: row.hasChrome
+            x: row.toggleChild ? 22 : 0
+            readonly property bool shown: hover.hovered || row.editor.draggingKey === row.blockId
+            AddBlockButton {
+                visible: !row.compact
+                shown: chrome.shown && row.editor.draggingKey === ""
+                topPadding: 3
+                boxHeight: 24
+                pressAction: () => row.editor.insertEmptyBelow(row.blockId)
+            }
+            DragHandle {
+                blockId: row.blockId
+                topPadding: 3
+                boxHeight: 24
+                hovered: chrome.shown
+                isDragging: row.editor.draggingKey === row.blockId
+                handleEnabled: !row.compact && (row.editor.selectedCount === 0
+                                                || (!row.nested && row.rootIndex === row.editor.firstSelectedIndex))
+                dragStarted: (id, grab, scene) => row.page.beginBlockDrag(id, grab, scene)
+                dragMoved: scene => row.page.moveBlockDrag(scene)
+                dragEnded: dropped => row.page.endBlockDrag(dropped)
+                menuAction: button => row.page.openBlockMenu(row.blockId, button)
+            }
         }
 
         Loader {

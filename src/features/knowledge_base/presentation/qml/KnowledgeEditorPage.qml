@@ -21,8 +21,8 @@ Rectangle {
     // The enclosing desktop page panel's expand toggle, and whether it is expanded.
     property var expandAction: null
     property bool expanded: false
-    // The find bar's toggle; none until find exists on this screen.
-    property var findAction: null
+    // The find bar's toggle (the header's find button).
+    property var findAction: () => editorModel.toggleFind()
     // The details panel, given the anchor point (none on compact windows).
     property var detailsAction: null
 
@@ -60,6 +60,52 @@ Rectangle {
             onClosed(child.editor)
             child.destroy()
         }
+    }
+
+    // A block dragged by its handle: the chip follows the pointer, the list shows where it would land.
+    function beginBlockDrag(blockId, grabOffset, scenePoint) {
+        dragChip.grab = grabOffset
+        editorModel.startBlockDrag(blockId)
+        page.moveBlockDrag(scenePoint)
+    }
+    function moveBlockDrag(scenePoint) {
+        const inOverlay = overlay.mapFromItem(null, scenePoint.x, scenePoint.y)
+        dragChip.x = inOverlay.x - dragChip.grab.x
+        dragChip.y = inOverlay.y - dragChip.grab.y
+        const inContent = blockList.contentItem.mapFromItem(null, scenePoint.x, scenePoint.y)
+        editorModel.dragHover(Qt.point(inContent.x, inContent.y), inContent.x - page.columnX, page.columnWidth)
+    }
+    function endBlockDrag(dropped) {
+        if (dropped)
+            editorModel.dropBlock()
+        else
+            editorModel.cancelBlockDrag()
+    }
+    function openBlockMenu(blockId, button) {
+        const at = overlay.mapFromItem(button, 0, button.height)
+        blockMenu.blockId = blockId
+        blockMenu.popup(overlay, at.x, at.y)
+    }
+    // The current find match's row, its top brought to 30 % of the view.
+    function revealRow(blockId) {
+        let index = editorModel.rows.indexOfKey(blockId)
+        let target = 0
+        if (blockId === "__page_title__") {
+            target = blockList.originY - blockList.topMargin
+        } else {
+            if (index < 0)
+                return
+            blockList.positionViewAtIndex(index, ListView.Contain)
+            const item = blockList.itemAtIndex(index)
+            if (!item)
+                return
+            const top = blockList.originY - blockList.topMargin
+            const bottom = Math.max(top, blockList.originY + blockList.contentHeight - blockList.height)
+            target = Math.max(top, Math.min(item.y - blockList.height * 0.3, bottom))
+        }
+        revealScroll.from = blockList.contentY
+        revealScroll.to = target
+        revealScroll.restart()
     }
 
     function leave() {
@@ -102,6 +148,9 @@ Rectangle {
                 page.savedAction(id)
         }
         onErrorShown: message => SnackbarUtils.showError(page, message)
+        onOpenFindRequested: editorModel.openFind()
+        onIsCanvasChanged: if (editorModel.isCanvas) editorModel.closeFind()
+        onRevealFindMatch: id => Qt.callLater(() => page.revealRow(id))
         onFocusTargetChanged: page.applyFocus()
         onRevealBlock: id => {
             const index = editorModel.rows.indexOfKey(id)
@@ -152,10 +201,7 @@ Rectangle {
         id: keys
         objectName: "editorFocus"
         Keys.onPressed: event => {
-            if (event.key === Qt.Key_Escape) {
-                editorModel.clearSelection()
-                event.accepted = true
-            }
+            event.accepted = editorModel.handleSelectionKey(event.key, event.modifiers)
         }
         onActiveFocusChanged: {
             if (keys.activeFocus)
@@ -163,8 +209,13 @@ Rectangle {
         }
     }
 
-    Item {
+    // Draws block selections with the mouse over the list, leaving presses on text to the text.
+    BlockMarqueeArea {
         id: body
+        objectName: "marqueeArea"
+        editor: editorModel
+        list: blockList
+        active: !page.compact && !editorModel.isCanvas
         anchors.top: header.bottom
         anchors.left: parent.left
         anchors.right: parent.right
@@ -243,6 +294,65 @@ Rectangle {
                 }
             }
 
+            // The marquee, the drop line and the column edge target, over the rows.
+            Rectangle {
+                objectName: "marquee"
+                parent: blockList.contentItem
+                z: 10
+                visible: editorModel.marqueeShown
+                x: editorModel.marqueeRect.x
+                y: editorModel.marqueeRect.y
+                width: editorModel.marqueeRect.width
+                height: editorModel.marqueeRect.height
+                color: Theme.faded(page.colors.info, Theme.Faint)
+            }
+            Item {
+                objectName: "dropIndicator"
+                parent: blockList.contentItem
+                z: 10
+                readonly property bool shown: editorModel.dropIndicator.height > 0
+                property rect last: Qt.rect(0, 0, 0, 0)
+                onShownChanged: if (shown) last = editorModel.dropIndicator
+                x: page.columnX + (page.compact ? 24 : 59) + (shown ? editorModel.dropIndicator.x : last.x)
+                y: shown ? editorModel.dropIndicator.y : last.y
+                width: page.columnWidth - (page.compact ? 24 : 59)
+                height: 7
+                opacity: shown ? 1 : 0
+                Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
+                Rectangle {
+                    x: 2
+                    width: parent.width - 4
+                    y: 2.5
+                    height: 2
+                    radius: 1
+                    color: page.colors.info
+                }
+            }
+            Rectangle {
+                objectName: "columnEdgeTarget"
+                parent: blockList.contentItem
+                z: 10
+                visible: editorModel.columnEdgeTarget.width > 0
+                x: page.columnX + editorModel.columnEdgeTarget.x
+                y: editorModel.columnEdgeTarget.y
+                width: editorModel.columnEdgeTarget.width
+                height: editorModel.columnEdgeTarget.height
+                color: Theme.faded(page.colors.info, Theme.Wash)
+                Rectangle {
+                    x: editorModel.columnEdgeLeft ? 0 : parent.width - 2
+                    width: 2
+                    height: parent.height
+                    color: page.colors.info
+                }
+            }
+            NumberAnimation {
+                id: revealScroll
+                target: blockList
+                property: "contentY"
+                duration: 200
+                easing.type: Easing.OutCubic
+            }
+
             WheelHandler {
                 target: null
                 acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
@@ -305,5 +415,102 @@ Rectangle {
         id: overlay
         anchors.fill: parent
         z: 5
+
+        BlockMenu {
+            id: blockMenu
+            objectName: "blockMenu"
+            property string blockId
+            errorColor: page.colors.error
+            deleteAction: () => editorModel.deleteFromMenu(blockMenu.blockId)
+        }
+
+        // What follows the pointer while a block is dragged.
+        Rectangle {
+            id: dragChip
+            objectName: "dragChip"
+            property point grab: Qt.point(0, 0)
+            visible: editorModel.draggingKey !== ""
+            width: 220
+            height: chipRow.implicitHeight + 16
+            radius: 12
+            color: "#2A2A2A"
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, 0.12)
+            BoxShadow {
+                z: -1
+                anchors.fill: parent
+                radius: 12
+                color: Qt.rgba(0, 0, 0, 0.38)
+                blur: 12
+                offsetY: 4
+            }
+            Row {
+                id: chipRow
+                x: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "drag_indicator"
+                    iconStyle: Icons.Round
+                    size: 14
+                    color: Qt.rgba(1, 1, 1, 0.38)
+                }
+                StyledText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    style: Theme.text.bodySmall
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                    text: page.russian ? "Перемещение блока..." : "Moving block..."
+                }
+            }
+        }
+
+        Loader {
+            id: findBar
+            objectName: "findBarLoader"
+            active: editorModel.findOpen && !editorModel.isCanvas
+            y: header.height + 12
+            x: page.compact ? 20 : page.width - 24 - 360
+            width: page.compact ? page.width - 40 : 360
+            sourceComponent: EditorFindBar {
+                editor: editorModel
+                compact: page.compact
+                colors: page.colors
+            }
+        }
+
+        // The slash commands above the on-screen keyboard of a compact page, while a block's field has
+        // the focus and no block is selected; a desktop without an on-screen keyboard never shows it.
+        SlashMenu {
+            id: ribbonCommands
+            russian: page.russian
+            showPageTitle: !editorModel.showTitle
+        }
+        SlashCommandRibbon {
+            objectName: "compactRibbon"
+            readonly property real keyboardInset: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0
+            visible: page.compact && keyboardInset > 0 && !Qt.inputMethod.animating
+                     && (editorModel.focusTarget === "live" || editorModel.focusTarget.startsWith("toggle:"))
+                     && editorModel.selectedCount === 0
+            width: page.width
+            y: page.height - keyboardInset - height
+            menu: ribbonCommands
+            colors: page.colors
+            onActivated: index => {
+                const command = ribbonCommands.commandAt(index, true)
+                if (command && command.action)
+                    editorModel.runRibbonCommand(command.action, command.value === undefined ? -1 : command.value)
+            }
+        }
+
+        MobileSelectionBar {
+            objectName: "mobileSelectionBar"
+            visible: page.compact && editorModel.selectedCount > 0
+            editor: editorModel
+            colors: page.colors
+            x: 12
+            width: page.width - 24
+            y: page.height - height - 12
+        }
     }
 }

@@ -132,6 +132,7 @@ Item {
     BlockTextPreview {
         id: preview
         source: root.textValue
+        highlight: root.editor ? root.editor.findHighlightFor(root.blockId, root.editor.findRevision) : []
     }
 
     // The marker in front of the text.
