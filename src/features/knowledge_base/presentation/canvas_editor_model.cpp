@@ -198,9 +198,9 @@ void CanvasEditorModel::open(const QString& content) {
   }
   EditorDocument document =
       parsed->mode() == EditorMode::canvas ? *std::move(parsed) : CanvasMode::enterCanvas(*parsed);
-  lastOut_ = content;
+  opened_ = content;
   controller_ = std::make_unique<CanvasController>(std::move(document), [this](const QString& text) {
-    lastOut_ = text;
+    echoes_.sent(text);
     Q_EMIT contentOut(text);
   });
   controller_->onChanged = [this] { onControllerChanged(); };
@@ -210,7 +210,7 @@ void CanvasEditorModel::open(const QString& content) {
 }
 
 void CanvasEditorModel::receiveContent(const QString& content) {
-  if (!controller_ || content == lastOut_) {
+  if (!controller_ || echoes_.isEcho(content) || content == opened_) {
     return;
   }
   auto parsed = BlockSerializer::deserialize(content);
@@ -220,7 +220,7 @@ void CanvasEditorModel::receiveContent(const QString& content) {
                      parsed.error().message());
     return;
   }
-  lastOut_ = content;
+  opened_ = content;
   controller_->adoptDocument(*parsed);
 }
 

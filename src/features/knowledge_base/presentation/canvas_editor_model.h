@@ -80,7 +80,7 @@ class CanvasEditorModel : public QObject {
 
   // The page's stored content, read once; the first call opens the editor.
   Q_INVOKABLE void open(const QString& content);
-  // The page's content changed; anything but what this editor handed out last replaces the scene.
+  // The page's content changed; anything but this editor's own hand-outs replaces the scene.
   Q_INVOKABLE void receiveContent(const QString& content);
   Q_INVOKABLE void setViewportSize(double width, double height);
 
@@ -164,7 +164,8 @@ class CanvasEditorModel : public QObject {
   std::optional<QPointF> connectStart_;
   std::optional<QPointF> connectEnd_;
   std::optional<QList<QPointF>> liveInk_;
-  QString lastOut_;
+  QString opened_;
+  CanvasEchoes echoes_;
 };
 
 }  // namespace quelta

@@ -240,6 +240,19 @@ class TestKnowledgeCanvas : public QObject {
     QCOMPARE(f.controller.scene().nodes.size(), 1);
   }
 
+  // Late echoes of the canvas's own hand-outs, also older ones, are recognised; other content is not.
+  void echoes() {
+    CanvasEchoes echoes;
+    echoes.sent(u"A"_s);
+    echoes.sent(u"B"_s);
+    echoes.sent(u"C"_s);
+    QVERIFY(echoes.isEcho(u"B"_s));
+    QVERIFY(!echoes.isEcho(u"A"_s));  // older than an echo already seen
+    QVERIFY(!echoes.isEcho(u"X"_s));
+    QVERIFY(echoes.isEcho(u"C"_s));
+    QVERIFY(!echoes.isEcho(u"C"_s));
+  }
+
   void camera_data() {
     QTest::addColumn<double>("zoom");
     QTest::addColumn<double>("factor");

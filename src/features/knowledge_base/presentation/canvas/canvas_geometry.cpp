@@ -176,6 +176,22 @@ GridDots gridDots(const CanvasCamera& camera) {
   return grid;
 }
 
+void CanvasEchoes::sent(const QString& content) {
+  pending_.append(qHash(content));
+  if (pending_.size() > 64) {
+    pending_.removeFirst();
+  }
+}
+
+bool CanvasEchoes::isEcho(const QString& content) {
+  const qsizetype at = pending_.indexOf(qHash(content));
+  if (at < 0) {
+    return false;
+  }
+  pending_.remove(0, at + 1);
+  return true;
+}
+
 qint64 base64Kilobytes(const QString& data) {
   const QByteArray::FromBase64Result decoded =
       QByteArray::fromBase64Encoding(data.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);

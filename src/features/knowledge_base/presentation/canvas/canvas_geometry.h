@@ -88,6 +88,19 @@ struct GridDots {
 };
 GridDots gridDots(const CanvasCamera& camera);
 
+// The canvas's own hand-outs come back from the page's state holder later, possibly after newer ones
+// went out: none of them may replace the scene, or a quick second change would be undone by the echo
+// of the first. Remembers the hand-outs not yet echoed (by hash, at most 64).
+class CanvasEchoes {
+ public:
+  void sent(const QString& content);
+  // Whether the content is one of the hand-outs; the echoes up to it are then forgotten.
+  bool isEcho(const QString& content);
+
+ private:
+  QList<size_t> pending_;
+};
+
 // A card of a block that is not a text block: its icon and meta text.
 struct BlockPreview {
   QString icon;
