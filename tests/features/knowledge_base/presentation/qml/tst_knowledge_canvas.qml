@@ -292,6 +292,17 @@ Item {
             const page = test.openId(id, data.width)
             tryVerify(() => page.canvasEditor !== null)
             const t = { page: page, canvas: page.canvasEditor, editor: page.canvasEditor.editor }
+            // The toolbar: a row centred 16 above the bottom on compact windows, else a column 16 from the left.
+            const bar = findChild(t.canvas, "canvasToolbar")
+            if (data.width < 600) {
+                verify(bar.width > bar.height)
+                compare(bar.y + bar.height, t.canvas.height - 16)
+                verify(Math.abs(bar.x + bar.width / 2 - t.canvas.width / 2) < 1)
+            } else {
+                verify(bar.height > bar.width)
+                compare(bar.x, 16)
+                verify(Math.abs(bar.y + bar.height / 2 - t.canvas.height / 2) < 1)
+            }
             const chosen = data.width < 600 ? "e" : "r"
             mouseClick(t.canvas.nodeItem(chosen), 30, 20)
             compare(t.editor.selectedId, chosen)
