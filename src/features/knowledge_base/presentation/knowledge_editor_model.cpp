@@ -211,6 +211,9 @@ void KnowledgeEditorModel::onState(const KnowledgeEditorState& state) {
     // only ever changes through the content.
     canvas_ = session_->document().mode() == EditorMode::canvas;
     refresh();
+    if (canvas_) {
+      Q_EMIT canvasContentArrived(state.content.text());
+    }
   }
   session_->receiveTitle(state.title);
   if (state.isDeleted && !wasDeleted_) {
@@ -629,6 +632,16 @@ void KnowledgeEditorModel::toggleEditorMode() {
     cubit_->toggleEditorMode();
   }
 }
+QString KnowledgeEditorModel::canvasContent() const {
+  return cubit_ ? cubit_->state().content.text() : QString();
+}
+
+void KnowledgeEditorModel::setCanvasContent(const QString& content) {
+  if (cubit_) {
+    cubit_->setContent(content);
+  }
+}
+
 void KnowledgeEditorModel::leave() {
   if (!cubit_ || leftByPop_) {
     return;

@@ -218,6 +218,9 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   Q_INVOKABLE void toggleEditorMode();
   // Leaving by a pop saves unconditionally; what was saved goes to `saved`.
   Q_INVOKABLE void leave();
+  // The canvas editor's side: the stored content it opens with, and each document it hands out.
+  Q_INVOKABLE QString canvasContent() const;
+  Q_INVOKABLE void setCanvasContent(const QString& content);
 
   // The application-wide key handler: undo and redo of the editor whose block list holds the focus.
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -233,6 +236,8 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   void saved(const QString& itemId);
   void errorShown(const QString& message);
   void revealBlock(const QString& blockId);
+  // The page's content changed while it is a canvas (also the canvas's own hand-outs, as echoes).
+  void canvasContentArrived(const QString& content);
   void openFindRequested();
   void selectionChanged();
   void marqueeChanged();

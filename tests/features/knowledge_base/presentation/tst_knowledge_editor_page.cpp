@@ -9,6 +9,7 @@
 #include "features/knowledge_base/models/table_block.h"
 #include "features/knowledge_base/models/text_block.h"
 #include "features/knowledge_base/models/toggle_block.h"
+#include "features/knowledge_base/presentation/canvas_editor_model.h"
 #include "features/knowledge_base/presentation/editor_rows.h"
 #include "features/knowledge_base/presentation/knowledge_editor_model.h"
 #include "features/knowledge_base/state/knowledge_bloc.h"
@@ -90,6 +91,35 @@ QString summary(const BlockList& blocks) {
   return out.join(u" | "_s);
 }
 
+// A canvas in short: "block:id 10,20 400x140 z1 | shape:ellipse:id ... || a>b || zoom 1.2".
+QString canvasSummary(const CanvasScene& scene) {
+  QStringList nodes;
+  for (const CanvasNode& node : scene.nodes) {
+    const CanvasNodeBase& b = nodeBase(node);
+    QString kind = u"ink"_s;
+    if (const auto* block = std::get_if<BlockNode>(&node)) {
+      const auto* text = blockAs<TextBlock>(block->block);
+      kind = text ? u"text("_s + text->text + u')' : u"block"_s;
+    } else if (const auto* shape = std::get_if<ShapeNode>(&node)) {
+      kind = shapeKindName(shape->shape) + (shape->text.isEmpty() ? QString() : u'(' + shape->text + u')');
+    }
+    nodes.append(kind + u' ' + QString::number(qRound(b.x)) + u',' + QString::number(qRound(b.y)) + u' ' +
+                 QString::number(qRound(b.w)) + u'x' + QString::number(qRound(b.h)));
+  }
+  QStringList edges;
+  for (const CanvasEdge& edge : scene.edges) {
+    edges.append(
+        QString::number(std::find_if(scene.nodes.begin(), scene.nodes.end(),
+                                     [&](const CanvasNode& n) { return nodeBase(n).id == edge.from; }) -
+                        scene.nodes.begin()) +
+        u'>' +
+        QString::number(std::find_if(scene.nodes.begin(), scene.nodes.end(),
+                                     [&](const CanvasNode& n) { return nodeBase(n).id == edge.to; }) -
+                        scene.nodes.begin()));
+  }
+  return nodes.join(u" | "_s) + u" || "_s + edges.join(u' ') + u" || zoom "_s + QString::number(scene.zoom);
+}
+
 }  // namespace
 
 // A real knowledge base on a real database file, and what the page tests read back of it.
@@ -135,6 +165,24 @@ class EditorHarness : public QObject {
     }
     auto document = BlockSerializer::deserialize(row->content);
     return document ? summary(document->blocks()) : u"unreadable"_s;
+  }
+  // The stored page's canvas in short, "document:" or "canvas:" before it; empty when not stored.
+  Q_INVOKABLE QString storedCanvas(const QString& id) {
+    data_.t.barrier();
+    const std::optional<KnowledgeItemModel> row = data_.row(id);
+    if (!row) {
+      return {};
+    }
+    auto document = BlockSerializer::deserialize(row->content);
+    if (!document) {
+      return u"unreadable"_s;
+    }
+    return (document->mode() == EditorMode::canvas ? u"canvas: "_s : u"document: "_s) +
+           canvasSummary(document->canvas().value_or(CanvasScene{}));
+  }
+  // The open canvas in short.
+  Q_INVOKABLE QString canvas(CanvasEditorModel* model) const {
+    return model ? canvasSummary(model->scene()) : QString();
   }
   Q_INVOKABLE QString storedTitle(const QString& id) {
     data_.t.barrier();

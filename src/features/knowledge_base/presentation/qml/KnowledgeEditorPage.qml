@@ -36,6 +36,8 @@ Rectangle {
     readonly property string tabTitle: editorModel.ready ? editorModel.tabTitle : (page.russian ? "Без названия" : "Untitled")
     readonly property Item overlayLayer: overlay
     readonly property ListView list: blockList
+    // The canvas editor while the page is a canvas, else null.
+    readonly property Item canvasEditor: canvasLoader.item
     readonly property Item titleField: blockList.headerItem ? blockList.headerItem.field : null
     // Moves whenever rows move on screen, so what floats over a row follows it.
     property int layoutTick: 0
@@ -222,13 +224,29 @@ Rectangle {
         anchors.bottom: parent.bottom
         clip: true
 
-        StyledText {
-            objectName: "canvasPlaceholder"
-            visible: editorModel.isCanvas
-            anchors.centerIn: parent
-            style: Theme.text.bodyLarge
-            color: page.colors.textSecondary
-            text: page.russian ? "Холст" : "Canvas"
+        // A canvas page shows the canvas editor in place of the block list; it reads the content when
+        // it opens and hands each change to the page's state holder.
+        Loader {
+            id: canvasLoader
+            objectName: "canvasLoader"
+            anchors.fill: parent
+            z: 1
+            active: editorModel.ready && editorModel.isCanvas
+            sourceComponent: KnowledgeCanvasEditor {
+                content: editorModel.canvasContent()
+                contentChangedAction: text => editorModel.setCanvasContent(text)
+                colors: page.colors
+                scheme: page.editorTheme.scheme
+                compact: page.compact
+                russian: page.russian
+            }
+        }
+        Connections {
+            target: editorModel
+            function onCanvasContentArrived(content) {
+                if (canvasLoader.item)
+                    canvasLoader.item.editor.receiveContent(content)
+            }
         }
 
         // A tap in the empty space below the blocks goes to the nearest block or the trailing line.
