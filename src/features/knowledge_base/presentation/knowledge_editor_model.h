@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/stream.h"
+#include "features/knowledge_base/database/database_block_model.h"
 #include "features/knowledge_base/editor/block_editor_session.h"
 #include "features/knowledge_base/presentation/editor_row_model.h"
 #include "features/knowledge_base/presentation/knowledge_pages.h"
@@ -90,6 +91,9 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   // --- Controllers of the editable fields.
   Q_INVOKABLE quelta::BlockTextEditingController* liveController();
   Q_INVOKABLE quelta::BlockTextEditingController* toggleController(const QString& toggleId);
+  // The state of the database block with that id, made on first use and kept while the page lives; its
+  // changes go into this page's document, structural ones as undo steps of their own.
+  Q_INVOKABLE quelta::DatabaseBlockModel* databaseModel(const QString& blockId);
 
   // --- Focus reported by the view: "live", "title", "toggle" (with the id), "editor", "page".
   Q_INVOKABLE void fieldFocused(const QString& kind, const QString& id = {});
@@ -152,7 +156,11 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   std::optional<QRectF> rowRect(int topLevelIndex) const override;
   std::optional<int> caretForPoint(int topLevelIndex, QPointF point) const override;
 
+  void syncDatabases();
+
   QPointer<KnowledgePages> pages_;
+  QHash<QString, QPointer<DatabaseBlockModel>> databases_;
+  StreamSubscription databaseListSubscription_;
   QString itemId_;
   QStringList initialTagIds_;
   bool russian_ = false;

@@ -1,4 +1,7 @@
 #include "features/knowledge_base/database/database_block_controller.h"
+#include "features/knowledge_base/database/db_board_groups.h"
+#include "features/knowledge_base/database/db_table_geometry.h"
+#include "features/knowledge_base/database/db_timeline_placement.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -165,6 +168,203 @@ class TestDatabaseBlockView : public QObject {
 
  private Q_SLOTS:
   // What reaches the host for each action, and whether it is an undo step of its own.
+  void boardGroups() {
+    DatabaseBlock::Fields f = sample()->fields();
+    auto withStatus = [](const QString& id, const char* option) {
+      DbValues v = Json::object();
+      if (option)
+        v["s"] = option;
+      return std::make_shared<const DbRow>(id.toUpper(), std::nullopt, v, id);
+    };
+    f.rows = {withStatus(u"a"_s, "o2"), withStatus(u"b"_s, nullptr), withStatus(u"c"_s, "o1"),
+              withStatus(u"d"_s, "removed"), withStatus(u"e"_s, "o2")};
+    const DatabaseBlock block(f, u"db"_s);
+    auto shape = [](const QList<DbBoardGroup>& groups) {
+      QStringList out;
+      for (const auto& g : groups) {
+        QStringList ids;
+        for (const auto& c : g.cards)
+          ids << u"%1@%2"_s.arg(c.rowId).arg(c.rowIndex);
+        out << g.label + u":"_s + ids.join(u","_s);
+      }
+      return out;
+    };
+    QCOMPARE(shape(DbBoard::buildGroups(block)),
+             (QStringList{u"Open:c@2"_s, u"Closed:a@0,e@4"_s, u"No status:b@1,d@3"_s}));
+    QCOMPARE(DbBoard::buildGroups(block).last().optionId, std::nullopt);
+    QCOMPARE(DbBoard::buildGroups(block)[1].colorIndex, std::optional<qint64>(1));
+
+    // "No status" only with cards; without a select column it holds every row.
+    f.rows = {withStatus(u"a"_s, "o1")};
+    QCOMPARE(shape(DbBoard::buildGroups(DatabaseBlock(f, u"db"_s))), (QStringList{u"Open:a@0"_s, u"Closed:"_s}));
+    f.columns = {col(u"t"_s)};
+    f.rows = {withStatus(u"a"_s, "o1"), withStatus(u"b"_s, nullptr)};
+    QCOMPARE(shape(DbBoard::buildGroups(DatabaseBlock(f, u"db"_s), true)), (QStringList{u"Без статуса:a@0,b@1"_s}));
+    f.rows = {};
+    QVERIFY(DbBoard::buildGroups(DatabaseBlock(f, u"db"_s)).isEmpty());
+  }
+
+  void boardDropPositions_data() {
+    QTest::addColumn<QList<double>>("middles");
+    QTest::addColumn<double>("top");
+    QTest::addColumn<QString>("dragged");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("index");
+    const QList<double> m{20, 60, 100};
+    QTest::newRow("above first") << m << 5.0 << u"x"_s << 0 << 0;
+    QTest::newRow("between") << m << 70.0 << u"x"_s << 2 << 2;
+    QTest::newRow("past all") << m << 150.0 << u"x"_s << 3 << 3;
+    QTest::newRow("own card before") << m << 150.0 << u"a"_s << 3 << 2;
+    QTest::newRow("own card after") << m << 5.0 << u"b"_s << 0 << 0;
+    QTest::newRow("own card onto itself") << m << 30.0 << u"a"_s << 1 << 0;
+    QTest::newRow("empty column") << QList<double>{} << 5.0 << u"x"_s << 0 << 0;
+  }
+  void boardDropPositions() {
+    QFETCH(QList<double>, middles);
+    QFETCH(double, top);
+    QFETCH(QString, dragged);
+    QFETCH(int, position);
+    QFETCH(int, index);
+    const QStringList ids = QStringList{u"a"_s, u"b"_s, u"c"_s}.mid(0, middles.size());
+    QCOMPARE(DbBoard::insertPosition(middles, top), position);
+    QCOMPARE(DbBoard::dropIndex(ids, dragged, position), index);
+  }
+
+  void gridLinesSnap_data() {
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<double>("tx");
+    QTest::newRow("1") << 1.0 << 0.3;
+    QTest::newRow("1.25") << 1.25 << 10.5;
+    QTest::newRow("2") << 2.0 << 7.25;
+  }
+  void gridLinesSnap() {
+    QFETCH(double, ratio);
+    QFETCH(double, tx);
+    const QList<QRectF> lines =
+        DbTableGeometry::gridLines({240, 180.4, 99.7}, {34, 68.6, 103}, 59, ratio, tx, tx, 800, 103);
+    QCOMPARE(lines.size(), 6);
+    for (const QRectF& r : lines) {
+      const bool vertical = r.width() < r.height();
+      const double edge = ((vertical ? r.x() : r.y()) + tx) * ratio;
+      QCOMPARE(edge, std::round(edge));
+      QCOMPARE(vertical ? r.width() : r.height(), 1 / ratio);
+    }
+    // None at the gutter; horizontal lines start at it.
+    QVERIFY(lines[0].x() > 59 + 200);
+    QCOMPARE(lines[3].x(), 59.0);
+    QCOMPARE(DbTableGeometry::snap(0.5, 0, 1), 1.0);
+    QCOMPARE(DbTableGeometry::snap(-0.5, 0, 1), -1.0);
+    QCOMPARE(DbTableGeometry::insertIndexFor({34, 68, 102}, 40), 0);
+    QCOMPARE(DbTableGeometry::insertIndexFor({34, 68, 102}, 60), 1);
+    QCOMPARE(DbTableGeometry::insertIndexFor({34, 68, 102}, 99), 2);
+    QCOMPARE(DbTableGeometry::insertIndexFor({34}, 99), 0);
+  }
+
+  // Placement in calendar days, with a daylight-saving change between the base day and the record where
+  // the zone has one.
+  void timelinePlacement() {
+    DatabaseBlock::Fields f = titleOnly()->fields();
+    f.columns.append(std::make_shared<const DbColumn>(u"When"_s, DbPropertyType::date, 180, QList<DbOption>{},
+                                                      true, true, u"d"_s));
+    auto dated = [](const QString& id, const std::optional<DateTime>& start, const std::optional<DateTime>& end) {
+      DbValues v = Json::object();
+      if (start)
+        v["d"] = DbDateValue::format(*start, end).toStdString();
+      return std::make_shared<const DbRow>(id, std::nullopt, v, id);
+    };
+    const CalendarDate base(2026, 3, 25);
+    f.rows = {dated(u"late"_s, DateTime::local(2026, 4, 2, 15), std::nullopt),
+              dated(u"short"_s, DateTime::local(2026, 4, 2, 10), DateTime::local(2026, 4, 2, 10, 5)),
+              dated(u"none"_s, std::nullopt, std::nullopt),
+              dated(u"same"_s, DateTime::local(2026, 4, 2, 10), DateTime::local(2026, 4, 2, 12)),
+              dated(u"before"_s, DateTime::local(2026, 3, 20, 23, 30), std::nullopt),
+              dated(u"far"_s, DateTime::local(2027, 4, 30, 8), std::nullopt),
+              dated(u"autumn"_s, DateTime::local(2026, 10, 27, 0, 30), std::nullopt)};
+    const DatabaseBlock block(f, u"db"_s);
+    const DbTimelineLayout layout = DbTimeline::placeRows(block, base);
+    QCOMPARE(layout.noDate, (QList<qsizetype>{2}));
+    QStringList got;
+    for (const auto& p : layout.placed)
+      got << u"%1:%2:%3:%4:%5"_s.arg(block.rows()[p.index]->id).arg(p.dayOffset).arg(p.hoursIntoDay).arg(p.width).arg(p.lane);
+    QCOMPARE(got, (QStringList{u"before:-5:23.5:120:0"_s, u"short:8:10:12.5:0"_s, u"same:8:10:100:1"_s,
+                               u"late:8:15:120:2"_s, u"autumn:216:0.5:120:0"_s, u"far:401:8:120:0"_s}));
+    QCOMPARE(layout.lanes, 3);
+    QCOMPARE(layout.gridHeight, 3 * 38 + 72.5);
+    QCOMPARE(DbTimeline::widenedWindow(layout, 7, 7), (std::pair<int, int>{7, 366}));
+    QCOMPARE(DbTimeline::widenedWindow(layout, 9, 400), (std::pair<int, int>{9, 400}));
+
+    // A column without ends: every pill is open-ended.
+    f.columns[1] = std::make_shared<const DbColumn>(u"When"_s, DbPropertyType::date, 180, QList<DbOption>{}, true,
+                                                   false, u"d"_s);
+    for (const auto& p : DbTimeline::placeRows(DatabaseBlock(f, u"db"_s), base).placed)
+      QCOMPARE(p.width, 120.0);
+    // No date column: one lane, every row in the tray.
+    const DbTimelineLayout empty = DbTimeline::placeRows(*sample(), base);
+    QCOMPARE(empty.noDate.size(), 3);
+    QCOMPARE(empty.lanes, 1);
+  }
+
+  void timelineCommits_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("startMinute");  // on the base day, from 10:00
+    QTest::addColumn<int>("endMinute");    // -1: no end
+    QTest::addColumn<double>("distance");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("written");
+    const int move = int(DbPillDragMode::move), left = int(DbPillDragMode::resizeLeft),
+              right = int(DbPillDragMode::resizeRight);
+    const int none = int(DbPillCommit::Kind::none), date = int(DbPillCommit::Kind::date),
+              range = int(DbPillCommit::Kind::range);
+    QTest::newRow("move 5px stays") << move << 0 << -1 << 5.0 << none << QString();
+    QTest::newRow("move 10px") << move << 0 << -1 << 10.0 << date << u"10:15"_s;
+    QTest::newRow("from 10:07 by 5px") << move << 7 << -1 << 5.0 << date << u"10:15"_s;
+    QTest::newRow("move a day back") << move << 0 << 60 << -1200.0 << date << u"-1 10:00"_s;
+    QTest::newRow("right grip past start") << right << 0 << 60 << -80.0 << range << u"10:00-9:30"_s;
+    QTest::newRow("right grip") << right << 0 << 60 << 25.0 << range << u"10:00-11:30"_s;
+    QTest::newRow("left grip open-ended") << left << 0 << -1 << 0.0 << range << u"10:00-12:30"_s;
+    QTest::newRow("left grip ranged") << left << 0 << 60 << -25.0 << range << u"9:30-11:00"_s;
+  }
+  void timelineCommits() {
+    QFETCH(int, mode);
+    QFETCH(int, startMinute);
+    QFETCH(int, endMinute);
+    QFETCH(double, distance);
+    QFETCH(int, kind);
+    QFETCH(QString, written);
+    // The base day is the day before a spring change in Europe, so day arithmetic crosses it there.
+    const CalendarDate base(2026, 3, 29);
+    const int daysBefore = 7;
+    DbDateValue stored;
+    stored.start = DateTime::local(2026, 3, 29, 10, startMinute);
+    if (endMinute >= 0)
+      stored.end = DateTime::local(2026, 3, 29, 10, endMinute);
+    const auto placed = [&] {
+      DbTimelinePlacement p;
+      p.hoursIntoDay = 10 + startMinute / 60.0;
+      p.width = endMinute >= 0 ? (endMinute - startMinute) / 60.0 * 50 : 120;
+      return p;
+    }();
+    const double left = daysBefore * 1200.0 + placed.hoursIntoDay * 50;
+    const DbPillCommit c = DbTimeline::commitPillDrag(DbPillDragMode(mode), stored, true, base, daysBefore, left,
+                                                      placed.width, distance);
+    QCOMPARE(int(c.kind), kind);
+    if (c.kind == DbPillCommit::Kind::none)
+      return;
+    auto text = [&](const DateTime& t) {
+      const auto day = CalendarDate::tryFrom(t);
+      const int offset = daysBetween(base, *day);
+      const QString hm = u"%1:%2"_s.arg(t.toLocal().fields().hour).arg(t.toLocal().fields().minute, 2, 10, QChar(u'0'));
+      return offset == 0 ? hm : u"%1 %2"_s.arg(offset).arg(hm);
+    };
+    QString got = text(c.start);
+    if (c.end)
+      got += u"-"_s + text(*c.end);
+    QCOMPARE(got, written);
+    QVERIFY(!DbTimeline::commitPillDrag(DbPillDragMode(mode), stored, false, base, daysBefore, left, placed.width,
+                                        distance)
+                 .end.has_value());
+  }
+
   void structuralFlags_data() {
     QTest::addColumn<Action>("action");
     QTest::addColumn<QList<bool>>("expected");

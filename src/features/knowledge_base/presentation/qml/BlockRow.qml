@@ -2,6 +2,7 @@ import QtQuick
 import Quelta.Theme
 import Quelta.Shared
 import Quelta.KnowledgeEditor
+import Quelta.Database
 
 // One row of the block list: the gutter with the selection bar, the highlight behind a selected block,
 // and the block's view by its kind. Rows hold no state of their own; the editor's rows model says what
@@ -34,6 +35,7 @@ Item {
     // Toggle children sit 22 further in; blocks of a column line up with top-level text.
     readonly property real contentX: row.gutter + (row.toggleChild ? 22 : 0)
     readonly property Item view: loader.item
+    readonly property bool isDatabase: row.kind === EditorRowModel.Placeholder && row.placeholderKind === "database"
 
     width: ListView.view ? ListView.view.width : 0
     height: loader.height + 6
@@ -88,12 +90,14 @@ Item {
 
         Loader {
             id: loader
-            x: row.contentX
+            // A top-level database draws its own gutter (its table's row handles live there).
+            x: row.isDatabase && !row.nested ? 0 : row.contentX
             y: 3
-            width: parent.width - row.contentX
+            width: parent.width - x
             height: item ? item.implicitHeight : 0
-            sourceComponent: [textView, calloutView, codeView, toggleView, toggleEmptyView, dividerView,
-                              unknownView, placeholderView][row.kind]
+            sourceComponent: row.isDatabase ? databaseView
+                                            : [textView, calloutView, codeView, toggleView, toggleEmptyView,
+                                               dividerView, unknownView, placeholderView][row.kind]
         }
     }
 
@@ -166,6 +170,17 @@ Item {
     Component {
         id: unknownView
         UnknownBlock { colors: row.page.colors }
+    }
+    Component {
+        id: databaseView
+        DatabaseBlockWidget {
+            model: row.editor.databaseModel(row.blockId)
+            leftInset: row.nested ? 0 : row.gutter
+            compact: row.compact
+            russian: row.page.russian === true
+            viewportTop: row.ListView.view ? row.ListView.view.contentY - row.y - 3 : 0
+            viewportHeight: row.ListView.view ? row.ListView.view.height : 100000
+        }
     }
     Component {
         id: placeholderView
