@@ -1,5 +1,6 @@
 #include "features/knowledge_base/database/database_block_model.h"
 
+#include "features/knowledge_base/database/db_board_groups.h"
 #include "features/knowledge_base/database/db_table_geometry.h"
 #include "features/knowledge_base/state/knowledge_bloc.h"
 
@@ -247,6 +248,29 @@ void DatabaseBlockModel::openRow(const QString& rowId) {
 
 int DatabaseBlockModel::indexOfRow(const QString& rowId) const {
   return int(DatabaseBlockMutations::indexOfRow(*controller_->block(), rowId).value_or(-1));
+}
+
+QVariantList DatabaseBlockModel::boardGroups() const {
+  QVariantList out;
+  for (const DbBoardGroup& group : DbBoard::buildGroups(*controller_->block(), russian_)) {
+    QVariantList cards;
+    for (const BoardCardData& card : group.cards) {
+      cards << QVariantMap{{u"rowId"_s, card.rowId}, {u"title"_s, card.title}};
+    }
+    out << QVariantMap{{u"optionId"_s, group.optionId.value_or(QString())},
+                       {u"label"_s, group.label},
+                       {u"colorIndex"_s, group.colorIndex ? *group.colorIndex : qint64(-1)},
+                       {u"cards"_s, cards}};
+  }
+  return out;
+}
+
+void DatabaseBlockModel::addCard(const QString& optionId) {
+  controller_->addCard(optionId.isEmpty() ? std::nullopt : std::optional(optionId));
+}
+
+void DatabaseBlockModel::moveCard(const QString& rowId, const QString& optionId, int index) {
+  controller_->moveCardToGroup(rowId, optionId.isEmpty() ? std::nullopt : std::optional(optionId), index);
 }
 
 QStringList DatabaseBlockModel::rowIds() const {

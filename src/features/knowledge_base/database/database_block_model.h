@@ -152,6 +152,16 @@ class DatabaseBlockModel : public QObject {
   Q_INVOKABLE QStringList rowIds() const;
   Q_INVOKABLE QStringList rowTitles() const;
 
+  // Board: the columns as { optionId, label, colorIndex (-1 for "No status"), cards: [{ rowId, title }] }.
+  Q_INVOKABLE QVariantList boardGroups() const;
+  Q_INVOKABLE void addCard(const QString& optionId);
+  Q_INVOKABLE void moveCard(const QString& rowId, const QString& optionId, int index);
+  Q_INVOKABLE void addBoardColumn() { controller_->addBoardColumn(); }
+  Q_INVOKABLE void renameBoardColumn(const QString& optionId, const QString& label) {
+    controller_->renameBoardColumn(optionId, label);
+  }
+  Q_INVOKABLE void deleteBoardColumn(const QString& optionId) { controller_->deleteBoardColumn(optionId); }
+
   // Templates.
   Q_INVOKABLE void setTemplates(const quelta::DbTemplatesValue& value) {
     controller_->setTemplates(value.templates, value.defaultId);

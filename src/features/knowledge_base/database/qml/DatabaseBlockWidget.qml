@@ -86,7 +86,8 @@ Item {
             id: bodyLoader
             x: root.model && root.model.activeViewType === 0 && !root.compact ? 0 : root.leftInset
             width: root.width - x
-            sourceComponent: !root.model ? null : root.model.activeViewType === 0 ? tableView : otherView
+            sourceComponent: !root.model ? null : root.model.activeViewType === 0 ? tableView
+                                                 : root.model.activeViewType === 3 ? boardView : otherView
         }
     }
 
@@ -100,6 +101,14 @@ Item {
             russian: root.russian
             viewportTop: root.viewportTop - bodyLoader.y - column.y
             viewportHeight: root.viewportHeight
+        }
+    }
+    Component {
+        id: boardView
+        DatabaseBoardView {
+            objectName: "databaseBoard"
+            model: root.model
+            russian: root.russian
         }
     }
     Component {

@@ -194,12 +194,31 @@ Item {
             const w = test.widgetOf(page)
             const model = page.editor.databaseModel("db")
             const bar = findChild(w, "viewBar")
-            model.selectView("v2")
-            tryVerify(() => w.body && w.body.objectName === "otherView")
-            model.selectView("v1")
-            tryVerify(() => w.body && w.body.objectName === "databaseTable")
+            mouseClick(bar, 120, 16)
+            tryVerify(() => w.body && w.body.objectName === "databaseBoard")
+            compare(model.activeViewId, "v2")
             page.editor.undo()
-            tryVerify(() => w.body && w.body.objectName === "otherView")
+            tryVerify(() => w.body && w.body.objectName === "databaseTable")
+        }
+
+        function test_board_adds_cards_and_columns() {
+            const page = test.open(3)
+            const w = test.widgetOf(page)
+            const model = page.editor.databaseModel("db")
+            model.selectView("v2")
+            tryVerify(() => w.body && w.body.objectName === "databaseBoard")
+            const board = w.body
+            waitForRendering(board)
+            // Every record lacks a status: Open, Done, then "No status" with three cards.
+            compare(model.boardGroups().map(g => g.label + g.cards.length), ["Open0", "Done0", "No status3"])
+            mouseClick(findChild(findChild(board, "boardColumn1"), "addCardFooter"), 40, 16)
+            tryCompare(model, "rowCount", 4)
+            compare(model.boardGroups()[1].cards.length, 1)
+            mouseClick(findChild(board, "addBoardColumn"), 10, 20)
+            tryVerify(() => model.boardGroups().length === 4)
+            compare(model.boardGroups()[2].label, "New column")
+            page.editor.undo()
+            tryVerify(() => model.boardGroups().length === 3)
         }
 
         // A block of many records makes delegates only near the visible part of the page.
@@ -239,6 +258,21 @@ Item {
                     page.destroy()
                     wait(50)
                 }
+            }
+            for (const mode of [Theme.Light, Theme.Dark]) {
+                Theme.setTheme(mode)
+                const page = test.open(4, 1000)
+                const w = test.widgetOf(page)
+                const model = page.editor.databaseModel("db")
+                model.selectView("v2")
+                tryVerify(() => w.body && w.body.objectName === "databaseBoard")
+                model.moveCard("r1", "o1", 0)
+                model.moveCard("r2", "o2", 0)
+                waitForRendering(page)
+                wait(200)
+                grabImage(page).save(Harness.screenshotPath("database-board" + (mode === Theme.Dark ? "-dark" : "-light")))
+                page.destroy()
+                wait(50)
             }
             Theme.setTheme(Theme.Light)
         }
