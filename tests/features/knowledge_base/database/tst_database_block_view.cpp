@@ -196,10 +196,12 @@ class TestDatabaseBlockView : public QObject {
 
     // "No status" only with cards; without a select column it holds every row.
     f.rows = {withStatus(u"a"_s, "o1")};
-    QCOMPARE(shape(DbBoard::buildGroups(DatabaseBlock(f, u"db"_s))), (QStringList{u"Open:a@0"_s, u"Closed:"_s}));
+    QCOMPARE(shape(DbBoard::buildGroups(DatabaseBlock(f, u"db"_s))),
+             (QStringList{u"Open:a@0"_s, u"Closed:"_s}));
     f.columns = {col(u"t"_s)};
     f.rows = {withStatus(u"a"_s, "o1"), withStatus(u"b"_s, nullptr)};
-    QCOMPARE(shape(DbBoard::buildGroups(DatabaseBlock(f, u"db"_s), true)), (QStringList{u"Без статуса:a@0,b@1"_s}));
+    QCOMPARE(shape(DbBoard::buildGroups(DatabaseBlock(f, u"db"_s), true)),
+             (QStringList{u"Без статуса:a@0,b@1"_s}));
     f.rows = {};
     QVERIFY(DbBoard::buildGroups(DatabaseBlock(f, u"db"_s)).isEmpty());
   }
@@ -266,7 +268,8 @@ class TestDatabaseBlockView : public QObject {
     DatabaseBlock::Fields f = titleOnly()->fields();
     f.columns.append(std::make_shared<const DbColumn>(u"When"_s, DbPropertyType::date, 180, QList<DbOption>{},
                                                       true, true, u"d"_s));
-    auto dated = [](const QString& id, const std::optional<DateTime>& start, const std::optional<DateTime>& end) {
+    auto dated = [](const QString& id, const std::optional<DateTime>& start,
+                    const std::optional<DateTime>& end) {
       DbValues v = Json::object();
       if (start)
         v["d"] = DbDateValue::format(*start, end).toStdString();
@@ -285,7 +288,11 @@ class TestDatabaseBlockView : public QObject {
     QCOMPARE(layout.noDate, (QList<qsizetype>{2}));
     QStringList got;
     for (const auto& p : layout.placed)
-      got << u"%1:%2:%3:%4:%5"_s.arg(block.rows()[p.index]->id).arg(p.dayOffset).arg(p.hoursIntoDay).arg(p.width).arg(p.lane);
+      got << u"%1:%2:%3:%4:%5"_s.arg(block.rows()[p.index]->id)
+                 .arg(p.dayOffset)
+                 .arg(p.hoursIntoDay)
+                 .arg(p.width)
+                 .arg(p.lane);
     QCOMPARE(got, (QStringList{u"before:-5:23.5:120:0"_s, u"short:8:10:12.5:0"_s, u"same:8:10:100:1"_s,
                                u"late:8:15:120:2"_s, u"autumn:216:0.5:120:0"_s, u"far:401:8:120:0"_s}));
     QCOMPARE(layout.lanes, 3);
@@ -294,8 +301,8 @@ class TestDatabaseBlockView : public QObject {
     QCOMPARE(DbTimeline::widenedWindow(layout, 9, 400), (std::pair<int, int>{9, 400}));
 
     // A column without ends: every pill is open-ended.
-    f.columns[1] = std::make_shared<const DbColumn>(u"When"_s, DbPropertyType::date, 180, QList<DbOption>{}, true,
-                                                   false, u"d"_s);
+    f.columns[1] = std::make_shared<const DbColumn>(u"When"_s, DbPropertyType::date, 180, QList<DbOption>{},
+                                                    true, false, u"d"_s);
     for (const auto& p : DbTimeline::placeRows(DatabaseBlock(f, u"db"_s), base).placed)
       QCOMPARE(p.width, 120.0);
     // No date column: one lane, every row in the tray.
@@ -345,23 +352,24 @@ class TestDatabaseBlockView : public QObject {
       return p;
     }();
     const double left = daysBefore * 1200.0 + placed.hoursIntoDay * 50;
-    const DbPillCommit c = DbTimeline::commitPillDrag(DbPillDragMode(mode), stored, true, base, daysBefore, left,
-                                                      placed.width, distance);
+    const DbPillCommit c = DbTimeline::commitPillDrag(DbPillDragMode(mode), stored, true, base, daysBefore,
+                                                      left, placed.width, distance);
     QCOMPARE(int(c.kind), kind);
     if (c.kind == DbPillCommit::Kind::none)
       return;
     auto text = [&](const DateTime& t) {
       const auto day = CalendarDate::tryFrom(t);
       const int offset = daysBetween(base, *day);
-      const QString hm = u"%1:%2"_s.arg(t.toLocal().fields().hour).arg(t.toLocal().fields().minute, 2, 10, QChar(u'0'));
+      const QString hm =
+          u"%1:%2"_s.arg(t.toLocal().fields().hour).arg(t.toLocal().fields().minute, 2, 10, QChar(u'0'));
       return offset == 0 ? hm : u"%1 %2"_s.arg(offset).arg(hm);
     };
     QString got = text(c.start);
     if (c.end)
       got += u"-"_s + text(*c.end);
     QCOMPARE(got, written);
-    QVERIFY(!DbTimeline::commitPillDrag(DbPillDragMode(mode), stored, false, base, daysBefore, left, placed.width,
-                                        distance)
+    QVERIFY(!DbTimeline::commitPillDrag(DbPillDragMode(mode), stored, false, base, daysBefore, left,
+                                        placed.width, distance)
                  .end.has_value());
   }
 
