@@ -522,6 +522,12 @@ void BlockEditorSession::replaceBlock(const QString& blockId, const BlockPtr& bl
     emitTextEdit(*path, block);
     return;
   }
+  // The block as it already stands closes the typing-like steps before it (a column-edge drag) as one
+  // step: the document is kept, so undo goes back to before the first step, not to an equal copy.
+  if (BlockTree::blockAt(document_, *path) == block) {
+    emitAsOwnStep(document_);
+    return;
+  }
   structural(BlockTree::replaceAt(document_, *path, block));
 }
 

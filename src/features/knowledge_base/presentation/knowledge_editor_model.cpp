@@ -82,6 +82,7 @@ KnowledgeEditorModel::KnowledgeEditorModel(QObject* parent) : QObject(parent) {
 KnowledgeEditorModel::~KnowledgeEditorModel() {
   qApp->removeEventFilter(this);
   QCoro::Task<void> cancellingList = listSubscription_.cancel();
+  QCoro::Task<void> cancellingDatabases = databaseListSubscription_.cancel();
   QCoro::Task<void> cancellingState = stateSubscription_.cancel();
   // The view goes first: nothing of it may reach a session that is gone.
   session_.reset();
@@ -234,6 +235,7 @@ void KnowledgeEditorModel::refresh() {
     Q_EMIT selectionChanged();
   }
   syncFind();
+  syncDatabases();
   const QString live = s.liveBlockId().value_or(QString());
   const bool showTitleNow = s.document().showTitle();
   const int count = int(s.document().blocks().size());
@@ -696,6 +698,86 @@ bool KnowledgeEditorModel::eventFilter(QObject* watched, QEvent* event) {
     refresh();
   }
   return decision.handled;
+}
+
+DatabaseBlockModel* KnowledgeEditorModel::databaseModel(const QString& blockId) {
+  if (!session_) {
+    return nullptr;
+  }
+  if (const auto it = databases_.constFind(blockId); it != databases_.constEnd() && *it) {
+    return *it;
+  }
+  const EditorDocument& document = session_->document();
+  const std::optional<BlockPath> path = BlockTree::pathOf(document, blockId);
+  auto block =
+      path ? std::dynamic_pointer_cast<const DatabaseBlock>(BlockTree::blockAt(document, *path)) : nullptr;
+  if (!block) {
+    return nullptr;
+  }
+  QPointer<KnowledgeEditorModel> self(this);
+  auto onChanged = [self, blockId](const DatabaseBlockPtr& next, bool isStructural) {
+    if (self && self->session_) {
+      self->session_->replaceBlock(blockId, next, !isStructural);
+    }
+  };
+  DatabaseBlockModel::HostActions host;
+  // Only a block at the top level of the page may add or drop the block above it.
+  if (path->descents.isEmpty()) {
+    host.insertBlockAbove = [self, blockId] {
+      if (self && self->session_) {
+        self->session_->insertEmptyBlockAbove(blockId);
+      }
+    };
+    host.removeEmptyBlockAbove = [self, blockId] {
+      if (self && self->session_) {
+        self->session_->removeEmptyBlockAbove(blockId);
+      }
+    };
+  }
+  DbChildPages childPages = pages_ ? dbChildPagesOver(pages_->bloc()) : DbChildPages{};
+  auto* model = new DatabaseBlockModel(std::move(block), pageId(), std::move(onChanged),
+                                       std::move(childPages), std::move(host), this);
+  model->setRussian(russian_);
+  databases_.insert(blockId, model);
+  if (pages_) {
+    // Records whose pages were deleted elsewhere go at each loaded list; the first pass runs now.
+    if (const auto* loaded = std::get_if<KnowledgeLoaded>(&pages_->bloc().state())) {
+      model->controller().reconcileDeletedRows(loaded->items);
+    }
+    if (databases_.size() == 1) {
+      databaseListSubscription_ = pages_->bloc().stream().listen([self](const KnowledgeState& state) {
+        const auto* loaded = std::get_if<KnowledgeLoaded>(&state);
+        if (!self || !loaded) {
+          return;
+        }
+        for (const QPointer<DatabaseBlockModel>& m : std::as_const(self->databases_)) {
+          if (m) {
+            m->controller().reconcileDeletedRows(loaded->items);
+          }
+        }
+      });
+    }
+  }
+  return model;
+}
+
+// The blocks the database models hold follow the document (typing elsewhere, undo, a remote change).
+void KnowledgeEditorModel::syncDatabases() {
+  if (databases_.isEmpty() || !session_) {
+    return;
+  }
+  const EditorDocument& document = session_->document();
+  for (auto it = databases_.begin(); it != databases_.end(); ++it) {
+    if (!*it) {
+      continue;
+    }
+    const std::optional<BlockPath> path = BlockTree::pathOf(document, it.key());
+    if (auto block = path
+                         ? std::dynamic_pointer_cast<const DatabaseBlock>(BlockTree::blockAt(document, *path))
+                         : nullptr) {
+      (*it)->setBlock(std::move(block));
+    }
+  }
 }
 
 }  // namespace quelta

@@ -2,6 +2,7 @@
 
 #include "core/async/lifetime.h"
 #include "core/async/stream.h"
+#include "features/knowledge_base/database/database_block_model.h"
 #include "features/knowledge_base/editor/block_editor_session.h"
 #include "features/knowledge_base/presentation/editor_find.h"
 #include "features/knowledge_base/presentation/editor_row_model.h"
@@ -113,6 +114,9 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   // --- Controllers of the editable fields.
   Q_INVOKABLE quelta::BlockTextEditingController* liveController();
   Q_INVOKABLE quelta::BlockTextEditingController* toggleController(const QString& toggleId);
+  // The state of the database block with that id, made on first use and kept while the page lives; its
+  // changes go into this page's document, structural ones as undo steps of their own.
+  Q_INVOKABLE quelta::DatabaseBlockModel* databaseModel(const QString& blockId);
 
   // --- Focus reported by the view: "live", "title", "toggle" (with the id), "editor", "page".
   Q_INVOKABLE void fieldFocused(const QString& kind, const QString& id = {});
@@ -288,7 +292,11 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   QSet<QString> findRevealed_;
   QSet<QString> rowsRevealed_;
 
+  void syncDatabases();
+
   QPointer<KnowledgePages> pages_;
+  QHash<QString, QPointer<DatabaseBlockModel>> databases_;
+  StreamSubscription databaseListSubscription_;
   QString itemId_;
   QStringList initialTagIds_;
   bool russian_ = false;

@@ -2,6 +2,7 @@ import QtQuick
 import Quelta.Theme
 import Quelta.Shared
 import Quelta.KnowledgeEditor
+import Quelta.Database
 
 // One row of the block list: the gutter with the selection bar, the highlight behind a selected block,
 // and the block's view by its kind. Rows hold no state of their own; the editor's rows model says what
@@ -36,6 +37,7 @@ Item {
     readonly property Item view: loader.item
     // The views that take the place of a placeholder, by its kind.
     readonly property var blockViews: ({ table: tableView, image: imageView, subPage: subPageView })
+    readonly property bool isDatabase: row.kind === EditorRowModel.Placeholder && row.placeholderKind === "database"
 
     width: ListView.view ? ListView.view.width : 0
     height: loader.height + 6
@@ -156,11 +158,13 @@ Item {
 
         Loader {
             id: loader
-            x: row.contentX
+            // A top-level database draws its own gutter (its table's row handles live there).
+            x: row.isDatabase && !row.nested ? 0 : row.contentX
             y: 3
-            width: parent.width - row.contentX
+            width: parent.width - x
             height: item ? item.implicitHeight : 0
-            sourceComponent: row.kind === EditorRowModel.Placeholder && row.placeholderKind in row.blockViews
+            sourceComponent: row.isDatabase ? databaseView
+                             : row.kind === EditorRowModel.Placeholder && row.placeholderKind in row.blockViews
                              ? row.blockViews[row.placeholderKind]
                              : [textView, calloutView, codeView, toggleView, toggleEmptyView, dividerView,
                                 unknownView, placeholderView][row.kind]
@@ -263,6 +267,17 @@ Item {
             compact: row.compact
             colors: row.page.colors
             openPage: row.page.openChildPage
+        }
+    }
+    Component {
+        id: databaseView
+        DatabaseBlockWidget {
+            model: row.editor.databaseModel(row.blockId)
+            leftInset: row.nested ? 0 : row.gutter
+            compact: row.compact
+            russian: row.page.russian === true
+            viewportTop: row.ListView.view ? row.ListView.view.contentY - row.y - 3 : 0
+            viewportHeight: row.ListView.view ? row.ListView.view.height : 100000
         }
     }
     Component {

@@ -1,0 +1,123 @@
+import QtQuick
+import Quelta.Theme
+import Quelta.Shared
+import Quelta.Database
+
+// An inline database in a page: its title, the view bar and toolbar, and the active view. Every action
+// goes to the block's model, which hands the changed block to the page.
+Item {
+    id: root
+
+    property DatabaseBlockModel model: null
+    property real leftInset: 59
+    property bool compact: false
+    property bool russian: Qt.uiLanguage.startsWith("ru")
+    // The host page's visible area in this item's coordinates.
+    property real viewportTop: 0
+    property real viewportHeight: 100000
+    readonly property Item body: bodyLoader.item
+
+    implicitHeight: column.implicitHeight + 16
+
+    Column {
+        id: column
+        y: 8
+        width: root.width
+
+        DbEditableText {
+            id: titleField
+            objectName: "databaseTitle"
+            x: root.leftInset
+            width: root.width - root.leftInset
+            text: root.model ? root.model.title : ""
+            placeholder: root.russian ? "База данных" : "Database"
+            style: DbRules.restyled(Theme.text.headlineMedium, 700, Theme.colors.textPrimary)
+            proofread: true
+            submitOnEnter: true
+            onChanged: text => root.model.setTitle(text)
+        }
+        Item { width: 1; height: 12 }
+        Row {
+            x: root.leftInset
+            width: root.width - root.leftInset
+            spacing: 6
+            DatabaseViewBar {
+                objectName: "viewBar"
+                width: parent.width - toolbar.width - 6
+                views: root.model ? root.model.views : []
+                activeViewId: root.model ? root.model.activeViewId : ""
+                russian: root.russian
+                onSelectView: id => root.model.selectView(id)
+                onAddView: DbDialogs.showAddViewMenu(root, type => root.model.addView(type))
+            }
+            DatabaseToolbar {
+                id: toolbar
+                objectName: "toolbar"
+                russian: root.russian
+                onAddRow: root.model.addRow()
+                onOpenViewMenu: {
+                    const m = root.model
+                    const view = m.activeView
+                    DbDialogs.showViewMenu(root, view, m.views.length > 1, m.pageOpenMode, m.showPropertiesInPage, {
+                        rename: name => m.renameView(view.id, name),
+                        changeType: type => m.changeViewType(view.id, type),
+                        setOpenMode: mode => m.setPageOpenMode(mode),
+                        setShowProperties: on => m.setShowPropertiesInPage(on),
+                        setCardPreview: on => m.setViewCardPreview(view.id, on),
+                        duplicate: () => m.duplicateView(view.id),
+                        remove: () => m.deleteView(view.id)
+                    })
+                }
+                onOpenTemplates: {
+                    const m = root.model
+                    DbDialogs.showTemplatesMenu(root, m.templates, {
+                        listChanged: templates => m.setTemplates(templates),
+                        create: () => m.createTemplate(),
+                        open: t => m.openTemplate(t),
+                        duplicatePage: t => m.duplicateTemplatePage(t),
+                        deletePage: t => m.deleteTemplatePage(t),
+                        makeRecord: t => m.spawnFromTemplate(t, undefined)
+                    })
+                }
+            }
+        }
+        Item { width: 1; height: 20 }
+        Loader {
+            id: bodyLoader
+            x: root.model && root.model.activeViewType === 0 && !root.compact ? 0 : root.leftInset
+            width: root.width - x
+            sourceComponent: !root.model ? null : root.model.activeViewType === 0 ? tableView
+                                                 : root.model.activeViewType === 3 ? boardView : otherView
+        }
+    }
+
+    Component {
+        id: tableView
+        DatabaseTable {
+            objectName: "databaseTable"
+            model: root.model
+            gutterWidth: Math.max(root.leftInset, 24)
+            compact: root.compact
+            russian: root.russian
+            viewportTop: root.viewportTop - bodyLoader.y - column.y
+            viewportHeight: root.viewportHeight
+        }
+    }
+    Component {
+        id: boardView
+        DatabaseBoardView {
+            objectName: "databaseBoard"
+            model: root.model
+            russian: root.russian
+        }
+    }
+    Component {
+        id: otherView
+        DbText {
+            objectName: "otherView"
+            style: Theme.text.bodyMedium
+            color: Theme.colors.textTertiary
+            text: DbRules.viewTypeLabel(root.model.activeViewType, root.russian)
+        }
+    }
+}

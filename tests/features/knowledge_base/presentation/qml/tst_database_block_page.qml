@@ -1,0 +1,280 @@
+import QtQuick
+import QtTest
+import Quelta.Theme
+import Quelta.KnowledgeEditor
+import Quelta.EditorTest
+
+// An inline database in the real page screen over a real knowledge base: real clicks, drags and keys on
+// its table.
+Item {
+    id: root
+    width: 1000
+    height: 760
+
+    Component {
+        id: pageComponent
+        KnowledgeEditorPage {
+            anchors.fill: parent
+            pages: Harness.pages
+        }
+    }
+
+    TestCase {
+        id: test
+        name: "DatabaseBlockPage"
+        when: windowShown
+
+        property int pageNumber: 0
+
+        function column(id, name, type, width, extra) {
+            const c = { id: id, name: name, type: type, width: width }
+            return Object.assign(c, extra || {})
+        }
+        function database(rowCount) {
+            const rows = []
+            for (let i = 0; i < rowCount; ++i)
+                rows.push({ id: "r" + i, cachedTitle: "Row " + i, values: { notes: "n" + i } })
+            return {
+                type: "database", id: "db", title: "Tasks",
+                views: [{ id: "v1", type: "table" }, { id: "v2", type: "board", name: "Board" }],
+                activeView: "v1",
+                columns: [test.column("title", "Name", "text", 240), test.column("notes", "Notes", "text", 180),
+                          test.column("status", "Status", "select", 160,
+                                      { options: [{ id: "o1", label: "Open", colorIndex: 0 },
+                                                  { id: "o2", label: "Done", colorIndex: 4 }] }),
+                          test.column("done", "Done", "checkbox", 100)],
+                rows: rows
+            }
+        }
+        function open(rowCount, width) {
+            const id = "dbpage" + (++test.pageNumber)
+            const blocks = [{ type: "text", id: "t1", text: "Above", blockType: "paragraph" }, test.database(rowCount)]
+            Harness.store(id, "Plan", JSON.stringify({ version: 1, blocks: blocks, showTitle: true }))
+            tryVerify(() => Harness.isListed(id))
+            root.width = width || 1000
+            const page = createTemporaryObject(pageComponent, root, { itemId: id })
+            tryVerify(() => page.editor.ready)
+            waitForRendering(page)
+            return page
+        }
+        function widgetOf(page) {
+            const index = page.editor.rows.indexOfKey("db")
+            verify(index >= 0)
+            page.list.positionViewAtIndex(index, ListView.Beginning)
+            let row = null
+            tryVerify(() => (row = page.list.itemAtIndex(index)) !== null && row.view !== null)
+            return row.view
+        }
+        function tableOf(page) {
+            const w = test.widgetOf(page)
+            tryVerify(() => w.body !== null && w.body.objectName === "databaseTable")
+            waitForRendering(w.body)
+            return w.body
+        }
+        function rowView(table, rowId) {
+            let item = null
+            tryVerify(() => (item = findChild(table, "tableRow_" + rowId)) !== null)
+            return item
+        }
+
+        function test_new_page_line_adds_a_row_and_undo_removes_it() {
+            const page = test.open(3)
+            const table = test.tableOf(page)
+            const model = page.editor.databaseModel("db")
+            mouseClick(findChild(table, "newPageLine"), 60, 17)
+            tryCompare(model, "rowCount", 4)
+            compare(model.rowTitles()[3], "")
+            page.editor.undo()
+            tryCompare(model, "rowCount", 3)
+        }
+
+        function test_typing_in_a_cell_writes_the_value() {
+            const page = test.open(2)
+            const table = test.tableOf(page)
+            const model = page.editor.databaseModel("db")
+            const row = test.rowView(table, "r1")
+            const cell = findChild(row, "cell_0")
+            // The caret goes where the text was tapped: at its start.
+            mouseClick(cell, 9, 17)
+            const title = findChild(cell, "titleCell")
+            tryVerify(() => title.editor.editing && title.editor.field !== null)
+            wait(50)
+            keyClick(Qt.Key_X)
+            keyClick(Qt.Key_Y)
+            tryVerify(() => model.rowTitles()[1] === "xyRow 1", 3000, model.rowTitles()[1])
+        }
+
+        // A whole drag of a column edge is one undo step.
+        function test_resize_strip_is_one_undo_step() {
+            const page = test.open(2)
+            const table = test.tableOf(page)
+            const model = page.editor.databaseModel("db")
+            const header = findChild(table, "columnHeader1")
+            verify(header !== null, "no header")
+            const strip = findChild(header, "resizeStrip")
+            verify(strip !== null, "no strip")
+            // The strip moves with the edge it drags; the pointer moves over the fixed table.
+            const p = strip.mapToItem(table, 4, 10)
+            mousePress(table, p.x, p.y)
+            for (let i = 1; i <= 5; ++i)
+                mouseMove(table, p.x + i * 10, p.y)
+            mouseRelease(table, p.x + 50, p.y)
+            tryVerify(() => model.columnWidths[1] === 230, 3000, "width " + model.columnWidths[1])
+            page.editor.undo()
+            tryVerify(() => model.columnWidths[1] === 180, 3000, "width " + model.columnWidths[1])
+            page.editor.redo()
+            tryVerify(() => model.columnWidths[1] === 230, 3000, "width " + model.columnWidths[1])
+        }
+
+        function test_handle_menu_deletes_the_row() {
+            const page = test.open(3)
+            const table = test.tableOf(page)
+            const model = page.editor.databaseModel("db")
+            const row = test.rowView(table, "r1")
+            mouseMove(row, 300, 17)
+            const handle = findChild(row, "rowHandle")
+            tryVerify(() => handle.parent.parent.opacity === 1)
+            mouseClick(handle, 11, 17)
+            let item = null
+            tryVerify(() => (item = findChild(handle, "deleteRowItem")) !== null && item.visible)
+            waitForRendering(item)
+            mouseClick(item, 20, 10)
+            tryCompare(model, "rowCount", 2)
+            compare(model.rowIds(), ["r0", "r2"])
+        }
+
+        function test_row_drag_shows_the_drop_bar_and_moves_the_row() {
+            const page = test.open(4)
+            const table = test.tableOf(page)
+            const model = page.editor.databaseModel("db")
+            const row = test.rowView(table, "r0")
+            mouseMove(row, 300, 17)
+            const handle = findChild(row, "rowHandle")
+            tryVerify(() => handle.parent.parent.opacity === 1)
+            const target = test.rowView(table, "r2")
+            mousePress(handle, 11, 17)
+            const p = target.mapToItem(handle, 0, target.height * 0.75)
+            for (let i = 1; i <= 10; ++i)
+                mouseMove(handle, 11, 17 + (p.y - 17) * i / 10)
+            const bar = findChild(table, "dropIndicator")
+            tryVerify(() => bar.visible)
+            compare(table.dropIndex, 3)
+            mouseRelease(handle, 11, p.y)
+            tryVerify(() => model.rowIds()[2] === "r0")
+            compare(model.rowIds(), ["r1", "r2", "r0", "r3"])
+            verify(!bar.visible)
+        }
+
+        function test_compact_selection_and_action_bar() {
+            const page = test.open(3, 420)
+            const table = test.tableOf(page)
+            verify(table.compact)
+            const model = page.editor.databaseModel("db")
+            const row = test.rowView(table, "r1")
+            verify(findChild(row, "rowHandle") === null || !findChild(row, "rowHandle").visible
+                   || table.gutter === 0)
+            mouseClick(row, 120, 17)
+            tryCompare(table, "selectedRowId", "r1")
+            const bar = findChild(table, "rowActions")
+            tryVerify(() => bar.visible)
+            mouseClick(findChild(bar, "downAction"), 18, 18)
+            tryVerify(() => model.rowIds()[2] === "r1")
+            // The bar follows its row.
+            tryVerify(() => Math.abs(bar.y + bar.height / 2 - (test.rowView(table, "r1").mapToItem(table, 0, 0).y
+                                                                + test.rowView(table, "r1").height / 2)) < 1)
+            mouseClick(findChild(bar, "upAction"), 18, 18)
+            tryVerify(() => model.rowIds()[1] === "r1")
+            mouseClick(findChild(bar, "deleteAction"), 18, 18)
+            tryCompare(model, "rowCount", 2)
+            compare(table.selectedRowId, "")
+        }
+
+        function test_switching_views() {
+            const page = test.open(2)
+            const w = test.widgetOf(page)
+            const model = page.editor.databaseModel("db")
+            const bar = findChild(w, "viewBar")
+            mouseClick(bar, 120, 16)
+            tryVerify(() => w.body && w.body.objectName === "databaseBoard")
+            compare(model.activeViewId, "v2")
+            page.editor.undo()
+            tryVerify(() => w.body && w.body.objectName === "databaseTable")
+        }
+
+        function test_board_adds_cards_and_columns() {
+            const page = test.open(3)
+            const w = test.widgetOf(page)
+            const model = page.editor.databaseModel("db")
+            model.selectView("v2")
+            tryVerify(() => w.body && w.body.objectName === "databaseBoard")
+            const board = w.body
+            waitForRendering(board)
+            // Every record lacks a status: Open, Done, then "No status" with three cards.
+            compare(model.boardGroups().map(g => g.label + g.cards.length), ["Open0", "Done0", "No status3"])
+            mouseClick(findChild(findChild(board, "boardColumn1"), "addCardFooter"), 40, 16)
+            tryCompare(model, "rowCount", 4)
+            compare(model.boardGroups()[1].cards.length, 1)
+            mouseClick(findChild(board, "addBoardColumn"), 10, 20)
+            tryVerify(() => model.boardGroups().length === 4)
+            compare(model.boardGroups()[2].label, "New column")
+            page.editor.undo()
+            tryVerify(() => model.boardGroups().length === 3)
+        }
+
+        // A block of many records makes delegates only near the visible part of the page.
+        function test_large_block_makes_few_rows() {
+            const page = test.open(2000)
+            const table = test.tableOf(page)
+            verify(table.list.count === 2000)
+            const made = table.madeRows().length
+            verify(made > 5 && made < 120, "made " + made)
+        }
+
+        function test_grid_lines_are_snapped() {
+            const page = test.open(2)
+            const table = test.tableOf(page)
+            for (const ratio of [1, 1.25, 2]) {
+                table.pixelRatio = ratio
+                for (const r of table.gridLines.lineRects()) {
+                    const origin = table.gridLines.mapToItem(null, 0, 0)
+                    const edge = r.width < r.height ? (r.x + origin.x) * ratio : (r.y + origin.y) * ratio
+                    fuzzyCompare(edge, Math.round(edge), 1e-6)
+                    fuzzyCompare(Math.min(r.width, r.height), 1 / ratio, 1e-9)
+                }
+            }
+        }
+
+        function test_zz_screenshots() {
+            Theme.setKnowledgeEditorBackground(Theme.MatchTheme)
+            for (const mode of [Theme.Light, Theme.Dark]) {
+                Theme.setTheme(mode)
+                for (const width of [1000, 420]) {
+                    const page = test.open(4, width)
+                    test.tableOf(page)
+                    waitForRendering(page)
+                    wait(200)
+                    grabImage(page).save(Harness.screenshotPath("database-table-" + (width < 600 ? "compact" : "wide")
+                                                                + (mode === Theme.Dark ? "-dark" : "-light")))
+                    page.destroy()
+                    wait(50)
+                }
+            }
+            for (const mode of [Theme.Light, Theme.Dark]) {
+                Theme.setTheme(mode)
+                const page = test.open(4, 1000)
+                const w = test.widgetOf(page)
+                const model = page.editor.databaseModel("db")
+                model.selectView("v2")
+                tryVerify(() => w.body && w.body.objectName === "databaseBoard")
+                model.moveCard("r1", "o1", 0)
+                model.moveCard("r2", "o2", 0)
+                waitForRendering(page)
+                wait(200)
+                grabImage(page).save(Harness.screenshotPath("database-board" + (mode === Theme.Dark ? "-dark" : "-light")))
+                page.destroy()
+                wait(50)
+            }
+            Theme.setTheme(Theme.Light)
+        }
+    }
+}
