@@ -60,8 +60,9 @@ class TestActivitiesGallery : public QObject {
       shellScenes.append({u"desktop-"_s + mode, 1200, 800});
     for (const QString& mode : {u"timeline"_s, u"days"_s, u"calendar"_s, u"list"_s, u"floating"_s, u"pill"_s})
       shellScenes.append({u"mobile-"_s + mode, 500, 860});
-    const QList<std::tuple<QString, int, int>> templatesScenes = {
-        {u"dropdown"_s, 1200, 800}, {u"sheet"_s, 420, 760}, {u"popover"_s, 1000, 700}};
+    const QList<std::tuple<QString, int, int>> templatesScenes = {{u"templatesDropdown"_s, 1200, 800},
+                                                                  {u"templatesSheet"_s, 420, 760},
+                                                                  {u"templatesPopover"_s, 1000, 700}};
     for (const auto& [gallery, list] : {std::pair(QStringLiteral(ACTIVITIES_GALLERY_QML), scenes),
                                         std::pair(QStringLiteral(COMPACT_GALLERY_QML), compactScenes),
                                         std::pair(QStringLiteral(CONTROLS_GALLERY_QML), controlsScenes),
@@ -107,6 +108,9 @@ class TestActivitiesGallery : public QObject {
     QVERIFY(test::saveScreenshot(image, QStringLiteral(SCREENSHOT_DIR),
                                  scene + u'-' + QString::number(width) + u'-' +
                                      (mode == ThemeController::Mode::Light ? u"light"_s : u"dark"_s)));
+    // A modal sheet dims the page behind it.
+    if (view.rootObject()->property("dimmed").toBool())
+      return;
     const double page = image.pixelColor(QPoint(3, 3)).lightnessF();
     QVERIFY2(mode == ThemeController::Mode::Light ? page > 0.8 : page < 0.3,
              qPrintable(QString::number(page)));

@@ -5,12 +5,13 @@ import Quelta.Activities
 import Quelta.ActivitiesTest
 
 // The templates dropdown under its pill, the templates sheet and the popover over a few saved templates
-// and recurring series, one scene at a time: "dropdown", "sheet" or "popover".
+// and recurring series, one scene at a time: "templatesDropdown", "templatesSheet" or "templatesPopover".
 Rectangle {
     id: root
 
     property string scene: ""
     property var shown: null
+    readonly property bool dimmed: root.scene === "templatesSheet"
 
     width: 1200
     height: 800
@@ -38,13 +39,13 @@ Rectangle {
         if (root.shown && root.shown.close)
             root.shown.close()
         root.shown = null
-        if (root.scene === "dropdown") {
+        if (root.scene === "templatesDropdown") {
             desktopButton.show()
             root.shown = desktopButton
-        } else if (root.scene === "sheet") {
+        } else if (root.scene === "templatesSheet") {
             root.shown = TemplatesOverlays.showActivityTemplatesSheet(root, null,
                 { templates: fixture.templates, feed: fixture.feed, openDetail: () => {} })
-        } else if (root.scene === "popover") {
+        } else if (root.scene === "templatesPopover") {
             root.shown = TemplatesOverlays.showActivityTemplatesPopover(root, null, Qt.point(root.width / 2, 120),
                 { templates: fixture.templates, feed: fixture.feed, openDetail: () => {} })
         }
@@ -52,7 +53,7 @@ Rectangle {
 
     // A stand-in for the desktop mode bar's right end.
     Rectangle {
-        visible: root.scene === "dropdown"
+        visible: root.scene === "templatesDropdown"
         x: 24
         y: 24
         width: root.width - 48
@@ -73,7 +74,7 @@ Rectangle {
         }
     }
     Row {
-        visible: root.scene === "sheet"
+        visible: root.scene === "templatesSheet"
         x: 24
         y: 24
         spacing: 12

@@ -263,7 +263,9 @@ Item {
             tryVerify(() => fixture.storedNames().join("|") === ["Weekly review", "Read a book", "Morning run"].join("|"))
             tryVerify(() => rowTitles(panel).slice(0, 3).join() === "Weekly review,Read a book,Morning run")
 
-            // And the last back to the top.
+            // And the last back to the top, once the dropped row has settled and a press there is no
+            // double click.
+            wait(Qt.styleHints.mouseDoubleClickInterval + 50)
             const last = byName(rowItem(panel, "t1"), "templateDragHandle")
             const from = last.mapToItem(panel, last.width / 2, last.height / 2)
             mousePress(last, last.width / 2, last.height / 2)

@@ -83,6 +83,8 @@ Item {
             color: Theme.colors.textPrimary
             elide: Text.ElideRight
             maximumLineCount: 1
+            // One line's own height, so the text centres on the icons beside it.
+            lineHeight: 1
         }
         Item { width: row.recurring ? 6 : 0; height: 1 }
         Icon {

@@ -64,6 +64,8 @@ Item {
             text: button.russian ? "Шаблоны" : "Templates"
             style: Theme.text.bodyMedium
             font.weight: Font.Medium
+            // One line's own height, so the text centres on the icons beside it.
+            lineHeight: 1
             color: Theme.colors.textPrimary
         }
     }

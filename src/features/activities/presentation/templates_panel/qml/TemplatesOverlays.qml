@@ -27,7 +27,10 @@ QtObject {
 
     // The body is made apart from its popup, so it goes with it explicitly.
     function finished(body, use) {
-        // Taken out before its frame goes, so the frame's bindings on it are not run against nothing.
+        // Its size bindings belong to the frame; they are dropped and the body taken out before the frame
+        // goes, so they are never run against nothing.
+        body.width = body.width
+        body.height = body.height
         body.parent = null
         body.destroy()
         if (use.onClosed)

@@ -119,6 +119,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: filterInput.text.length === 0
             text: panel.tr("Filter…", "Фильтр…")
+            // One line's own height, so the text centres on the icons beside it.
+            lineHeight: 1
             style: Theme.text.bodyMedium
             color: Theme.colors.textTertiary
         }
@@ -148,9 +150,12 @@ Item {
             color: Theme.colors.textSecondary
         }
 
-        Column {
+        // Rows stand at their index's place from the moment they are made, so a row added or removed
+        // never leaves another drawn over its neighbour until a layout pass.
+        Item {
             id: column
             width: list.width
+            height: repeater.count * panel.rowHeight
 
             Repeater {
                 id: repeater
@@ -167,6 +172,7 @@ Item {
                     readonly property bool lifted: drag.active && drag.from === slot.index
 
                     objectName: "templateRow_" + slot.key
+                    y: slot.index * panel.rowHeight
                     width: column.width
                     height: panel.rowHeight
                     z: slot.lifted ? 2 : 0
