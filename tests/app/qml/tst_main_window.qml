@@ -170,6 +170,52 @@ TestCase {
                   && findChild(navigator.currentItem, "tagDetailTitle").text === "Home", 3000, "the tag's page")
     }
 
+    // A visible item under `item` whose `label` or `text` is `label`.
+    function findLabelled(item, label) {
+        if (!item)
+            return null
+        if ((item.label === label || item.text === label) && item.visible)
+            return item
+        const children = item.children || []
+        for (let i = 0; i < children.length; ++i) {
+            const found = findLabelled(children[i], label)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    // A template saved from an activity's form is offered by the activities page's templates button.
+    function test_aTemplateSavedFromTheFormIsOffered() {
+        window.width = 1200
+        const navigator = mainPage().activeNavigator()
+        go("/activities/a-1")
+        tryVerify(() => navigator.currentItem && navigator.currentItem.objectName === "activityDetailPage"
+                  && findChild(navigator.currentItem, "headerMore"), 3000, "the form")
+        tryCompare(navigator, "busy", false)
+        const more = findChild(navigator.currentItem, "headerMore")
+        tryVerify(() => more.visible && more.width > 0)
+        mouseClick(more)
+        let entry = null
+        tryVerify(() => (entry = findLabelled(window.contentItem.parent, "Save as template")) !== null, 3000,
+                  "the menu")
+        wait(250)
+        mouseClick(entry)
+        tryVerify(() => findLabelled(window.contentItem.parent, "Saved as template") !== null, 3000, "the toast")
+
+        goHome()
+        const pill = findChild(mainPage(), "templatesPill")
+        tryVerify(() => pill && pill.visible && pill.width > 0, 3000, "the templates button")
+        mouseClick(pill)
+        let dropdown = null
+        tryVerify(() => (dropdown = findChild(mainPage(), "templatesDropdown")
+                         || findChild(window.contentItem.parent, "templatesDropdown")) && dropdown.visible, 3000,
+                  "the dropdown")
+        tryVerify(() => findLabelled(dropdown, "Water the plants") !== null, 3000, "the saved template")
+        keyClick(Qt.Key_Escape)
+        mouseClick(window.contentItem, 5, window.height - 5)
+    }
+
     // A page made from a tag's page starts with that tag, so the tag's page lists it once it is saved.
     function test_aPageMadeOnATagPageCarriesTheTag() {
         const main = mainPage()
