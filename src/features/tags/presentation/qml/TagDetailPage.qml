@@ -11,9 +11,9 @@ import Quelta.Tags
 // below (a grid, or the graph). The header's more button opens the detail menu; "Edit tag" can delete the
 // tag, which leaves the page when it can go back.
 //
-// On desktop-width windows the activities show in the activities page's own views over the tag's
-// activities only. The compact section and the page cards here are small stand-ins with the same inputs
-// until the compact shell and the knowledge screens land.
+// The activities show in the activities page's own views over the tag's activities only: the desktop
+// modes on wide windows, the embedded compact shell on compact ones. The page cards here are small
+// stand-ins with the same inputs until the knowledge screens land.
 Rectangle {
     id: root
 
@@ -88,7 +88,9 @@ Rectangle {
         tagId: root.tagId
         onEditTagRequested: root.editTag()
         onFavoritesRequested: root.showFavorites()
-        onTemplatesRequested: root.templatesRequested(detail.initialDueDate())
+        onTemplatesRequested: root.templatesRequested(root.compact && activitiesView.item
+                                                      ? activitiesView.item.getInitialDueDateForNewActivity()
+                                                      : detail.initialDueDate())
     }
 
     Flickable {
@@ -441,53 +443,33 @@ Rectangle {
             }
         }
     }
-    // Stands for the compact shell's embedded views: the tag's activities by title.
+    // On compact windows the activities page's own compact shell, embedded: it follows the mode the menu
+    // chooses, and its days give a new activity its date.
     Component {
         id: compactActivities
-        Column {
-            objectName: "compactActivitiesStandIn"
-            spacing: 6
-            Repeater {
-                model: detail.activities
-                Rectangle {
-                    required property var modelData
-                    x: root.side
-                    width: parent.width - 2 * root.side
-                    height: 44
-                    radius: 12
-                    color: Theme.colors.surface
-                    border.width: 1
-                    border.color: Theme.faded(Theme.colors.border, Theme.Soft)
-                    Rectangle {
-                        x: 14
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 8
-                        height: 8
-                        radius: 4
-                        color: parent.modelData.status === "completed" ? Theme.colors.statusCompleted
-                             : parent.modelData.status === "inProgress" ? Theme.colors.statusInProgress
-                             : parent.modelData.status === "cancelled" ? Theme.colors.statusCancelled
-                             : Theme.colors.statusNotStarted
-                    }
-                    StyledText {
-                        x: 32
-                        width: parent.width - 46
-                        anchors.verticalCenter: parent.verticalCenter
-                        style: Theme.text.bodyMedium
-                        lineHeight: 1
-                        color: Theme.colors.textPrimary
-                        elide: Text.ElideRight
-                        text: parent.modelData.title
-                    }
-                }
+        MobileShell {
+            id: tagShell
+            objectName: "tagMobileShell"
+            embedded: true
+            showHeader: false
+            showModeBar: false
+            modeOrder: ["list", "timeline", "days", "calendar"]
+            initialViewIsList: true
+            initialDisplayMode: "timeline"
+            viewModeChange: isList => {}
+            snapshot: detail.snapshot
+            feed: root.feed
+            russian: root.russian
+            Component.onCompleted: {
+                tagShell.start()
+                tagShell.selectMode(detail.modeKey)
             }
-            StyledText {
-                visible: detail.activities.length === 0
-                x: root.side
-                style: Theme.text.bodyMedium
-                lineHeight: 1
-                color: Theme.colors.textTertiary
-                text: root.russian ? "Нет активностей" : "No activities"
+            Connections {
+                target: detail
+                function onSectionChanged() {
+                    if (tagShell.activeModeKey() !== detail.modeKey)
+                        tagShell.selectMode(detail.modeKey)
+                }
             }
         }
     }

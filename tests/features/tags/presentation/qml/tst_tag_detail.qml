@@ -169,6 +169,22 @@ Item {
             tryCompare(page.detail, "modeKey", "timeline")
         }
 
+        // On compact windows the tag's activities show in the embedded compact shell, which follows the
+        // mode the menu chooses and lists the tag's activities only.
+        function test_compactSectionIsTheEmbeddedShell() {
+            window.width = 400
+            let shell = null
+            tryVerify(() => (shell = findChild(page, "tagMobileShell")) !== null)
+            verify(shell.embedded)
+            compare(shell.snapshot.count, 5)
+            compare(shell.activeModeKey(), "list")
+            verify(!findChild(page, "tagDetailMenuSheet"))
+            page.detail.selectMode("timeline")
+            tryVerify(() => (shell = findChild(page, "tagMobileShell")) !== null && shell.activeModeKey() === "timeline")
+            page.detail.selectMode("calendar")
+            tryVerify(() => (shell = findChild(page, "tagMobileShell")) !== null && shell.activeModeKey() === "calendar")
+        }
+
         // Scrolls the page until `item` stands in its upper half.
         function scrollTo(item) {
             const flick = findChild(page, "tagDetailFlickable")
