@@ -1,13 +1,13 @@
 #include "features/knowledge_base/database/database_block_model.h"
 
+#include "core/time/clock.h"
 #include "features/knowledge_base/database/db_board_groups.h"
 #include "features/knowledge_base/database/db_table_geometry.h"
+#include "features/knowledge_base/state/child_page_actions.h"
 #include "features/knowledge_base/state/knowledge_bloc.h"
 
-#include <QDateTime>
 #include <QQuickWindow>
 #include <QSGRectangleNode>
-#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -309,49 +309,16 @@ void DatabaseBlockModel::spawnFromTemplate(const DbTemplateValue& value, const Q
 // ---- child pages over the knowledge base ----
 
 DbChildPages dbChildPagesOver(KnowledgeBloc& bloc) {
+  static const SystemClock clock;
   DbChildPages pages;
-  auto find = [&bloc](const QString& id) -> std::optional<KnowledgeItem> {
-    if (id.isEmpty()) {
-      return std::nullopt;
-    }
-    const auto* loaded = std::get_if<KnowledgeLoaded>(&bloc.state());
-    if (!loaded) {
-      return std::nullopt;
-    }
-    for (const KnowledgeItem& item : loaded->items) {
-      if (item.id == id) {
-        return item;
-      }
-    }
-    return std::nullopt;
-  };
-  pages.find = find;
+  pages.find = [&bloc](const QString& id) { return findChildPage(bloc.state(), id); };
   pages.create = [&bloc](const QString& parentId, const QString& title, const QString& content) {
-    KnowledgeItem item;
-    item.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    item.title = title;
-    item.content = content;
-    item.parentId = parentId;
-    item.createdAt = DateTime::fromMillisecondsSinceEpoch(QDateTime::currentMSecsSinceEpoch());
-    item.updatedAt = item.createdAt;
-    bloc.add(AddKnowledgeItemEvent{item});
-    return item;
+    return createChildPage(bloc, clock, parentId, title, content);
   };
-  pages.rename = [&bloc, find](const QString& id, const QString& title) -> std::optional<KnowledgeItem> {
-    std::optional<KnowledgeItem> item = find(id);
-    if (!item || item->title == title) {
-      return std::nullopt;
-    }
-    item->title = title;
-    item->updatedAt = DateTime::fromMillisecondsSinceEpoch(QDateTime::currentMSecsSinceEpoch());
-    bloc.add(UpdateKnowledgeItemEvent{*item});
-    return item;
+  pages.rename = [&bloc](const QString& id, const QString& title) {
+    return renameChildPage(bloc, clock, id, title);
   };
-  pages.remove = [&bloc](const QString& id) {
-    if (!id.isEmpty()) {
-      bloc.add(DeleteKnowledgeItemEvent{id});
-    }
-  };
+  pages.remove = [&bloc](const QString& id) { deleteChildPage(bloc, id); };
   return pages;
 }
 
