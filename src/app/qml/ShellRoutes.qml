@@ -410,6 +410,7 @@ Item {
             openPage: id => routes.openKnowledgePage(id)
             openStatisticsPath: day => routes.router.go("/statistics", routes.router.statisticsArgs(day))
             syncCoordinator: routes.shell.seams ? routes.shell.seams.syncCoordinator : null
+            settingsRequested: () => routes.openSettings()
         }
     }
 

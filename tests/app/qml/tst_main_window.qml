@@ -336,6 +336,21 @@ TestCase {
         verify(findChild(mainPage(), "compactShellLoader").active)
     }
 
+    // The compact activities page's header opens the settings, as a page on compact windows.
+    function test_compactActivitiesHeaderOpensTheSettings() {
+        window.width = 480
+        tryVerify(() => findChild(mainPage(), "compactShellLoader").active)
+        let button = null
+        tryVerify(() => (button = findChild(findChild(mainPage(), "mobileActivitiesHeader"), "settingsButton")) !== null
+                  && button.visible && button.width > 0, 3000, "the header's settings button")
+        mouseClick(button)
+        tryCompare(appShell.router, "location", "/settings")
+        tryVerify(() => frame() && currentPage() && currentPage().title === "Settings")
+        mouseClick(findChild(findChild(frame(), "pageTitleBar"), "pageBackButton"))
+        tryCompare(appShell.router, "location", "/")
+        tryVerify(() => !frame() && mainPage().visible)
+    }
+
     function test_aMissingRecordShowsNothingFoundAndGoesHome() {
         const main = mainPage()
         const navigator = main.activeNavigator()
