@@ -38,7 +38,7 @@ Row {
     objectName: "dayNavigation"
     spacing: 6
 
-    component RoundButton: Item {
+    component ArrowButton: Item {
         id: round
         property string iconName
         signal tap()
@@ -73,7 +73,7 @@ Row {
         Accessible.name: round.iconName
     }
 
-    RoundButton {
+    ArrowButton {
         objectName: "previousButton"
         anchors.verticalCenter: parent.verticalCenter
         iconName: "chevron_left"
@@ -102,7 +102,7 @@ Row {
         onToday: nav.today()
         onTap: nav.today()
     }
-    RoundButton {
+    ArrowButton {
         objectName: "nextButton"
         anchors.verticalCenter: parent.verticalCenter
         iconName: "chevron_right"
