@@ -204,16 +204,17 @@ TestCase {
         tryVerify(() => findLabelled(window.contentItem.parent, "Saved as template") !== null, 3000, "the toast")
 
         goHome()
-        const pill = findChild(mainPage(), "templatesPill")
-        tryVerify(() => pill && pill.visible && pill.width > 0, 3000, "the templates button")
+        let pill = null
+        tryVerify(() => (pill = findChild(mainPage(), "templatesPill")) && pill.visible && pill.width > 0, 3000,
+                  "the templates button")
         mouseClick(pill)
-        let dropdown = null
-        tryVerify(() => (dropdown = findChild(mainPage(), "templatesDropdown")
-                         || findChild(window.contentItem.parent, "templatesDropdown")) && dropdown.visible, 3000,
-                  "the dropdown")
-        tryVerify(() => findLabelled(dropdown, "Water the plants") !== null, 3000, "the saved template")
+        // The dropdown belongs to the button the pill is part of.
+        const dropdown = findChild(pill.parent, "templatesDropdown")
+        verify(dropdown)
+        tryCompare(dropdown, "opened", true)
+        tryVerify(() => findLabelled(dropdown.contentItem, "Water the plants") !== null, 3000, "the saved template")
         keyClick(Qt.Key_Escape)
-        mouseClick(window.contentItem, 5, window.height - 5)
+        tryCompare(dropdown, "visible", false)
     }
 
     // A page made from a tag's page starts with that tag, so the tag's page lists it once it is saved.

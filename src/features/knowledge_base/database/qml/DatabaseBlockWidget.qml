@@ -8,6 +8,8 @@ import Quelta.Database
 Item {
     id: root
 
+    // The block marquee leaves presses here to the block's own drags, resizes and cells.
+    readonly property bool keepsOwnPress: true
     property DatabaseBlockModel model: null
     property real leftInset: 59
     property bool compact: false

@@ -70,8 +70,21 @@ Item {
     MouseArea {
         id: rangeArea
         property bool ranging: false
+        // A divider, an unknown block or a sub-page takes its own clicks: on compact layouts this area lies
+        // over it to hear the hold first, and hands the clicks on to it.
+        readonly property bool holdsFirst: row.compact && !row.nested
+                                           && (row.kind === EditorRowModel.Divider
+                                               || row.kind === EditorRowModel.Unknown
+                                               || (row.kind === EditorRowModel.Placeholder && !row.isDatabase
+                                                   && !(loader.item && loader.item.keepsOwnPress === true)))
         anchors.fill: parent
+        z: rangeArea.holdsFirst ? 2 : 0
+        propagateComposedEvents: rangeArea.holdsFirst
         onClicked: mouse => {
+            if (rangeArea.holdsFirst) {
+                mouse.accepted = rangeArea.ranging
+                return
+            }
             if (rangeArea.ranging)
                 return
             const point = mapToItem(row.ListView.view.contentItem, mouse.x, mouse.y)

@@ -10,6 +10,8 @@ import Quelta.KnowledgeEditor
 Item {
     id: root
 
+    // The block marquee leaves presses here to the block's own drags, resizes and cells.
+    readonly property bool keepsOwnPress: true
     property var blockValue
     property KnowledgeEditorModel editor
     property bool compact: false

@@ -308,8 +308,7 @@ Item {
         }
 
         function test_compact_press_and_hold_selects_a_range() {
-            const page = test.open([{ type: "table", id: "d", cells: [["1", "2"]], columnWidths: [160, 160] },
-                                    test.text("a", "One"), test.text("b", "Two"),
+            const page = test.open([{ type: "divider", id: "d" }, test.text("a", "One"), test.text("b", "Two"),
                                     test.text("c", "Three")], 420)
             const row = test.rowOf(page, "d")
             const p = row.mapToItem(page, row.width / 2, row.height / 2)
