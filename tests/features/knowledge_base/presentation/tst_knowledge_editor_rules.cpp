@@ -765,9 +765,9 @@ class KnowledgeEditorRulesTest : public QObject {
     QFETCH(QString, message);
     QTemporaryDir dir;
     QStringList paths;
-    for (const QString& spec : files) {
-      const QString name = spec.section(u'=', 0, 0);
-      const QString kind = spec.section(u'=', 1);
+    for (const QString& file : files) {
+      const QString name = file.section(u'=', 0, 0);
+      const QString kind = file.section(u'=', 1);
       const QString path = dir.filePath(name);
       paths.append(path);
       if (kind == u"dir") {

@@ -97,7 +97,7 @@ QVariantMap ActivityControlsQml::collapsedKeys(const QString& viewMode, const QS
   const CollapsedModeKeys keys = ActivityControlsRules::collapsedModeKeys(view, display, modeOrder);
   const auto entry = [&](const QString& key) {
     QString tap;
-    const ActivityModeSpec spec = activityModeSpec(
+    const ActivityModeSpec choice = activityModeSpec(
         display, key,
         [&tap](TimelineDisplayMode mode) {
           tap = mode == TimelineDisplayMode::days       ? QStringLiteral("days")
@@ -105,9 +105,9 @@ QVariantMap ActivityControlsQml::collapsedKeys(const QString& viewMode, const QS
                                                         : QStringLiteral("timeline");
         },
         [&tap] { tap = QStringLiteral("list"); }, view);
-    spec.onTap();
+    choice.onTap();
     return QVariantMap{
-        {QStringLiteral("key"), key}, {QStringLiteral("icon"), spec.icon}, {QStringLiteral("tap"), tap}};
+        {QStringLiteral("key"), key}, {QStringLiteral("icon"), choice.icon}, {QStringLiteral("tap"), tap}};
   };
   QVariantList menu;
   for (const QString& key : keys.menu)
