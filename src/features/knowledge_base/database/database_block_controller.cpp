@@ -89,8 +89,73 @@ void DatabaseBlockController::setBlock(DatabaseBlockPtr block) {
     return;
   }
   block_ = std::move(block);
+  followPageRefs();
   refreshSnapshot();
   Q_EMIT blockChanged();
+}
+
+void DatabaseBlockController::deletePage(const QString& pageId) {
+  QList<KnowledgeItem> tree;
+  if (pages_.subtree) {
+    tree = pages_.subtree(pageId);
+  } else if (pages_.find) {
+    if (auto page = pages_.find(pageId)) {
+      tree.append(*page);
+    }
+  }
+  // A page brought back a moment ago may not be listed yet: what was brought back is what goes.
+  if (auto restored = restoredPages_.take(pageId); tree.isEmpty()) {
+    tree = std::move(restored);
+  }
+  awaitingRestore_.remove(pageId);
+  if (!tree.isEmpty()) {
+    deletedPages_.insert(pageId, std::move(tree));
+  }
+  if (pages_.remove) {
+    pages_.remove(pageId);
+  }
+}
+
+void DatabaseBlockController::followPageRefs() {
+  if (deletedPages_.isEmpty() && restoredPages_.isEmpty()) {
+    return;
+  }
+  QSet<QString> referenced;
+  for (const DbRowPtr& row : block_->rows()) {
+    if (row->pageId && !row->pageId->isEmpty()) {
+      referenced.insert(*row->pageId);
+    }
+  }
+  for (const DatabaseTemplatePtr& t : block_->templates()) {
+    if (t->pageId && !t->pageId->isEmpty()) {
+      referenced.insert(*t->pageId);
+    }
+  }
+  QStringList back;
+  for (auto it = deletedPages_.cbegin(); it != deletedPages_.cend(); ++it) {
+    if (referenced.contains(it.key())) {
+      back.append(it.key());
+    }
+  }
+  QStringList gone;
+  for (auto it = restoredPages_.cbegin(); it != restoredPages_.cend(); ++it) {
+    if (!referenced.contains(it.key())) {
+      gone.append(it.key());
+    }
+  }
+  for (const QString& id : back) {
+    QList<KnowledgeItem> tree = deletedPages_.take(id);
+    if (pages_.restore) {
+      pages_.restore(tree);
+    }
+    // Until the restored page is listed, the reconcile must not take its row for one deleted elsewhere.
+    knownPageIds_.remove(id);
+    awaitingRestore_.insert(id);
+    restoredPages_.insert(id, std::move(tree));
+  }
+  for (const QString& id : gone) {
+    deletePage(id);
+  }
 }
 
 // The held block follows every emission at once, so that steps sent before the host hands the block back
@@ -304,8 +369,8 @@ void DatabaseBlockController::deleteRow(const QString& rowId) {
     return;
   }
   const DbRowPtr row = block_->rows()[*index];
-  if (row->pageId && !row->pageId->isEmpty() && pages_.remove) {
-    pages_.remove(*row->pageId);
+  if (row->pageId && !row->pageId->isEmpty()) {
+    deletePage(*row->pageId);
   }
   QList<DbRowPtr> rows = block_->rows();
   rows.removeAt(*index);
@@ -497,8 +562,8 @@ DatabaseTemplatePtr DatabaseBlockController::duplicateTemplatePage(const Databas
 }
 
 void DatabaseBlockController::deleteTemplatePage(const DatabaseTemplatePtr& source) {
-  if (source && source->pageId && !source->pageId->isEmpty() && pages_.remove) {
-    pages_.remove(*source->pageId);
+  if (source && source->pageId && !source->pageId->isEmpty()) {
+    deletePage(*source->pageId);
   }
 }
 
@@ -543,6 +608,9 @@ void DatabaseBlockController::reconcileDeletedRows(const QList<KnowledgeItem>& l
     const QString& pageId = *row->pageId;
     if (loaded.contains(pageId)) {
       alive.insert(pageId);
+      awaitingRestore_.remove(pageId);
+      kept.append(row);
+    } else if (awaitingRestore_.contains(pageId)) {
       kept.append(row);
     } else if (knownPageIds_.contains(pageId) || (pages_.storedAsDeleted && pages_.storedAsDeleted(pageId))) {
       removed = true;

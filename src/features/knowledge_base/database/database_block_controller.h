@@ -64,6 +64,11 @@ struct DbChildPages {
   std::function<std::optional<KnowledgeItem>(const QString& pageId, const QString& title)> rename;
   // Deletes the page with its descendants.
   std::function<void(const QString& pageId)> remove;
+  // Optional: the loaded page with that id and every loaded page below it, as they are now (what a
+  // removal takes away). Without it only the page itself is kept for bringing back.
+  std::function<QList<KnowledgeItem>(const QString& pageId)> subtree;
+  // Optional: stores these pages again as not deleted, each as a newer version of itself.
+  std::function<void(const QList<KnowledgeItem>& pages)> restore;
   // Opens the page (the one given, else the loaded one) and returns the page as stored when it closes;
   // none when there was nothing to open.
   std::function<QCoro::Task<std::optional<KnowledgeItem>>(QString pageId, std::optional<KnowledgeItem> page,
@@ -183,6 +188,12 @@ class DatabaseBlockController : public QObject {
                     const std::optional<DateTime>& date, const std::optional<QString>& groupColumnId,
                     const std::optional<QString>& optionId);
   void refreshSnapshot();
+  // Deletes a record's or template's page, keeping what went so that an undo bringing its row or
+  // template back brings the page back too.
+  void deletePage(const QString& pageId);
+  // A block from the host (an undo, a redo) refers to pages this state deleted, or no longer to pages it
+  // brought back: those pages follow.
+  void followPageRefs();
   DbPageSnapshot snapshotFor(const QString& rowId) const;
   DbPageSnapshot templateSnapshotFor(const QString& templateId) const;
   QString tr2(const char* english, const char* russian) const;
@@ -200,6 +211,11 @@ class DatabaseBlockController : public QObject {
   bool russian_ = false;
   QSet<QString> knownPageIds_;
   bool reconciledOnce_ = false;
+  // Pages deleted with their rows or templates (by the top page's id), and pages brought back by an undo.
+  QHash<QString, QList<KnowledgeItem>> deletedPages_;
+  QHash<QString, QList<KnowledgeItem>> restoredPages_;
+  // Brought back but not yet in a loaded list: the reconcile leaves their rows alone.
+  QSet<QString> awaitingRestore_;
   std::optional<QString> openRowId_;
   std::optional<QString> openTemplateId_;
   DbPageSnapshot snapshot_;

@@ -2,6 +2,8 @@
 
 #include "features/knowledge_base/database/database_block_controller.h"
 #include "features/knowledge_base/database/database_qml.h"
+#include "features/knowledge_base/database/db_gallery_cards.h"
+#include "shared/text_input/text_editing_controller.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
@@ -48,7 +50,32 @@ class DbTableRowModel : public QAbstractListModel {
   const QList<DbRowPtr>& rows() const { return rows_; }
 
  private:
+  bool updateInPlace(const QList<DbRowPtr>& next);
+
   QList<DbRowPtr> rows_;
+};
+
+class DatabaseBlockModel;
+
+// The database title's text: every edit becomes the block's title at once; Backspace at its start
+// removes the empty block above (when the host allows it) and a title from the host replaces the text
+// only when it changed.
+class DbTitleController : public TextEditingController {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Given by the database block")
+
+ public:
+  explicit DbTitleController(DatabaseBlockModel& owner) : owner_(owner) {}
+
+  void editFromField(const TextEditingValue& fieldValue) override;
+  bool backspaceAtStart() override;
+  // Enter: with the caret collapsed at the start and a host that inserts blocks, inserts an empty block
+  // above and answers true; false means editing is complete and the field lets the focus go.
+  Q_INVOKABLE bool enter();
+
+ private:
+  DatabaseBlockModel& owner_;
 };
 
 // The database block as QML sees it: the block's values as properties and every action of the views and
@@ -71,6 +98,7 @@ class DatabaseBlockModel : public QObject {
   Q_PROPERTY(int pageOpenMode READ pageOpenMode NOTIFY blockChanged)
   Q_PROPERTY(bool showPropertiesInPage READ showPropertiesInPage NOTIFY blockChanged)
   Q_PROPERTY(bool russian READ russian WRITE setRussian NOTIFY russianChanged)
+  Q_PROPERTY(quelta::DbTitleController* titleController READ titleController CONSTANT)
 
  public:
   struct HostActions {
@@ -94,6 +122,7 @@ class DatabaseBlockModel : public QObject {
   QVariantList columns() const;
   QVariantList columnWidths() const;
   DbTableRowModel* rows() { return &rows_; }
+  DbTitleController* titleController() { return &title_; }
   int rowCount() const;
   DbTemplatesValue templates() const;
   int pageOpenMode() const;
@@ -161,6 +190,31 @@ class DatabaseBlockModel : public QObject {
     controller_->renameBoardColumn(optionId, label);
   }
   Q_INVOKABLE void deleteBoardColumn(const QString& optionId) { controller_->deleteBoardColumn(optionId); }
+  // Where a dragged card lands: the insert position under the feedback's top edge (scene y of the cards'
+  // middles, NaN for a card not on screen), then the index a drop on that column passes on.
+  Q_INVOKABLE int boardInsertPosition(const QVariantList& cardMiddles, double feedbackTop) const;
+  Q_INVOKABLE int boardDropIndex(const QStringList& columnCardIds, const QString& draggedId,
+                                 int insertPosition) const;
+
+  // Gallery: one tile per record as { rowId, title, placeholder, iconName, iconColor, body }.
+  Q_INVOKABLE QVariantList galleryCards();
+  Q_INVOKABLE void moveRowOnto(const QString& draggedId, const QString& targetId) {
+    controller_->moveRowOnto(draggedId, targetId);
+  }
+  int previewParses() const { return previews_.parses(); }
+  // The loaded pages changed: titles, icons and previews of the records' pages may differ.
+  void notePagesChanged() { Q_EMIT pagesChanged(); }
+
+  // Timeline, counted from `baseDay` (a local midnight) with `daysBefore` days drawn before it:
+  // { pills: [{ rowId, x, top, width, title, iconName, resizable }], noDate: [{ rowId, title, iconName }],
+  //   lanes, gridHeight, hasDateColumn, minOffset, maxOffset }.
+  Q_INVOKABLE QVariantMap timelineLayout(const QDateTime& baseDay, int daysBefore);
+  // 0 move, 1 resize left, 2 resize right; `left` and `width` are the pill's before the drag.
+  Q_INVOKABLE void commitPillDrag(const QString& rowId, int mode, const QDateTime& baseDay, int daysBefore,
+                                  double left, double width, double distance);
+  // A new record whose first date column holds `at` as a start only (none: no date).
+  Q_INVOKABLE void addRowAt(const QDateTime& at);
+  Q_INVOKABLE quelta::DbCellValue cellValue(const QString& rowId, const QString& columnId) const;
 
   // Templates.
   Q_INVOKABLE void setTemplates(const quelta::DbTemplatesValue& value) {
@@ -179,6 +233,7 @@ class DatabaseBlockModel : public QObject {
  Q_SIGNALS:
   void blockChanged();
   void russianChanged();
+  void pagesChanged();
 
  private:
   void sync();
@@ -187,7 +242,58 @@ class DatabaseBlockModel : public QObject {
   std::unique_ptr<DatabaseBlockController> controller_;
   HostActions host_;
   DbTableRowModel rows_;
+  DbTitleController title_{*this};
+  QString shownTitle_;
   bool russian_ = false;
+  std::function<std::optional<KnowledgeItem>(const QString&)> findPage_;
+  DbPreviewCache previews_;
+};
+
+// The properties of an opened record or template page: every column but the title column with the
+// record's value under it, changed in place by column id as the snapshot changes. Edits go through the
+// page's context; once the context has gone (its page closed) the list is empty and edits do nothing.
+class DbPagePropertiesModel : public QAbstractListModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QObject* context READ context WRITE setContext NOTIFY contextChanged)
+  Q_PROPERTY(bool hasRow READ hasRow NOTIFY hasRowChanged)
+
+ public:
+  enum Role { ColumnIdRole = Qt::UserRole + 1, ColumnRole, ValueRole };
+  explicit DbPagePropertiesModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+  QObject* context() const { return context_; }
+  void setContext(QObject* context);
+  bool hasRow() const { return hasRow_; }
+
+  Q_INVOKABLE void setValue(const QString& columnId, const quelta::DbCellValue& value);
+  Q_INVOKABLE void setOptionValue(const quelta::DbColumnValue& column, const quelta::DbCellValue& value);
+  Q_INVOKABLE void updateColumn(const quelta::DbColumnValue& column);
+  Q_INVOKABLE void deleteColumn(const QString& columnId);
+  // The new property; an invalid column when the context has gone.
+  Q_INVOKABLE quelta::DbColumnValue addColumn();
+  Q_INVOKABLE quelta::DbColumnValue columnById(const QString& columnId) const;
+  Q_INVOKABLE QStringList columnIds() const;
+
+ Q_SIGNALS:
+  void contextChanged();
+  void hasRowChanged();
+
+ private:
+  struct Entry {
+    DbColumnPtr column;
+    DbValue value;
+  };
+  void sync();
+
+  QPointer<DbPageContext> context_;
+  QMetaObject::Connection connection_;
+  QList<Entry> entries_;
+  bool hasRow_ = false;
 };
 
 // The child page actions over the knowledge base's state holder, for the page screen to hand its database

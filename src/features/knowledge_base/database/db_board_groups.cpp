@@ -1,17 +1,19 @@
 #include "features/knowledge_base/database/db_board_groups.h"
 
-#include <QHash>
+#include <string>
+#include <unordered_map>
 
 namespace quelta::DbBoard {
 
 QList<DbBoardGroup> buildGroups(const DatabaseBlock& block, bool russian) {
   const DbColumnPtr select = block.firstSelectColumn();
   QList<DbBoardGroup> groups;
-  QHash<QString, qsizetype> byOption;
+  // Keyed by the stored UTF-8 text, so a record's value is looked up without making a string of it.
+  std::unordered_map<std::string, qsizetype> byOption;
   if (select) {
     groups.reserve(select->options.size() + 1);
     for (const DbOption& option : select->options) {
-      byOption.insert(option.id, groups.size());
+      byOption.insert_or_assign(option.id.toStdString(), groups.size());
       groups.append({option.id, option.label, option.colorIndex, {}});
     }
   }
@@ -21,19 +23,16 @@ QList<DbBoardGroup> buildGroups(const DatabaseBlock& block, bool russian) {
   const QList<DbRowPtr>& rows = block.rows();
   for (qsizetype j = 0; j < rows.size(); ++j) {
     const DbRow& row = *rows[j];
-    BoardCardData card{j, row.id, row.cachedTitle};
     qsizetype target = -1;
     if (select) {
       const auto it = row.values.find(key);
       if (it != row.values.end() && it->is_string()) {
-        target = byOption.value(QString::fromStdString(it->get<std::string>()), -1);
+        const auto option = byOption.find(it->get_ref<const std::string&>());
+        if (option != byOption.end())
+          target = option->second;
       }
     }
-    if (target >= 0) {
-      groups[target].cards.append(std::move(card));
-    } else {
-      none.cards.append(std::move(card));
-    }
+    (target >= 0 ? groups[target].cards : none.cards).append(BoardCardData{j, row.id, row.cachedTitle});
   }
   if (!none.cards.isEmpty()) {
     groups.append(std::move(none));

@@ -8,8 +8,9 @@
 
 namespace quelta::DbTimeline {
 
-DbDateValue rowDate(const DatabaseBlock& block, const DbRow& row) {
-  const DbColumnPtr column = block.firstDateColumn();
+namespace {
+
+DbDateValue dateIn(const DbColumnPtr& column, const DbRow& row) {
   if (!column) {
     return {};
   }
@@ -24,22 +25,36 @@ DbDateValue rowDate(const DatabaseBlock& block, const DbRow& row) {
   return value;
 }
 
+qint64 utcDayNumber(int year, int month, int day) {
+  return DateTime::utc(year, month, day).microsecondsSinceEpoch() / (86'400LL * 1'000'000LL);
+}
+
+}  // namespace
+
+DbDateValue rowDate(const DatabaseBlock& block, const DbRow& row) {
+  return dateIn(block.firstDateColumn(), row);
+}
+
 // Days are calendar days from the base day, as the grid reads them: counting 24-hour periods would put a
-// pill a day early once a daylight-saving change lies between the base day and its start.
+// pill a day early once a daylight-saving change lies between the base day and its start. The start's
+// local fields are read once and give both the day and the hour; converting them to a local midnight
+// first would cost two more time-zone look-ups per record and land on the same day.
 DbTimelineLayout placeRows(const DatabaseBlock& block, const CalendarDate& baseDay) {
   DbTimelineLayout layout;
   const QList<DbRowPtr>& rows = block.rows();
+  const DbColumnPtr column = block.firstDateColumn();
+  const qint64 baseDayNumber = utcDayNumber(baseDay.year(), baseDay.month(), baseDay.day());
   layout.placed.reserve(rows.size());
   for (qsizetype i = 0; i < rows.size(); ++i) {
-    const DbDateValue date = rowDate(block, *rows[i]);
+    const DbDateValue date = dateIn(column, *rows[i]);
     if (!date.start) {
       layout.noDate.append(i);
       continue;
     }
-    const auto day = CalendarDate::tryFrom(date.start);
+    const DateFields f = date.start->fields();
     DbTimelinePlacement p;
-    p.dayOffset = day ? daysBetween(baseDay, *day) : 0;
-    p.hoursIntoDay = TimelineMetrics::hoursIntoDay(*date.start);
+    p.dayOffset = int(utcDayNumber(f.year, f.month, f.day) - baseDayNumber);
+    p.hoursIntoDay = TimelineMetrics::hoursIntoDay(f);
     p.index = i;
     p.width = TimelineMetrics::widthForSpan(*date.start, date.end);
     layout.placed.append(p);

@@ -1,5 +1,7 @@
 #include "features/knowledge_base/database/database_block_controller.h"
+#include "features/knowledge_base/database/database_block_model.h"
 #include "features/knowledge_base/database/db_board_groups.h"
+#include "features/knowledge_base/database/db_gallery_cards.h"
 #include "features/knowledge_base/database/db_table_geometry.h"
 #include "features/knowledge_base/database/db_timeline_placement.h"
 
@@ -30,6 +32,7 @@ struct Host {
   QList<KnowledgeItem> created;
   QList<std::pair<QString, QString>> renamed;
   QStringList removed;
+  QList<QStringList> restored;  // the ids of each restore, in order
   QStringList errors;
   QStringList opened;
   QSet<QString> storedDeleted;
@@ -63,7 +66,19 @@ struct Host {
       pages[id].title = title;
       return pages[id];
     };
-    actions.remove = [this](const QString& id) { removed.append(id); };
+    actions.remove = [this](const QString& id) {
+      removed.append(id);
+      // The page and everything below it leave the list.
+      for (const KnowledgeItem& item : subtreeOf(id))
+        pages.remove(item.id);
+    };
+    actions.subtree = [this](const QString& id) { return subtreeOf(id); };
+    actions.restore = [this](const QList<KnowledgeItem>& tree) {
+      QStringList ids;
+      for (const KnowledgeItem& item : tree)
+        ids << item.id;
+      restored.append(ids);
+    };
     actions.storedAsDeleted = [this](const QString& id) { return storedDeleted.contains(id); };
     actions.showError = [this](const QString& message) { errors.append(message); };
     actions.open = [this](QString id, std::optional<KnowledgeItem> page, bool,
@@ -105,6 +120,21 @@ struct Host {
     return item;
   }
   QList<KnowledgeItem> loaded() const { return pages.values(); }
+  QList<KnowledgeItem> subtreeOf(const QString& id) const {
+    QList<KnowledgeItem> out;
+    if (!pages.contains(id))
+      return out;
+    out << pages[id];
+    for (const KnowledgeItem& item : pages)
+      if (item.parentId == id)
+        out << subtreeOf(item.id);
+    return out;
+  }
+  // The host's undo and redo: the block it held at an earlier step comes back.
+  void hostHands(const DatabaseBlockPtr& earlier) {
+    block = earlier;
+    controller->setBlock(earlier);
+  }
 };
 
 DbColumnPtr col(const QString& id, DbPropertyType type = DbPropertyType::text, QList<DbOption> options = {},
@@ -167,6 +197,59 @@ class TestDatabaseBlockView : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  // The row model follows a new record list in place. Rows are letters; an upper-case letter is the same
+  // record as its lower-case one in a new copy (an edited cell).
+  void rowModelDiff_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QStringList>("signalsSeen");
+    QTest::newRow("unchanged") << u"abcd"_s << u"abcd"_s << QStringList{};
+    QTest::newRow("one edited row") << u"abcd"_s << u"abCd"_s << QStringList{u"changed 2"_s};
+    QTest::newRow("two edited rows") << u"abcd"_s << u"AbcD"_s << QStringList{u"changed 0"_s, u"changed 3"_s};
+    QTest::newRow("same count, one replaced")
+        << u"abc"_s << u"abx"_s << QStringList{u"removed 2"_s, u"inserted 2"_s};
+    QTest::newRow("removed") << u"abcd"_s << u"abd"_s << QStringList{u"removed 2"_s};
+    QTest::newRow("inserted") << u"abc"_s << u"axbc"_s << QStringList{u"inserted 1"_s};
+    QTest::newRow("moved and edited") << u"abc"_s << u"Cab"_s << QStringList{u"moved 2>0"_s, u"changed 0"_s};
+  }
+  void rowModelDiff() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QStringList, signalsSeen);
+    QHash<QChar, DbRowPtr> made;
+    const auto rowsOf = [&](const QString& letters) {
+      QList<DbRowPtr> rows;
+      for (const QChar c : letters) {
+        if (!made.contains(c)) {
+          made.insert(c, std::make_shared<const DbRow>(QString(c), std::nullopt, Json::object(),
+                                                       QString(c.toLower())));
+        }
+        rows.append(made.value(c));
+      }
+      return rows;
+    };
+    DbTableRowModel model;
+    model.setRows(rowsOf(before));
+    QStringList seen;
+    connect(&model, &QAbstractItemModel::dataChanged, &model,
+            [&](const QModelIndex& from, const QModelIndex& to) {
+              QCOMPARE(from, to);
+              seen << u"changed %1"_s.arg(from.row());
+            });
+    connect(&model, &QAbstractItemModel::rowsRemoved, &model,
+            [&](const QModelIndex&, int first) { seen << u"removed %1"_s.arg(first); });
+    connect(&model, &QAbstractItemModel::rowsInserted, &model,
+            [&](const QModelIndex&, int first) { seen << u"inserted %1"_s.arg(first); });
+    connect(&model, &QAbstractItemModel::rowsMoved, &model,
+            [&](const QModelIndex&, int from, int, const QModelIndex&, int to) {
+              seen << u"moved %1>%2"_s.arg(from).arg(to);
+            });
+    const QList<DbRowPtr> next = rowsOf(after);
+    model.setRows(next);
+    QCOMPARE(seen, signalsSeen);
+    QVERIFY(model.rows() == next);
+  }
+
   // What reaches the host for each action, and whether it is an undo step of its own.
   void boardGroups() {
     DatabaseBlock::Fields f = sample()->fields();
@@ -260,6 +343,68 @@ class TestDatabaseBlockView : public QObject {
     QCOMPARE(DbTableGeometry::insertIndexFor({34, 68, 102}, 60), 1);
     QCOMPARE(DbTableGeometry::insertIndexFor({34, 68, 102}, 99), 2);
     QCOMPARE(DbTableGeometry::insertIndexFor({34}, 99), 0);
+  }
+
+  // Titles fall back from the page to the cached title to the placeholder; icons fall back to the default;
+  // previews only with the setting on and a page; a page's document is parsed once per update time.
+  void galleryCards() {
+    DatabaseBlock::Fields f = sample()->fields();
+    f.rows = {row(u"r1"_s, u"Cached"_s, u"p1"_s), row(u"r2"_s, u"Kept"_s, u"gone"_s), row(u"r3"_s, u""_s),
+              row(u"r4"_s, u"Cached 4"_s, u"p4"_s)};
+    f.views = {std::make_shared<const DbView>(DbViewType::gallery, QString(), true, u"g"_s)};
+    f.activeViewId = u"g"_s;
+    const auto block = std::make_shared<const DatabaseBlock>(f, u"db"_s);
+    auto doc = [](const QString& text) {
+      return uR"({"version":1,"blocks":[{"type":"text","id":"a","text":"%1","blockType":"paragraph"}]})"_s
+          .arg(text);
+    };
+    QHash<QString, KnowledgeItem> pages;
+    KnowledgeItem& one = pages[u"p1"_s];
+    one.id = u"p1"_s;
+    one.title = u"Page one"_s;
+    one.content = doc(u"Hello there"_s);
+    one.iconName = u"star"_s;
+    one.colorValue = 0xFF336699;
+    one.updatedAt = DateTime::utc(2026, 1, 1);
+    KnowledgeItem& four = pages[u"p4"_s];
+    four.id = u"p4"_s;
+    four.content = doc(u"Fourth"_s);
+    four.iconName = u"no_such_icon"_s;
+    auto find = [&](const QString& id) -> std::optional<KnowledgeItem> {
+      const auto it = pages.constFind(id);
+      return it == pages.constEnd() ? std::nullopt : std::optional(*it);
+    };
+    DbPreviewCache cache;
+    QList<DbGalleryCard> cards = DbGallery::cards(*block, find, cache, false);
+    QCOMPARE(cards.size(), 4);
+    QCOMPARE(cards[0],
+             (DbGalleryCard{u"r1"_s, u"Page one"_s, false, u"star"_s, 0xFF336699, u"Hello there"_s}));
+    QCOMPARE(cards[1],
+             (DbGalleryCard{u"r2"_s, u"Kept"_s, false, u"description_outlined"_s, std::nullopt, {}}));
+    QCOMPARE(cards[2],
+             (DbGalleryCard{u"r3"_s, u"Enter title"_s, true, u"description_outlined"_s, std::nullopt, {}}));
+    QCOMPARE(cards[3], (DbGalleryCard{u"r4"_s, u"Cached 4"_s, false, u"description_outlined"_s, std::nullopt,
+                                      u"Fourth"_s}));
+    QCOMPARE(cache.parses(), 2);
+    QCOMPARE(DbGallery::cards(*block, find, cache, true)[2].title, u"Введите название"_s);
+
+    // The same pages again: nothing parsed. A newer page one, and a changed page four without an update
+    // time: each parsed once more.
+    DbGallery::cards(*block, find, cache, false);
+    QCOMPARE(cache.parses(), 2);
+    pages[u"p1"_s].content = doc(u"Changed"_s);
+    pages[u"p1"_s].updatedAt = DateTime::utc(2026, 1, 2);
+    pages[u"p4"_s].content = doc(u"Other"_s);
+    cards = DbGallery::cards(*block, find, cache, false);
+    QCOMPARE(cards[0].body, u"Changed"_s);
+    QCOMPARE(cards[3].body, u"Other"_s);
+    QCOMPARE(cache.parses(), 4);
+
+    // Card content off: no previews, no parsing.
+    f.views = {std::make_shared<const DbView>(DbViewType::gallery, QString(), false, u"g"_s)};
+    cards = DbGallery::cards(DatabaseBlock(f, u"db"_s), find, cache, false);
+    QCOMPARE(cards[0].body, QString());
+    QCOMPARE(cache.parses(), 4);
   }
 
   // Placement in calendar days, with a daylight-saving change between the base day and the record where
@@ -575,6 +720,63 @@ class TestDatabaseBlockView : public QObject {
     fresh.c().reconcileDeletedRows(fresh.loaded());
     QCOMPARE(rowIds(*fresh.block), (QStringList{u"r1"_s, u"r3"_s}));
     QVERIFY(fresh.c().reconciledOnce());
+  }
+
+  // Undoing a row's delete brings its page back with what was below it, and the reconcile does not take
+  // the row again before the page is listed; redoing deletes the page again; undoing again restores the
+  // same pages even though the list no longer shows them.
+  void undoOfRowDeleteRestoresItsPage() {
+    Host host(sample());
+    host.page(u"p1"_s, u"R1"_s, u"body"_s);
+    KnowledgeItem child = host.page(u"c1"_s, u"Below"_s);
+    child.parentId = u"p1"_s;
+    host.pages[u"c1"_s] = child;
+    host.page(u"p2"_s, u"R2"_s);
+    host.page(u"p3"_s, u"R3"_s);
+    host.c().reconcileDeletedRows(host.loaded());
+    const DatabaseBlockPtr before = host.block;
+
+    host.c().deleteRow(u"r1"_s);
+    const DatabaseBlockPtr after = host.block;
+    QCOMPARE(host.removed, (QStringList{u"p1"_s}));
+    QVERIFY(host.restored.isEmpty());
+
+    host.hostHands(before);
+    QCOMPARE(host.restored, (QList<QStringList>{{u"p1"_s, u"c1"_s}}));
+    // The list still shows the page deleted: the restored row stays.
+    host.emits.clear();
+    host.c().reconcileDeletedRows(host.loaded());
+    host.c().reconcileDeletedRows(host.loaded());
+    QVERIFY(host.emits.isEmpty());
+    QCOMPARE(rowIds(*host.c().block()), (QStringList{u"r1"_s, u"r2"_s, u"r3"_s}));
+
+    host.hostHands(after);
+    QCOMPARE(host.removed, (QStringList{u"p1"_s, u"p1"_s}));
+    host.hostHands(before);
+    QCOMPARE(host.restored.size(), 2);
+    QCOMPARE(host.restored[1], (QStringList{u"p1"_s, u"c1"_s}));
+
+    // Once listed again, a later deletion elsewhere removes the row as before.
+    host.page(u"p1"_s, u"R1"_s);
+    host.c().reconcileDeletedRows(host.loaded());
+    host.pages.remove(u"p1"_s);
+    host.c().reconcileDeletedRows(host.loaded());
+    QCOMPARE(rowIds(*host.c().block()), (QStringList{u"r2"_s, u"r3"_s}));
+  }
+
+  // The same for a template deleted from the templates menu: its page comes back with it.
+  void undoOfTemplateDeleteRestoresItsPage() {
+    DatabaseBlock::Fields f = sample()->fields();
+    const auto kept = std::make_shared<const DatabaseTemplate>(u"Bug"_s, u"tp"_s, Json::object(), u"t1"_s);
+    f.templates = {kept};
+    Host host(std::make_shared<const DatabaseBlock>(std::move(f), u"db"_s));
+    host.page(u"tp"_s, u"Bug"_s, u"steps"_s);
+    const DatabaseBlockPtr before = host.block;
+    host.c().deleteTemplatePage(kept);
+    host.c().setTemplates({}, std::nullopt);
+    QCOMPARE(host.removed, (QStringList{u"tp"_s}));
+    host.hostHands(before);
+    QCOMPARE(host.restored, (QList<QStringList>{{u"tp"_s}}));
   }
 
   // A dialog's result is applied to the row and column it was opened for, found again by id.

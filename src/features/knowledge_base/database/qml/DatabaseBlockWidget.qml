@@ -1,6 +1,7 @@
 import QtQuick
 import Quelta.Theme
 import Quelta.Shared
+import Quelta.TextInput
 import Quelta.Database
 
 // An inline database in a page: its title, the view bar and toolbar, and the active view. Every action
@@ -26,17 +27,29 @@ Item {
         y: 8
         width: root.width
 
-        DbEditableText {
+        // One line; Enter at its start adds an empty block above, Backspace there removes one.
+        SqueezeCaretField {
             id: titleField
             objectName: "databaseTitle"
             x: root.leftInset
             width: root.width - root.leftInset
-            text: root.model ? root.model.title : ""
-            placeholder: root.russian ? "База данных" : "Database"
-            style: DbRules.restyled(Theme.text.headlineMedium, 700, Theme.colors.textPrimary)
+            controller: root.model ? root.model.titleController : null
+            maxLines: 1
+            style: {
+                const s = DbRules.restyled(Theme.text.headlineMedium, 700, Theme.colors.textPrimary)
+                s.size = 22
+                s.height = 1.4
+                return s
+            }
+            caretColor: Theme.colors.textPrimary
+            caretHeight: 26
+            hint: root.russian ? "База данных" : "Database"
+            hintColor: Theme.colors.textTertiary
             proofread: true
-            submitOnEnter: true
-            onChanged: text => root.model.setTitle(text)
+            onAccepted: {
+                if (!root.model || !root.model.titleController.enter())
+                    titleField.field.focus = false
+            }
         }
         Item { width: 1; height: 12 }
         Row {
@@ -89,7 +102,9 @@ Item {
             x: root.model && root.model.activeViewType === 0 && !root.compact ? 0 : root.leftInset
             width: root.width - x
             sourceComponent: !root.model ? null : root.model.activeViewType === 0 ? tableView
-                                                 : root.model.activeViewType === 3 ? boardView : otherView
+                                                 : root.model.activeViewType === 3 ? boardView
+                                                 : root.model.activeViewType === 2 ? galleryView
+                                                 : root.model.activeViewType === 1 ? timelineView : otherView
         }
     }
 
@@ -109,6 +124,23 @@ Item {
         id: boardView
         DatabaseBoardView {
             objectName: "databaseBoard"
+            model: root.model
+            russian: root.russian
+        }
+    }
+    Component {
+        id: galleryView
+        DatabaseGalleryView {
+            objectName: "databaseGallery"
+            model: root.model
+            compact: root.compact
+            russian: root.russian
+        }
+    }
+    Component {
+        id: timelineView
+        DatabaseTimelineView {
+            objectName: "databaseTimeline"
             model: root.model
             russian: root.russian
         }

@@ -1,24 +1,89 @@
 import QtQuick
 import Quelta.Theme
 import Quelta.Shared
+import Quelta.Timeline
 import Quelta.Database
 
 // The board: one 216 px column per option of the first select column, then "No status" when a card has
 // none, then "+ Add column"; each column has its header (dot, editable name, count, delete on hover, add),
-// its cards and "Add card".
+// its cards and "Add card". Cards are dragged within and between columns: the card stays behind faded, a
+// copy follows the pointer, the column under it is tinted and shows where the card would go, and the board
+// scrolls sideways when the pointer nears its edges.
 Item {
     id: board
 
     property DatabaseBlockModel model: null
     property bool russian: Qt.uiLanguage.startsWith("ru")
     property var groups: board.model ? board.model.boardGroups() : []
+    readonly property Flickable flickable: flick
 
-    implicitHeight: flick.height
+    // The card being dragged, where it was grabbed, and the column and insert position under it.
+    property string dragRowId: ""
+    property string dragTitle: ""
+    property point grabOffset
+    property point lastScene
+    property int hoverColumn: -1
+    property int hoverIndex: -1
+
+    implicitHeight: flick.height + (flick.interactive ? 10 : 0)
 
     Connections {
         target: board.model
         function onBlockChanged() { board.groups = board.model.boardGroups() }
     }
+
+    DragAutoScroller {
+        id: autoScroller
+        flickable: flick
+        // The content moved under a pointer that stood still.
+        onScrolled: board.trackDrag(board.lastScene)
+    }
+
+    function startDrag(rowId, title, grab) {
+        board.dragRowId = rowId
+        board.dragTitle = title
+        board.grabOffset = grab
+    }
+
+    function trackDrag(scene) {
+        if (board.dragRowId === "")
+            return
+        board.lastScene = scene
+        const local = board.mapFromItem(null, scene.x, scene.y)
+        feedback.x = local.x - board.grabOffset.x
+        feedback.y = local.y - board.grabOffset.y
+        autoScroller.update(local.x, board.width)
+        let over = -1
+        for (let i = 0; i < columnsRepeater.count; ++i) {
+            const c = columnsRepeater.itemAt(i)
+            const p = c.mapFromItem(null, scene.x, scene.y)
+            if (p.x >= 0 && p.x < c.width && p.y >= 0 && p.y < c.height)
+                over = i
+        }
+        board.hoverColumn = over
+        board.hoverIndex = over < 0 ? -1
+                                    : board.model.boardInsertPosition(columnsRepeater.itemAt(over).cardMiddles(),
+                                                                      scene.y - board.grabOffset.y)
+    }
+
+    function endDrag(dropIt) {
+        autoScroller.stop()
+        const rowId = board.dragRowId
+        const column = board.hoverColumn
+        const insert = board.hoverIndex
+        board.dragRowId = ""
+        board.hoverColumn = -1
+        board.hoverIndex = -1
+        if (!dropIt || rowId === "" || column < 0 || column >= board.groups.length)
+            return
+        const group = board.groups[column]
+        const ids = group.cards.map(c => c.rowId)
+        const index = board.model.boardDropIndex(ids, rowId, insert < 0 ? ids.length : insert)
+        // The drop rebuilds the cards, the dragged one among them: not from inside its own handler.
+        Qt.callLater(() => { if (board.model) board.model.moveCard(rowId, group.optionId, index) })
+    }
+
+    Component.onDestruction: autoScroller.stop()
 
     Flickable {
         id: flick
@@ -53,11 +118,23 @@ Item {
                     readonly property var group: board.groups[index] || ({ cards: [] })
                     readonly property bool isNone: column.group.colorIndex === -1
                     readonly property real contentHeight: body.implicitHeight + 16
+                    readonly property bool dropTarget: board.hoverColumn === column.index
                     objectName: "boardColumn" + index
                     width: 216
                     height: columnsRow.tallest
                     radius: 12
-                    color: Theme.colors.subtleFill
+                    color: column.dropTarget ? Qt.tint(Theme.colors.subtleFill, Theme.faded(Theme.colors.accent, Theme.Wash))
+                                             : Theme.colors.subtleFill
+
+                    // The scene y of each card's middle, in column order.
+                    function cardMiddles() {
+                        const out = []
+                        for (let i = 0; i < cardsRepeater.count; ++i) {
+                            const card = cardsRepeater.itemAt(i)
+                            out.push(card ? card.mapToItem(null, 0, card.height / 2).y : NaN)
+                        }
+                        return out
+                    }
 
                     Column {
                         id: body
@@ -134,25 +211,47 @@ Item {
                         }
 
                         Repeater {
-                            model: column.group.cards
-                            Rectangle {
-                                required property var modelData
-                                objectName: "boardCard_" + modelData.rowId
+                            id: cardsRepeater
+                            model: ListModel { id: cardsModel }
+                            DbBoardCard {
+                                id: card
+                                required property string rowId
+                                required property string cardTitle
+                                objectName: "boardCard_" + rowId
                                 width: body.width
-                                height: Math.max(40, cardTitle.implicitHeight + 20)
-                                radius: 8
-                                color: Theme.colors.boardCard
-                                border.color: Theme.colors.border
-                                border.width: 1
-                                DbTitleCell {
-                                    id: cardTitle
-                                    x: 10
-                                    y: 10
-                                    width: parent.width - 20
-                                    title: modelData.title
-                                    russian: board.russian
-                                    onChanged: text => board.model.setRowTitle(modelData.rowId, text)
-                                    onOpen: board.model.openRow(modelData.rowId)
+                                title: cardTitle
+                                russian: board.russian
+                                opacity: board.dragRowId === card.rowId ? 0.3 : 1
+                                onChanged: text => board.model.setRowTitle(card.rowId, text)
+                                onOpen: board.model.openRow(card.rowId)
+
+                                // Above the title so the press still reaches the field below: a tap edits,
+                                // a move of a few pixels lifts the card.
+                                Item {
+                                    anchors.fill: parent
+                                    z: 1
+                                    DragHandler {
+                                        id: cardDrag
+                                        target: null
+                                        dragThreshold: 4
+                                        // Neither the page's list nor the board's own scrolling takes a card drag over.
+                                        grabPermissions: PointerHandler.TakeOverForbidden
+                                        onActiveChanged: {
+                                            if (active) {
+                                                const grab = centroid.pressPosition
+                                                board.startDrag(card.rowId, card.title,
+                                                                Qt.point(grab.x * feedback.width / card.width, grab.y))
+                                                board.trackDrag(card.mapToItem(null, centroid.position.x, centroid.position.y))
+                                            } else {
+                                                board.endDrag(true)
+                                            }
+                                        }
+                                        onCentroidChanged: {
+                                            if (active)
+                                                board.trackDrag(card.mapToItem(null, centroid.position.x, centroid.position.y))
+                                        }
+                                        onCanceled: board.endDrag(false)
+                                    }
                                 }
                             }
                         }
@@ -183,16 +282,69 @@ Item {
                             }
                         }
                     }
+
+                    // The insertion line: before the card at the insert position, or after the last card.
+                    Rectangle {
+                        objectName: "insertionLine"
+                        visible: column.dropTarget && board.hoverIndex >= 0
+                        x: body.x
+                        width: body.width
+                        height: 3
+                        radius: 1.5
+                        color: Theme.colors.accent
+                        y: {
+                            if (!visible)
+                                return 0
+                            const n = cardsRepeater.count
+                            const before = board.hoverIndex < n ? cardsRepeater.itemAt(board.hoverIndex) : null
+                            const last = n > 0 ? cardsRepeater.itemAt(n - 1) : null
+                            const edge = before ? before.y - body.spacing / 2
+                                                : last ? last.y + last.height + body.spacing / 2
+                                                       : headerRow.height + body.spacing / 2
+                            return body.y + edge - height / 2
+                        }
+                    }
+
+                    // The cards follow the group by row id: a card that stays keeps its tile (and an open
+                    // title editor), a moved one is moved, not made again.
+                    function syncCards() {
+                        const want = column.group.cards
+                        const ids = want.map(c => c.rowId)
+                        for (let i = cardsModel.count - 1; i >= 0; --i) {
+                            if (ids.indexOf(cardsModel.get(i).rowId) < 0)
+                                cardsModel.remove(i)
+                        }
+                        for (let i = 0; i < want.length; ++i) {
+                            let at = -1
+                            for (let j = i; j < cardsModel.count; ++j) {
+                                if (cardsModel.get(j).rowId === want[i].rowId) {
+                                    at = j
+                                    break
+                                }
+                            }
+                            if (at < 0)
+                                cardsModel.insert(i, { rowId: want[i].rowId, cardTitle: want[i].title })
+                            else {
+                                if (at !== i)
+                                    cardsModel.move(at, i, 1)
+                                if (cardsModel.get(i).cardTitle !== want[i].title)
+                                    cardsModel.setProperty(i, "cardTitle", want[i].title)
+                            }
+                        }
+                    }
+                    onGroupChanged: column.syncCards()
+                    Component.onCompleted: column.syncCards()
                 }
             }
 
             Rectangle {
                 objectName: "addBoardColumn"
-                width: 216
+                width: addColumnLabel.implicitWidth + 24
                 height: 40
                 radius: 12
                 color: addColumnArea.containsMouse ? Theme.colors.hoverFill : "transparent"
                 DbText {
+                    id: addColumnLabel
                     anchors.centerIn: parent
                     style: Theme.text.bodyMedium
                     color: Theme.colors.textTertiary
@@ -201,5 +353,49 @@ Item {
                 MouseArea { id: addColumnArea; anchors.fill: parent; hoverEnabled: true; onClicked: board.model.addBoardColumn() }
             }
         }
+    }
+
+    // A thin bar under the board while it is wider than the page: it shows there is more to the side and
+    // drags the board there with the mouse.
+    Rectangle {
+        objectName: "boardScrollBar"
+        visible: flick.interactive
+        y: flick.height + 4
+        x: flick.visibleArea.xPosition * board.width
+        width: flick.visibleArea.widthRatio * board.width
+        height: 6
+        radius: 3
+        color: scrollBarArea.pressed || scrollBarArea.containsMouse ? Theme.colors.textTertiary : Theme.colors.border
+        MouseArea {
+            id: scrollBarArea
+            anchors.fill: parent
+            anchors.margins: -4
+            hoverEnabled: true
+            property real startX: 0
+            property real startContentX: 0
+            onPressed: mouse => {
+                startX = mapToItem(board, mouse.x, 0).x
+                startContentX = flick.contentX
+            }
+            onPositionChanged: mouse => {
+                if (!pressed)
+                    return
+                const dx = mapToItem(board, mouse.x, 0).x - startX
+                flick.contentX = Math.max(0, Math.min(flick.contentWidth - flick.width,
+                                                      startContentX + dx * flick.contentWidth / board.width))
+            }
+        }
+    }
+
+    DbBoardCard {
+        id: feedback
+        objectName: "cardDragFeedback"
+        visible: board.dragRowId !== ""
+        interactive: false
+        z: 100
+        width: 200
+        opacity: 0.9
+        title: board.dragTitle
+        russian: board.russian
     }
 }

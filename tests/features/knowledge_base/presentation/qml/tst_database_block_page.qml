@@ -244,6 +244,219 @@ Item {
             }
         }
 
+        // A host page whose records have pages of their own, stored under it.
+        function openWithRecordPages(width) {
+            const id = "dbpage" + (++test.pageNumber)
+            const db = test.database(2)
+            for (let i = 0; i < db.rows.length; ++i) {
+                const pageId = id + "-rec" + i
+                db.rows[i].pageId = pageId
+                Harness.storeChild(pageId, id, "Row " + i, JSON.stringify({ version: 1, showTitle: true,
+                    blocks: [{ type: "text", id: "b" + i, text: "Body " + i, blockType: "paragraph" }] }))
+            }
+            db.rows[0].values.status = "o1"
+            const blocks = [{ type: "text", id: "t1", text: "Above", blockType: "paragraph" }, db]
+            Harness.store(id, "Plan", JSON.stringify({ version: 1, blocks: blocks, showTitle: true }))
+            tryVerify(() => Harness.isListed(id) && Harness.isListed(id + "-rec1"))
+            root.width = width || 1000
+            const page = createTemporaryObject(pageComponent, root, { itemId: id })
+            tryVerify(() => page.editor.ready)
+            waitForRendering(page)
+            return page
+        }
+        // Opens a record's page with the open icon of its title cell, as a user does.
+        function openRecord(page, rowId) {
+            const table = test.tableOf(page)
+            const title = findChild(test.rowView(table, rowId), "titleCell")
+            mouseMove(title, 10, 10)
+            const icon = findChild(title, "openAsPage")
+            tryVerify(() => icon.visible)
+            mouseClick(icon, 8, 8)
+            let child = null
+            tryVerify(() => (child = findChild(page, "childPage")) !== null && child.editor.ready)
+            waitForRendering(child)
+            return child
+        }
+        function panelOf(child) {
+            const header = child.list.headerItem
+            tryVerify(() => header.propertiesPanel.visible && header.propertiesPanel.height > 0)
+            return header.propertiesPanel
+        }
+        function propertyRow(panel, columnId) {
+            let row = null
+            tryVerify(() => (row = findChild(panel, "property_" + columnId)) !== null)
+            return row
+        }
+        function openDialog(context, name) {
+            let found = null
+            tryVerify(() => { found = findChild(context, name); return found !== null && found.opened }, 3000)
+            return found
+        }
+
+        function test_opening_a_row_shows_its_page_and_pulls_its_title_back() {
+            const page = test.openWithRecordPages()
+            const model = page.editor.databaseModel("db")
+            const child = test.openRecord(page, "r1")
+            compare(child.itemId, page.itemId + "-rec1")
+            compare(child.editor.title, "Row 1")
+            compare(child.titleField.edit.text, "Row 1")
+            // A title typed on the record's page comes back to its row when the page closes.
+            const edit = child.titleField.edit
+            mouseClick(edit, edit.width - 2, edit.height / 2)
+            tryVerify(() => edit.activeFocus)
+            edit.cursorPosition = edit.length
+            keyClick("!")
+            tryCompare(child.editor, "title", "Row 1!")
+            child.leave()
+            tryVerify(() => model.rowTitles()[1] === "Row 1!", 3000, model.rowTitles()[1])
+            verify(findChild(page, "childPage") === null)
+        }
+
+        // The properties of the record, each edited through its cell, the value written into the row.
+        // The host page going while a record's page is open ends the opening without a write; the
+        // runner's leak check sees any opening left waiting.
+        function test_host_page_gone_while_a_record_is_open() {
+            const page = test.openWithRecordPages()
+            const pageId = page.itemId
+            const child = test.openRecord(page, "r1")
+            verify(child.editor.ready)
+            page.destroy()
+            wait(100)
+            compare(Harness.storedTitle(pageId + "-rec1"), "Row 1")
+        }
+
+        function test_properties_panel_edits_the_record() {
+            const page = test.openWithRecordPages()
+            const model = page.editor.databaseModel("db")
+            const child = test.openRecord(page, "r0")
+            const panel = test.panelOf(child)
+            // Every property but the title, in the block's order.
+            compare(panel.properties.columnIds(), ["notes", "status", "done"])
+
+            // Text: typed into the cell.
+            const notes = test.propertyRow(panel, "notes")
+            const text = notes.cell.item
+            mouseClick(text.editor.display, text.editor.display.width - 2, 8)
+            tryVerify(() => text.editor.editing && text.editor.field !== null && text.editor.field.field.activeFocus)
+            text.editor.field.field.cursorPosition = text.editor.field.field.length
+            keyClick(Qt.Key_Z)
+            tryVerify(() => Harness.cellJson(model, "r0", "notes") === "\"n0z\"", 3000, Harness.cellJson(model, "r0", "notes"))
+
+            // Checkbox: a click stores true.
+            const done = test.propertyRow(panel, "done")
+            mouseClick(done.cell.item, 10, 10)
+            tryVerify(() => Harness.cellJson(model, "r0", "done") === "true")
+
+            // Select: the options editor picks another option.
+            const status = test.propertyRow(panel, "status")
+            compare(findChild(status.cell.item, "chip").label, "Open")
+            mouseClick(status.cell.item, 40, status.cell.item.height / 2)
+            const editor = test.openDialog(status.cell.item, "optionsEditor")
+            mouseClick(findChild(editor.contentItem, "option_Done"), 60, 10)
+            tryVerify(() => Harness.cellJson(model, "r0", "status") === "\"o2\"")
+            tryCompare(findChild(status.cell.item, "chip"), "label", "Done")
+
+            // The table shows the values the page wrote; each edit is in the page's undo history.
+            child.leave()
+            page.editor.undo()
+            tryVerify(() => Harness.cellJson(model, "r0", "status") === "\"o1\"")
+        }
+
+        function test_properties_panel_adds_and_deletes_properties() {
+            const page = test.openWithRecordPages()
+            const model = page.editor.databaseModel("db")
+            const child = test.openRecord(page, "r1")
+            const panel = test.panelOf(child)
+            mouseClick(findChild(panel, "addPropertyLine"), 20, 14)
+            tryVerify(() => model.columns.length === 5)
+            compare(model.columns[4].name, "Property")
+            const added = model.columns[4].id
+            // The new property's menu opens; closing it keeps the property.
+            const menu = test.openDialog(panel, "columnMenu")
+            menu.close()
+            tryVerify(() => !menu.visible)
+            compare(panel.properties.columnIds(), ["notes", "status", "done", added])
+
+            // The label opens the property's menu; deleting there removes the line and the column.
+            const notes = test.propertyRow(panel, "notes")
+            mouseClick(findChild(notes, "propertyLabel"), 20, 14)
+            const notesMenu = test.openDialog(panel, "columnMenu")
+            const del = findChild(notesMenu.contentItem, "deleteProperty")
+            mouseClick(del, 20, del.height / 2)
+            tryVerify(() => model.columns.length === 4)
+            tryVerify(() => panel.properties.columnIds().indexOf("notes") < 0)
+            compare(Harness.cellJson(model, "r0", "notes"), "null")
+            child.leave()
+        }
+
+        // Deleting a row deletes its page; one undo brings back the row and its page as they were.
+        function test_undo_of_a_row_delete_restores_its_page() {
+            const page = test.openWithRecordPages()
+            const model = page.editor.databaseModel("db")
+            const pageId = page.itemId + "-rec1"
+            const content = Harness.storedContent(pageId)
+            const table = test.tableOf(page)
+            const row = test.rowView(table, "r1")
+            mouseMove(row, 300, 17)
+            const handle = findChild(row, "rowHandle")
+            tryVerify(() => handle.parent.parent.opacity === 1)
+            mouseClick(handle, 11, 17)
+            let item = null
+            tryVerify(() => (item = findChild(handle, "deleteRowItem")) !== null && item.visible)
+            waitForRendering(item)
+            mouseClick(item, 20, 10)
+            tryCompare(model, "rowCount", 1)
+            tryVerify(() => Harness.storedDeleted(pageId))
+            tryVerify(() => !Harness.isListed(pageId))
+
+            page.editor.undo()
+            tryCompare(model, "rowCount", 2)
+            tryVerify(() => !Harness.storedDeleted(pageId) && Harness.isListed(pageId))
+            compare(Harness.storedContent(pageId), content)
+            // Later lists keep the row: it points at a live page.
+            wait(100)
+            compare(model.rowIds(), ["r0", "r1"])
+            const child = test.openRecord(page, "r1")
+            compare(child.editor.title, "Row 1")
+            child.leave()
+        }
+
+        // Enter at the title's start adds an empty block above; Backspace there removes it again, and
+        // Backspace after the first character edits the title.
+        function test_title_keys_at_its_start() {
+            const page = test.open(1)
+            const w = test.widgetOf(page)
+            const model = page.editor.databaseModel("db")
+            const field = findChild(w, "databaseTitle")
+            mouseClick(field, 2, field.height / 2)
+            tryVerify(() => field.field.activeFocus)
+            field.field.cursorPosition = 0
+            const start = Harness.blocks(page.editor)
+            const withEmpty = start.replace("paragraph:Above | block", "paragraph:Above | paragraph: | block")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => Harness.blocks(page.editor) === withEmpty, 3000, Harness.blocks(page.editor))
+            compare(model.title, "Tasks")
+            if (!field.field.activeFocus)
+                mouseClick(field, 2, field.height / 2)
+            tryVerify(() => field.field.activeFocus)
+            field.field.cursorPosition = 0
+            keyClick(Qt.Key_Backspace)
+            tryVerify(() => Harness.blocks(page.editor) === start, 3000, Harness.blocks(page.editor))
+            // Above is not empty: nothing more goes, and the title is left alone.
+            keyClick(Qt.Key_Backspace)
+            wait(50)
+            compare(Harness.blocks(page.editor), start)
+            compare(model.title, "Tasks")
+            field.field.cursorPosition = 1
+            keyClick(Qt.Key_Backspace)
+            tryCompare(model, "title", "asks")
+            // Enter elsewhere completes the editing.
+            field.field.cursorPosition = field.field.length
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !field.field.activeFocus)
+            compare(Harness.blocks(page.editor), start)
+        }
+
         function test_zz_screenshots() {
             Theme.setKnowledgeEditorBackground(Theme.MatchTheme)
             for (const mode of [Theme.Light, Theme.Dark]) {
@@ -273,6 +486,27 @@ Item {
                 grabImage(page).save(Harness.screenshotPath("database-board" + (mode === Theme.Dark ? "-dark" : "-light")))
                 page.destroy()
                 wait(50)
+            }
+            // A record's page with its properties.
+            for (const mode of [Theme.Light, Theme.Dark]) {
+                Theme.setTheme(mode)
+                for (const width of [1000, 420]) {
+                    const page = test.openWithRecordPages(width)
+                    test.tableOf(page)
+                    page.editor.databaseModel("db").openRow("r0")
+                    let child = null
+                    tryVerify(() => (child = findChild(page, "childPage")) !== null && child.editor.ready)
+                    test.panelOf(child)
+                    // No hover left over from earlier tests.
+                    mouseMove(child, child.width - 4, child.height - 4)
+                    waitForRendering(child)
+                    wait(200)
+                    grabImage(child).save(Harness.screenshotPath("database-record-page-" + (width < 600 ? "compact" : "wide")
+                                                                 + (mode === Theme.Dark ? "-dark" : "-light")))
+                    child.leave()
+                    page.destroy()
+                    wait(50)
+                }
             }
             Theme.setTheme(Theme.Light)
         }
