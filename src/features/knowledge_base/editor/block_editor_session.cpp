@@ -89,8 +89,13 @@ BlockEditorSession::BlockEditorSession(const PageContent& content, const QString
   titleController_->onBackspaceAtStart = [this] { onTitleBackspaceAtStart(); };
   QObject::connect(titleController_.get(), &TextEditingController::changed, titleController_.get(),
                    [this] { onTitleControllerChanged(); });
-  blocks_ =
-      std::make_unique<EditorBlockControllers>(focus_, [this](const QString& id) { onBlockFocusGained(id); });
+  blocks_ = std::make_unique<EditorBlockControllers>(
+      focus_, [this](const QString& id) { onBlockFocusGained(id); },
+      [this](const QString& id) {
+        if (onBlockControllerChanged) {
+          onBlockControllerChanged(id);
+        }
+      });
   history_.seed(document_);
 }
 

@@ -63,6 +63,8 @@ class BlockEditorSession {
   std::function<void()> onOpenFind;
   // Work waits for the next frame; the view should draw one.
   std::function<void()> onFrameRequested;
+  // A block's text controller changed its text or selection.
+  std::function<void(const QString& blockId)> onBlockControllerChanged;
 
   // --- What the view reads.
   const EditorDocument& document() const { return document_; }

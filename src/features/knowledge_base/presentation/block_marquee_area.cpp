@@ -44,6 +44,9 @@ QPointF BlockMarqueeArea::toContent(QPointF scenePoint) const {
 }
 
 bool BlockMarqueeArea::childMouseEventFilter(QQuickItem* item, QEvent* event) {
+  if (!active_ && editor_ && !rangeGrabbed_) {
+    return filterRange(event);
+  }
   if (!active_ || !editor_ || grabbed_) {
     return false;
   }
@@ -75,6 +78,49 @@ bool BlockMarqueeArea::childMouseEventFilter(QQuickItem* item, QEvent* event) {
   }
 }
 
+bool BlockMarqueeArea::filterRange(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+      // A range whose end this listener never heard (a cancelled touch) ends with the next press.
+      editor_->pointerUp();
+      return false;
+    case QEvent::MouseMove:
+      if (!editor_->rangeActive()) {
+        return false;
+      }
+      // From here the page follows the range; the row's or the handle's own gesture is cancelled.
+      editor_->holdRangePointer();
+      rangeGrabbed_ = true;
+      grabMouse();
+      moveRange(static_cast<QMouseEvent*>(event)->scenePosition());
+      return true;
+    case QEvent::MouseButtonRelease:
+      if (editor_->rangeActive()) {
+        editor_->pointerUp();
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+void BlockMarqueeArea::moveRange(QPointF scenePoint) {
+  lastScene_ = scenePoint;
+  polish();  // the range follows once per frame
+  evaluateAutoScroll();
+}
+
+void BlockMarqueeArea::endRange() {
+  const bool wasGrabbed = std::exchange(rangeGrabbed_, false);
+  stopAutoScroll();
+  if (editor_) {
+    editor_->pointerUp();
+  }
+  if (wasGrabbed) {
+    ungrabMouse();
+  }
+}
+
 void BlockMarqueeArea::mousePressEvent(QMouseEvent* event) {
   // Nothing under the press took it (space beside the rows): the marquee watches from here.
   if (active_ && editor_ && press(nullptr, event->scenePosition())) {
@@ -85,17 +131,25 @@ void BlockMarqueeArea::mousePressEvent(QMouseEvent* event) {
 }
 
 void BlockMarqueeArea::mouseMoveEvent(QMouseEvent* event) {
-  if (pressed_) {
+  if (rangeGrabbed_) {
+    moveRange(event->scenePosition());
+  } else if (pressed_) {
     move(event->scenePosition());
   }
 }
 
 void BlockMarqueeArea::mouseReleaseEvent(QMouseEvent*) {
+  if (rangeGrabbed_) {
+    endRange();
+    return;
+  }
   release();
 }
 
 void BlockMarqueeArea::mouseUngrabEvent() {
-  if (grabbed_) {
+  if (rangeGrabbed_) {
+    endRange();
+  } else if (grabbed_) {
     release();
   }
 }
@@ -130,6 +184,11 @@ void BlockMarqueeArea::release() {
 }
 
 void BlockMarqueeArea::updatePolish() {
+  if (rangeGrabbed_ && editor_ && editor_->rangeActive()) {
+    // The row under the resting finger changes while the list scrolls under it.
+    editor_->rangeMove(toContent(lastScene_));
+    return;
+  }
   if (pressed_ && editor_ && editor_->marqueeShown()) {
     // The corner is taken from the pointer anew, so it grows with the content under a resting pointer.
     editor_->marqueeExtend(toContent(lastScene_));
@@ -137,7 +196,8 @@ void BlockMarqueeArea::updatePolish() {
 }
 
 void BlockMarqueeArea::evaluateAutoScroll() {
-  if (!list_ || !editor_ || !editor_->marqueeShown()) {
+  const bool selecting = editor_ && (editor_->marqueeShown() || (rangeGrabbed_ && editor_->rangeActive()));
+  if (!list_ || !selecting) {
     stopAutoScroll();
     return;
   }

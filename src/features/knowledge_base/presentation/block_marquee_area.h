@@ -13,6 +13,9 @@ namespace quelta {
 // presses and moves meant for its children (text fields, rows) without taking them, so selecting text
 // inside a block keeps working; once the pointer leaves the pressed block and has moved 4 px it takes the
 // pointer over and the marquee follows it, extended once per frame, scrolling the list near its edges.
+// On compact layouts it is the editor's pointer listener instead: once a hold on a row or a dragged text
+// handle has begun a block range, it takes that pointer over from the row (which may scroll out of the
+// list and go) and the range follows the finger the same way, scrolling near the edges.
 class BlockMarqueeArea : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
@@ -41,6 +44,9 @@ class BlockMarqueeArea : public QQuickItem {
 
  private:
   bool press(QQuickItem* target, QPointF scenePoint);
+  bool filterRange(QEvent* event);
+  void moveRange(QPointF scenePoint);
+  void endRange();
   bool move(QPointF scenePoint);
   void release();
   QPointF toContent(QPointF scenePoint) const;
@@ -53,6 +59,7 @@ class BlockMarqueeArea : public QQuickItem {
   bool active_ = true;
   bool pressed_ = false;
   bool grabbed_ = false;
+  bool rangeGrabbed_ = false;
   QPointF lastScene_;
   double velocity_ = 0;
   QTimer timer_;

@@ -314,6 +314,16 @@ void CanvasEditorModel::wheelAt(double viewX, double viewY, double angleDeltaY) 
   }
 }
 
+void CanvasEditorModel::pinchStart() {
+  pinch_.begin(camera_.zoom);
+}
+
+void CanvasEditorModel::pinchMove(double viewX, double viewY, double gestureScale) {
+  if (!pen_) {
+    setCamera(camera_.zoomedAbout(QPointF(viewX, viewY), pinch_.factor(camera_.zoom, gestureScale)));
+  }
+}
+
 void CanvasEditorModel::resetView() {
   setCamera(CanvasCamera{});
   persistCamera();

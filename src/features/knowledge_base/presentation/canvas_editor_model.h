@@ -2,6 +2,7 @@
 
 #include "features/knowledge_base/presentation/canvas/canvas_controller.h"
 #include "features/knowledge_base/presentation/canvas/canvas_geometry.h"
+#include "shared/widgets/pinch_zoom.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
@@ -99,6 +100,10 @@ class CanvasEditorModel : public QObject {
   Q_INVOKABLE void panBy(double dx, double dy);
   Q_INVOKABLE void zoomAt(double viewX, double viewY, double factor);
   Q_INVOKABLE void wheelAt(double viewX, double viewY, double angleDeltaY);
+  // A pinch: the zoom follows the gesture's scale since its start, about the fingers' centre; its end is
+  // stored with persistCamera.
+  Q_INVOKABLE void pinchStart();
+  Q_INVOKABLE void pinchMove(double viewX, double viewY, double gestureScale);
   Q_INVOKABLE void persistCamera();
 
   // Node gestures; deltas are in view pixels.
@@ -156,6 +161,7 @@ class CanvasEditorModel : public QObject {
   std::unique_ptr<CanvasController> controller_;
   CanvasScene scene_;
   CanvasCamera camera_;
+  PinchZoom pinch_{CanvasCamera::kMinZoom, CanvasCamera::kMaxZoom};
   QSizeF viewport_;
   bool russian_ = false;
   bool pen_ = false;

@@ -52,9 +52,12 @@ class EditorRowModel : public QAbstractListModel {
     CalloutVariantRole,
     LanguageRole,
     PlaceholderRole,
+    ColumnCountRole,
+    ColumnRatiosRole,
+    ColumnKeysRole,
   };
   // QML mirror of EditorRowKind, position by position.
-  enum class Kind { Text, Callout, Code, Toggle, ToggleEmpty, Divider, Unknown, Placeholder };
+  enum class Kind { Text, Callout, Code, Toggle, ToggleEmpty, Divider, Unknown, Placeholder, Columns };
   Q_ENUM(Kind)
 
   using QAbstractListModel::QAbstractListModel;
@@ -63,16 +66,33 @@ class EditorRowModel : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
-  // Brings the rows to `rows` through the fewest row changes; returns whether any row came or went.
+  // Brings the rows to `rows` (every row of the page, those inside columns too) through the fewest row
+  // changes; returns whether any row came or went. This model lists the rows outside columns; each column
+  // of a container has a model of its own, kept for the column's id, that changes the same way.
   bool apply(QList<EditorRow> rows);
   // The rows of one top-level block changed in place (see replaceRootRows); false, with nothing changed,
   // when its rows came or went.
   bool replaceRoot(int rootIndex, const QList<EditorRow>& rows);
-  const QList<EditorRow>& rows() const { return rows_; }
+  // Every row of the page in document order, those inside columns too.
+  const QList<EditorRow>& rows() const { return all_; }
+  // The position of the row with this key in this model; a block inside a column answers its
+  // container's row (the outermost one that is a row of this model).
   Q_INVOKABLE int indexOfKey(const QString& key) const;
+  // The rows of column `index` of the container with that id; null when there is no such column.
+  // `columnKeys` is only there so that a binding asks again when the container's columns change.
+  Q_INVOKABLE quelta::EditorRowModel* columnRows(const QString& containerId, int index,
+                                                 const QString& columnKeys = {});
 
  private:
+  // Brings this model's own rows to `rows`.
+  bool applyOwn(QList<EditorRow> rows);
+  EditorRowModel* columnModel(const QString& columnId);
+
   QList<EditorRow> rows_;
+  QList<EditorRow> all_;
+  // The models of the columns, by column id; a column that goes keeps its (emptied) model, as a view may
+  // still hold it while its container's row goes.
+  QHash<QString, EditorRowModel*> columns_;
 };
 
 }  // namespace quelta

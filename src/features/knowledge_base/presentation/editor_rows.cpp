@@ -28,6 +28,8 @@ EditorRowKind kindOf(const BlockPtr& block, bool nested) {
       return EditorRowKind::divider;
     case BlockKind::unknown:
       return EditorRowKind::unknown;
+    case BlockKind::columnContainer:
+      return EditorRowKind::columns;
     default:
       return EditorRowKind::placeholder;
   }
@@ -37,16 +39,8 @@ struct Builder {
   const std::optional<QString>& live;
   QList<EditorRow>& rows;
 
-  void add(const BlockPtr& block, int root, bool nested, bool toggleChild, bool selected) {
-    if (const auto* columns = blockAs<ColumnContainerBlock>(block)) {
-      // Its blocks stacked, column after column, until the columns have a view of their own.
-      for (const auto& column : columns->columns) {
-        for (const BlockPtr& inner : column->blocks) {
-          add(inner, root, true, toggleChild, selected);
-        }
-      }
-      return;
-    }
+  void add(const BlockPtr& block, int root, bool nested, bool toggleChild, bool selected,
+           const QString& container = {}, const QString& columnId = {}) {
     EditorRow row;
     row.key = block->id;
     row.kind = kindOf(block, nested);
@@ -56,10 +50,20 @@ struct Builder {
     row.toggleChild = toggleChild;
     row.live = row.kind == EditorRowKind::text && live && *live == block->id;
     row.selected = selected;
+    row.container = container;
+    row.columnId = columnId;
     if (const auto* toggle = blockAs<ToggleBlock>(block); toggle != nullptr && !nested) {
       row.open = toggle->expanded;
     }
     rows.append(row);
+    if (const auto* columns = blockAs<ColumnContainerBlock>(block)) {
+      // The container's row, then the rows of each column in order.
+      for (const auto& column : columns->columns) {
+        for (const BlockPtr& inner : column->blocks) {
+          add(inner, root, true, false, false, block->id, column->id);
+        }
+      }
+    }
   }
 };
 

@@ -20,10 +20,11 @@ enum class EditorRowKind {
   divider,
   unknown,
   placeholder,  // a kind drawn by a later view (table, image, sub-page, inline database, nested toggle)
+  columns,      // a column container; its blocks are rows of their columns
 };
 
-// One row of the block list: a top-level block, a child of an open top-level toggle, or a block of a
-// column container (drawn stacked).
+// One row of the block list: a top-level block, a child of an open top-level toggle, a column container,
+// or a block of one of its columns (drawn by the container's view, one list per column).
 struct EditorRow {
   QString key;  // the block's id; an empty toggle's line takes the toggle's id and a suffix
   EditorRowKind kind = EditorRowKind::text;
@@ -34,12 +35,14 @@ struct EditorRow {
   bool live = false;
   bool selected = false;
   bool open = false;  // a toggle shown open
+  QString container;  // the column container holding the row; empty for the block list's own rows
+  QString columnId;   // the id of its column there
 
   // Rows compare by the very block, so an unchanged block is never looked at again.
   bool operator==(const EditorRow& o) const {
     return key == o.key && kind == o.kind && block == o.block && rootIndex == o.rootIndex &&
            nested == o.nested && toggleChild == o.toggleChild && live == o.live && selected == o.selected &&
-           open == o.open;
+           open == o.open && container == o.container && columnId == o.columnId;
   }
 };
 

@@ -7,6 +7,7 @@
 #include <QLineF>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quelta {
 
@@ -98,7 +99,68 @@ QSet<int> rangeBetween(int from, int to) {
   return range;
 }
 
+bool handleDragPromotes(QPointF grab, QPointF point) {
+  const double dx = std::abs(point.x() - grab.x());
+  const double dy = std::abs(point.y() - grab.y());
+  return dy > dx && dy > kHandlePromoteDistance;
+}
+
+TextSelectionTrack trackTextSelection(const std::optional<QString>& tracked, const QString& blockId,
+                                      bool ownFocus, int selectionBase, int selectionExtent,
+                                      bool blocksSelected) {
+  const bool selecting = selectionBase >= 0 && selectionExtent >= 0 && selectionBase != selectionExtent;
+  if (ownFocus && selecting) {
+    // Only the start of a selection ends the block selection; its later changes leave it alone.
+    return {blockId, tracked != blockId && blocksSelected};
+  }
+  return {tracked == blockId ? std::nullopt : tracked, false};
+}
+
 }  // namespace EditorSelection
+
+QSet<int> TouchRangeGesture::holdStart(int index) {
+  anchor_ = index;
+  handleBlockId_.reset();
+  grab_.reset();
+  return {index};
+}
+
+std::optional<QSet<int>> TouchRangeGesture::follow(std::optional<int> under) const {
+  if (!anchor_) {
+    return std::nullopt;
+  }
+  return EditorSelection::rangeBetween(*anchor_, under.value_or(*anchor_));
+}
+
+void TouchRangeGesture::handleStart(const QString& blockId, QPointF point) {
+  handleBlockId_ = blockId;
+  grab_ = point;
+  anchor_.reset();
+}
+
+TouchRangeGesture::HandleStep TouchRangeGesture::handleMove(const QString& blockId,
+                                                            std::optional<int> topLevelIndex, QPointF point,
+                                                            std::optional<int> under) {
+  if (handleBlockId_ != blockId || !grab_ || !topLevelIndex) {
+    return {};
+  }
+  HandleStep step;
+  if (!anchor_) {
+    if (!EditorSelection::handleDragPromotes(*grab_, point)) {
+      return {};
+    }
+    anchor_ = *topLevelIndex;
+    step.promoted = true;
+  }
+  step.range = follow(under);
+  return step;
+}
+
+void TouchRangeGesture::end() {
+  anchor_.reset();
+  handleBlockId_.reset();
+  grab_.reset();
+}
 
 void MarqueeGesture::press(QPointF origin, std::optional<std::pair<double, double>> band) {
   origin_ = origin;

@@ -46,6 +46,22 @@ std::optional<EditorDocument> deleteSelected(const EditorDocument& document, con
 // The top-level index `from` up to `to`, both included, in either order.
 QSet<int> rangeBetween(int from, int to);
 
+// A text selection handle dragged from `grab` to `point` turns into a block range once it has moved more
+// than this far up or down, and more vertically than sideways; short or sideways drags adjust the text.
+inline constexpr double kHandlePromoteDistance = 10.0;
+bool handleDragPromotes(QPointF grab, QPointF point);
+
+// A field's text or selection changed. `tracked` is the block whose field last held a non-collapsed
+// selection; `ownFocus` is whether the block's own focus node (a toggle title's) has the focus.
+struct TextSelectionTrack {
+  std::optional<QString> tracked;
+  // A text selection started in another block while blocks are selected: the block selection ends.
+  bool endsBlockSelection = false;
+};
+TextSelectionTrack trackTextSelection(const std::optional<QString>& tracked, const QString& blockId,
+                                      bool ownFocus, int selectionBase, int selectionExtent,
+                                      bool blocksSelected);
+
 }  // namespace EditorSelection
 
 // The press of a marquee: it observes a press over a text field passively and takes over once the pointer
@@ -72,6 +88,40 @@ class MarqueeGesture {
   std::optional<QPointF> current_;
   std::optional<std::pair<double, double>> band_;
   bool selecting_ = false;
+};
+
+// The compact ways to select a range of blocks: a hold on a row that is not text, or a text selection
+// handle dragged up or down out of its block. Both anchor the range at a top-level block, and the range
+// then runs from the anchor to the row under the finger until the finger lifts.
+class TouchRangeGesture {
+ public:
+  // A hold on the row of top-level `index`: the range is that row alone.
+  QSet<int> holdStart(int index);
+  // The finger over the row `under` (none when no row is laid out): the range, none without an anchor.
+  std::optional<QSet<int>> follow(std::optional<int> under) const;
+
+  // A handle of `blockId`'s text selection was grabbed at `point`.
+  void handleStart(const QString& blockId, QPointF point);
+  struct HandleStep {
+    // The handle just left the text: its text selection collapses and the block range begins.
+    bool promoted = false;
+    // The range to select; none while the handle still adjusts the text.
+    std::optional<QSet<int>> range;
+  };
+  // The held handle moved to `point`. `topLevelIndex` is its block's top-level index, none for a block
+  // inside a toggle or a column (those never start a range); `under` is the row under the finger.
+  HandleStep handleMove(const QString& blockId, std::optional<int> topLevelIndex, QPointF point,
+                        std::optional<int> under);
+
+  // The finger lifted or the gesture was cancelled; the selection stays.
+  void end();
+  bool isRanging() const { return anchor_.has_value(); }
+  std::optional<int> anchor() const { return anchor_; }
+
+ private:
+  std::optional<int> anchor_;
+  std::optional<QString> handleBlockId_;
+  std::optional<QPointF> grab_;
 };
 
 // Where a dragged block may land, and what a drop does to the page. A slot is a path whose last index

@@ -2,6 +2,7 @@
 
 #include "features/knowledge_base/models/text_block.h"
 #include "features/knowledge_base/models/text_mark_ops.h"
+#include "features/knowledge_base/presentation/column_layout.h"
 
 #include <QKeyEvent>
 
@@ -24,6 +25,20 @@ QString EditorLook::textHint(int type, bool russian) const {
 QVariantMap EditorLook::callout(int variant, bool russian) const {
   const CalloutLook look = calloutLook(CalloutVariant(std::clamp(variant, 0, 3)), russian);
   return {{u"emoji"_s, look.emoji}, {u"hint"_s, look.hint}};
+}
+
+QVariantList EditorLook::columnLayout(const QVariantList& ratios, double width) const {
+  QList<double> values;
+  for (const QVariant& ratio : ratios) {
+    values.append(ratio.toDouble());
+  }
+  const QList<double> widths = column_layout::widths(values, width);
+  QVariantList out;
+  for (int i = 0; i < widths.size(); ++i) {
+    const double x = i == 0 ? 0.0 : column_layout::dividerLeft(widths, i - 1) + column_layout::kGutter;
+    out.append(QVariantMap{{u"x"_s, x}, {u"width"_s, widths[i]}});
+  }
+  return out;
 }
 
 AppTheme EditorLook::grayDarkTheme() const {

@@ -37,6 +37,9 @@ class EditorLook : public QObject {
   // A text style of the given face, for fields whose size and weight follow the block's kind.
   Q_INVOKABLE quelta::TextStyle style(const quelta::TextStyle& base, double size, int weight,
                                       const QColor& color) const;
+  // The columns of a container `width` wide with these ratios: [{ x, width }], left to right; the
+  // gutter after column i starts at its x + width.
+  Q_INVOKABLE QVariantList columnLayout(const QVariantList& ratios, double width) const;
 };
 
 // A read-only text block's own controller: it draws the block's text and marks and takes no edits.

@@ -1,11 +1,14 @@
 #include "features/knowledge_base/presentation/knowledge_editor_model.h"
 
+#include "features/knowledge_base/presentation/editable_caret.h"
+
 #include "features/knowledge_base/editor/editor_shortcuts.h"
 #include "features/knowledge_base/models/block_tree.h"
 #include "features/knowledge_base/models/callout_block.h"
 #include "features/knowledge_base/models/code_block.h"
 #include "features/knowledge_base/presentation/editor_view_rules.h"
 #include "features/knowledge_base/presentation/image_block_rules.h"
+#include "features/knowledge_base/state/child_page_actions.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -16,6 +19,8 @@
 #include <QQmlEngine>
 #include <QTimer>
 #include <QUrl>
+
+#include <qcorosignal.h>
 
 using namespace Qt::StringLiterals;
 
@@ -79,8 +84,41 @@ KnowledgeEditorModel::KnowledgeEditorModel(QObject* parent) : QObject(parent) {
   qApp->installEventFilter(this);
 }
 
+// One shown page awaited until its screen closes. It is finished from the event loop, never inside the
+// screen's own close handler, and with none when the page that asked has gone.
+struct KnowledgeEditorModel::ChildPageWait {
+  std::coroutine_handle<> waiting;
+  std::optional<KnowledgeItem> saved;
+  bool done = false;
+
+  // Awaited through a handle: the coroutine machinery may copy what it awaits.
+  struct Awaiter {
+    std::shared_ptr<ChildPageWait> wait;
+    bool await_ready() const noexcept { return wait->done; }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { wait->waiting = handle; }
+    std::optional<KnowledgeItem> await_resume() { return std::move(wait->saved); }
+  };
+
+  static void finishLater(std::shared_ptr<ChildPageWait> wait, std::optional<KnowledgeItem> saved) {
+    QTimer::singleShot(0, [wait = std::move(wait), saved = std::move(saved)]() mutable {
+      if (wait->done) {
+        return;
+      }
+      wait->done = true;
+      wait->saved = std::move(saved);
+      if (auto handle = std::exchange(wait->waiting, {})) {
+        handle.resume();
+      }
+    });
+  }
+};
+
 KnowledgeEditorModel::~KnowledgeEditorModel() {
   qApp->removeEventFilter(this);
+  // Record pages still open answer none: their openings end without writing into this page.
+  for (std::shared_ptr<ChildPageWait>& wait : childWaits_) {
+    ChildPageWait::finishLater(std::move(wait), std::nullopt);
+  }
   QCoro::Task<void> cancellingList = listSubscription_.cancel();
   QCoro::Task<void> cancellingDatabases = databaseListSubscription_.cancel();
   QCoro::Task<void> cancellingState = stateSubscription_.cancel();
@@ -188,6 +226,7 @@ void KnowledgeEditorModel::openWith(std::optional<KnowledgeItem> item) {
   session_->onOpenFind = [this] { Q_EMIT openFindRequested(); };
   find_.onChanged = [this] { onFindChanged(); };
   session_->onFrameRequested = [this] { scheduleFrame(); };
+  session_->onBlockControllerChanged = [this](const QString& id) { trackTextSelection(id); };
   session_->focusManager().onPrimaryChanged = [this](EditorFocusNode* node) { mirrorFocus(node); };
   stateSubscription_ = cubit_->stream().listen([self](const KnowledgeEditorState& next) {
     if (self) {
@@ -506,9 +545,10 @@ QList<std::pair<double, double>> KnowledgeEditorModel::topLevelRowGeometry() con
   if (!session_) {
     return rows;
   }
-  for (const BlockPtr& block : session_->document().blocks()) {
-    const auto found = rowGeometry_.constFind(block->id);
-    rows.append(found == rowGeometry_.cend() ? std::pair{0.0, -1.0} : std::pair{found->y(), found->height()});
+  // Every kind of block counts, with the rows of its toggle children and columns, so that a drop lands
+  // where its line shows.
+  for (const std::optional<QRectF>& box : topLevelBoxes()) {
+    rows.append(box ? std::pair{box->y(), box->height()} : std::pair{0.0, -1.0});
   }
   return rows;
 }
@@ -620,8 +660,20 @@ std::optional<QRectF> KnowledgeEditorModel::rowRect(int topLevelIndex) const {
   return QRectF(-1e9, found->y(), 2e9, found->height());
 }
 
-std::optional<int> KnowledgeEditorModel::caretForPoint(int, QPointF) const {
-  return std::nullopt;
+std::optional<int> KnowledgeEditorModel::caretForPoint(int topLevelIndex, QPointF point) const {
+  if (!session_ || !blockListItem_ || topLevelIndex < 0 ||
+      topLevelIndex >= session_->document().blocks().size()) {
+    return std::nullopt;
+  }
+  const int index = rows_.indexOfKey(session_->document().blocks()[topLevelIndex]->id);
+  QQuickItem* row = nullptr;
+  QMetaObject::invokeMethod(blockListItem_, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, index));
+  const auto* content = blockListItem_->property("contentItem").value<QQuickItem*>();
+  if (row == nullptr || content == nullptr) {
+    return std::nullopt;
+  }
+  // The point is in the list's content coordinates, like the rows' boxes.
+  return logicalCaretForPoint(row, content->mapToScene(point));
 }
 
 void KnowledgeEditorModel::toggleFavorite() {
@@ -735,6 +787,19 @@ DatabaseBlockModel* KnowledgeEditorModel::databaseModel(const QString& blockId) 
     };
   }
   DbChildPages childPages = pages_ ? dbChildPagesOver(pages_->bloc()) : DbChildPages{};
+  if (pages_) {
+    // A record's or template's page opens over this page; the answer is none once this page has gone.
+    KnowledgeBloc* bloc = &pages_->bloc();
+    childPages.open = [self, bloc, guard = databasePagesLifetime_.guard()](
+                          QString pageId, std::optional<KnowledgeItem> page, bool popup,
+                          QPointer<DbPageContext> context) {
+      ChildPageShower show = [self, context](const KnowledgeItem& shown, bool asPopup) {
+        return showDatabasePage(self, shown, asPopup, QPointer<QObject>(context.data()));
+      };
+      return openChildPage(*bloc, guard, std::move(pageId), std::move(page), std::move(show),
+                           OpenChildPageOptions{.popup = popup});
+    };
+  }
   auto* model = new DatabaseBlockModel(std::move(block), pageId(), std::move(onChanged),
                                        std::move(childPages), std::move(host), this);
   model->setRussian(russian_);
@@ -753,6 +818,7 @@ DatabaseBlockModel* KnowledgeEditorModel::databaseModel(const QString& blockId) 
         for (const QPointer<DatabaseBlockModel>& m : std::as_const(self->databases_)) {
           if (m) {
             m->controller().reconcileDeletedRows(loaded->items);
+            m->notePagesChanged();
           }
         }
       });
@@ -777,6 +843,27 @@ void KnowledgeEditorModel::syncDatabases() {
                          : nullptr) {
       (*it)->setBlock(std::move(block));
     }
+  }
+}
+
+QCoro::Task<std::optional<KnowledgeItem>> KnowledgeEditorModel::showDatabasePage(
+    QPointer<KnowledgeEditorModel> self, KnowledgeItem page, bool popup, QPointer<QObject> context) {
+  if (!self) {
+    co_return std::nullopt;
+  }
+  const int request = ++self->childRequests_;
+  auto wait = std::make_shared<ChildPageWait>();
+  self->childWaits_.insert(request, wait);
+  Q_EMIT self->childPageRequested(request, page.id, popup, context.data());
+  // A named awaiter: no temporary with a destructor inside the co_await expression.
+  ChildPageWait::Awaiter awaiter{std::move(wait)};
+  std::optional<KnowledgeItem> saved = co_await awaiter;
+  co_return saved;
+}
+
+void KnowledgeEditorModel::childPageClosed(int request, KnowledgeEditorModel* child) {
+  if (std::shared_ptr<ChildPageWait> wait = childWaits_.take(request)) {
+    ChildPageWait::finishLater(std::move(wait), child ? child->lastSaved() : std::nullopt);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "core/async/stream.h"
 #include "features/knowledge_base/database/database_block_model.h"
 #include "features/knowledge_base/editor/block_editor_session.h"
+#include "features/knowledge_base/presentation/column_layout.h"
 #include "features/knowledge_base/presentation/editor_find.h"
 #include "features/knowledge_base/presentation/editor_row_model.h"
 #include "features/knowledge_base/presentation/editor_selection.h"
@@ -66,12 +67,17 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
   Q_PROPERTY(int firstSelectedIndex READ firstSelectedIndex NOTIFY selectionChanged)
   Q_PROPERTY(bool marqueeShown READ marqueeShown NOTIFY marqueeChanged)
+  // A compact range (a hold on a row, a dragged text handle) follows the finger.
+  Q_PROPERTY(bool rangeActive READ rangeActive NOTIFY rangeChanged)
   Q_PROPERTY(QRectF marqueeRect READ marqueeRect NOTIFY marqueeChanged)
   Q_PROPERTY(QString draggingKey READ draggingKey NOTIFY dragChanged)
   // The drop line and the hovered column edge, in the block list's content coordinates; empty for none.
   Q_PROPERTY(QRectF dropIndicator READ dropIndicator NOTIFY dragChanged)
   Q_PROPERTY(QRectF columnEdgeTarget READ columnEdgeTarget NOTIFY dragChanged)
   Q_PROPERTY(bool columnEdgeLeft READ columnEdgeLeft NOTIFY dragChanged)
+  // The column container whose divider is being dragged, and the ratios it shows meanwhile.
+  Q_PROPERTY(QString columnDragId READ columnDragId NOTIFY columnDragChanged)
+  Q_PROPERTY(QVariantList columnDragRatios READ columnDragRatios NOTIFY columnDragChanged)
   Q_PROPERTY(bool findOpen READ findOpen NOTIFY findChanged)
   Q_PROPERTY(QString findQuery READ findQuery NOTIFY findChanged)
   Q_PROPERTY(QString findCounter READ findCounter NOTIFY findChanged)
@@ -117,6 +123,9 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   // The state of the database block with that id, made on first use and kept while the page lives; its
   // changes go into this page's document, structural ones as undo steps of their own.
   Q_INVOKABLE quelta::DatabaseBlockModel* databaseModel(const QString& blockId);
+  // The page shown for a database record or template (asked for by `childPageRequested`) has closed;
+  // `child` is its editor, none when nothing was shown.
+  Q_INVOKABLE void childPageClosed(int request, quelta::KnowledgeEditorModel* child);
 
   // --- Focus reported by the view: "live", "title", "toggle" (with the id), "editor", "page".
   Q_INVOKABLE void fieldFocused(const QString& kind, const QString& id = {});
@@ -163,8 +172,13 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   bool marqueeShown() const { return marquee_.isSelecting(); }
   QRectF marqueeRect() const { return marquee_.isSelecting() ? marquee_.rect() : QRectF(); }
   // Every row of the list reports its box (nested rows too); a top-level block's box spans its rows.
-  Q_INVOKABLE void reportRowBox(const QString& key, int rootIndex, bool nested, double y, double height);
-  Q_INVOKABLE void forgetRowBox(const QString& key);
+  // `left` and `width` (x from the editor column's left edge) say where a row inside a column lies, a
+  // negative width that the row spans the whole column; `lineLeft` is where its drop line starts.
+  // `owner` is the view reporting: a row going forgets only the box it reported itself.
+  Q_INVOKABLE void reportRowBox(const QString& key, int rootIndex, bool nested, double y, double height,
+                                double left = 0, double width = -1, double lineLeft = -1,
+                                QObject* owner = nullptr);
+  Q_INVOKABLE void forgetRowBox(const QString& key, QObject* owner = nullptr);
   RowBoxes topLevelBoxes() const;
   // A press the marquee watches; false when the press belongs to the view under it (an image, a column
   // container, a database, a drag handle) or to the selection (a press on a selected row).
@@ -181,9 +195,21 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   Q_INVOKABLE void deleteFromMenu(const QString& blockId);
   Q_INVOKABLE void insertEmptyBelow(const QString& blockId);
   // Compact layouts: a long press on a non-text row and the finger sliding over rows.
+  bool rangeActive() const { return range_.isRanging(); }
   Q_INVOKABLE void rangeStart(int rootIndex);
   Q_INVOKABLE void rangeMove(QPointF point);
+  // The row's own gesture ended; nothing happens while the page holds the pointer of the range.
   Q_INVOKABLE void rangeEnd();
+  // A text selection handle of a block's live field, dragged; true once a block range follows it (the
+  // handle no longer moves the text selection then).
+  Q_INVOKABLE void handleDragStart(const QString& blockId, QPointF point);
+  Q_INVOKABLE bool handleDragUpdate(const QString& blockId, QPointF point);
+  Q_INVOKABLE void handleDragEnd();
+  // The page's pointer listener took the pointer of a live range over from the row or handle that began
+  // it (their rows may scroll away meanwhile); it ends the range with pointerUp.
+  void holdRangePointer() { pageHoldsRange_ = true; }
+  // Every pointer up or cancel on compact layouts: the range stops following, the selection stays.
+  Q_INVOKABLE void pointerUp();
   // A command of the compact ribbon: "type" changes the current block, "insert" adds after it,
   // "pageTitle" shows the title.
   Q_INVOKABLE void runRibbonCommand(const QString& action, int value);
@@ -198,6 +224,15 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   Q_INVOKABLE void dragHover(QPointF point, double x, double columnWidth);
   Q_INVOKABLE void dropBlock();
   Q_INVOKABLE void cancelBlockDrag();
+
+  // --- A column container's divider: the view follows the drag, the page takes the ratios once at the end.
+  QString columnDragId() const { return columnDragId_; }
+  QVariantList columnDragRatios() const;
+  Q_INVOKABLE void startColumnDrag(const QString& containerId, int gutter);
+  // One pointer movement of `dx` in a container `width` wide.
+  Q_INVOKABLE void moveColumnDrag(double dx, double width);
+  // Ends the drag; the changed container becomes one undo step.
+  Q_INVOKABLE void endColumnDrag();
 
   // --- Find in page.
   bool findOpen() const { return find_.isOpen(); }
@@ -245,10 +280,15 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   void openFindRequested();
   void selectionChanged();
   void marqueeChanged();
+  void rangeChanged();
   void dragChanged();
+  void columnDragChanged();
   void findChanged();
   // The current find match's row should scroll to 30 % of the view.
   void revealFindMatch(const QString& blockId);
+  // A database of this page opens a record's or template's page, with the properties context (none
+  // for a page without the panel); the screen answers through childPageClosed with the same request.
+  void childPageRequested(int request, const QString& pageId, bool popup, QObject* dbContext);
 
  private:
   void start();
@@ -275,10 +315,24 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
     bool nested = false;
     double y = 0;
     double height = 0;
+    double left = 0;
+    double width = -1;
+    double lineLeft = -1;
+    QObject* owner = nullptr;
+
+    bool containsX(double x) const { return width < 0 || (x >= left && x < left + width); }
   };
+  // The row under a point of the list, rows inside toggles and columns first.
+  std::optional<std::pair<EditorRow, RowBox>> nestedRowAt(QPointF point, double x) const;
+  ColumnDividerDrag columnDrag_;
+  QString columnDragId_;
   QHash<QString, RowBox> rowBoxes_;
   MarqueeGesture marquee_;
-  std::optional<int> rangeAnchor_;
+  TouchRangeGesture range_;
+  bool pageHoldsRange_ = false;
+  // The block whose field last held a non-collapsed text selection.
+  std::optional<QString> textSelectionBlock_;
+  void trackTextSelection(const QString& blockId);
   QString draggingKey_;
   std::optional<BlockPath> draggingPath_;
   std::optional<BlockPath> dropSlot_;
@@ -293,10 +347,17 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   QSet<QString> rowsRevealed_;
 
   void syncDatabases();
+  static QCoro::Task<std::optional<KnowledgeItem>> showDatabasePage(QPointer<KnowledgeEditorModel> self,
+                                                                    KnowledgeItem page, bool popup,
+                                                                    QPointer<QObject> context);
 
   QPointer<KnowledgePages> pages_;
   QHash<QString, QPointer<DatabaseBlockModel>> databases_;
   StreamSubscription databaseListSubscription_;
+  Lifetime databasePagesLifetime_;
+  int childRequests_ = 0;
+  struct ChildPageWait;
+  QHash<int, std::shared_ptr<ChildPageWait>> childWaits_;
   QString itemId_;
   QStringList initialTagIds_;
   bool russian_ = false;

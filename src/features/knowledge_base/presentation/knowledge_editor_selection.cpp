@@ -1,11 +1,14 @@
 // The page screen's block selection, block drag and drop and find in page: the view reports row boxes
 // and pointer positions, the rules of editor_selection and editor_find decide, the session applies.
 #include "features/knowledge_base/models/block_tree.h"
+#include "features/knowledge_base/models/column_container_block.h"
 #include "features/knowledge_base/models/toggle_block.h"
 #include "features/knowledge_base/presentation/knowledge_editor_model.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -44,14 +47,20 @@ int KnowledgeEditorModel::firstSelectedIndex() const {
 }
 
 void KnowledgeEditorModel::reportRowBox(const QString& key, int rootIndex, bool nested, double y,
-                                        double height) {
+                                        double height, double left, double width, double lineLeft,
+                                        QObject* owner) {
   if (!key.isEmpty() && height > 0) {
-    rowBoxes_.insert(key, {rootIndex, nested, y, height});
+    rowBoxes_.insert(key, {rootIndex, nested, y, height, left, width, lineLeft, owner});
   }
 }
 
-void KnowledgeEditorModel::forgetRowBox(const QString& key) {
-  rowBoxes_.remove(key);
+void KnowledgeEditorModel::forgetRowBox(const QString& key, QObject* owner) {
+  // A block moved between a column and the list gets its new row before the old one goes.
+  const auto found = rowBoxes_.constFind(key);
+  if (found != rowBoxes_.constEnd() &&
+      (owner == nullptr || found->owner == nullptr || found->owner == owner)) {
+    rowBoxes_.erase(found);
+  }
 }
 
 RowBoxes KnowledgeEditorModel::topLevelBoxes() const {
@@ -221,24 +230,91 @@ void KnowledgeEditorModel::rangeStart(int rootIndex) {
   if (!session_ || rootIndex < 0 || rootIndex >= session_->document().blocks().size()) {
     return;
   }
-  rangeAnchor_ = rootIndex;
+  const QSet<int> selected = range_.holdStart(rootIndex);
+  pageHoldsRange_ = false;
   session_->editorFocusNode().requestFocus();
-  setSelection({rootIndex});
+  setSelection(selected);
+  Q_EMIT rangeChanged();
 }
 
 void KnowledgeEditorModel::rangeMove(QPointF point) {
-  if (!session_ || !rangeAnchor_) {
+  if (!session_) {
     return;
   }
-  const int at = EditorSelection::blockIndexAtLocalY(topLevelBoxes(), point.y()).value_or(*rangeAnchor_);
-  const QSet<int> range = EditorSelection::rangeBetween(*rangeAnchor_, at);
-  if (range != session_->selectedIndices()) {
-    setSelection(range);
+  const std::optional<QSet<int>> range =
+      range_.follow(EditorSelection::blockIndexAtLocalY(topLevelBoxes(), point.y()));
+  if (range && *range != session_->selectedIndices()) {
+    setSelection(*range);
   }
 }
 
 void KnowledgeEditorModel::rangeEnd() {
-  rangeAnchor_.reset();
+  if (!pageHoldsRange_) {
+    pointerUp();
+  }
+}
+
+void KnowledgeEditorModel::handleDragStart(const QString& blockId, QPointF point) {
+  if (session_) {
+    range_.handleStart(blockId, point);
+    pageHoldsRange_ = false;
+  }
+}
+
+bool KnowledgeEditorModel::handleDragUpdate(const QString& blockId, QPointF point) {
+  if (!session_) {
+    return false;
+  }
+  const std::optional<BlockPath> path = session_->findPath(blockId);
+  const std::optional<int> topLevel =
+      path && path->isTopLevel() ? std::optional<int>(path->rootIndex) : std::nullopt;
+  const TouchRangeGesture::HandleStep step = range_.handleMove(
+      blockId, topLevel, point, EditorSelection::blockIndexAtLocalY(topLevelBoxes(), point.y()));
+  if (step.promoted) {
+    // The text selection gives way to the block range.
+    session_->collapseTextSelectionForBlock(blockId);
+    session_->editorFocusNode().requestFocus();
+    Q_EMIT rangeChanged();
+  }
+  if (step.range && *step.range != session_->selectedIndices()) {
+    setSelection(*step.range);
+  }
+  return range_.isRanging();
+}
+
+void KnowledgeEditorModel::handleDragEnd() {
+  if (!pageHoldsRange_) {
+    pointerUp();
+  }
+}
+
+void KnowledgeEditorModel::pointerUp() {
+  const bool was = range_.isRanging();
+  range_.end();
+  pageHoldsRange_ = false;
+  if (was) {
+    Q_EMIT rangeChanged();
+  }
+}
+
+void KnowledgeEditorModel::trackTextSelection(const QString& blockId) {
+  const BlockTextEditingController* controller = session_ ? session_->blocks().controller(blockId) : nullptr;
+  if (controller == nullptr) {
+    return;
+  }
+  const TextEditingValue& value = controller->value();
+  const EditorSelection::TextSelectionTrack track = EditorSelection::trackTextSelection(
+      textSelectionBlock_, blockId, session_->blocks().isFocused(blockId), value.selectionBase,
+      value.selectionExtent, !session_->selectedIndices().isEmpty());
+  textSelectionBlock_ = track.tracked;
+  if (track.endsBlockSelection) {
+    session_->setSelectedIndices({});
+    marquee_.reset();
+    pointerUp();
+    // The field is in the middle of reporting its change; the rows follow once it is done.
+    QMetaObject::invokeMethod(
+        this, [this] { refresh(); }, Qt::QueuedConnection);
+  }
 }
 
 void KnowledgeEditorModel::runRibbonCommand(const QString& action, int value) {
@@ -287,25 +363,28 @@ void KnowledgeEditorModel::dragHover(QPointF point, double x, double columnWidth
   QRectF edgeRect;
   bool left = false;
   // A nested row under the pointer wins over its top-level block.
-  std::optional<QString> nestedKey;
-  RowBox nestedBox;
-  for (const EditorRow& row : rows_.rows()) {
-    const auto found = rowBoxes_.constFind(row.key);
-    if (row.nested && found != rowBoxes_.constEnd() && point.y() >= found->y &&
-        point.y() < found->y + found->height) {
-      nestedKey = row.block->id;
-      nestedBox = *found;
-      break;
+  const auto nested = nestedRowAt(point, x);
+  const std::optional<BlockPath> nestedPath =
+      nested ? session_->findPath(nested->first.block->id) : std::nullopt;
+  const auto lineFor = [&](const RowBox& box, double y) {
+    const double lineLeft = std::max(0.0, box.lineLeft);
+    const double right = box.width < 0 ? columnWidth : box.left + box.width;
+    return QRectF(lineLeft, y - kDropIndicatorHeight / 2, std::max(0.0, right - lineLeft),
+                  kDropIndicatorHeight);
+  };
+  if (nested && nested->first.kind == EditorRowKind::toggleEmpty && nestedPath) {
+    // The body of an open toggle without children takes a block as its first child.
+    const BlockPath first(nestedPath->rootIndex, {BlockStep{0, 0}});
+    if (EditorDrop::isValidDrop(document, draggingPath_, first)) {
+      slot = first;
+      indicator = lineFor(nested->second, nested->second.y);
     }
-  }
-  const std::optional<BlockPath> nestedPath = nestedKey ? session_->findPath(*nestedKey) : std::nullopt;
-  if (nestedPath && !nestedPath->isTopLevel()) {
-    const RowBox box = nestedBox;
+  } else if (nestedPath && !nestedPath->isTopLevel()) {
+    const RowBox box = nested->second;
     const bool lower = point.y() >= box.y + box.height / 2;
     slot = EditorDrop::hoverSlotForNestedRow(document, draggingPath_, *nestedPath, lower);
     if (slot) {
-      const double y = *slot == *nestedPath ? box.y : box.y + box.height;
-      indicator = QRectF(0, y - kDropIndicatorHeight / 2, columnWidth, kDropIndicatorHeight);
+      indicator = lineFor(box, *slot == *nestedPath ? box.y : box.y + box.height);
     }
   } else {
     const RowBoxes boxes = topLevelBoxes();
@@ -323,7 +402,10 @@ void KnowledgeEditorModel::dragHover(QPointF point, double x, double columnWidth
         if (const auto top = EditorDrop::hoverSlotForRow(draggingPath_, selection, count, *index, lower)) {
           slot = BlockPath(*top);
           const double y = *top == *index ? box.top() : box.bottom();
-          indicator = QRectF(0, y - kDropIndicatorHeight / 2, columnWidth, kDropIndicatorHeight);
+          const auto own = rowBoxes_.constFind(document.blocks()[*index]->id);
+          RowBox line;
+          line.lineLeft = own != rowBoxes_.constEnd() ? own->lineLeft : -1;
+          indicator = lineFor(line, y);
         }
       }
     }
@@ -337,6 +419,26 @@ void KnowledgeEditorModel::dragHover(QPointF point, double x, double columnWidth
     edgeLeft_ = left;
     Q_EMIT dragChanged();
   }
+}
+
+std::optional<std::pair<EditorRow, KnowledgeEditorModel::RowBox>> KnowledgeEditorModel::nestedRowAt(
+    QPointF point, double x) const {
+  // Rows inside columns lie side by side; the innermost row under the point wins.
+  std::optional<std::pair<EditorRow, RowBox>> found;
+  for (const EditorRow& row : rows_.rows()) {
+    const auto box = rowBoxes_.constFind(row.key);
+    if (!row.nested || box == rowBoxes_.constEnd() || point.y() < box->y ||
+        point.y() >= box->y + box->height || !box->containsX(x)) {
+      continue;
+    }
+    if (!found || row.kind != EditorRowKind::columns) {
+      found = std::pair{row, *box};
+    }
+    if (row.kind != EditorRowKind::columns) {
+      break;
+    }
+  }
+  return found;
 }
 
 void KnowledgeEditorModel::applyDrop(const EditorDrop::DropOutcome& outcome) {
@@ -382,6 +484,60 @@ void KnowledgeEditorModel::clearDrag() {
   if (was) {
     Q_EMIT dragChanged();
   }
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+QVariantList KnowledgeEditorModel::columnDragRatios() const {
+  QVariantList out;
+  for (const double ratio : columnDrag_.ratios()) {
+    out.append(ratio);
+  }
+  return out;
+}
+
+void KnowledgeEditorModel::startColumnDrag(const QString& containerId, int gutter) {
+  const std::optional<BlockPath> path = session_ ? session_->findPath(containerId) : std::nullopt;
+  const auto* container =
+      path ? blockAs<ColumnContainerBlock>(BlockTree::blockAt(session_->document(), *path)) : nullptr;
+  if (container == nullptr) {
+    return;
+  }
+  QList<double> ratios;
+  for (const ColumnPtr& column : container->columns) {
+    ratios.append(column->widthRatio);
+  }
+  columnDrag_.start(ratios, gutter);
+  columnDragId_ = columnDrag_.active() ? containerId : QString();
+  Q_EMIT columnDragChanged();
+}
+
+void KnowledgeEditorModel::moveColumnDrag(double dx, double width) {
+  if (!columnDrag_.active()) {
+    return;
+  }
+  const QList<double> before = columnDrag_.ratios();
+  if (columnDrag_.move(dx, width) != before) {
+    Q_EMIT columnDragChanged();
+  }
+}
+
+void KnowledgeEditorModel::endColumnDrag() {
+  const QString id = columnDragId_;
+  const std::optional<QList<double>> ratios = columnDrag_.end();
+  const std::optional<BlockPath> path = session_ && ratios ? session_->findPath(id) : std::nullopt;
+  const auto* container =
+      path ? blockAs<ColumnContainerBlock>(BlockTree::blockAt(session_->document(), *path)) : nullptr;
+  // The page may have changed under the drag (an undo, another device): only the same columns take it.
+  if (container != nullptr && container->columns.size() == ratios->size()) {
+    ColumnList columns;
+    for (qsizetype i = 0; i < container->columns.size(); ++i) {
+      columns.append(edited(*container->columns[i], [&](LayoutColumn& c) { c.widthRatio = (*ratios)[i]; }));
+    }
+    replaceBlockFromView(edited(*container, [&](ColumnContainerBlock& b) { b.columns = columns; }), false);
+  }
+  columnDragId_.clear();
+  Q_EMIT columnDragChanged();
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -33,6 +33,12 @@ Item {
     property int squeezePeriod: 600
     property int holdInterval: 500
     property int proofreadDebounce: 150
+    // Touch layouts: draggable handles at both ends of a selection while the field has the focus. A drag
+    // reports its pointer in scene coordinates; once the owner sets handleTakenOver (in its
+    // handleDragMoved handler) the drag stops moving the selection, and the handle hides until it is let go.
+    property bool selectionHandles: false
+    property color handleColor: Theme.colors.accent
+    property bool handleTakenOver: false
     default property alias layers: layerHost.data
 
     readonly property TextEdit field: edit
@@ -44,6 +50,9 @@ Item {
 
     // Enter in a single-line field.
     signal accepted()
+    signal handleDragStarted(point scenePoint)
+    signal handleDragMoved(point scenePoint)
+    signal handleDragEnded()
 
     implicitWidth: 240
     implicitHeight: edit.implicitHeight
@@ -225,6 +234,76 @@ Item {
         squeezePeriod: root.squeezePeriod
         holdInterval: root.holdInterval
         scroll: Qt.point(viewport.contentX, viewport.contentY)
+    }
+
+    // The selection handles: a stem the height of the line at each end of the selection, with a knob
+    // above the start and below the end, and a finger-sized area around both.
+    Repeater {
+        model: root.selectionHandles ? [true, false] : []
+        delegate: Item {
+            id: handle
+            required property bool modelData
+            readonly property bool isStart: handle.modelData
+            readonly property int position: handle.isStart ? edit.selectionStart : edit.selectionEnd
+            readonly property rect caret: {
+                edit.width;
+                edit.text;
+                return edit.positionToRectangle(handle.position);
+            }
+            readonly property bool dragging: handleArea.pressed
+            // Where the pointer held the handle, against the caret point it moves.
+            property point grab: Qt.point(0, 0)
+
+            objectName: handle.isStart ? "selectionStartHandle" : "selectionEndHandle"
+            visible: (edit.activeFocus && edit.selectionStart !== edit.selectionEnd) || handle.dragging
+            opacity: handle.dragging && root.handleTakenOver ? 0 : 1
+            x: handle.caret.x - viewport.contentX - 1
+            y: handle.caret.y - viewport.contentY
+            width: 2
+            height: handle.caret.height
+
+            Rectangle {
+                anchors.fill: parent
+                color: root.handleColor
+            }
+            Rectangle {
+                x: -4
+                y: handle.isStart ? -9 : parent.height - 1
+                width: 10
+                height: 10
+                radius: 5
+                color: root.handleColor
+            }
+            MouseArea {
+                id: handleArea
+                x: -15
+                y: handle.isStart ? -22 : 0
+                width: 32
+                height: parent.height + 22
+                onPressed: mouse => {
+                    root.handleTakenOver = false;
+                    const scene = handleArea.mapToItem(null, mouse.x, mouse.y);
+                    const caretPoint = handle.mapToItem(null, 1, handle.height / 2);
+                    handle.grab = Qt.point(scene.x - caretPoint.x, scene.y - caretPoint.y);
+                    root.handleDragStarted(scene);
+                }
+                onPositionChanged: mouse => {
+                    const scene = handleArea.mapToItem(null, mouse.x, mouse.y);
+                    root.handleDragMoved(scene);
+                    if (root.handleTakenOver)
+                        return;
+                    const p = edit.mapFromItem(null, scene.x - handle.grab.x, scene.y - handle.grab.y);
+                    const at = edit.positionAt(p.x, p.y);
+                    // A handle never crosses the other one: the selection keeps at least one character.
+                    if (handle.isStart)
+                        edit.select(edit.selectionEnd, Math.min(at, edit.selectionEnd - 1));
+                    else
+                        edit.select(edit.selectionStart, Math.max(at, edit.selectionStart + 1));
+                }
+                onReleased: root.handleDragEnded()
+                onCanceled: root.handleDragEnded()
+            }
+        }
     }
 
     TextFieldBinding {

@@ -120,6 +120,101 @@ class TestEditorSelectionRules : public QObject {
     QVERIFY(!text.move({0, 400}));
   }
 
+  // --- Compact ranges.
+  void handlePromotion_data() {
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<bool>("promotes");
+    QTest::newRow("8 down adjusts the text") << QPointF(100, 108) << false;
+    QTest::newRow("10 down is not yet past") << QPointF(100, 110) << false;
+    QTest::newRow("11 down") << QPointF(100, 111) << true;
+    QTest::newRow("11 up") << QPointF(100, 89) << true;
+    QTest::newRow("20 down and 25 sideways") << QPointF(125, 120) << false;
+    QTest::newRow("equal both ways") << QPointF(130, 130) << false;
+    QTest::newRow("far sideways") << QPointF(300, 100) << false;
+  }
+  void handlePromotion() {
+    QFETCH(QPointF, to);
+    QFETCH(bool, promotes);
+    QCOMPARE(EditorSelection::handleDragPromotes({100, 100}, to), promotes);
+
+    // The same through a gesture on a top-level block: promoted, it anchors at the handle's block.
+    TouchRangeGesture gesture;
+    gesture.handleStart(u"b"_s, {100, 100});
+    const TouchRangeGesture::HandleStep step = gesture.handleMove(u"b"_s, 1, to, 3);
+    QCOMPARE(step.promoted, promotes);
+    QCOMPARE(gesture.isRanging(), promotes);
+    QCOMPARE(step.range.value_or(QSet<int>()), promotes ? setOf({1, 2, 3}) : QSet<int>());
+  }
+
+  void handleRangeFollowsTheFinger() {
+    TouchRangeGesture gesture;
+    gesture.handleStart(u"c"_s, {50, 50});
+    // Another block's handle, a block inside a toggle or column: never a range.
+    QVERIFY(!gesture.handleMove(u"x"_s, 2, {50, 90}, 3).range);
+    QVERIFY(!gesture.handleMove(u"c"_s, std::nullopt, {50, 90}, 3).range);
+    QVERIFY(!gesture.isRanging());
+    // Promoted over its own row, the range is that block; then it follows, also above the anchor.
+    auto step = gesture.handleMove(u"c"_s, 2, {50, 62}, std::nullopt);
+    QVERIFY(step.promoted);
+    QCOMPARE(*step.range, QSet<int>{2});
+    step = gesture.handleMove(u"c"_s, 2, {50, 120}, 4);
+    QVERIFY(!step.promoted);
+    QCOMPARE(*step.range, setOf({2, 3, 4}));
+    step = gesture.handleMove(u"c"_s, 2, {50, 0}, 0);
+    QCOMPARE(*step.range, setOf({0, 1, 2}));
+    gesture.end();
+    QVERIFY(!gesture.isRanging());
+    QVERIFY(!gesture.handleMove(u"c"_s, 2, {50, 120}, 4).range);
+  }
+
+  void holdRange() {
+    TouchRangeGesture gesture;
+    QVERIFY(!gesture.follow(3));
+    QCOMPARE(gesture.holdStart(2), QSet<int>{2});
+    QCOMPARE(*gesture.follow(4), setOf({2, 3, 4}));
+    QCOMPARE(*gesture.follow(0), setOf({0, 1, 2}));
+    // No row laid out under the finger: the anchor alone.
+    QCOMPARE(*gesture.follow(std::nullopt), QSet<int>{2});
+    gesture.end();
+    QVERIFY(!gesture.follow(4));
+  }
+
+  // A non-collapsed selection starting in a field with its own focus (a toggle title) ends the block
+  // selection once; the live text field does not.
+  void textSelectionTracking_data() {
+    QTest::addColumn<QString>("tracked");
+    QTest::addColumn<bool>("ownFocus");
+    QTest::addColumn<int>("base");
+    QTest::addColumn<int>("extent");
+    QTest::addColumn<bool>("blocksSelected");
+    QTest::addColumn<QString>("trackedAfter");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("word selected in a title") << "" << true << 1 << 4 << true << "t" << true;
+    QTest::newRow("selected backwards") << "" << true << 4 << 1 << true << "t" << true;
+    QTest::newRow("same selection grows") << "t" << true << 1 << 6 << true << "t" << false;
+    QTest::newRow("from another title") << "u" << true << 1 << 4 << true << "t" << true;
+    QTest::newRow("no blocks selected") << "" << true << 1 << 4 << false << "t" << false;
+    QTest::newRow("collapsed caret") << "" << true << 3 << 3 << true << "" << false;
+    QTest::newRow("collapsing forgets it") << "t" << true << 3 << 3 << true << "" << false;
+    QTest::newRow("invalid selection") << "" << true << -1 << 3 << true << "" << false;
+    QTest::newRow("field without own focus") << "" << false << 1 << 4 << true << "" << false;
+    QTest::newRow("other block keeps its mark") << "u" << false << 0 << 0 << true << "u" << false;
+  }
+  void textSelectionTracking() {
+    QFETCH(QString, tracked);
+    QFETCH(bool, ownFocus);
+    QFETCH(int, base);
+    QFETCH(int, extent);
+    QFETCH(bool, blocksSelected);
+    QFETCH(QString, trackedAfter);
+    QFETCH(bool, ends);
+    const auto track =
+        EditorSelection::trackTextSelection(tracked.isEmpty() ? std::nullopt : std::optional(tracked), u"t"_s,
+                                            ownFocus, base, extent, blocksSelected);
+    QCOMPARE(track.tracked.value_or(QString()), trackedAfter);
+    QCOMPARE(track.endsBlockSelection, ends);
+  }
+
   // --- Copy and delete.
   void copyAndDelete() {
     const EditorDocument doc = docOf({u"A"_s, u""_s, u"C"_s, u"D"_s});

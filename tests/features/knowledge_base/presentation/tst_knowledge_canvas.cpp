@@ -10,6 +10,7 @@
 #include "features/knowledge_base/models/unknown_block.h"
 #include "features/knowledge_base/presentation/canvas/canvas_controller.h"
 #include "features/knowledge_base/presentation/canvas/canvas_geometry.h"
+#include "shared/widgets/pinch_zoom.h"
 
 #include <QTest>
 
@@ -273,6 +274,40 @@ class TestKnowledgeCanvas : public QObject {
     QCOMPARE(next.zoom, expected);
     QVERIFY(QLineF(next.toSurface(centre), before).length() < 1e-9);
     QVERIFY(QLineF(next.toView(before), centre).length() < 1e-9);
+  }
+
+  // A pinch run update by update through the canvas's camera, each about a centroid that moves: the zoom
+  // follows the gesture's scale since the start, within the limits, and the surface point under each
+  // centroid stays under it.
+  void pinch_data() {
+    QTest::addColumn<double>("start");
+    QTest::addColumn<QList<double>>("scales");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("spread") << 1.0 << QList<double>{1.1, 1.5, 2.0} << 2.0;
+    QTest::newRow("pinch in") << 2.0 << QList<double>{0.8, 0.5} << 1.0;
+    QTest::newRow("stops at 4") << 1.0 << QList<double>{3.0, 5.0} << 4.0;
+    QTest::newRow("past 4 and back") << 2.0 << QList<double>{3.0, 2.0, 1.0} << 2.0;
+    QTest::newRow("past 0.2 and back") << 0.5 << QList<double>{0.2, 0.1, 1.0} << 0.5;
+    QTest::newRow("scale 0 keeps") << 1.5 << QList<double>{0.0} << 1.5;
+    QTest::newRow("negative keeps") << 1.5 << QList<double>{-2.0} << 1.5;
+    QTest::newRow("not a number keeps") << 1.5 << QList<double>{qQNaN()} << 1.5;
+    QTest::newRow("infinite keeps") << 1.5 << QList<double>{qInf()} << 1.5;
+  }
+  void pinch() {
+    QFETCH(double, start);
+    QFETCH(QList<double>, scales);
+    QFETCH(double, expected);
+    CanvasCamera camera{start, QPointF(-130, 40)};
+    PinchZoom pinch(CanvasCamera::kMinZoom, CanvasCamera::kMaxZoom);
+    pinch.begin(camera.zoom);
+    QPointF centroid(300, 200);
+    for (const double scale : scales) {
+      centroid += QPointF(7, -3);
+      const QPointF under = camera.toSurface(centroid);
+      camera = camera.zoomedAbout(centroid, pinch.factor(camera.zoom, scale));
+      QVERIFY(QLineF(camera.toView(under), centroid).length() < 1e-9);
+    }
+    QVERIFY(std::abs(camera.zoom - expected) < 1e-12);
   }
 
   void storedCameraIsBroughtIntoRange_data() {

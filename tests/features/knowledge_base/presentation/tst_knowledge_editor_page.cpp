@@ -1,9 +1,9 @@
-#include "app/app_fonts.h"
 #include "core/attachments/attachment_store.h"
 #include "features/knowledge_base/data/knowledge_fixture.h"
 #include "features/knowledge_base/models/block_serializer.h"
 #include "features/knowledge_base/models/callout_block.h"
 #include "features/knowledge_base/models/code_block.h"
+#include "features/knowledge_base/models/column_container_block.h"
 #include "features/knowledge_base/models/image_block.h"
 #include "features/knowledge_base/models/page_ref_block.h"
 #include "features/knowledge_base/models/table_block.h"
@@ -15,6 +15,8 @@
 #include "features/knowledge_base/state/knowledge_bloc.h"
 #include "features/knowledge_base/usecases/knowledge_use_cases.h"
 
+#include "support/quick_harness_setup.h"
+
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 #include <QBuffer>
@@ -25,10 +27,11 @@
 #include <QMimeData>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <cmath>
 
 Q_IMPORT_QML_PLUGIN(Quelta_TextInputPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_KnowledgeEditorPlugin)
@@ -60,6 +63,11 @@ QString summary(const BlockList& blocks) {
       out.append(u"code:"_s + code->code);
     } else if (const auto* toggle = blockAs<ToggleBlock>(block)) {
       out.append(u"toggle:"_s + toggle->title + u'{' + summary(toggle->children) + u'}');
+    } else if (const auto* columns = blockAs<ColumnContainerBlock>(block)) {
+      QStringList lists;
+      for (const ColumnPtr& column : columns->columns)
+        lists.append(summary(column->blocks));
+      out.append(u"columns["_s + lists.join(u" / "_s) + u']');
     } else {
       switch (block->kind()) {
         case BlockKind::divider:
@@ -151,6 +159,39 @@ class EditorHarness : public QObject {
     row.content = content;
     data_.store(row);
   }
+  // A page stored under a parent, as a database record's page is.
+  Q_INVOKABLE void storeChild(const QString& id, const QString& parentId, const QString& title,
+                              const QString& content) {
+    KnowledgeItemModel row = pageRow(id, std::nullopt, parentId);
+    row.title = title;
+    row.content = content;
+    data_.store(row);
+  }
+  // Whether the stored row of a page is marked deleted; false for a page not stored.
+  Q_INVOKABLE bool storedDeleted(const QString& id) {
+    data_.t.barrier();
+    const std::optional<KnowledgeItemModel> row = data_.row(id);
+    return row && row->isDeleted;
+  }
+  Q_INVOKABLE QString storedContent(const QString& id) {
+    data_.t.barrier();
+    const std::optional<KnowledgeItemModel> row = data_.row(id);
+    return row ? row->content : QString();
+  }
+  // A record's value as JSON text ("null" when it has none); empty for an unknown record.
+  Q_INVOKABLE QString cellJson(DatabaseBlockModel* model, const QString& rowId,
+                               const QString& columnId) const {
+    if (!model) {
+      return {};
+    }
+    for (const DbRowPtr& row : model->controller().block()->rows()) {
+      if (row->id == rowId) {
+        const DbValue* v = row->valueOf(columnId);
+        return QString::fromStdString(v ? v->dump() : std::string("null"));
+      }
+    }
+    return {};
+  }
   Q_INVOKABLE bool isListed(const QString& id) const {
     const auto* loaded = std::get_if<KnowledgeLoaded>(&bloc_.state());
     return loaded != nullptr &&
@@ -197,6 +238,18 @@ class EditorHarness : public QObject {
   Q_INVOKABLE bool rowsMatchDocument(KnowledgeEditorModel* model) const {
     const BlockEditorSession& s = *model->session();
     return model->rows()->rows() == buildEditorRows(s.document(), s.liveBlockId(), s.selectedIndices());
+  }
+  // The ratios of the page's first top-level column container, "1.1,0.9" (three decimals at most).
+  Q_INVOKABLE QString columnRatios(KnowledgeEditorModel* model) const {
+    for (const BlockPtr& block : model->session()->document().blocks()) {
+      if (const auto* columns = blockAs<ColumnContainerBlock>(block)) {
+        QStringList out;
+        for (const ColumnPtr& column : columns->columns)
+          out.append(QString::number(std::round(column->widthRatio * 1000) / 1000));
+        return out.join(u',');
+      }
+    }
+    return {};
   }
   Q_INVOKABLE bool showsTitle(KnowledgeEditorModel* model) const {
     return model && model->session() && model->session()->document().showTitle();
@@ -291,23 +344,9 @@ class EditorHarness : public QObject {
   std::unique_ptr<KnowledgePages> pages_;
 };
 
-class Setup : public QObject {
-  Q_OBJECT
-
- public Q_SLOTS:
-  void applicationAvailable() {
-    QQuickStyle::setStyle(u"Basic"_s);
-    loadBundledFonts();
-    harness_ = std::make_unique<EditorHarness>();
-  }
-  void qmlEngineAvailable(QQmlEngine* engine) {
-    engine->addImportPath(u"qrc:/qt/qml"_s);
-    qmlRegisterSingletonInstance("Quelta.EditorTest", 1, 0, "Harness", harness_.get());
-  }
-  void cleanupTestCase() { harness_.reset(); }
-
- private:
-  std::unique_ptr<EditorHarness> harness_;
+class Setup : public quelta::test::QuickHarnessSetup {
+ public:
+  Setup() : QuickHarnessSetup(std::type_identity<EditorHarness>{}, "Quelta.EditorTest") {}
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_knowledge_editor_page, Setup)

@@ -260,7 +260,8 @@ class KnowledgeEditorRulesTest : public QObject {
     QCOMPARE(calloutLook(CalloutVariant::warning, false).emoji, u"\u26A0\uFE0F"_s);
   }
 
-  // Top-level blocks, an open toggle's children (or its empty line), columns stacked, the live row.
+  // Top-level blocks, an open toggle's children (or its empty line), a column container's row followed
+  // by the rows of its columns, the live row.
   void rowsOfADocument() {
     auto toggle = std::make_shared<const ToggleBlock>(
         BlockList{paragraph(u"c1"_s), std::make_shared<const ToggleBlock>(BlockList{}, true, u"inner"_s)},
@@ -279,21 +280,26 @@ class KnowledgeEditorRulesTest : public QObject {
     for (const EditorRow& r : rows) {
       keys.append(r.key);
     }
-    QCOMPARE(keys.size(), 10);
-    QCOMPARE(keys[9], u"z"_s);
+    QCOMPARE(keys.size(), 11);
+    QCOMPARE(keys[10], u"z"_s);
     QCOMPARE(keys[0], u"p"_s);
     QCOMPARE(keys[1], u"t"_s);
     QCOMPARE(keys[2], u"c1"_s);
     QCOMPARE(keys[4], u"u"_s);
     QCOMPARE(keys[5], u"e"_s);
     QCOMPARE(keys[6], u"e#empty"_s);
-    QCOMPARE(keys[7], u"a"_s);
+    QCOMPARE(keys[7], u"cols"_s);
+    QCOMPARE(keys[8], u"a"_s);
     QVERIFY(rows[0].selected);
     QVERIFY(rows[2].live && rows[2].toggleChild && rows[2].nested);
     QCOMPARE(rows[3].kind, EditorRowKind::placeholder);  // a toggle inside a toggle
     QCOMPARE(rows[6].kind, EditorRowKind::toggleEmpty);
-    QCOMPARE(rows[8].rootIndex, 4);
-    QVERIFY(rows[8].nested && !rows[8].toggleChild);
+    QCOMPARE(rows[7].kind, EditorRowKind::columns);
+    QVERIFY(!rows[7].nested && rows[7].container.isEmpty());
+    QCOMPARE(rows[9].rootIndex, 4);
+    QVERIFY(rows[9].nested && !rows[9].toggleChild);
+    QCOMPARE(rows[9].container, u"cols"_s);
+    QCOMPARE(rows[9].columnId, blockAs<ColumnContainerBlock>(columns)->columns[1]->id);
   }
 
   // An edit inside one top-level block redraws that block's rows alone: the rows then equal a full

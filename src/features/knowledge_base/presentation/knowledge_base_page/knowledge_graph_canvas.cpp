@@ -116,6 +116,14 @@ void KnowledgeGraphCanvas::zoomAt(QPointF viewPoint, double factor) {
   }
 }
 
+void KnowledgeGraphCanvas::pinchStart() {
+  pinch_.begin(camera_.scale());
+}
+
+void KnowledgeGraphCanvas::pinchMove(QPointF viewPoint, double gestureScale) {
+  zoomAt(viewPoint, pinch_.factor(camera_.scale(), gestureScale));
+}
+
 void KnowledgeGraphCanvas::panBy(QPointF delta) {
   camera_.pan(delta);
   Q_EMIT cameraChanged();

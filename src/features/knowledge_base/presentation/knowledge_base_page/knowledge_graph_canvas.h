@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/knowledge_base/presentation/knowledge_base_page/graph_model.h"
+#include "shared/widgets/pinch_zoom.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
@@ -48,6 +49,9 @@ class KnowledgeGraphCanvas : public QQuickPaintedItem {
   Q_INVOKABLE void resetView();
   // Wheel and pinch: a zoom about a view point within the same limits.
   Q_INVOKABLE void zoomAt(QPointF viewPoint, double factor);
+  // A pinch: the zoom follows the gesture's scale since its start, about the fingers' centre.
+  Q_INVOKABLE void pinchStart();
+  Q_INVOKABLE void pinchMove(QPointF viewPoint, double gestureScale);
   Q_INVOKABLE void panBy(QPointF delta);
   Q_INVOKABLE void tapAt(QPointF viewPoint);
   Q_INVOKABLE void longPressAt(QPointF viewPoint);
@@ -79,6 +83,7 @@ class KnowledgeGraphCanvas : public QQuickPaintedItem {
   QList<std::optional<QStaticText>> labels_;
   GraphSimulation simulation_;
   GraphCamera camera_;
+  PinchZoom pinch_{GraphCamera::kMinScale, GraphCamera::kMaxScale};
   QTimer ticker_;
   QColor backgroundColor_ = Qt::white;
   QColor gridColor_ = Qt::lightGray;

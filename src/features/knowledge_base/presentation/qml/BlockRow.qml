@@ -27,11 +27,22 @@ Item {
     required property int calloutVariant
     required property string language
     required property string placeholderKind
+    required property int columnCount
+    required property var columnRatios
+    required property string columnKeys
 
     property Item page: null
+    // A row of a column container's column: it lies in the column (its parent says where), not in the list.
+    property bool inColumn: false
+    readonly property real originX: row.inColumn && row.parent ? row.parent.originX : 0
+    readonly property real originY: row.inColumn && row.parent ? row.parent.originY : 0
+    // The row's top in the block list's content.
+    readonly property real listY: row.originY + row.y
+    readonly property bool isColumns: row.kind === EditorRowModel.Columns
     readonly property KnowledgeEditorModel editor: row.page.editor
     readonly property bool compact: row.page.compact
-    readonly property real gutter: row.compact ? 24 : 59
+    // Blocks in a column keep the gutter for their chrome; on compact layouts they have neither.
+    readonly property real gutter: row.inColumn ? (row.compact ? 0 : 59) : row.isColumns ? 0 : row.compact ? 24 : 59
     // Toggle children sit 22 further in; blocks of a column line up with top-level text.
     readonly property real contentX: row.gutter + (row.toggleChild ? 22 : 0)
     readonly property Item view: loader.item
@@ -39,29 +50,37 @@ Item {
     readonly property var blockViews: ({ table: tableView, image: imageView, subPage: subPageView })
     readonly property bool isDatabase: row.kind === EditorRowModel.Placeholder && row.placeholderKind === "database"
 
-    width: ListView.view ? ListView.view.width : 0
+    width: row.inColumn ? (row.parent ? row.parent.width : 0) : ListView.view ? ListView.view.width : 0
     height: loader.height + 6
+    // The live field's selection handles reach below its row; on compact layouts they stay above the next.
+    z: row.compact && row.live ? 1 : 0
 
     function reportGeometry() {
         if (row.editor && !row.nested && row.kind === EditorRowModel.Text)
             row.editor.reportRowGeometry(row.blockId, row.y, row.height)
         if (row.editor)
-            row.editor.reportRowBox(row.key, row.rootIndex, row.nested, row.y, row.height)
+            row.editor.reportRowBox(row.key, row.rootIndex, row.nested, row.listY, row.height,
+                                    row.inColumn ? row.originX : 0, row.inColumn ? row.width : -1,
+                                    row.originX + row.contentX, row)
     }
-    onYChanged: row.reportGeometry()
+    onListYChanged: row.reportGeometry()
     onHeightChanged: row.reportGeometry()
+    onWidthChanged: row.reportGeometry()
+    onOriginXChanged: row.reportGeometry()
     onRootIndexChanged: row.reportGeometry()
     Component.onCompleted: row.reportGeometry()
     Component.onDestruction: {
         if (row.editor) {
-            row.editor.forgetRowGeometry(row.blockId)
-            row.editor.forgetRowBox(row.key)
+            if (!row.nested && row.kind === EditorRowModel.Text)
+                row.editor.forgetRowGeometry(row.blockId)
+            row.editor.forgetRowBox(row.key, row)
         }
     }
 
     // The chrome shows while the pointer is over the row (never on compact layouts).
     HoverHandler { id: hover }
-    readonly property bool hasChrome: row.kind !== EditorRowModel.ToggleEmpty
+    readonly property bool hasChrome: row.kind !== EditorRowModel.ToggleEmpty && !row.isColumns
+                                      && !(row.inColumn && row.compact)
     readonly property bool ranging: rangeArea.ranging
 
     // A tap beside a block (its gutter, its padding) places the caret in the nearest text block. On
@@ -78,6 +97,8 @@ Item {
                                                || (row.kind === EditorRowModel.Placeholder && !row.isDatabase
                                                    && !(loader.item && loader.item.keepsOwnPress === true)))
         anchors.fill: parent
+        // Beside a block in a column, a tap goes to the container's row.
+        enabled: !row.inColumn
         z: rangeArea.holdsFirst ? 2 : 0
         propagateComposedEvents: rangeArea.holdsFirst
         onClicked: mouse => {
@@ -116,13 +137,13 @@ Item {
 
     Item {
         id: column
-        x: row.page.columnX
-        width: row.page.columnWidth
+        x: row.inColumn ? 0 : row.page.columnX
+        width: row.inColumn ? row.width : row.page.columnWidth
         height: parent.height
 
         // The selection background behind a selected top-level block.
         Rectangle {
-            x: row.contentX
+            x: row.isColumns ? 59 : row.contentX
             width: parent.width - row.contentX
             height: parent.height
             radius: 8
@@ -131,7 +152,7 @@ Item {
         }
         // The selection bar column between the chrome and the block.
         Rectangle {
-            visible: !row.compact && !row.nested
+            visible: !row.compact && !row.nested && !row.isColumns
             x: 45 + 5
             y: 6
             width: 4
@@ -176,7 +197,8 @@ Item {
             y: 3
             width: parent.width - x
             height: item ? item.implicitHeight : 0
-            sourceComponent: row.isDatabase ? databaseView
+            sourceComponent: row.isColumns ? columnsView
+                             : row.isDatabase ? databaseView
                              : row.kind === EditorRowModel.Placeholder && row.placeholderKind in row.blockViews
                              ? row.blockViews[row.placeholderKind]
                              : [textView, calloutView, codeView, toggleView, toggleEmptyView, dividerView,
@@ -291,6 +313,21 @@ Item {
             russian: row.page.russian === true
             viewportTop: row.ListView.view ? row.ListView.view.contentY - row.y - 3 : 0
             viewportHeight: row.ListView.view ? row.ListView.view.height : 100000
+        }
+    }
+    Component {
+        id: columnsView
+        ColumnContainerView {
+            editor: row.editor
+            blockId: row.blockId
+            columnCount: row.columnCount
+            ratios: row.columnRatios
+            columnKeys: row.columnKeys
+            compact: row.compact
+            colors: row.page.colors
+            rowComponent: row.page.columnRowComponent
+            originX: row.originX + row.contentX
+            originY: row.listY + 3
         }
     }
     Component {

@@ -1,6 +1,7 @@
 import QtQuick
 import Quelta.Theme
 import Quelta.Shared
+import Quelta.TextInput
 import Quelta.KnowledgeEditor
 
 // One node of the canvas at its place in the view: its frame, its content (a block card, a shape or an
@@ -102,63 +103,82 @@ Item {
         }
     }
 
+    // The texts are the shared caret field over a plain controller of their own: the node's text comes in
+    // when it differs from the field's (undo, redo, content from elsewhere), and each edit goes out.
     Component {
         id: cardText
         Item {
-            readonly property alias field: edit
+            readonly property Item field: box.field
+            readonly property SqueezeCaretField caretField: box
             readonly property int size: node.textType === "heading1" ? 24 : node.textType === "heading2" ? 20
                                         : node.textType === "heading3" ? 17 : 14
-            TextEdit {
-                id: edit
+            SqueezeCaretField {
+                id: box
                 objectName: "cardField"
                 anchors.fill: parent
-                anchors.margins: 12
-                text: node.nodeText
-                textFormat: TextEdit.PlainText
-                wrapMode: TextEdit.Wrap
-                font.family: Theme.theme.fontFamily
-                font.pixelSize: parent.size
-                font.weight: node.textType.startsWith("heading") ? Font.Bold : Font.Normal
-                color: node.colors.textPrimary
-                selectionColor: Theme.faded(node.colors.accent, Theme.Half)
-                selectByMouse: true
-                onTextChanged: if (edit.activeFocus) node.editor.setCardText(node.nodeId, edit.text)
-            }
-            Text {
-                visible: edit.length === 0
-                x: edit.x
-                y: edit.y
-                text: node.canvas.russian ? "Введите что-нибудь…" : "Type something…"
-                font: edit.font
-                color: node.colors.textTertiary
+                leftPadding: 12
+                rightPadding: 12
+                // Line height 1.5: the first line's half-leading above, the last one's below.
+                topPadding: 12 + parent.size * 0.25
+                bottomPadding: 12 + parent.size * 0.25
+                style: EditorLook.style(Theme.text.bodyLarge, parent.size,
+                                        node.textType.startsWith("heading") ? 700 : 400, node.colors.textPrimary)
+                caretColor: node.colors.textPrimary
+                caretHeight: parent.size
+                hint: node.canvas.russian ? "Введите что-нибудь…" : "Type something…"
+                hintColor: node.colors.textTertiary
+                proofread: true
+                Component.onCompleted: BlockFormatting.applyExternalText(box.activeController, node.nodeText)
+                Connections {
+                    target: node
+                    function onNodeTextChanged() { BlockFormatting.applyExternalText(box.activeController, node.nodeText) }
+                }
+                Connections {
+                    target: box.activeController
+                    function onChanged() {
+                        if (box.activeController.text !== node.nodeText)
+                            node.editor.setCardText(node.nodeId, box.activeController.text)
+                    }
+                }
             }
         }
     }
     Component {
         id: shapeText
         Item {
-            readonly property alias field: edit
-            TextEdit {
-                id: edit
+            readonly property Item field: box.field
+            readonly property SqueezeCaretField caretField: box
+            SqueezeCaretField {
+                id: box
                 objectName: "shapeField"
                 anchors.centerIn: parent
                 width: parent.width - 16
-                text: node.nodeText
-                textFormat: TextEdit.PlainText
-                wrapMode: TextEdit.Wrap
-                horizontalAlignment: TextEdit.AlignHCenter
-                font.family: Theme.text.bodyMedium.family
-                font.pixelSize: Theme.text.bodyMedium.size
-                color: node.sticky ? "#DD000000" : node.scheme.onSurface
-                selectionColor: Theme.faded(node.colors.accent, Theme.Half)
-                selectByMouse: true
-                onTextChanged: if (edit.activeFocus) node.editor.setShapeText(node.nodeId, edit.text)
+                height: implicitHeight
+                textAlign: TextEdit.AlignHCenter
+                style: EditorLook.style(Theme.text.bodyMedium, Theme.text.bodyMedium.size, Theme.text.bodyMedium.weight,
+                                        node.sticky ? "#DD000000" : node.scheme.onSurface)
+                caretColor: box.style.color
+                caretHeight: 16
+                proofread: true
+                Component.onCompleted: BlockFormatting.applyExternalText(box.activeController, node.nodeText)
+                Connections {
+                    target: node
+                    function onNodeTextChanged() { BlockFormatting.applyExternalText(box.activeController, node.nodeText) }
+                }
+                Connections {
+                    target: box.activeController
+                    function onChanged() {
+                        if (box.activeController.text !== node.nodeText)
+                            node.editor.setShapeText(node.nodeId, box.activeController.text)
+                    }
+                }
             }
+            // The hint is centred like the text.
             Text {
-                visible: edit.length === 0
+                visible: box.field.length === 0 && box.field.preeditText.length === 0
                 anchors.centerIn: parent
                 text: node.canvas.russian ? "Текст" : "Text"
-                font: edit.font
+                font: box.field.font
                 color: node.sticky ? "#80000000" : node.colors.textTertiary
             }
         }

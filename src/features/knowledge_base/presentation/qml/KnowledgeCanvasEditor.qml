@@ -64,9 +64,13 @@ Item {
         anchors.fill: parent
         property point last
         property bool moved: false
+        // Where the view stood at the press: a pinch that a second finger starts takes back the pan the
+        // first finger made before it.
+        property point pressTranslation
         onPressed: mouse => {
             background.last = Qt.point(mouse.x, mouse.y)
             background.moved = false
+            background.pressTranslation = Qt.point(model.translateX, model.translateY)
             canvas.forceActiveFocus()
             if (model.tool === 1)
                 model.inkStart(mouse.x, mouse.y)
@@ -95,18 +99,24 @@ Item {
         }
     }
     PinchHandler {
+        id: pinch
+        objectName: "canvasPinch"
         target: null
         enabled: model.tool === 0
-        property real lastScale: 1
         onActiveChanged: {
-            pinch.lastScale = 1
-            if (!pinch.active)
+            if (pinch.active) {
+                if (background.moved) {
+                    model.panBy(background.pressTranslation.x - model.translateX,
+                                background.pressTranslation.y - model.translateY)
+                    background.moved = false
+                }
+                model.pinchStart()
+            } else
                 model.persistCamera()
         }
-        id: pinch
         onActiveScaleChanged: {
-            model.zoomAt(pinch.centroid.position.x, pinch.centroid.position.y, pinch.activeScale / pinch.lastScale)
-            pinch.lastScale = pinch.activeScale
+            if (pinch.active)
+                model.pinchMove(pinch.centroid.position.x, pinch.centroid.position.y, pinch.activeScale)
         }
     }
 

@@ -2,6 +2,7 @@ import QtQuick
 import Quelta.Theme
 import Quelta.Shared
 import Quelta.KnowledgeEditor
+import Quelta.Database
 
 // The screen of one knowledge page: its app bar and, below it, the block editor over the page's own
 // state holder. Leaving by the back button saves the page and hands what was saved to `savedAction`;
@@ -14,6 +15,8 @@ Rectangle {
     // Empty for a new page.
     property string itemId: ""
     property var initialTagIds: []
+    // A database record's or template's page shows its properties from this context (none: no panel).
+    property QtObject dbContext: null
     // function(itemId): the page was saved on leaving.
     property var savedAction: null
     // function(): leaves the page (the navigator's pop); none outside a navigator.
@@ -47,12 +50,30 @@ Rectangle {
     readonly property real columnWidth: editorModel.isFullWidth ? page.availableWidth : Math.min(page.availableWidth, 800)
     readonly property real columnX: page.leftInset + (page.availableWidth - page.columnWidth) / 2
 
+    // The row of a block inside a column container's column.
+    readonly property Component columnRowComponent: Component {
+        BlockRow {
+            page: editorModel.editorItem
+            inColumn: true
+        }
+    }
+    // The row item showing a block, also inside columns; null while it is not made.
+    function rowItem(key) {
+        const index = editorModel.rows.indexOfKey(key)
+        const item = index >= 0 ? blockList.itemAtIndex(index) : null
+        if (!item || item.key === key)
+            return item
+        return item.view && item.view.rowFor ? item.view.rowFor(key) : null
+    }
+
     // The dialog that picks an image file for an image block; none for the standard one.
     property Component imageFileDialog: null
-    // function(pageId, onClosed(childEditor)): shows a child page; by default over this page.
-    property var openChildPage: (pageId, onClosed) => {
+    // function(pageId, onClosed(childEditor), options { popup, dbContext }): shows a child page; by default
+    // over this page.
+    property var openChildPage: (pageId, onClosed, options) => {
         const component = Qt.createComponent(Qt.resolvedUrl("KnowledgeEditorPage.qml"))
         const child = component.createObject(page, { objectName: "childPage", itemId: pageId, pages: page.pages,
+                                                     dbContext: options && options.dbContext ? options.dbContext : null,
                                                      z: 100, width: page.width, height: page.height })
         if (!child) {
             onClosed(null)
@@ -150,6 +171,10 @@ Rectangle {
                 page.savedAction(id)
         }
         onErrorShown: message => SnackbarUtils.showError(page, message)
+        onChildPageRequested: (request, pageId, popup, context) => {
+            page.openChildPage(pageId, childEditor => editorModel.childPageClosed(request, childEditor),
+                               { popup: popup, dbContext: context })
+        }
         onOpenFindRequested: editorModel.openFind()
         onIsCanvasChanged: if (editorModel.isCanvas) editorModel.closeFind()
         onRevealFindMatch: id => Qt.callLater(() => page.revealRow(id))
@@ -283,9 +308,9 @@ Rectangle {
                 id: titleRow
                 objectName: "titleRow"
                 readonly property alias field: title
+                readonly property alias propertiesPanel: propertiesPanel
                 width: blockList.width
-                height: editorModel.showTitle ? title.implicitHeight + 9 : 0
-                visible: editorModel.showTitle
+                height: (editorModel.showTitle ? title.implicitHeight + 9 : 0) + propertiesPanel.height
                 PageTitleField {
                     id: title
                     x: page.columnX + (page.compact ? 24 : 59)
@@ -295,8 +320,19 @@ Rectangle {
                     compact: page.compact
                     colors: page.colors
                     hintText: page.russian ? "Без названия" : "Untitled"
+                    visible: editorModel.showTitle
                     onArrowDownAtEnd: editorModel.titleArrowDown()
                     onFocused: editorModel.fieldFocused("title")
+                }
+                // The properties of a database record's or template's page, in the slot below the title.
+                PagePropertiesPanel {
+                    id: propertiesPanel
+                    x: title.x
+                    y: editorModel.showTitle ? title.implicitHeight + 9 : 0
+                    width: title.width
+                    height: implicitHeight
+                    context: page.dbContext
+                    russian: page.russian
                 }
             }
             delegate: BlockRow { page: editorModel.editorItem }
@@ -331,9 +367,9 @@ Rectangle {
                 readonly property bool shown: editorModel.dropIndicator.height > 0
                 property rect last: Qt.rect(0, 0, 0, 0)
                 onShownChanged: if (shown) last = editorModel.dropIndicator
-                x: page.columnX + (page.compact ? 24 : 59) + (shown ? editorModel.dropIndicator.x : last.x)
+                x: page.columnX + (shown ? editorModel.dropIndicator.x : last.x)
                 y: shown ? editorModel.dropIndicator.y : last.y
-                width: page.columnWidth - (page.compact ? 24 : 59)
+                width: shown ? editorModel.dropIndicator.width : last.width
                 height: 7
                 opacity: shown ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }

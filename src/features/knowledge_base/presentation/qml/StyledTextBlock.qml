@@ -74,6 +74,13 @@ Item {
         toolbar.refresh()
     }
 
+    // A scene point in the block list's content coordinates, where the editor measures its rows.
+    function toContent(scenePoint) {
+        const content = root.page.list.contentItem
+        const p = content.mapFromItem(null, scenePoint.x, scenePoint.y)
+        return Qt.point(p.x, p.y)
+    }
+
     function runCommand(command) {
         if (!command || !command.action)
             return
@@ -208,6 +215,15 @@ Item {
         proofread: root.live
         hint: root.live && !root.nested ? EditorLook.textHint(root.textType, root.russian) : ""
         hintColor: Theme.faded(root.colors.textPrimary, Theme.Soft)
+        // On compact layouts the selection has handles; one dragged up or down out of the text selects
+        // blocks instead (top-level blocks only).
+        selectionHandles: root.compact && root.live
+        handleColor: root.colors.accent
+        onHandleDragStarted: scenePoint => root.editor.handleDragStart(root.blockId, root.toContent(scenePoint))
+        onHandleDragMoved: scenePoint => {
+            field.handleTakenOver = root.editor.handleDragUpdate(root.blockId, root.toContent(scenePoint))
+        }
+        onHandleDragEnded: root.editor.handleDragEnd()
 
         Binding { target: field.field; property: "font.italic"; value: root.look.italic }
         Binding { target: field.field; property: "font.strikeout"; value: root.look.struckThrough }

@@ -1,14 +1,14 @@
-#include "app/app_fonts.h"
 #include "features/knowledge_base/data/knowledge_fixture.h"
 #include "features/knowledge_base/presentation/knowledge_editor_model.h"
 #include "features/knowledge_base/state/knowledge_bloc.h"
 #include "features/knowledge_base/usecases/knowledge_use_cases.h"
 
+#include "support/quick_harness_setup.h"
+
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 #include <QDir>
 #include <QQmlEngine>
-#include <QQuickStyle>
 
 Q_IMPORT_QML_PLUGIN(Quelta_TextInputPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_KnowledgeEditorPlugin)
@@ -107,23 +107,9 @@ class BaseHarness : public QObject {
   std::unique_ptr<KnowledgePages> pages_;
 };
 
-class Setup : public QObject {
-  Q_OBJECT
-
- public Q_SLOTS:
-  void applicationAvailable() {
-    QQuickStyle::setStyle(u"Basic"_s);
-    loadBundledFonts();
-    harness_ = std::make_unique<BaseHarness>();
-  }
-  void qmlEngineAvailable(QQmlEngine* engine) {
-    engine->addImportPath(u"qrc:/qt/qml"_s);
-    qmlRegisterSingletonInstance("Quelta.KnowledgeBaseTest", 1, 0, "Harness", harness_.get());
-  }
-  void cleanupTestCase() { harness_.reset(); }
-
- private:
-  std::unique_ptr<BaseHarness> harness_;
+class Setup : public quelta::test::QuickHarnessSetup {
+ public:
+  Setup() : QuickHarnessSetup(std::type_identity<BaseHarness>{}, "Quelta.KnowledgeBaseTest") {}
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_knowledge_base_page, Setup)

@@ -213,7 +213,7 @@ Item {
             verify(page.editor.columnEdgeLeft)
             test.shoot(page, "column-edge-light")
             mouseRelease(page, target.x, target.y)
-            compare(test.blocks(page), "block | paragraph:Block B")
+            compare(test.blocks(page), "columns[paragraph:Block C / paragraph:Block A] | paragraph:Block B")
             findChild(page, "editorFocus").forceActiveFocus()
             keyClick(Qt.Key_Z, Qt.ControlModifier)
             compare(test.blocks(page), "paragraph:Block A | paragraph:Block B | paragraph:Block C")
@@ -330,6 +330,165 @@ Item {
             // Without an on-screen keyboard the ribbon stays hidden, even with a block's field focused.
             test.focusBlock(page, "c")
             verify(!findChild(page, "compactRibbon").visible)
+        }
+
+        // Paragraphs with ids "n0", "n1", ... after the given blocks.
+        function numbered(first, count) {
+            const out = first.slice()
+            for (let i = 0; i < count; ++i)
+                out.push(test.text("n" + i, "Line " + i))
+            return out
+        }
+        // A compact page with a word of block "a" selected, and the end handle of that selection.
+        function selectWordOnCompact(page) {
+            test.focusBlock(page, "a")
+            const edit = test.rowOf(page, "a").view.edit
+            // The activation places its caret after the next frame; the word is selected after that.
+            waitForRendering(page)
+            wait(100)
+            const r = edit.positionToRectangle(2)
+            mouseDoubleClickSequence(edit, r.x, r.y + r.height / 2)
+            tryCompare(edit, "selectedText", "Alpha")
+            const handle = findChild(test.rowOf(page, "a"), "selectionEndHandle")
+            verify(handle !== null)
+            tryVerify(() => handle.visible)
+            wait(100)
+            compare(edit.selectedText, "Alpha")
+            return handle
+        }
+
+        // A handle dragged a little, or more sideways than up or down, keeps adjusting the text; dragged
+        // straight down past 10 px it turns into a selection of its block that follows the finger.
+        function test_compact_handle_drag_data() {
+            return [
+                { tag: "8 px down", dx: 0, dy: 8, range: false },
+                { tag: "20 px down and 25 sideways", dx: 25, dy: 20, range: false },
+                { tag: "11 px down", dx: 0, dy: 11, range: true }
+            ]
+        }
+        function test_compact_handle_drag(data) {
+            const page = test.open([test.text("a", "Alpha beta gamma"), test.text("b", "Second"),
+                                    test.text("c", "Third"), test.text("d", "Fourth")], 500)
+            const handle = test.selectWordOnCompact(page)
+            const edit = test.rowOf(page, "a").view.edit
+            const start = handle.mapToItem(page, 1, handle.height / 2)
+            mousePress(page, start.x, start.y)
+            for (let i = 1; i <= 4; ++i)
+                mouseMove(page, start.x + data.dx * i / 4, start.y + data.dy * i / 4, -1, Qt.LeftButton)
+            waitForRendering(page)
+            if (!data.range) {
+                compare(page.editor.selectedCount, 0)
+                verify(!page.editor.rangeActive)
+                verify(edit.activeFocus)
+                verify(edit.selectionEnd > edit.selectionStart)
+                mouseRelease(page, start.x + data.dx, start.y + data.dy)
+                compare(page.editor.selectedCount, 0)
+                verify(edit.selectionEnd > edit.selectionStart)
+                return
+            }
+            compare(page.editor.selectedCount, 1)
+            verify(test.rowOf(page, "a").selected)
+            // The text selection gave way to the block selection.
+            compare(edit.selectedText, "")
+            verify(!edit.activeFocus)
+            // The range follows the finger down to the third block and stays when it lifts.
+            const below = test.at(page, "c", 60, 8)
+            mouseMove(page, start.x, (start.y + below.y) / 2, -1, Qt.LeftButton)
+            mouseMove(page, below.x, below.y, -1, Qt.LeftButton)
+            tryCompare(page.editor, "selectedCount", 3)
+            mouseRelease(page, below.x, below.y)
+            verify(!page.editor.rangeActive)
+            compare(page.editor.selectedCount, 3)
+            compare(findChild(findChild(page, "mobileSelectionBar"), "selectionCount").text, "3")
+            verify(!handle.visible)
+        }
+
+        // A paragraph inside a toggle has handles too, but they never select blocks.
+        function test_compact_nested_handle_never_selects_blocks() {
+            const page = test.open([{ type: "toggle", id: "g", title: "Group", expanded: true,
+                                      children: [test.text("a", "Alpha beta gamma")] },
+                                    test.text("z", "After")], 500)
+            const handle = test.selectWordOnCompact(page)
+            const start = handle.mapToItem(page, 1, handle.height / 2)
+            mousePress(page, start.x, start.y)
+            for (let i = 1; i <= 4; ++i)
+                mouseMove(page, start.x, start.y + 10 * i, -1, Qt.LeftButton)
+            waitForRendering(page)
+            compare(page.editor.selectedCount, 0)
+            verify(!page.editor.rangeActive)
+            mouseRelease(page, start.x, start.y + 40)
+            compare(page.editor.selectedCount, 0)
+        }
+
+        // A hold on a divider whose finger then rests near the bottom edge: the list scrolls and the range
+        // grows with it, long after the divider's own row has scrolled away.
+        function test_compact_range_auto_scrolls() {
+            root.height = 500
+            const page = test.open(test.numbered([{ type: "divider", id: "d" }], 60), 500)
+            const row = test.rowOf(page, "d")
+            const p = row.mapToItem(page, row.width / 2, row.height / 2)
+            mousePress(page, p.x, p.y)
+            tryCompare(page.editor, "selectedCount", 1, 2000)
+            verify(page.editor.rangeActive)
+            const bottom = page.list.mapToItem(page, 0, page.list.height - 30)
+            for (let i = 1; i <= 4; ++i)
+                mouseMove(page, p.x, p.y + (bottom.y - p.y) * i / 4, -1, Qt.LeftButton)
+            const before = page.list.contentY
+            tryVerify(() => page.list.contentY > before + 1200, 8000)
+            verify(page.list.itemAtIndex(page.editor.rows.indexOfKey("d")) === null)
+            tryVerify(() => page.editor.selectedCount > 40, 3000)
+            mouseRelease(page, p.x, bottom.y)
+            verify(!page.editor.rangeActive)
+            const kept = page.editor.selectedCount
+            wait(100)
+            compare(page.editor.selectedCount, kept)
+            compare(page.editor.firstSelectedIndex, 0)
+            root.height = 760
+        }
+
+        // A word selected in a toggle title ends a block selection; a caret there does not.
+        function test_selection_in_a_toggle_title_ends_the_block_selection() {
+            const page = test.open([{ type: "toggle", id: "g", title: "Alpha beta", expanded: false, children: [] },
+                                    { type: "divider", id: "d" }, test.text("a", "After")], 500)
+            const title = () => test.rowOf(page, "g").view.edit
+            mouseClick(title(), 5, title().height / 2)
+            tryVerify(() => title().activeFocus)
+            const row = test.rowOf(page, "d")
+            const p = row.mapToItem(page, row.width / 2, row.height / 2)
+            mousePress(page, p.x, p.y)
+            tryCompare(page.editor, "selectedCount", 1, 2000)
+            mouseRelease(page, p.x, p.y)
+            mouseClick(title(), 5, title().height / 2)
+            tryVerify(() => title().activeFocus)
+            compare(page.editor.selectedCount, 1)
+            keyClick(Qt.Key_Right, Qt.ShiftModifier)
+            keyClick(Qt.Key_Right, Qt.ShiftModifier)
+            tryCompare(page.editor, "selectedCount", 0)
+            verify(!findChild(page, "mobileSelectionBar").visible)
+        }
+
+        function test_zz_compact_screenshots_data() {
+            return [{ tag: "light", mode: Theme.Light }, { tag: "dark", mode: Theme.Dark }]
+        }
+        function test_zz_compact_screenshots(data) {
+            Theme.setTheme(data.mode)
+            const page = test.open([test.text("a", "Alpha beta gamma delta"), test.text("b", "Second block"),
+                                    { type: "divider", id: "d" }, test.text("c", "Third block"),
+                                    test.text("e", "Fourth block")], 420)
+            const handle = test.selectWordOnCompact(page)
+            test.shoot(page, "compact-handles-" + data.tag)
+            // Dragged down out of the text, the handle selects blocks.
+            const start = handle.mapToItem(page, 1, handle.height / 2)
+            const below = test.at(page, "c", 60, 8)
+            mousePress(page, start.x, start.y)
+            for (let i = 1; i <= 4; ++i)
+                mouseMove(page, start.x, start.y + 3 * i, -1, Qt.LeftButton)
+            mouseMove(page, start.x, (start.y + below.y) / 2, -1, Qt.LeftButton)
+            mouseMove(page, below.x, below.y, -1, Qt.LeftButton)
+            tryCompare(page.editor, "selectedCount", 4)
+            test.shoot(page, "compact-range-" + data.tag)
+            mouseRelease(page, below.x, below.y)
+            Theme.setTheme(Theme.Light)
         }
 
         function test_zz_screenshots_data() {

@@ -220,6 +220,47 @@ Item {
             compare(Harness.storedCanvas(t.id).split(" || ")[2], "zoom 1")
         }
 
+        // Two fingers spread apart symmetrically about a point; both lifted at the end.
+        function pinch(item, cx, cy, from, to) {
+            const steps = 10
+            const touch = touchEvent(item)
+            touch.press(0, item, cx - from, cy).press(1, item, cx + from, cy).commit()
+            for (let i = 1; i <= steps; ++i) {
+                const d = from + (to - from) * i / steps
+                touch.move(0, item, cx - d, cy).move(1, item, cx + d, cy).commit()
+                wait(10)
+            }
+            touch.release(0, item, cx - to, cy).release(1, item, cx + to, cy).commit()
+            waitForRendering(item)
+        }
+
+        // A pinch zooms about the fingers' centre, within 0.2 .. 4, and the camera is stored at its end.
+        function test_pinch_zooms_about_the_fingers() {
+            const t = test.openAsCanvas([test.text("a", "Card")])
+            const background = findChild(t.canvas, "canvasBackground")
+            const c = Qt.point(500, 400)
+            const under = Qt.point((c.x - t.editor.translateX) / t.editor.zoom, (c.y - t.editor.translateY) / t.editor.zoom)
+            test.pinch(background, c.x, c.y, 60, 180)
+            // The handler starts once the fingers have moved past its threshold, and under load that can be a
+            // few steps in, so only the upper bound is exact.
+            verify(t.editor.zoom > 1.5 && t.editor.zoom <= 3, "zoomed in: " + t.editor.zoom)
+            // The surface point under the fingers' centre stays under it.
+            verify(Math.abs(under.x * t.editor.zoom + t.editor.translateX - c.x) < 1, "x")
+            verify(Math.abs(under.y * t.editor.zoom + t.editor.translateY - c.y) < 1, "y")
+            tryVerify(() => Harness.storedCanvas(t.id).startsWith("canvas:"), 5000)
+            const stored = Harness.storedCanvas(t.id).split(" || ")[2]
+            compare(stored, "zoom " + Number(t.editor.zoom.toPrecision(6)))
+            // Spreading far past the limit stops at 4; pinching in far stops at 0.2.
+            test.pinch(background, c.x, c.y, 20, 400)
+            compare(t.editor.zoom, 4)
+            test.pinch(background, c.x, c.y, 400, 4)
+            compare(t.editor.zoom, 0.2)
+            // With the pen the fingers do not zoom.
+            test.click(t, "pen")
+            test.pinch(background, c.x, c.y, 60, 180)
+            compare(t.editor.zoom, 0.2)
+        }
+
         // A node dragged past the surface's top-left corner can still be seen and taken.
         function test_node_beyond_the_top_left_stays_reachable() {
             const t = test.openAsCanvas([test.text("a", "Card")])

@@ -31,7 +31,8 @@ Item {
     }
 
     // One area takes taps, long presses and pans: a press that moves past the drag threshold pans and
-    // is then neither a tap nor a long press.
+    // is then neither a tap nor a long press. A second finger may take the press over for a pinch, so the
+    // area keeps no grab of its own; the pages around stop scrolling while the pointer is over the graph.
     MouseArea {
         id: gestures
         objectName: "graphGestures"
@@ -40,11 +41,13 @@ Item {
         property point start
         property bool panning: false
         property bool held: false
+        // The pan since the press, taken back when a pinch takes over.
+        property point panned
         pressAndHoldInterval: 500
-        preventStealing: true
         onPressed: mouse => {
             gestures.start = Qt.point(mouse.x, mouse.y)
             gestures.last = gestures.start
+            gestures.panned = Qt.point(0, 0)
             gestures.panning = false
             gestures.held = false
         }
@@ -54,6 +57,8 @@ Item {
                 gestures.panning = true
             if (gestures.panning) {
                 canvas.panBy(Qt.point(mouse.x - gestures.last.x, mouse.y - gestures.last.y))
+                gestures.panned = Qt.point(gestures.panned.x + mouse.x - gestures.last.x,
+                                           gestures.panned.y + mouse.y - gestures.last.y)
                 gestures.last = Qt.point(mouse.x, mouse.y)
             }
         }
@@ -74,13 +79,18 @@ Item {
     }
 
     PinchHandler {
+        id: pinch
+        objectName: "graphPinch"
         target: null
-        property real lastScale: 1
-        onActiveChanged: lastScale = 1
-        onActiveScaleChanged: {
-            canvas.zoomAt(centroid.position, activeScale / lastScale)
-            lastScale = activeScale
+        onActiveChanged: {
+            if (!pinch.active)
+                return
+            canvas.panBy(Qt.point(-gestures.panned.x, -gestures.panned.y))
+            gestures.panned = Qt.point(0, 0)
+            gestures.panning = true
+            canvas.pinchStart()
         }
+        onActiveScaleChanged: if (pinch.active) canvas.pinchMove(pinch.centroid.position, pinch.activeScale)
     }
 
     Column {

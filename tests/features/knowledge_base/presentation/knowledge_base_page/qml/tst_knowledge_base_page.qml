@@ -229,6 +229,24 @@ Item {
             test.clickCentre(test.find(page, "resetViewButton"))
             tryVerify(() => Math.abs(canvas.zoomScale - 0.8) < 1e-9)
 
+            // Two fingers spread about the surface centre zoom in about it, and open nothing.
+            const pinchAt = canvas.surfaceCenterInView()
+            const touch = touchEvent(canvas)
+            touch.press(0, canvas, pinchAt.x - 40, pinchAt.y).press(1, canvas, pinchAt.x + 40, pinchAt.y).commit()
+            for (let d = 50; d <= 160; d += 10) {
+                touch.move(0, canvas, pinchAt.x - d, pinchAt.y).move(1, canvas, pinchAt.x + d, pinchAt.y).commit()
+                wait(10)
+            }
+            touch.release(0, canvas, pinchAt.x - 160, pinchAt.y).release(1, canvas, pinchAt.x + 160, pinchAt.y).commit()
+            // The handler starts once the fingers have moved past its threshold, and under load that can be a
+            // few steps in, so only the upper bound is exact.
+            verify(canvas.zoomScale > 1.2 && canvas.zoomScale <= 3.2, "zoomed in: " + canvas.zoomScale)
+            const held = canvas.surfaceCenterInView()
+            verify(Math.abs(held.x - pinchAt.x) < 1 && Math.abs(held.y - pinchAt.y) < 1)
+            compare(root.opened.length, 0)
+            test.clickCentre(test.find(page, "resetViewButton"))
+            tryVerify(() => Math.abs(canvas.zoomScale - 0.8) < 1e-9)
+
             const node = canvas.nodeViewPoint(1)
             mouseClick(canvas, node.x, node.y)
             tryCompare(root, "opened", ["c"])
