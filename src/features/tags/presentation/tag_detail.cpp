@@ -1,6 +1,5 @@
 #include "features/tags/presentation/tag_detail.h"
 
-#include "features/knowledge_base/models/knowledge_content_utils.h"
 #include "features/tags/presentation/tag_grid_rules.h"
 
 using namespace Qt::StringLiterals;
@@ -77,12 +76,8 @@ void TagDetail::refresh() {
                                      {u"type"_s, enumName(activity.type)}});
   pageRows_.clear();
   for (const KnowledgeItem& page : taggedPages_)
-    pageRows_.append(QVariantMap{
-        {u"id"_s, page.id},
-        {u"title"_s, page.title},
-        {u"iconName"_s, TagGridRules::iconNameOr(page.iconName, u"description"_s)},
-        {u"favorite"_s, page.isFavorite},
-        {u"preview"_s, KnowledgeContentUtils::getContentPreview(page.content).replace(u'\n', u' ')}});
+    pageRows_.append(pageRecord(page));
+  pageModel_.apply(taggedPages_);
   Q_EMIT changed();
 }
 
@@ -99,7 +94,7 @@ QVariant TagDetail::tagColor() const {
 QVariantList TagDetail::favorites() const {
   QVariantList out;
   for (const QVariant& row : pageRows_) {
-    if (row.toMap().value(u"favorite"_s).toBool())
+    if (row.toMap().value(u"isFavorite"_s).toBool())
       out.append(row);
   }
   return out;

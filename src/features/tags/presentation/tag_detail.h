@@ -3,6 +3,7 @@
 #include "core/async/memo.h"
 #include "features/activities/domain/activity_exception_index.h"
 #include "features/activities/presentation/activity_values.h"
+#include "features/knowledge_base/presentation/knowledge_base_page/knowledge_base_screen.h"
 #include "features/tags/presentation/tag_detail_rules.h"
 #include "features/tags/presentation/tags_screen.h"
 
@@ -35,8 +36,11 @@ class TagDetail : public QObject {
   Q_PROPERTY(quelta::ActivitiesSnapshotValue snapshot READ snapshot NOTIFY snapshotChanged)
   // The screen's clock at the last change of the section: the views' "today".
   Q_PROPERTY(QDateTime today READ today NOTIFY sectionChanged)
-  // [{ id, title, iconName, favorite, preview }]
+  // The knowledge base's page records: [{ id, title, parentId, isFavorite, iconName, iconColor, preview }]
   Q_PROPERTY(QVariantList pages READ pages NOTIFY changed)
+  // The same pages as rows that change in place, so that a card lifted for a drag stays while the page
+  // it carries changes.
+  Q_PROPERTY(quelta::KnowledgePageListModel* pageModel READ pageModel CONSTANT)
   Q_PROPERTY(QVariantList favorites READ favorites NOTIFY changed)
   Q_PROPERTY(QString modeKey READ modeKey NOTIFY sectionChanged)
   Q_PROPERTY(int daysCount READ daysCount NOTIFY sectionChanged)
@@ -62,6 +66,7 @@ class TagDetail : public QObject {
   ActivitiesSnapshotValue snapshot() const { return snapshot_; }
   QDateTime today() const;
   QVariantList pages() const { return pageRows_; }
+  KnowledgePageListModel* pageModel() { return &pageModel_; }
   QVariantList favorites() const;
   QString modeKey() const { return section_.modeKey(); }
   int daysCount() const { return section_.daysCount; }
@@ -114,6 +119,7 @@ class TagDetail : public QObject {
   QList<KnowledgeItem> taggedPages_;
   QVariantList activityRows_;
   QVariantList pageRows_;
+  KnowledgePageListModel pageModel_;
   QMetaObject::Connection connection_;
 };
 

@@ -78,6 +78,31 @@ class TestSettingsGallery : public QObject {
     QTest::qWait(200);
   }
 
+  // Russian titles are longer than the label column: on the desktop dialog they take the room the pill
+  // leaves, wrapping rather than being cut.
+  void rendersRussian() {
+    harness_.store(u"ru"_s, {});
+    window_.setTheme(ThemeController::Mode::Light, ThemeController::Variant::Black);
+    window_.view().rootObject()->setWidth(1280);
+    QTest::qWait(100);
+    show(u"dialog"_s, 4);
+    shoot(u"dialog-data-ru"_s);
+    for (const QString& row : {u"backupRow"_s, u"resetRow"_s}) {
+      const auto* tile = window_.view().rootObject()->findChild<QQuickItem*>(row);
+      QVERIFY2(tile, qPrintable(row));
+      const QString title = tile->property("title").toString();
+      bool seen = false;
+      for (const QQuickItem* text : tile->findChildren<QQuickItem*>()) {
+        if (text->isVisible() && text->property("text").toString() == title) {
+          seen = true;
+          QVERIFY2(!text->property("truncated").toBool(), qPrintable(title));
+        }
+      }
+      QVERIFY2(seen, qPrintable(row));
+    }
+    harness_.store(u"en"_s, {});
+  }
+
   void cleanupTestCase() { window_.close(); }
 
  private:

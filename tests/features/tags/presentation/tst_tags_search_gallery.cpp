@@ -10,6 +10,8 @@
 
 Q_IMPORT_QML_PLUGIN(Quelta_ActivityDetailPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_ActivitiesPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_KnowledgeEditorPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_KnowledgeBasePlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_TagsPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_SearchPlugin)
 
@@ -41,6 +43,11 @@ class TestTagsSearchGallery : public QObject {
                                                          {u"editorPanel"_s, {1000, 700}, false},
                                                          {u"editorSheet"_s, {400, 760}, false},
                                                          {u"detail"_s, {1000, 900}, false},
+                                                         {u"detailPages"_s, {1000, 900}, false},
+                                                         {u"detailPagesCompact"_s, {400, 760}, false},
+                                                         {u"detailGraph"_s, {1000, 900}, false},
+                                                         {u"detailFavorites"_s, {1000, 700}, false},
+                                                         {u"detailFavoritesCompact"_s, {400, 760}, false},
                                                          {u"search"_s, {1000, 700}, false},
                                                          {u"searchTyped"_s, {400, 760}, false},
                                                          {u"searchNone"_s, {1000, 700}, false},

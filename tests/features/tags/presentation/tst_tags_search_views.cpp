@@ -14,6 +14,8 @@ Q_IMPORT_QML_PLUGIN(Quelta_TextInputPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_PickersPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_ActivityDetailPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_ActivitiesPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_KnowledgeEditorPlugin)
+Q_IMPORT_QML_PLUGIN(Quelta_KnowledgeBasePlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_TagsPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_SearchPlugin)
 

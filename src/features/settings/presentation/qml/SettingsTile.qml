@@ -22,7 +22,7 @@ Item {
     property bool showChevron: true
 
     width: parent ? parent.width : 0
-    implicitHeight: tile.wide ? 52 : Math.max(60, stacked.implicitHeight + 24)
+    implicitHeight: tile.wide ? Math.max(52, wideTitle.implicitHeight + 16) : Math.max(60, stacked.implicitHeight + 24)
 
     InstantPressedFeedback {
         id: feedback
@@ -58,15 +58,23 @@ Item {
         visible: tile.wide
         anchors.fill: parent
 
+        // The pill at its natural width (its value unclipped), which the title leaves room for.
+        readonly property real naturalPillWidth: (tile.value.length > 0 ? valueText.implicitWidth : 0)
+                                                 + (tile.value.length > 0 && wideTrailing.width > 0 ? 8 : 0)
+                                                 + wideTrailing.width + 28
+
         StyledText {
             lineHeight: 1
             id: wideTitle
             x: leadingView.width + 10
-            width: 160 - x
+            // At least the label column; a longer title (as in Russian) takes what the pill leaves and
+            // wraps to a second line before it would be cut.
+            width: Math.min(implicitWidth, Math.max(160 - x, tile.width - x - 16 - parent.naturalPillWidth))
             anchors.verticalCenter: parent.verticalCenter
             text: tile.title
+            wrapMode: Text.Wrap
             elide: Text.ElideRight
-            maximumLineCount: 1
+            maximumLineCount: 2
             style: Theme.text.bodyMedium
             font.weight: Font.Medium
             color: Theme.colors.textSecondary
@@ -91,9 +99,11 @@ Item {
                 x: 14
                 spacing: 8
                 StyledText {
+                    id: valueText
                     lineHeight: 1
-                    // At most what is left of the row after the label column, the pill's padding and the trailing view.
-                    readonly property real room: tile.width - 176 - 28 - (wideTrailing.width > 0 ? wideTrailing.width + 8 : 0)
+                    // At most what is left of the row after the title, the pill's padding and the trailing view.
+                    readonly property real room: tile.width - Math.max(160, wideTitle.x + wideTitle.width) - 16 - 28
+                                                 - (wideTrailing.width > 0 ? wideTrailing.width + 8 : 0)
                     visible: tile.value.length > 0
                     width: Math.min(implicitWidth, Math.max(0, room))
                     anchors.verticalCenter: parent.verticalCenter

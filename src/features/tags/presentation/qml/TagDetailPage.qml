@@ -5,6 +5,7 @@ import Quelta.Navigation
 import Quelta.Pickers
 import Quelta.Timeline
 import Quelta.Activities
+import Quelta.KnowledgeBase
 import Quelta.Tags
 
 // Everything that carries one tag: its activities above (list, timeline, days or calendar) and its pages
@@ -12,8 +13,8 @@ import Quelta.Tags
 // tag, which leaves the page when it can go back.
 //
 // The activities show in the activities page's own views over the tag's activities only: the desktop
-// modes on wide windows, the embedded compact shell on compact ones. The page cards here are small
-// stand-ins with the same inputs until the knowledge screens land.
+// modes on wide windows, the embedded compact shell on compact ones. The pages show as the knowledge
+// base's own cards, graph and favourites panel.
 Rectangle {
     id: root
 
@@ -23,6 +24,10 @@ Rectangle {
     property string tagId
     // Goes back; none when this page is the root of its navigator.
     property var backAction: null
+    // The page edits the embedded activities list hands to its rows' linked pages, as the activities page
+    // gets them from the shell: function(id, changes) -> bool and function(id).
+    property var knowledgeUpdate: (id, changes) => root.screen ? root.screen.updateKnowledgePage(id, changes) : false
+    property var knowledgeDelete: id => { if (root.screen) root.screen.deleteKnowledgePage(id) }
     property bool russian: Qt.uiLanguage.startsWith("ru")
     readonly property bool compact: ViewUtils.isCompact(root.Window.window ? root.Window.window.width : root.width)
     readonly property alias detail: detail
@@ -68,12 +73,14 @@ Rectangle {
     // The menu while it is open.
     property var menuPopup: null
 
+    // The favourites panel (a sheet on compact windows, else a dialog) over the tag's favourite pages: a
+    // page opens on a tap, a swipe takes it off the favourites.
     function showFavorites() {
-        const body = favoritesBody.createObject(null)
-        return PickerRoutes.showLinkPicker(root, body, () => body.destroy())
+        return KnowledgeBaseRoutes.showFavorites(root, detail.favorites, page => root.pageOpened(page.id),
+                                                 page => detail.unfavorite(page.id))
     }
 
-    color: root.compact ? Theme.colors.background : Theme.colors.background
+    color: Theme.colors.background
     objectName: "tagDetailPage"
 
     // Moves and resizes from the timeline and the days grid; it asks "Change time?" over this page.
@@ -271,102 +278,54 @@ Rectangle {
                         onTapped: root.pageCreateRequested(root.tagId)
                     }
                     Repeater {
-                        model: detail.pages
+                        model: detail.pageModel
                         ReorderableGridCard {
                             id: pageCell
-                            required property var modelData
                             required property int index
-                            objectName: "pageTile_" + pageCell.modelData.id
-                            cardId: pageCell.modelData.id
+                            required property string pageId
+                            required property string title
+                            required property string iconName
+                            required property var iconColor
+                            required property string preview
+                            objectName: "pageTile_" + pageCell.pageId
+                            cardId: pageCell.pageId
                             enabled: true
                             accentColor: Theme.colors.info
                             x: pagesGrid.cellX(pageCell.index + 1)
                             y: pagesGrid.cellY(pageCell.index + 1)
                             width: pagesGrid.geometry.tile
                             height: pagesGrid.geometry.tile
-                            onTapped: root.pageOpened(pageCell.modelData.id)
+                            onTapped: root.pageOpened(pageCell.pageId)
                             // The long press that lifts a card also flips its favourite mark.
-                            onDragStarted: if (!root.compact) detail.toggleFavorite(pageCell.modelData.id)
+                            onDragStarted: if (!root.compact) detail.toggleFavorite(pageCell.pageId)
                             onReordered: (draggedId, targetId) => { if (!root.compact) detail.reorderPages(draggedId, targetId) }
-                            ContentTileSurface {
+                            KnowledgeCard {
                                 anchors.fill: parent
-                                Item {
-                                    width: parent ? parent.width : 0
-                                    height: parent ? parent.height : 0
-                                    StyledText {
-                                        x: 16
-                                        y: 12
-                                        width: parent.width - 32
-                                        height: parent.height - pageFooter.height - 20
-                                        style: Theme.text.bodySmall
-                                        lineHeight: 1
-                                        color: Theme.colors.textSecondary
-                                        wrapMode: Text.Wrap
-                                        elide: Text.ElideRight
-                                        text: pageCell.modelData.preview
-                                    }
-                                    ContentTileFooter {
-                                        id: pageFooter
-                                        width: parent.width
-                                        anchors.bottom: parent.bottom
-                                        iconName: pageCell.modelData.iconName
-                                        iconColor: Theme.colors.info
-                                        title: pageCell.modelData.title === "" ? (root.russian ? "Без названия" : "Untitled")
-                                                                               : pageCell.modelData.title
-                                    }
-                                    Icon {
-                                        visible: pageCell.modelData.favorite
-                                        anchors.right: parent.right
-                                        anchors.rightMargin: 10
-                                        y: 10
-                                        name: "star"
-                                        size: 16
-                                        fill: 1
-                                        color: Theme.colors.amber
-                                    }
-                                }
+                                page: ({ id: pageCell.pageId, title: pageCell.title, iconName: pageCell.iconName,
+                                         iconColor: pageCell.iconColor, preview: pageCell.preview })
                             }
                         }
                     }
                 }
-                Rectangle {
+                Item {
                     objectName: "pagesGraph"
                     visible: detail.graphShown
                     x: root.side
                     y: knowledgeTitle.height
                     width: parent.width - 2 * root.side
                     height: root.compact ? root.height * 0.6 : 700
-                    radius: 16
-                    color: Theme.faded(Theme.colors.border, Theme.Tint)
-                    clip: true
-                    // Stand-in for the page graph: each tagged page as a node on a circle.
-                    Repeater {
-                        model: detail.pages
-                        Rectangle {
-                            required property var modelData
-                            required property int index
-                            readonly property real angle: 2 * Math.PI * index / Math.max(1, detail.pages.length)
-                            x: parent.width / 2 + Math.cos(angle) * parent.width * 0.3 - width / 2
-                            y: parent.height / 2 + Math.sin(angle) * parent.height * 0.3 - height / 2
-                            width: nodeText.implicitWidth + 24
-                            height: 32
-                            radius: 16
-                            color: Theme.colors.surface
-                            border.color: Theme.colors.info
-                            StyledText {
-                                id: nodeText
-                                anchors.centerIn: parent
-                                style: Theme.text.bodySmall
-                                lineHeight: 1
-                                color: Theme.colors.textPrimary
-                                text: parent.modelData.title
-                            }
-                            TapHandler {
-                                onTapped: root.pageOpened(parent.modelData.id)
-                                onLongPressed: detail.toggleFavorite(parent.modelData.id)
-                            }
+                    // Built on the first switch to the graph, and kept.
+                    Loader {
+                        id: graphLoader
+                        anchors.fill: parent
+                        active: detail.graphShown || graphLoader.item !== null
+                        sourceComponent: KnowledgeGraphView {
+                            items: detail.pages
+                            openAction: page => root.pageOpened(page.id)
+                            toggleFavoriteAction: page => detail.toggleFavorite(page.id)
                         }
                     }
+                    // A finger on the graph holds the page still on compact windows.
                     TapHandler {
                         onPressedChanged: root.touching = pressed && root.compact
                     }
@@ -392,6 +351,8 @@ Rectangle {
                 today: detail.today
                 allTags: root.screen ? root.screen.tagList : []
                 allKnowledgeItems: root.screen ? root.screen.pageList : []
+                knowledgeUpdate: root.knowledgeUpdate
+                knowledgeDelete: root.knowledgeDelete
                 bottomInset: 0
                 russian: root.russian
                 onKnowledgePageRequested: id => root.pageOpened(id)
@@ -469,67 +430,6 @@ Rectangle {
                 function onSectionChanged() {
                     if (tagShell.activeModeKey() !== detail.modeKey)
                         tagShell.selectMode(detail.modeKey)
-                }
-            }
-        }
-    }
-
-    // Stand-in for the favourites dialog and sheet: the tag's favourite pages, each opening on a tap and
-    // losing its star on the star's tap.
-    Component {
-        id: favoritesBody
-        Item {
-            id: favoritesItem
-            property var popup: null
-            objectName: "tagFavorites"
-            implicitWidth: 420
-            implicitHeight: Math.max(160, favoritesColumn.implicitHeight + 40)
-            Column {
-                id: favoritesColumn
-                x: 20
-                y: 20
-                width: parent.width - 40
-                spacing: 6
-                StyledText {
-                    style: Theme.text.titleMedium
-                    lineHeight: 1
-                    color: Theme.colors.textPrimary
-                    text: root.russian ? "Избранное" : "Favorites"
-                }
-                Repeater {
-                    model: detail.favorites
-                    Item {
-                        id: favoriteRow
-                        required property var modelData
-                        objectName: "favorite_" + favoriteRow.modelData.id
-                        width: favoritesColumn.width
-                        height: 40
-                        StyledText {
-                            anchors.verticalCenter: parent.verticalCenter
-                            style: Theme.text.bodyMedium
-                            lineHeight: 1
-                            color: Theme.colors.textPrimary
-                            text: favoriteRow.modelData.title
-                            TapHandler {
-                                onTapped: {
-                                    const id = favoriteRow.modelData.id
-                                    if (favoritesItem.popup)
-                                        favoritesItem.popup.close()
-                                    root.pageOpened(id)
-                                }
-                            }
-                        }
-                        Icon {
-                            objectName: "unfavorite"
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "star"
-                            size: 20
-                            fill: 1
-                            color: Theme.colors.amber
-                            TapHandler { onTapped: detail.unfavorite(favoriteRow.modelData.id) }
-                        }
-                    }
                 }
             }
         }

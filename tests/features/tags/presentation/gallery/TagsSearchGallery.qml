@@ -23,7 +23,44 @@ Rectangle {
         root.scene = name
     }
 
+    function findNamed(item, name) {
+        if (!item)
+            return null
+        if (item.objectName === name)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const hit = root.findNamed(item.children[i], name)
+            if (hit)
+                return hit
+        }
+        return null
+    }
+
+    // Scrolls the detail page so that its pages section starts near the top.
+    function scrollToPages() {
+        const flick = root.findNamed(loader.item, "tagDetailFlickable")
+        const section = root.findNamed(loader.item, "pagesSection")
+        const y = section.mapToItem(flick.contentItem, 0, 0).y - 24
+        flick.contentY = Math.max(0, Math.min(y, flick.contentHeight - flick.height))
+    }
+
     function openOverlay() {
+        // The detail page's pages section: the cards, or the graph; and its favourites panel.
+        if (root.scene === "detailPages" || root.scene === "detailPagesCompact") {
+            root.scrollToPages()
+            return
+        }
+        if (root.scene === "detailGraph") {
+            loader.item.detail.dispatch(loader.item.detail.menuGroups(false)[2][1].item)
+            // The section grows to the graph's height first.
+            Qt.callLater(root.scrollToPages)
+            return
+        }
+        if (root.scene === "detailFavorites" || root.scene === "detailFavoritesCompact") {
+            loader.item.detail.toggleFavorite("p2")
+            root.popup = loader.item.showFavorites()
+            return
+        }
         // The detail page in each activities mode, over activities on the calendar.
         const modes = { detailList: "list", detailTimeline: "timeline", detailDays: "days", detailCalendar: "calendar" }
         if (modes[root.scene] !== undefined) {

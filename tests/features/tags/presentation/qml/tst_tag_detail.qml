@@ -8,6 +8,7 @@ Item {
     id: window
     width: 1000
     height: 800
+    property var opened: []
 
     Component {
         id: detailComponent
@@ -15,6 +16,7 @@ Item {
             anchors.fill: parent
             screen: Harness.screen
             tagId: "work"
+            onPageOpened: id => window.opened = window.opened.concat([id])
         }
     }
 
@@ -28,13 +30,15 @@ Item {
         function init() {
             Harness.reset(false)
             backs = 0
+            window.opened = []
             window.width = 1000
+            window.height = 800
             page = createTemporaryObject(detailComponent, window, { backAction: () => backs++ })
             waitForRendering(page)
         }
 
         function cleanup() {
-            for (const name of ["tagEditorPopup", "tagDetailMenuSheet"]) {
+            for (const name of ["tagEditorPopup", "tagDetailMenuSheet", "favoritesDialog", "favoritesBottomSheet"]) {
                 const popup = findChild(page, name)
                 if (popup)
                     popup.close()
@@ -191,6 +195,109 @@ Item {
             const y = item.mapToItem(flick.contentItem, 0, 0).y
             flick.contentY = Math.max(0, Math.min(y - flick.height / 3, flick.contentHeight - flick.height))
             waitForRendering(page)
+        }
+
+        function lastEvent() {
+            return Harness.events[Harness.events.length - 1]
+        }
+
+        // The page tiles are the knowledge base's cards: a tap opens the page; on desktop a long press lifts
+        // a card (flipping its favourite mark) and a drop moves it to the target's place in the whole list.
+        function test_pageCardsOpenAndReorder() {
+            const first = findChild(page, "pageTile_p1")
+            const second = findChild(page, "pageTile_p2")
+            const card = findChild(second, "knowledgeCard")
+            verify(card)
+            compare(card.title, "Meeting minutes")
+            compare(card.body, "Notes about meeting minutes")
+            scrollTo(first)
+            mouseClick(first, first.width / 2, first.height / 2)
+            tryCompare(window, "opened", ["p1"])
+            const from = second.mapToItem(window, second.width / 2, second.height / 2)
+            const to = first.mapToItem(window, first.width / 2, first.height / 2)
+            mousePress(window, from.x, from.y)
+            tryVerify(() => second.dragging, 3000, "the card was lifted")
+            for (let i = 1; i <= 10; ++i)
+                mouseMove(window, from.x + (to.x - from.x) * i / 10, from.y + (to.y - from.y) * i / 10)
+            wait(50)
+            mouseRelease(window, to.x, to.y)
+            tryVerify(() => Harness.events.some(e => e.kind === "pagesReordered"))
+            const flipped = Harness.events.find(e => e.kind === "pageUpdated")
+            compare(flipped.id, "p2")
+            compare(flipped.favorite, true)
+            compare(lastEvent().ids.join(), "p2,p1,p3,p4,p5,p6")
+            compare(window.opened, ["p1"])
+        }
+
+        // The favourites panel of the knowledge base over the tag's favourites: a dialog on desktop, a sheet
+        // on compact windows; a swipe towards the start unmarks the page, a tap opens one.
+        function test_favouritesPanel_data() {
+            return [{ tag: "dialog", width: 1000, frame: "favoritesDialog" },
+                    { tag: "sheet", width: 400, frame: "favoritesBottomSheet" }]
+        }
+        function test_favouritesPanel(data) {
+            page.detail.toggleFavorite("p2")
+            tryCompare(page.detail.favorites, "length", 2)
+            window.width = data.width
+            waitForRendering(page)
+            if (data.width < 600) {
+                mouseClick(findChild(page, "tagDetailMore"))
+                const sheet = findChild(page, "tagDetailMenuSheet")
+                tryCompare(sheet, "opened", true)
+                const entry = findMenuRow(sheet, "Favorites")
+                verify(entry)
+                mouseClick(entry)
+            } else {
+                chooseFromMenu("Favorites")
+            }
+            let panel = null
+            tryVerify(() => (panel = findChild(page, data.frame)) !== null)
+            tryCompare(panel, "opened", true)
+            compare(findChild(panel.contentItem, "favoritesBadgeText").text, "2")
+            const row = findChild(panel.contentItem, "favoriteRow_p2")
+            waitForRendering(row)
+            mouseDrag(row, row.width - 20, row.height / 2, -row.width * 0.7, 0)
+            tryVerify(() => lastEvent().kind === "pageUpdated" && lastEvent().id === "p2" && !lastEvent().favorite)
+            compare(page.detail.pages.length, 2, "the page keeps the tag")
+            const other = findChild(panel.contentItem, "favoriteRow_p1")
+            mouseClick(other, other.width / 2, other.height / 2)
+            tryCompare(window, "opened", ["p1"])
+            tryVerify(() => findChild(page, data.frame) === null)
+        }
+
+        // The graph is the knowledge base's: a tap on a node opens its page, a long press flips its mark.
+        function test_graphOpensAndFavourites() {
+            chooseFromMenu("Graph")
+            let canvas = null
+            tryVerify(() => (canvas = findChild(page, "graphCanvas")) !== null)
+            compare(canvas.nodeCount, 2)
+            tryVerify(() => canvas.settled, 8000)
+            scrollTo(findChild(page, "pagesGraph"))
+            const node = canvas.nodeViewPoint(1)
+            mouseClick(canvas, node.x, node.y)
+            tryCompare(window, "opened", ["p2"])
+            mousePress(canvas, node.x, node.y)
+            wait(650)
+            mouseRelease(canvas, node.x, node.y)
+            tryVerify(() => Harness.events.length === 1)
+            compare(lastEvent().id, "p2")
+            compare(lastEvent().favorite, true)
+        }
+
+        // The embedded list carries the page edits of the account: an edit made through it reaches the store.
+        function test_embeddedListEditsPages() {
+            let panel = null
+            tryVerify(() => (panel = findChild(page, "desktopListPanel")) !== null)
+            verify(panel.knowledgeUpdate("p2", { title: "Minutes" }))
+            tryVerify(() => Harness.events.length === 1)
+            compare(lastEvent().kind, "pageUpdated")
+            compare(lastEvent().title, "Minutes")
+            compare(lastEvent().tagIds, ["work"])
+            tryCompare(findChild(findChild(page, "pageTile_p2"), "knowledgeCard"), "title", "Minutes")
+            panel.knowledgeDelete("p2")
+            tryVerify(() => lastEvent().kind === "pageDeleted")
+            compare(lastEvent().id, "p2")
+            tryVerify(() => findChild(page, "pageTile_p2") === null)
         }
 
         // The view shown in the activities section now.
