@@ -1,9 +1,10 @@
 // The sections and tree of the activities list for one day, beside a floor measured in the same run: one
 // pass of the day's occurrence test over the same list. The counter "ratio" is ours over the floor's.
 //
-// Target: ratio <= 2.5. Release, 8 cores under a load of 14-28: 3.2-3.5 (was 5.2-5.6 before the tree
-// walked positions and the rows referred to the buckets). Not met: every listed activity is still copied
-// once into its bucket (the buckets hold resolved activities by value).
+// Target: ratio <= 2.5. Release, 8 cores under a load of 14-35: 3.5-3.6 while every listed activity was
+// copied into its bucket and each record's day was worked out again per question; 2.2-2.3 since the
+// buckets refer to the walked list (copying only what the day's overrides change), the day's questions
+// use its key made once, and the parents' titles are looked up for the few ids asked for.
 #include "core/time/local_zone.h"
 #include "features/activities/domain/occurrence_queries.h"
 #include "features/activities/presentation/list/activity_list_sections.h"

@@ -43,6 +43,32 @@ bool isOccurrenceCompletedOn(const Activity& activity, const ActivityExceptionIn
   return activity.isRecurring() && ActivityCompletion::isCompletedOnDay(activity, day);
 }
 
+bool occurrenceExistsOnDay(const Activity& activity, const ActivityExceptionIndex& index,
+                           const CalendarDate& date, int dayKey) {
+  if (!activity.isRecurring())
+    return true;
+  if (activity.status == ActivityStatus::completed)
+    return false;
+  if (index.isOccurrenceDeletedByKey(activity.seriesId(), dayKey))
+    return false;
+  return ActivityRecurrence::occursOnDay(activity, date);
+}
+
+bool isOccurrenceCompletedOnDay(const Activity& activity, const ActivityExceptionIndex& index,
+                                const CalendarDate& date, int dayKey, const ActivityException** liveRow) {
+  // As `effectiveStatusFor`: the live row's status override, else the record's own status, which a
+  // series never passes on to its occurrences.
+  const ActivityException* row = index.findForSeriesByKey(activity.seriesId(), dayKey);
+  if (liveRow)
+    *liveRow = row;
+  const ActivityStatus status = row && row->overrideStatus ? *row->overrideStatus
+                                : activity.isRecurring()   ? ActivityStatus::notStarted
+                                                           : activity.status;
+  if (status == ActivityStatus::completed)
+    return true;
+  return activity.isRecurring() && ActivityCompletion::isCompletedOnDay(activity, date);
+}
+
 bool shouldShowOnTimeline(const Activity& activity, const ActivityExceptionIndex& index, const DateTime& day,
                           bool completed) {
   return matchesDay(activity, index, day, completed) && activity.showOnTimeline;

@@ -17,6 +17,14 @@ bool occurrenceExistsOn(const Activity& activity, const ActivityExceptionIndex& 
 // An occurrence status override of completed counts as done even without a completed day.
 bool isOccurrenceCompletedOn(const Activity& activity, const ActivityExceptionIndex& index,
                              const DateTime& day);
+// The same two questions for a calendar day whose exception key (`ActivityExceptionIndex::dayKeyOf`) the
+// caller made once: walks over many records of one day then convert no time per record.
+bool occurrenceExistsOnDay(const Activity& activity, const ActivityExceptionIndex& index,
+                           const CalendarDate& date, int dayKey);
+// `liveRow`, when given, receives the occurrence's live exception row (or null), for callers that apply it.
+bool isOccurrenceCompletedOnDay(const Activity& activity, const ActivityExceptionIndex& index,
+                                const CalendarDate& date, int dayKey,
+                                const ActivityException** liveRow = nullptr);
 bool shouldShowOnTimeline(const Activity& activity, const ActivityExceptionIndex& index, const DateTime& day,
                           bool completed);
 // The occurrence exists and is not done.

@@ -16,7 +16,8 @@ Item {
     property var highlightedDay: undefined
     property var colors: Theme.colors
     property color todayColor: Theme.colors.taskAccent
-    property string localeName: Qt.locale().name
+    // The app's language (Qt.uiLanguage), not the system's: the labels are in the language of the rest.
+    property string localeName: Qt.uiLanguage.startsWith("ru") ? "ru_RU" : "en_US"
 
     height: 20
 

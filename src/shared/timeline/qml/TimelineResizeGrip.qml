@@ -18,30 +18,36 @@ TimelineDragSurface {
     width: 10
     height: 22
 
-    Item {
+    // The look exists only while it shows or fades: a timeline keeps hundreds of hidden grips, and each
+    // look is a dozen items.
+    Loader {
+        id: look
         anchors.fill: parent
         opacity: root.shown ? 1 : 0
+        active: root.shown || look.opacity > 0
         Behavior on opacity { NumberAnimation { duration: 120 } }
 
-        BoxShadow {
-            anchors.fill: parent
-            radius: 5
-            blur: 6
-            offsetY: 2
-            color: Qt.rgba(0, 0, 0, 0.12)
-        }
-        Rectangle {
-            anchors.fill: parent
-            radius: 5
-            color: root.colors.raisedSurface
-            border.width: 1
-            border.color: Theme.faded(root.colors.border, Theme.Half)
+        sourceComponent: Item {
+            BoxShadow {
+                anchors.fill: parent
+                radius: 5
+                blur: 6
+                offsetY: 2
+                color: Qt.rgba(0, 0, 0, 0.12)
+            }
             Rectangle {
-                anchors.centerIn: parent
-                width: 3
-                height: 14
-                radius: 2
-                color: root.colors.textTertiary
+                anchors.fill: parent
+                radius: 5
+                color: root.colors.raisedSurface
+                border.width: 1
+                border.color: Theme.faded(root.colors.border, Theme.Half)
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 3
+                    height: 14
+                    radius: 2
+                    color: root.colors.textTertiary
+                }
             }
         }
     }

@@ -23,7 +23,8 @@ Item {
     property var colors: Theme.colors
     property real contentHeight: height
     property real bottomSpace: 0
-    property string localeName: Qt.locale().name
+    // The app's language (Qt.uiLanguage), not the system's: the labels are in the language of the rest.
+    property string localeName: Qt.uiLanguage.startsWith("ru") ? "ru_RU" : "en_US"
     property bool dragging: false
     // Where the first scroll puts the current time, as a fraction of the viewport's width.
     property real nowAt: 1 / 3

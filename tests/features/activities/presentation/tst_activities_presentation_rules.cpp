@@ -625,7 +625,7 @@ class TestActivitiesPresentationRules : public QObject {
   }
 
   // One list of activities seen on several days, in both views; each row names every section's rows as
-  // id, ^depth, #children and <breadcrumb.
+  // id, ^depth, #children, <breadcrumb and ! when the row shows as done (rc is done on the first day only).
   void listSections_data() {
     QTest::addColumn<CalendarDate>("day");
     QTest::addColumn<bool>("showCompleted");
@@ -647,7 +647,7 @@ class TestActivitiesPresentationRules : public QObject {
     QTest::newRow("before the overdue one starts")
         << d.addDays(-2) << false << QStringList{} << u"day: rc, r, t | overdue:  | nodate: n2, n<Nine one"_s;
     QTest::newRow("completed view") << d << true << QStringList{}
-                                    << u"day: rc, done | overdue:  | nodate: "_s;
+                                    << u"day: rc!, done! | overdue:  | nodate: "_s;
     QTest::newRow("completed view, nothing done")
         << d.addDays(-2) << true << QStringList{} << u"day:  | overdue:  | nodate: "_s;
   }
@@ -723,6 +723,8 @@ class TestActivitiesPresentationRules : public QObject {
           name += u'#' + QString::number(row.childCount);
         if (row.parentTitle)
           name += u'<' + *row.parentTitle;
+        if (row.activity->status == ActivityStatus::completed)
+          name += u'!';
         out << name;
       }
       return out.join(u", "_s);
@@ -756,7 +758,8 @@ class TestActivitiesPresentationRules : public QObject {
     const QList<Activity> all = section + QList<Activity>{activity(u"gone"_s, u"Gone"_s)};
     const auto isExpanded = [&](const QString& id) { return expanded.contains(id); };
     ActivityListSections::Buckets buckets;
-    buckets.day = section;
+    for (qsizetype i = 0; i < section.size(); ++i)
+      buckets.day << ActivityRef(section, i);
     const ActivityListSections::Rows rows = ActivityListSections::rowsFor(buckets, all, isExpanded);
 
     const QList<ActivityTreeEntry> entries = orderChildrenAfterParents(section);
@@ -777,6 +780,39 @@ class TestActivitiesPresentationRules : public QObject {
                  .arg(row.childCount)
                  .arg(row.parentTitle.value_or(QString()));
     QCOMPARE(got, want);
+  }
+
+  // A moved and renamed occurrence is listed as the day shows it, in its moved place; the next day shows
+  // the series as stored, and a series whose stored status is done still lists its open occurrences.
+  void listShowsTheDaysOverrides() {
+    const CalendarDate d(2025, 3, 12);
+    Activity series = daily(u"m"_s, CalendarDate(2025, 3, 1));
+    series.title = u"Stored"_s;
+    series.dueTime = DateTime::local(2025, 3, 1, 7, 0);
+    Activity reopened = daily(u"p"_s, CalendarDate(2025, 3, 1));
+    reopened.dueTime = DateTime::local(2025, 3, 1, 8, 0);
+    reopened.status = ActivityStatus::inProgress;
+    Activity nine = activity(u"x"_s);
+    nine.dueDate = d;
+    nine.dueTime = DateTime::local(2025, 3, 12, 9, 0);
+    ActivityException moved;
+    moved.id = u"e"_s;
+    moved.seriesId = u"m"_s;
+    moved.originalDate = d;
+    moved.overrideTitle = u"Moved"_s;
+    moved.overrideDueTime = DateTime::local(2025, 3, 12, 13, 0);
+    const ActivityExceptionIndex index = ActivityExceptionIndex::of({moved});
+    const QList<Activity> all{series, nine, reopened};
+    const auto day = [&](const CalendarDate& on) {
+      QStringList out;
+      for (const ActivityRef& ref : ActivityListSections::sortIntoSections(all, index, on, false).day)
+        out << ref->id + u':' + ref->title + u':' + QString::number(int(ref->status));
+      return out.join(u", "_s);
+    };
+    const QString open = QString::number(int(ActivityStatus::notStarted));
+    QCOMPARE(day(d), u"p:p:%1, x:x:%1, m:Moved:%1"_s.arg(open));
+    QCOMPARE(day(d.addDays(1)), u"m:Stored:%1, p:p:%1"_s.arg(open));
+    QCOMPARE(all.first().title, u"Stored"_s);
   }
 
   void listReorders() {

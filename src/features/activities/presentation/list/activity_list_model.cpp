@@ -289,13 +289,15 @@ void ActivityListModel::apply(QList<Item> next) {
 }
 
 QVariantList ActivityListModel::noDateReorder(int oldIndex, int newIndex) const {
-  const auto list = ActivityListSections::desktopReorder(snapshot_.snapshot().activities, buckets_.noDate,
+  const auto list = ActivityListSections::desktopReorder(snapshot_.snapshot().activities,
+                                                         ActivityListSections::activitiesOf(buckets_.noDate),
                                                          oldIndex, newIndex);
   return list ? valuesOf(*list) : QVariantList();
 }
 
 QVariantList ActivityListModel::noDateOnlyReorder(int oldIndex, int newIndex) const {
-  return valuesOf(ActivityListSections::mobileReorder(buckets_.noDate, oldIndex, newIndex));
+  return valuesOf(ActivityListSections::mobileReorder(ActivityListSections::activitiesOf(buckets_.noDate),
+                                                      oldIndex, newIndex));
 }
 
 bool ActivityListModel::hasVisibleActivities(const ActivitiesSnapshotValue& snapshot, const QDateTime& day,

@@ -20,33 +20,11 @@ bool hasParent(const Activity& a) {
   return a.parentActivityId && !a.parentActivityId->isEmpty();
 }
 
-// The stored titles by id, read only when a top-level row has a parent, and then made once.
-class Titles {
- public:
-  explicit Titles(const QList<Activity>& activities) : activities_(activities) {}
-
-  const QString* find(const QString& id) {
-    if (!made_) {
-      titles_.reserve(activities_.size());
-      for (const Activity& a : activities_)
-        titles_.insert(a.id, &a.title);
-      made_ = true;
-    }
-    const auto found = titles_.constFind(id);
-    return found == titles_.constEnd() ? nullptr : *found;
-  }
-
- private:
-  const QList<Activity>& activities_;
-  QHash<QString, const QString*> titles_;
-  bool made_ = false;
-};
-
 // The section as a tree, each parent followed by its children (`orderChildrenAfterParents`), the rows
 // under a collapsed parent left out (`visibleTreeEntries`), with each row's direct children counted
 // (`directChildCounts`). The same walk over positions in the section, so each shown activity is copied
 // once, into its row.
-QList<Row> treeRows(const QList<Activity>& section, Titles& titles,
+QList<Row> treeRows(const QList<ActivityRef>& section,
                     const std::function<bool(const QString&)>& isExpanded) {
   const qsizetype n = section.size();
   // Each distinct id becomes a node; entries with the same id share it.
@@ -54,7 +32,7 @@ QList<Row> treeRows(const QList<Activity>& section, Titles& titles,
   nodeOfId.reserve(n);
   std::vector<int> node(static_cast<size_t>(n));
   for (qsizetype i = 0; i < n; ++i)
-    node[size_t(i)] = int(nodeOfId.emplace(section[i].id, int(nodeOfId.size())).value());
+    node[size_t(i)] = int(nodeOfId.emplace(section[i]->id, int(nodeOfId.size())).value());
   const size_t nodes = size_t(nodeOfId.size());
 
   // Children of each node in list order, as one flat array; the rest are roots.
@@ -62,7 +40,7 @@ QList<Row> treeRows(const QList<Activity>& section, Titles& titles,
   std::vector<qsizetype> childStart(nodes + 1, 0);
   std::vector<qsizetype> roots;
   for (qsizetype i = 0; i < n; ++i) {
-    const Activity& a = section[i];
+    const Activity& a = *section[i];
     if (hasParent(a) && *a.parentActivityId != a.id) {
       if (const auto found = nodeOfId.constFind(*a.parentActivityId); found != nodeOfId.constEnd()) {
         parentNode[size_t(i)] = *found;
@@ -127,14 +105,9 @@ QList<Row> treeRows(const QList<Activity>& section, Titles& titles,
   for (const Entry& entry : entries) {
     if (collapsedDepth && entry.depth > *collapsedDepth)
       continue;
-    const Activity& a = section[entry.index];
-    Row row{ActivityRef(section, entry.index), entry.depth, counts[size_t(node[size_t(entry.index)])],
-            std::nullopt};
-    if (entry.depth == 0 && hasParent(a)) {
-      if (const QString* title = titles.find(*a.parentActivityId))
-        row.parentTitle = *title;
-    }
-    rows << std::move(row);
+    const ActivityRef& ref = section[entry.index];
+    const Activity& a = *ref;
+    rows << Row{ref, entry.depth, counts[size_t(node[size_t(entry.index)])], std::nullopt};
     if (isExpanded && isExpanded(a.id))
       collapsedDepth.reset();
     else
@@ -143,8 +116,14 @@ QList<Row> treeRows(const QList<Activity>& section, Titles& titles,
   return rows;
 }
 
+// Whether the index's overrides of the day change the record: a live row of that occurrence, or a
+// status that differs from the stored one (a series' own status never shows through on its occurrences).
+bool changedOn(const Activity& record, const ActivityException* liveRow) {
+  return liveRow || (record.isRecurring() && record.status != ActivityStatus::notStarted);
+}
+
 // byTime with each activity's keys worked out once: reading a date-time's fields is the costly part.
-void sortByTime(QList<Activity>& list) {
+void sortByTime(QList<ActivityRef>& list) {
   struct Keyed {
     int minutes;  // -1 without a due time
     qint64 created;
@@ -153,7 +132,7 @@ void sortByTime(QList<Activity>& list) {
   std::vector<Keyed> keys;
   keys.reserve(size_t(list.size()));
   for (qsizetype i = 0; i < list.size(); ++i) {
-    const Activity& a = list.at(i);
+    const Activity& a = *list.at(i);
     keys.push_back({a.dueTime ? minutesOfDay(*a.dueTime) : -1, a.createdAt.microsecondsSinceEpoch(), i});
   }
   std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
@@ -163,7 +142,7 @@ void sortByTime(QList<Activity>& list) {
       return a.minutes < b.minutes;
     return a.created > b.created;
   });
-  QList<Activity> sorted;
+  QList<ActivityRef> sorted;
   sorted.reserve(list.size());
   for (const Keyed& key : keys)
     sorted << std::move(list[key.index]);
@@ -175,10 +154,13 @@ void sortByTime(QList<Activity>& list) {
 namespace {
 
 // `sectionFor` with the calendar day of `day` already made: the walk makes it once for every record.
+// `liveRow` receives the occurrence's live exception row of the day when the record passed that far.
 std::optional<Section> sectionOn(const Activity& activity, const ActivityExceptionIndex& index,
-                                 const DateTime& day, const CalendarDate& date, bool showCompleted) {
-  if (!occurrenceExistsOn(activity, index, day) ||
-      isOccurrenceCompletedOn(activity, index, day) != showCompleted || !activity.showInList)
+                                 const DateTime& day, const CalendarDate& date, int dayKey,
+                                 bool showCompleted, const ActivityException** liveRow = nullptr) {
+  if (!occurrenceExistsOnDay(activity, index, date, dayKey) ||
+      isOccurrenceCompletedOnDay(activity, index, date, dayKey, liveRow) != showCompleted ||
+      !activity.showInList)
     return std::nullopt;
   if (activity.isRecurring())
     return Section::day;
@@ -198,7 +180,8 @@ std::optional<Section> sectionOn(const Activity& activity, const ActivityExcepti
 
 std::optional<Section> sectionFor(const Activity& activity, const ActivityExceptionIndex& index,
                                   const DateTime& day, bool showCompleted) {
-  return sectionOn(activity, index, day, CalendarDate(day), showCompleted);
+  const CalendarDate date(day);
+  return sectionOn(activity, index, day, date, ActivityExceptionIndex::dayKeyOf(date.value()), showCompleted);
 }
 
 bool byTime(const Activity& a, const Activity& b) {
@@ -220,12 +203,18 @@ Buckets sortIntoSections(const QList<Activity>& activities, const ActivityExcept
   const DateTime& d = date.value();
   const int dayKey = ActivityExceptionIndex::dayKeyOf(d);
   // Where each listed record goes first, so each section is filled once into storage of its size.
-  std::vector<const Activity*> overdue;
-  std::vector<const Activity*> ofDay;
+  struct Listed {
+    const Activity* record;
+    bool changed;  // by the day's overrides
+  };
+  std::vector<Listed> overdue;
+  std::vector<Listed> ofDay;
   std::vector<const Activity*> noDate;
   QSet<QString> recurringSeen;
   for (const Activity& activity : activities) {
-    const std::optional<Section> section = sectionOn(activity, index, d, date, showCompleted);
+    const ActivityException* liveRow = nullptr;
+    const std::optional<Section> section =
+        sectionOn(activity, index, d, date, dayKey, showCompleted, &liveRow);
     if (!section)
       continue;
     if (activity.isRecurring()) {
@@ -233,50 +222,104 @@ Buckets sortIntoSections(const QList<Activity>& activities, const ActivityExcept
         continue;
       recurringSeen.insert(activity.id);
     }
-    (*section == Section::noDate ? noDate : *section == Section::day ? ofDay : overdue).push_back(&activity);
+    if (*section == Section::noDate)
+      noDate.push_back(&activity);
+    else
+      (*section == Section::day ? ofDay : overdue).push_back({&activity, changedOn(activity, liveRow)});
   }
-  const auto shown = [&](const std::vector<const Activity*>& records) {
-    QList<Activity> list;
+  // The records the day's overrides change are resolved into a list of their own, made in full before
+  // any reference into it is taken (a reference shares the list, and growing a shared list copies it).
+  QList<Activity> resolved;
+  const auto resolveAll = [&](const std::vector<Listed>& records) {
+    std::vector<qsizetype> at(records.size(), -1);
+    for (size_t i = 0; i < records.size(); ++i) {
+      const Activity& record = *records[i].record;
+      if (resolve) {
+        at[i] = resolved.size();
+        resolved << resolve(record, d);
+      } else if (records[i].changed || showCompleted) {
+        at[i] = resolved.size();
+        resolved << index.applyExceptionByKey(record, dayKey);
+      }
+      // A series keeps its own status while its occurrences are ticked off by day, so a row of the
+      // completed view carries the day's completion rather than the series' "not started".
+      if (showCompleted && at[i] >= 0)
+        resolved[at[i]].status = ActivityStatus::completed;
+    }
+    return at;
+  };
+  const std::vector<qsizetype> overdueAt = resolveAll(overdue);
+  const std::vector<qsizetype> ofDayAt = resolveAll(ofDay);
+  const auto shown = [&](const std::vector<Listed>& records, const std::vector<qsizetype>& at) {
+    QList<ActivityRef> list;
     list.reserve(qsizetype(records.size()));
-    for (const Activity* record : records)
-      list << (resolve ? resolve(*record, d) : index.applyExceptionByKey(*record, dayKey));
+    for (size_t i = 0; i < records.size(); ++i)
+      list << (at[i] >= 0 ? ActivityRef(resolved, at[i])
+                          : ActivityRef(activities, records[i].record - activities.data()));
     sortByTime(list);
     return list;
   };
   Buckets buckets;
-  buckets.overdue = shown(overdue);
-  buckets.day = shown(ofDay);
+  buckets.overdue = shown(overdue, overdueAt);
+  buckets.day = shown(ofDay, ofDayAt);
   std::stable_sort(noDate.begin(), noDate.end(), [](const Activity* a, const Activity* b) {
     return a->sortOrder.value_or(0) < b->sortOrder.value_or(0);
   });
   buckets.noDate.reserve(qsizetype(noDate.size()));
   for (const Activity* record : noDate)
-    buckets.noDate << *record;
+    buckets.noDate << ActivityRef(activities, record - activities.data());
   return buckets;
+}
+
+QList<Activity> activitiesOf(const QList<ActivityRef>& refs) {
+  QList<Activity> out;
+  out.reserve(refs.size());
+  for (const ActivityRef& ref : refs)
+    out << *ref;
+  return out;
 }
 
 bool hasVisibleActivities(const QList<Activity>& activities, const DateTime& day,
                           const ActivityExceptionIndex& index, bool showCompleted) {
-  const DateTime d = CalendarDate(day.toLocal());
-  return std::ranges::any_of(
-      activities, [&](const Activity& a) { return sectionFor(a, index, d, showCompleted).has_value(); });
+  const CalendarDate date(day.toLocal());
+  const DateTime& d = date.value();
+  const int dayKey = ActivityExceptionIndex::dayKeyOf(d);
+  return std::ranges::any_of(activities, [&](const Activity& a) {
+    return sectionOn(a, index, d, date, dayKey, showCompleted).has_value();
+  });
 }
 
 Rows rowsFor(const Buckets& buckets, const QList<Activity>& activities,
              const std::function<bool(const QString&)>& isExpanded) {
-  Titles titles(activities);
   Rows rows;
-  rows.overdue = treeRows(buckets.overdue, titles, isExpanded);
-  rows.day = treeRows(buckets.day, titles, isExpanded);
+  rows.overdue = treeRows(buckets.overdue, isExpanded);
+  rows.day = treeRows(buckets.day, isExpanded);
   rows.noDate.reserve(buckets.noDate.size());
-  for (qsizetype i = 0; i < buckets.noDate.size(); ++i) {
-    const Activity& activity = buckets.noDate[i];
-    Row row{ActivityRef(buckets.noDate, i), 0, 0, std::nullopt};
-    if (hasParent(activity)) {
-      if (const QString* title = titles.find(*activity.parentActivityId))
-        row.parentTitle = *title;
+  for (const ActivityRef& ref : buckets.noDate)
+    rows.noDate << Row{ref, 0, 0, std::nullopt};
+
+  // The parents' titles of the top-level rows: the few ids asked for, then one pass over the list (the
+  // last record of an id wins, as a lookup by id over the whole list would give).
+  QHash<QString, const QString*> titles;
+  for (const QList<Row>* section : {&rows.overdue, &rows.day, &rows.noDate}) {
+    for (const Row& row : *section) {
+      if (row.depth == 0 && hasParent(*row.activity))
+        titles.insert(*row.activity->parentActivityId, nullptr);
     }
-    rows.noDate << std::move(row);
+  }
+  if (titles.isEmpty())
+    return rows;
+  for (const Activity& a : activities) {
+    if (const auto found = titles.find(a.id); found != titles.end())
+      *found = &a.title;
+  }
+  for (QList<Row>* section : {&rows.overdue, &rows.day, &rows.noDate}) {
+    for (Row& row : *section) {
+      if (row.depth == 0 && hasParent(*row.activity)) {
+        if (const QString* title = titles.value(*row.activity->parentActivityId))
+          row.parentTitle = *title;
+      }
+    }
   }
   return rows;
 }

@@ -23,12 +23,17 @@ enum class Section { overdue, day, noDate };
 // The activity as a day shows it (the day's overrides applied).
 using Resolve = std::function<Activity(const Activity&, const DateTime&)>;
 
+// Each section's activities as the day shows them: references into the walked list, or into a list of
+// their own where the day's overrides changed a record, so listing copies no activity that is unchanged.
 struct Buckets {
-  QList<Activity> overdue;
-  QList<Activity> day;
-  QList<Activity> noDate;
+  QList<ActivityRef> overdue;
+  QList<ActivityRef> day;
+  QList<ActivityRef> noDate;
   bool operator==(const Buckets&) const = default;
 };
+
+// The activities a section's references name, in order.
+QList<Activity> activitiesOf(const QList<ActivityRef>& refs);
 
 // Where the activity stands on `day`, or none when the list does not show it there.
 std::optional<Section> sectionFor(const Activity& activity, const ActivityExceptionIndex& index,
@@ -48,7 +53,7 @@ bool hasVisibleActivities(const QList<Activity>& activities, const DateTime& day
 bool byTime(const Activity& a, const Activity& b);
 
 struct Row {
-  // The activity in its section's list of the buckets the rows were made from.
+  // The activity as the buckets the rows were made from refer to it.
   ActivityRef activity;
   int depth = 0;
   int childCount = 0;

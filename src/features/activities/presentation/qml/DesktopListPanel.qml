@@ -18,6 +18,9 @@ Item {
     // [{ id, name }] and [{ id, title }].
     property var allTags: []
     property var allKnowledgeItems: []
+    // The host's edits of the pages linked to the rows: function(id, changes) -> bool and function(id).
+    property var knowledgeUpdate: null
+    property var knowledgeDelete: null
     property real bottomInset: 110
     property string timeFormat: ""
     property bool russian: Qt.uiLanguage.startsWith("ru")

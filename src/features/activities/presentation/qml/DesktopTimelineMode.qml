@@ -21,8 +21,9 @@ Item {
     property bool fillHeight: true
     property real bottomSpace: 120
     property string timeFormat: "h24"
-    property string localeName: Qt.locale().name
     property bool russian: Qt.uiLanguage.startsWith("ru")
+    // The day labels and hour axis speak the app's language, whatever the system's locale.
+    property string localeName: view.russian ? "ru_RU" : "en_US"
     property var colors: Theme.colors
     // function(activity, day) opening an occurrence; the detail overlay unless set.
     property var openDetail: null
@@ -213,6 +214,7 @@ Item {
         windowX: strip.h
         windowWidth: strip.width
         margin: 400
+        hoveredRecord: view.hoveredRecord
     }
 
     DragAutoScroller {
@@ -283,6 +285,7 @@ Item {
                     required property real overflowWidth
                     required property string icon
                     required property var progress
+                    required property bool highlighted
 
                     DraggableActivityBlock {
                         objectName: "tl-block-" + lower.key
@@ -303,7 +306,7 @@ Item {
                         alignEnd: lower.alignEnd
                         showTooltip: lower.cut
                         selected: lower.selected
-                        hoveredRecord: view.hoveredRecord
+                        highlighted: lower.highlighted
                         onHoverReported: hovering => view.setHovered(lower.activityId, lower.parentId, hovering)
                         onDragStarted: mode => view.startBlockDrag(lower.activity, lower.blockLeft, lower.blockWidth, mode,
                                                                    lower.dayOffset)
@@ -352,32 +355,36 @@ Item {
                     required property var toggleX
                     required property var hintX
                     required property bool outerGrips
-                    readonly property bool gripsShown: view.hoveredRecord !== null
-                                                       && view.hoveredRecord.id === upper.activityId
-                                                       && !dragSelection.dragInProgress
+                    required property bool blockHovered
+                    readonly property bool gripsShown: upper.blockHovered && !dragSelection.dragInProgress
 
-                    TimelineParentToggle {
-                        objectName: "tl-toggle-" + upper.key
-                        visible: upper.toggleX !== undefined && upper.toggleX !== null
-                        x: visible ? upper.toggleX : 0
+                    // Few blocks have a toggle or a hint: the others make neither.
+                    Loader {
+                        active: upper.toggleX !== undefined && upper.toggleX !== null
+                        x: active ? upper.toggleX : 0
                         y: upper.row * Timeline.rowHeight + 7
-                        expanded: upper.expanded
-                        childCount: upper.childCount
-                        colors: view.colors
-                        onToggled: view.toggleParent(upper.activityId, upper.dayOffset)
+                        sourceComponent: TimelineParentToggle {
+                            objectName: "tl-toggle-" + upper.key
+                            expanded: upper.expanded
+                            childCount: upper.childCount
+                            colors: view.colors
+                            onToggled: view.toggleParent(upper.activityId, upper.dayOffset)
+                        }
                     }
-                    Item {
-                        objectName: "tl-hint-" + upper.key
-                        visible: upper.hintX !== undefined && upper.hintX !== null
-                        x: visible ? upper.hintX : 0
+                    Loader {
+                        active: upper.hintX !== undefined && upper.hintX !== null
+                        x: active ? upper.hintX : 0
                         y: upper.row * Timeline.rowHeight
-                        width: 24
-                        height: Timeline.rowHeight
-                        PulsingHintIcon {
-                            anchors.centerIn: parent
-                            iconName: "touch_app"
-                            size: 16
-                            color: view.colors.textTertiary
+                        sourceComponent: Item {
+                            objectName: "tl-hint-" + upper.key
+                            width: 24
+                            height: Timeline.rowHeight
+                            PulsingHintIcon {
+                                anchors.centerIn: parent
+                                iconName: "touch_app"
+                                size: 16
+                                color: view.colors.textTertiary
+                            }
                         }
                     }
                     Repeater {

@@ -18,16 +18,8 @@ DraggableTimelineBlock {
     property bool alignEnd: false
     property bool showTooltip: false
     property bool selected: false
-    // The hovered block of the whole timeline: { id, parentId } or null.
-    property var hoveredRecord: null
-    readonly property bool highlighted: {
-        const r = root.hoveredRecord
-        if (!r || r.id === root.activityId)
-            return false
-        if (root.parentId.length > 0 && r.id === root.parentId)
-            return true
-        return r.parentId === root.activityId
-    }
+    // Lit up as the hovered block's parent or direct child.
+    property bool highlighted: false
     readonly property alias pill: pill
 
     HorizontalActivityBlock {

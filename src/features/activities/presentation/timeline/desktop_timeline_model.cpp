@@ -9,6 +9,7 @@
 #include "features/activities/presentation/timeline/timeline_drag_selection.h"
 
 #include <QFontMetricsF>
+#include <QJSValue>
 #include <QSet>
 
 namespace quelta {
@@ -71,7 +72,9 @@ QHash<int, QByteArray> DesktopTimelineModel::roleNames() const {
           {TitleRole, "title"},
           {IconRole, "icon"},
           {IconFillRole, "iconFill"},
-          {ProgressRole, "progress"}};
+          {ProgressRole, "progress"},
+          {HighlightedRole, "highlighted"},
+          {BlockHoveredRole, "blockHovered"}};
 }
 
 QVariant DesktopTimelineModel::data(const QModelIndex& index, int role) const {
@@ -135,6 +138,10 @@ QVariant DesktopTimelineModel::data(const QModelIndex& index, int role) const {
       if (ActivityCompletion::isActivityCompleted(a, p.day.value()))
         return {};
       return optionalValue(ActivityDateRange::elapsedFraction(a, p.day.value(), now_));
+    case HighlightedRole:
+      return highlighted(a);
+    case BlockHoveredRole:
+      return hoveredId_ && *hoveredId_ == a.id;
     default:
       return {};
   }
@@ -244,6 +251,43 @@ void DesktopTimelineModel::setMargin(double v) {
   margin_ = v;
   Q_EMIT windowChanged();
   syncRows();
+}
+
+// The hovered block lights up its parent and its direct children; not itself, its siblings or its
+// grandparents.
+bool DesktopTimelineModel::highlighted(const Activity& a) const {
+  if (!hoveredId_ || *hoveredId_ == a.id)
+    return false;
+  if (a.parentActivityId && !a.parentActivityId->isEmpty() && *hoveredId_ == *a.parentActivityId)
+    return true;
+  return hoveredParentId_ == a.id;
+}
+
+void DesktopTimelineModel::setHoveredRecord(const QVariant& record) {
+  const QVariantMap map = record.metaType() == QMetaType::fromType<QJSValue>()
+                              ? record.value<QJSValue>().toVariant().toMap()
+                              : record.toMap();
+  std::optional<QString> id;
+  QString parentId;
+  if (!map.isEmpty()) {
+    id = map.value(QStringLiteral("id")).toString();
+    parentId = map.value(QStringLiteral("parentId")).toString();
+  }
+  hoveredRecord_ = record;
+  if (id == hoveredId_ && parentId == hoveredParentId_)
+    return;
+  QList<std::pair<bool, bool>> before;
+  before.reserve(rows_.size());
+  for (const TimelineBlockPlacement& p : rows_)
+    before.append({highlighted(*p.activity), hoveredId_ && *hoveredId_ == p.activity->id});
+  hoveredId_ = std::move(id);
+  hoveredParentId_ = std::move(parentId);
+  Q_EMIT hoveredRecordChanged();
+  for (qsizetype i = 0; i < rows_.size(); ++i) {
+    const Activity& a = *rows_[i].activity;
+    if (before[i] != std::pair(highlighted(a), hoveredId_ && *hoveredId_ == a.id))
+      Q_EMIT dataChanged(index(int(i)), index(int(i)), {HighlightedRole, BlockHoveredRole});
+  }
 }
 
 void DesktopTimelineModel::setTitleMeasure(std::function<double(const QString&)> measure) {
@@ -389,12 +433,17 @@ void DesktopTimelineModel::syncRows() {
     if ((p.extentRight() >= from && p.extentLeft() <= to) || p.dragged)
       wanted.append(p);
   }
-  QSet<QString> wantedKeys;
+  // The block's identity without making its key string: this runs on every scroll step.
+  const auto identity = [](const TimelineBlockPlacement& p) {
+    return std::pair(p.activity->id, p.dayOffset);
+  };
+  QSet<std::pair<QString, int>> wantedKeys;
+  wantedKeys.reserve(wanted.size());
   for (const TimelineBlockPlacement& p : wanted)
-    wantedKeys.insert(p.key());
+    wantedKeys.insert(identity(p));
   const int before = int(rows_.size());
   for (qsizetype i = rows_.size() - 1; i >= 0; --i) {
-    if (wantedKeys.contains(rows_[i].key()))
+    if (wantedKeys.contains(identity(rows_[i])))
       continue;
     beginRemoveRows({}, int(i), int(i));
     rows_.removeAt(i);

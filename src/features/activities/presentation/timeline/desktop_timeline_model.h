@@ -35,6 +35,9 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   Q_PROPERTY(double windowX READ windowX WRITE setWindowX NOTIFY windowChanged)
   Q_PROPERTY(double windowWidth READ windowWidth WRITE setWindowWidth NOTIFY windowChanged)
   Q_PROPERTY(double margin READ margin WRITE setMargin NOTIFY windowChanged)
+  // The hovered block of the whole timeline, { id, parentId } or null: the rows it lights up (its parent
+  // and direct children) and the row whose grips it shows change, no other.
+  Q_PROPERTY(QVariant hoveredRecord READ hoveredRecord WRITE setHoveredRecord NOTIFY hoveredRecordChanged)
   // The most visible rows of any day (at least 1), which sets the content's natural height.
   Q_PROPERTY(int rowCountMax READ rowCountMax NOTIFY layoutChanged)
   Q_PROPERTY(int blockCount READ blockCount NOTIFY layoutChanged)
@@ -69,6 +72,8 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
     IconRole,
     IconFillRole,
     ProgressRole,
+    HighlightedRole,
+    BlockHoveredRole,
   };
 
   explicit DesktopTimelineModel(QObject* parent = nullptr);
@@ -97,6 +102,8 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   void setWindowWidth(double v);
   double margin() const { return margin_; }
   void setMargin(double v);
+  QVariant hoveredRecord() const { return hoveredRecord_; }
+  void setHoveredRecord(const QVariant& record);
   int rowCountMax() const { return rowCountMax_; }
   int blockCount() const { return int(placements_.size()); }
   int count() const { return int(rows_.size()); }
@@ -128,12 +135,14 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   void windowChanged();
   void layoutChanged();
   void countChanged();
+  void hoveredRecordChanged();
 
  private:
   void scheduleRebuild();
   void rebuild();
   void relayout();
   void syncRows();
+  bool highlighted(const Activity& a) const;
 
   ActivitiesSnapshotValue snapshot_;
   CalendarDate anchorDay_;
@@ -145,6 +154,9 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   double windowX_ = 0;
   double windowWidth_ = 0;
   double margin_ = 400;
+  QVariant hoveredRecord_;
+  std::optional<QString> hoveredId_;
+  QString hoveredParentId_;
 
   QHash<QString, bool> expanded_;
   QHash<QString, double> titleWidths_;

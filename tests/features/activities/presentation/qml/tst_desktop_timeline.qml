@@ -47,6 +47,18 @@ Item {
         }
     }
 
+    // As the shell places it: no locale of its own, only the app's language.
+    Component {
+        id: shellPlacedComponent
+        DesktopTimelineMode {
+            width: 1000
+            height: 600
+            feed: recordingFeed
+            port: recordingPort
+            bottomSpace: 0
+        }
+    }
+
     TestCase {
         id: test
         name: "DesktopTimeline"
@@ -106,6 +118,20 @@ Item {
             view.selectedDay = test.on(3, 0)
             // Another day than today: its 09:00 in the middle.
             tryCompare(view.strip, "h", view.daysBefore * 1200 + 450 - 500, 2000)
+        }
+
+        function test_dayLabelsFollowTheAppLanguage_data() {
+            return [{ tag: "English", russian: false, today: "Today", tomorrow: "16 Dec" },
+                    { tag: "Russian", russian: true, today: "Сегодня", tomorrow: "16 дек." }]
+        }
+        function test_dayLabelsFollowTheAppLanguage(data) {
+            const view = createTemporaryObject(shellPlacedComponent, scene, {
+                russian: data.russian, selectedDay: new Date(2026, 11, 15),
+                now: new Date(2026, 11, 15, 14, 30), snapshot: fixture.snapshot([]) })
+            verify(view)
+            tryVerify(() => findChild(view, "day_plate_header_0") !== null)
+            compare(findChild(view, "day_plate_header_0").text, data.today)
+            compare(findChild(view, "day_header_1").text, data.tomorrow)
         }
 
         function test_doubleClickCreatesAnUntitledTaskOnTheQuarterHour_data() {

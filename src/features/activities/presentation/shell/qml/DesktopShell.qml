@@ -208,6 +208,8 @@ Rectangle {
                 showCompleted: nav.showCompleted
                 allTags: shell.tags
                 allKnowledgeItems: shell.knowledgePages
+                knowledgeUpdate: shell.knowledgeUpdate
+                knowledgeDelete: shell.knowledgeDelete
                 bottomInset: 110
                 timeFormat: shell.timeFormat
                 russian: shell.russian
