@@ -1,14 +1,19 @@
-// Start to first frame of the app window with 10,000 activities and 2,000 pages in the account's
+// Start to first frame of the activities page with 10,000 activities and 2,000 pages in the account's
 // database, against a bare Qt Quick window holding one rectangle in the same run. One step builds the
 // app as main() does (the start sequence, the account's services, the window and its first path) and
-// renders the first frame of the account's content; the counter "ratio" is that time over the bare
-// window's. The secure store is held in memory: the keyring is not what is measured.
+// renders the first frame once the activities page shows its loaded activities; the splash playing over
+// it is not waited for. The counter "ratio" is that time over the bare window's. The account is a guest
+// who has seen the welcome, as on every start after the first; the secure store is held in memory: the
+// keyring is not what is measured.
 
 #include "app/app_fonts.h"
 #include "app/bootstrap/app_runtime.h"
+#include "app/di/account_services.h"
+#include "core/api/auth_service.h"
 #include "core/database/activities_dao.h"
 #include "core/database/app_database.h"
 #include "core/database/knowledge_dao.h"
+#include "core/services/first_run/first_run_service.h"
 #include "core/services/notifications/local_notifications.h"
 #include "core/storage/in_memory_key_value_store.h"
 #include "core/time/clock.h"
@@ -98,15 +103,21 @@ double startApp(const Home& home) {
   if (!window)
     qFatal("the window did not load");
   QCoro::Task<bool> starting = runtime.shell().start();
-  // The shell's main page on "/", the router's page anywhere else.
+  // The activities page shown with the account's activities loaded; the sign-in or welcome page instead
+  // would be a start that measures the wrong page.
   auto shown = [window] {
-    if (window->findChild<QQuickItem*>(u"mainPage"_s))
-      return true;
-    const QQuickItem* stack = window->findChild<QQuickItem*>(u"routerStack"_s);
-    return stack && stack->property("depth").toInt() > 0;
+    const auto* page = window->findChild<QQuickItem*>(u"activitiesPage"_s);
+    if (page == nullptr || !page->isVisible() || page->width() <= 0)
+      return false;
+    const auto* feed = page->property("feed").value<QObject*>();
+    return feed != nullptr && feed->property("loaded").toBool();
   };
-  while (!shown())
+  while (!shown()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const AppRouter* current = runtime.shell().router();
+    if (current && (current->location() == u"/login"_s || current->location() == u"/welcome"_s))
+      qFatal("the start opened %s instead of the activities page", qPrintable(current->location()));
+  }
   const QImage frame = window->grabWindow();
   benchmark::DoNotOptimize(frame.constBits());
   const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -131,11 +142,23 @@ double startBareWindow() {
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+// The first start: the guest choice and the welcome done, and the rows adopted into the new personal
+// workspace, so the measured starts open the activities page as every later start of the app does.
+void firstStart(const Home& home) {
+  AppRuntime runtime(home.environment());
+  if (!QCoro::waitFor(runtime.shell().start()))
+    qFatal("the app did not start");
+  AccountServices* services = runtime.bootstrap().services();
+  QCoro::waitFor(services->authService()->setGuestMode());
+  QCoro::waitFor(services->firstRun().markWelcomeCompleted());
+  runtime.shutdown();
+}
+
 void BM_StartToFirstFrame(benchmark::State& state) {
   Home home;
   fill(home);
-  // The first start adopts the rows into the new personal workspace; the measured ones start as every
-  // later start of the app does.
+  firstStart(home);
+  // One unmeasured start warms what the process loads once (QML types, fonts, shaders).
   startApp(home);
   double oursSeconds = 0;
   double floorSeconds = 0;
