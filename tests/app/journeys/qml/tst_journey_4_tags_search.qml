@@ -38,7 +38,7 @@ JourneyCase {
         goToSection(section)
         sectionAction("searchAction")
         const field = waitShown(() => named("searchField"), "the search")
-        tryVerify(() => field.activeFocus, 3000, "the search field focused")
+        tryVerify(() => field.field.activeFocus, 3000, "the search field focused")
         type(query)
         waitShown(() => named("searchRow_" + id, named("searchResults")), query + " found")
         shoot(shot)
@@ -105,7 +105,10 @@ JourneyCase {
         clickNamed("tagTile_" + tagId, named("tagsGrid"))
         const detail = waitShown(() => named("tagDetailPage"), "the tag's page", 8000)
         waitShown(() => named("pageTile_" + pageId, detail), "the page on the tag's page")
-        waitShown(() => journey.findShown(named("activitiesView", detail), i => i.text === "Water the ferns"),
+        waitShown(() => journey.findShown(named("activitiesView", detail),
+                                          i => i.text === "Water the ferns"
+                                               || (i.activity !== undefined && i.activity !== null
+                                                   && i.activity.title === "Water the ferns")),
                   "the task on the tag's page")
         shoot("j4_06_tag_page")
 

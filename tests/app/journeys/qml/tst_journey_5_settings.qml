@@ -43,6 +43,16 @@ JourneyCase {
                          "the toast \"" + prefix + "\"", 8000)
     }
 
+    // Sets the views' "show completed" on the day pill's card, whatever it was before.
+    function showCompleted(on) {
+        clickNamed("pillTapArea")
+        if (waitShown(() => named("showCompletedToggle"), "the show completed switch").value !== on)
+            clickNamed("showCompletedLabel")
+        tryCompare(named("showCompletedToggle"), "value", on)
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => !named("showCompletedLabel"), 3000, "the card closed")
+    }
+
     // The backup row of the data section, then `row` on the backup sheet.
     function backup(row) {
         const settings = openSettings()
@@ -73,7 +83,7 @@ JourneyCase {
         tryVerify(() => !named("desktopShell"), 3000, "the settings closed")
 
         // Deleted from its form, with the completed occurrences shown so the task can be opened.
-        toggleShowCompleted()
+        showCompleted(true)
         click(waitShown(() => named("tl-block-" + id + "_0", timeline()), "the completed task"))
         waitShown(() => named("titleField"), "the task's form")
         clickNamed("headerMore", named("desktopHeader"))
@@ -89,7 +99,7 @@ JourneyCase {
         toast("Data successfully restored!")
         shoot("j5b_03_imported")
         restartApp()
-        toggleShowCompleted()
+        showCompleted(true)
         waitShown(() => named("tl-block-" + id + "_0", timeline()), "the task after the import", 8000)
         clickNamed("modeTab_list")
         const listed = waitShown(() => journey.findShown(named("desktopListPanel"),
