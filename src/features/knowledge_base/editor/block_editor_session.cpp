@@ -127,8 +127,11 @@ void BlockEditorSession::runFrame() {
     // The field that held the focus is no longer drawn.
     focus_.focus(nullptr);
   }
+  // A title whose controller already runs the toggle's handlers is left alone: building them again for
+  // every toggle on every frame costs a large page more than the edit that asked for the frame.
   for (const BlockPtr& block : document_.blocks()) {
-    if (const auto* toggle = blockAs<ToggleBlock>(block)) {
+    const auto* toggle = blockAs<ToggleBlock>(block);
+    if (toggle != nullptr && !blocks_->holds(toggle->id, EditorBlockControllers::Handlers::toggleTitle)) {
       obtainToggleTitle(*toggle);
     }
   }
@@ -286,7 +289,8 @@ BlockTextEditingController* BlockEditorSession::obtainToggleTitle(const ToggleBl
   return blocks_->obtain(
       toggleId, toggle.title, [this, toggleId] { untoggle(toggleId); },
       [this, toggleId](const QString&) { enterFromToggleTitle(toggleId); },
-      [this, toggleId](const QString& text, const TextMarks&) { setToggleTitle(toggleId, text); });
+      [this, toggleId](const QString& text, const TextMarks&) { setToggleTitle(toggleId, text); }, {},
+      EditorBlockControllers::Handlers::toggleTitle);
 }
 
 void BlockEditorSession::onBlockFocusGained(const QString& blockId) {

@@ -116,9 +116,10 @@ EditorBlockControllers::~EditorBlockControllers() {
 BlockTextEditingController* EditorBlockControllers::obtain(const QString& id, const QString& text,
                                                            std::function<void()> onBackspace,
                                                            NewlineHandler onNewline, TextHandler onText,
-                                                           const TextMarks& initialMarks) {
+                                                           const TextMarks& initialMarks, Handlers handlers) {
   textHandlers_.insert(id, std::move(onText));
   newlineHandlers_.insert(id, std::move(onNewline));
+  handlerKinds_.insert(id, handlers);
   if (const auto existing = controllers_.value(id)) {
     existing->onBackspaceAtStart = std::move(onBackspace);
     return existing.get();
@@ -271,6 +272,7 @@ void EditorBlockControllers::disposeBlock(const QString& id) {
   lastCarets_.remove(id);
   textHandlers_.remove(id);
   newlineHandlers_.remove(id);
+  handlerKinds_.remove(id);
 }
 
 void EditorBlockControllers::dispose() {
@@ -282,6 +284,7 @@ void EditorBlockControllers::dispose() {
   lastCarets_.clear();
   textHandlers_.clear();
   newlineHandlers_.clear();
+  handlerKinds_.clear();
 }
 
 }  // namespace quelta

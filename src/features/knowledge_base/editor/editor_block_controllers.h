@@ -32,6 +32,8 @@ class EditorBlockControllers {
  public:
   using TextHandler = std::function<void(const QString& text, const TextMarks& marks)>;
   using NewlineHandler = std::function<void(const QString& text)>;
+  // Which field the handlers given to obtain() serve.
+  enum class Handlers { text, toggleTitle };
 
   EditorBlockControllers(EditorFocusManager& focus, std::function<void(const QString&)> onFocusGained,
                          std::function<void(const QString&)> onControllerChanged = {});
@@ -43,8 +45,15 @@ class EditorBlockControllers {
   // new backspace callback.
   BlockTextEditingController* obtain(const QString& id, const QString& text,
                                      std::function<void()> onBackspace, NewlineHandler onNewline,
-                                     TextHandler onText, const TextMarks& initialMarks = {});
+                                     TextHandler onText, const TextMarks& initialMarks = {},
+                                     Handlers handlers = Handlers::text);
   BlockTextEditingController* controller(const QString& id) const;
+  // Whether the block's controller exists with handlers of that kind, so that an owner who always passes the
+  // same handlers for a kind need not build them again.
+  bool holds(const QString& id, Handlers handlers) const {
+    const auto found = handlerKinds_.constFind(id);
+    return found != handlerKinds_.constEnd() && *found == handlers;
+  }
   EditorFocusNode& focusNode(const QString& id);
   bool isFocused(const QString& id) const;
   bool ownsFocusNode(const EditorFocusNode* node) const;
@@ -79,6 +88,8 @@ class EditorBlockControllers {
   QHash<QString, std::shared_ptr<EditorFocusNode>> focusNodes_;
   QHash<QString, TextHandler> textHandlers_;
   QHash<QString, NewlineHandler> newlineHandlers_;
+  // Kept with the controllers: an id here always has a controller.
+  QHash<QString, Handlers> handlerKinds_;
   QHash<QString, int> lastCarets_;
   // Text put in from the document is not an edit: its handlers are not run while it is applied.
   bool applyingDocument_ = false;

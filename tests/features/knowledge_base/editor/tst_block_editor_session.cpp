@@ -281,6 +281,7 @@ class TestBlockEditorSession : public QObject {
   void firstChangeWalkFocusesWhatTheStepChanged();
   void loadAndIncomingContent();
   void registryKeepsControllersPerBlock();
+  void toggleTitleFollowsItsBlockAcrossFrames();
   void nearestRowOnAFakeGeometry_data();
   void nearestRowOnAFakeGeometry();
   void arrowNavigationSkipsOtherBlocks();
@@ -812,6 +813,47 @@ void TestBlockEditorSession::registryKeepsControllersPerBlock() {
   blocks.disposeBlock(u"T"_s);
   QVERIFY(!blocks.isFocused(u"T"_s));
   QCOMPARE(focus.primary(), nullptr);
+}
+
+// Frames leave a toggle title's controller as it is, yet a block that changes kind under the same id gets
+// the handlers of its new kind: typing never lands in a block of another kind or is lost.
+void TestBlockEditorSession::toggleTitleFollowsItsBlockAcrossFrames() {
+  EditorRig rig(EditorDocument({toggleOf(u"T"_s, u"Tt"_s, {}), para(u"P"_s, u"end"_s)}));
+  BlockEditorSession& s = rig.s();
+  BlockTextEditingController* title = s.blocks().controller(u"T"_s);
+  QVERIFY(title != nullptr);
+  s.runFrame();
+  s.runFrame();
+  QCOMPARE(s.blocks().controller(u"T"_s), title);
+  title->setLogical(u"Title one"_s);
+  QCOMPARE(blockAs<ToggleBlock>(s.document().blocks()[0])->title, u"Title one"_s);
+
+  // The toggle becomes a paragraph of the same id and is typed in.
+  s.replaceBlock(u"T"_s, para(u"T"_s, u"plain"_s));
+  s.activateBlock(u"T"_s, 0);
+  s.runFrame();
+  BlockTextEditingController* text = s.textControllerFor(u"T"_s);
+  QVERIFY(text != nullptr);
+  text->setLogical(u"plain typed"_s);
+  QCOMPARE(blockAs<TextBlock>(s.document().blocks()[0])->text, u"plain typed"_s);
+
+  // And back into a toggle: after the next frame its title edits the toggle again.
+  s.activateBlock(u"P"_s, 0);
+  s.replaceBlock(u"T"_s, toggleOf(u"T"_s, u"again"_s, {}));
+  s.runFrame();
+  BlockTextEditingController* again = s.blocks().controller(u"T"_s);
+  QVERIFY(again != nullptr);
+  again->setLogical(u"again typed"_s);
+  const auto* toggle = blockAs<ToggleBlock>(s.document().blocks()[0]);
+  QVERIFY(toggle != nullptr);
+  QCOMPARE(toggle->title, u"again typed"_s);
+
+  // A title whose controller went is made again by the next frame.
+  s.blocks().disposeBlock(u"T"_s);
+  s.runFrame();
+  QVERIFY(s.blocks().controller(u"T"_s) != nullptr);
+  s.blocks().controller(u"T"_s)->setLogical(u"third"_s);
+  QCOMPARE(blockAs<ToggleBlock>(s.document().blocks()[0])->title, u"third"_s);
 }
 
 void TestBlockEditorSession::nearestRowOnAFakeGeometry_data() {

@@ -298,7 +298,9 @@ Rectangle {
             onCurrentIndexChanged: if (blockList.currentIndex !== -1) blockList.currentIndex = -1
             boundsBehavior: Flickable.StopAtBounds
             reuseItems: false
-            cacheBuffer: 600
+            // Rows beyond the viewport are made once the first frame is out, not on the way to it.
+            cacheBuffer: 0
+            Component.onCompleted: Qt.callLater(() => blockList.cacheBuffer = 600)
             topMargin: 24
             onContentYChanged: page.layoutTick++
             onContentHeightChanged: page.layoutTick++
