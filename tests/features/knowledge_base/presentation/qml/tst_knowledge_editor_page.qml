@@ -248,9 +248,10 @@ Item {
             const view = test.rowOf(page, data.block).view
             tryVerify(() => view.toolbarShown)
             let bar = null
-            for (const child of page.overlayLayer.children) {
-                if (child.visible && findChild(child, "formattingToolbar"))
-                    bar = findChild(child, "formattingToolbar")
+            const floating = page.overlayLayer.children
+            for (let i = 0; i < floating.length; ++i) {
+                if (floating[i].visible && findChild(floating[i], "formattingToolbar"))
+                    bar = findChild(floating[i], "formattingToolbar")
             }
             verify(bar !== null)
             const barTop = bar.mapToItem(page, 0, 0).y
