@@ -12,14 +12,32 @@ using namespace Qt::StringLiterals;
 
 namespace quelta {
 
+namespace {
+std::shared_ptr<ThemeCubit> defaultThemeCubit() {
+  return std::make_shared<ThemeCubit>(std::make_shared<InMemoryThemeSettingsSource>());
+}
+
+// A QML engine keeps the theme singleton it was first handed for as long as the engine lives, which can
+// be longer than one runtime: a second start in the same process (the window made again over the next
+// start) would otherwise talk to a deleted controller. So one controller serves the whole process and
+// each runtime points it at its own theme state.
+ThemeController* processThemeController() {
+  if (ThemeController* installed = ThemeController::installedInstance()) {
+    installed->rebind(defaultThemeCubit());
+    return installed;
+  }
+  auto* controller = new ThemeController(defaultThemeCubit(), QCoreApplication::instance());
+  ThemeController::setInstance(controller);
+  return controller;
+}
+}  // namespace
+
 AppRuntime::AppRuntime(AccountEnvironment environment, BootstrapTimings timings, QObject* parent)
     : QObject(parent),
       bootstrap_(std::move(environment), timings),
       shell_(std::make_unique<AppShell>(bootstrap_)),
       // Defaults until an account's settings are read.
-      theme_(std::make_unique<ThemeController>(
-          std::make_shared<ThemeCubit>(std::make_shared<InMemoryThemeSettingsSource>()))) {
-  ThemeController::setInstance(theme_.get());
+      theme_(processThemeController()) {
   bootstrap_.setThemeLoadedHandler(
       [this](AccountServices& services) { theme_->rebind(services.themeCubit()); });
   connect(shell_.get(), &AppShell::phaseChanged, this, &AppRuntime::onPhaseChanged);
@@ -28,7 +46,10 @@ AppRuntime::AppRuntime(AccountEnvironment environment, BootstrapTimings timings,
 }
 
 AppRuntime::~AppRuntime() {
-  ThemeController::setInstance(nullptr);
+  // Nothing of this runtime's account stays behind in the shared controller (gone with the application
+  // object when that went first).
+  if (theme_)
+    theme_->rebind(defaultThemeCubit());
 }
 
 void AppRuntime::shutdown() {

@@ -4,6 +4,7 @@
 #include "app/bootstrap/app_shell.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
@@ -32,7 +33,8 @@ class AppRuntime final : public QObject {
 
   AppBootstrap bootstrap_;
   std::unique_ptr<AppShell> shell_;
-  std::unique_ptr<ThemeController> theme_;
+  // Shared by every runtime of the process and owned by the application object, see the constructor.
+  QPointer<ThemeController> theme_;
   Qt::ApplicationState lastState_ = Qt::ApplicationActive;
 };
 

@@ -14,7 +14,7 @@ Rectangle {
     property string kind
     property string entityId
     property var pageArgs: ({})
-    // The record's own page, once the record is found; the placeholder without it.
+    // The record's own page, shown once the record is found.
     property Component recordPage: null
 
     readonly property bool russian: Qt.uiLanguage.startsWith("ru")
@@ -49,16 +49,6 @@ Rectangle {
         anchors.fill: parent
         active: !!root.recordPage && entity.status === ResolvedEntity.Found
         sourceComponent: root.recordPage
-    }
-
-    PlaceholderPage {
-        anchors.fill: parent
-        visible: entity.status === ResolvedEntity.Found && !root.recordPage
-        router: root.router
-        routeName: root.routeName
-        title: root.title
-        entityId: root.entityId
-        recordTitle: entity.title
     }
 
     Column {

@@ -43,7 +43,7 @@ Item {
             return { component: syncSettingsPage, properties: {} }
         if (name === "settings" && root.shell.seams)
             return { component: settingsPage, properties: {} }
-        return { component: placeholderPage, properties: {} }
+        return { component: notFoundPage, properties: {} }
     }
 
     function show() {
@@ -84,10 +84,11 @@ Item {
         anchors.fill: parent
     }
 
+    // A path the router does not know, or a page that needs an open account while none is open.
     Component {
-        id: placeholderPage
+        id: notFoundPage
 
-        PlaceholderPage {
+        NotFoundPage {
             router: root.router
         }
     }

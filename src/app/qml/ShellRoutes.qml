@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
-import Quelta.Theme
 import Quelta.Shared
 import Quelta.Navigation
 import Quelta.App
@@ -26,9 +24,8 @@ import Quelta.Settings
 // Every page is made from one of two fixed Components with its properties given at creation, so opening
 // and closing pages leaves nothing behind.
 //
-// The main page's buttons lead here too: settings and a new activity or page through their paths; the
-// search and the tag editor as dialogs standing for their screens until those exist, and the workspace
-// switcher as a panel at its button.
+// The main page's buttons lead here too: settings and a new activity or page through their paths, the
+// search and the tag editor as their dialogs, and the workspace switcher as a panel at its button.
 Item {
     id: routes
 
@@ -48,7 +45,7 @@ Item {
                                       "knowledge-editor", "settings", "statistics", "sync-settings"]
 
     // The shell's pages seam: section(index), path(name, argument), record(kind, id).
-    // The sections without views of their own stay the shell's placeholders.
+    // Every section has its page once an account is open; before that the shell shows its empty sections.
     function section(index) {
         if (index === 0)
             return activitiesSection
@@ -108,11 +105,11 @@ Item {
         if (name === "/tab/knowledge-editor")
             return argument ? routes.resolved("knowledge-editor", "knowledge", argument)
                             : routes.knowledgePages ? { component: knowledgeEditor, properties: {} }
-                                                    : routes.placeholder("new-knowledge")
+                                                    : routes.notFound("new-knowledge")
         if (name === "/tab/tag-detail" && argument)
             return routes.resolved("tag-detail", "tag", argument)
         if (name === "/tab/settings")
-            return routes.shell.seams ? { component: tabSettingsPage, properties: {} } : routes.placeholder("settings")
+            return routes.shell.seams ? { component: tabSettingsPage, properties: {} } : routes.notFound("settings")
         return null
     }
 
@@ -139,8 +136,9 @@ Item {
         })
     }
 
-    function placeholder(routeName, pageArgs) {
-        return { component: placeholderPage, properties: { routeName: routeName, pageArgs: pageArgs || {} } }
+    // A page of the tabs whose screen needs an open account while none is open.
+    function notFound(routeName, pageArgs) {
+        return { component: notFoundPage, properties: { routeName: routeName, pageArgs: pageArgs || {} } }
     }
 
     function resolved(routeName, kind, id) {
@@ -189,7 +187,7 @@ Item {
         if (name === "new-knowledge" && routes.knowledgePages)
             return !!navigator.pushPage({ component: knowledgeEditor, properties: {} }, {}, "", undefined, false)
         if (routes.tabRoutes.indexOf(name) >= 0)
-            return !!navigator.pushPage(routes.placeholder(name, routes.router.pageArgs), {}, "", undefined, false)
+            return !!navigator.pushPage(routes.notFound(name, routes.router.pageArgs), {}, "", undefined, false)
         return false
     }
 
@@ -211,28 +209,17 @@ Item {
         routes.covered = routes.router.routeName !== "main"
     }
 
-    // The dialog that stands for a screen opened over the window (the search, the tag editor).
-    function openComingSoon(name, title) {
-        const dialog = comingSoonDialog.createObject(routes.view || routes, { objectName: name, title: title })
-        if (dialog)
-            dialog.open()
-        return dialog
-    }
-
     function onAddRequested(section) {
         if (section === 0)
             routes.router.go("/activities/new")
         else if (section === 1)
             routes.router.go("/knowledge/new")
-        else if (routes.tagsScreen)
-            routes.addTag()
         else
-            routes.openComingSoon("tagEditorDialog", routes.russian ? "Новый тег" : "New tag")
+            routes.addTag()
     }
 
     function onSearchRequested(section) {
-        if (!routes.search(section))
-            routes.openComingSoon("searchDialog", routes.russian ? "Поиск" : "Search")
+        routes.search(section)
     }
 
     function onWorkspaceSwitcherRequested(anchor) {
@@ -274,25 +261,6 @@ Item {
         function onAddRequested(section, desktop) { routes.onAddRequested(section) }
         function onSearchRequested(section) { routes.onSearchRequested(section) }
         function onWorkspaceSwitcherRequested(anchor) { routes.onWorkspaceSwitcherRequested(anchor) }
-    }
-
-    Component {
-        id: comingSoonDialog
-
-        StyledDialog {
-            id: dialog
-            width: 360
-            standardButtons: T.Dialog.Close
-            onClosed: dialog.destroy()
-
-            StyledText {
-                width: 312
-                wrapMode: Text.Wrap
-                style: Theme.text.bodyMedium
-                color: Theme.colors.textSecondary
-                text: routes.russian ? "Этот экран скоро появится." : "This screen is coming soon."
-            }
-        }
     }
 
     Component {
@@ -456,12 +424,12 @@ Item {
     }
 
     Component {
-        id: placeholderPage
+        id: notFoundPage
 
-        PlaceholderPage {
-            id: placeholderItem
+        NotFoundPage {
+            id: notFoundItem
             router: routes.router
-            title: routes.router ? routes.router.titleOf(placeholderItem.routeName, placeholderItem.russian) : ""
+            title: routes.router ? routes.router.titleOf(notFoundItem.routeName, notFoundItem.russian) : ""
         }
     }
 

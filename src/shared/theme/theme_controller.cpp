@@ -49,6 +49,10 @@ void ThemeController::setInstance(ThemeController* controller) {
   installed() = controller;
 }
 
+ThemeController* ThemeController::installedInstance() {
+  return installed();
+}
+
 ThemeController* ThemeController::create(QQmlEngine* qmlEngine, QJSEngine*) {
   if (ThemeController* controller = installed()) {
     // The app keeps ownership; the engine must not delete it.

@@ -46,9 +46,12 @@ class ThemeController : public QObject {
   explicit ThemeController(std::shared_ptr<ThemeCubit> cubit, QObject* parent = nullptr);
   ~ThemeController() override;
 
-  // The instance the QML engine hands out; main() installs the app's before loading QML. Without one,
-  // an instance over in-memory settings is made, so tests and previews start in the light theme.
+  // The instance the QML engine hands out; the app installs its own before loading QML, for the whole
+  // process. Without one, an instance over in-memory settings is made, so tests and previews start in
+  // the light theme.
   static void setInstance(ThemeController* controller);
+  // The instance installed with setInstance, or null.
+  static ThemeController* installedInstance();
   // Follows another account's theme state holder from now on (the window stays across a switch).
   void rebind(std::shared_ptr<ThemeCubit> cubit);
   static ThemeController* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);

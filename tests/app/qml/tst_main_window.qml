@@ -114,8 +114,8 @@ TestCase {
         tryCompare(navigator, "busy", false)
         compare(page.mapToItem(window.contentItem, 0, 0).y, 36)
         if (data.record) {
-            // A record with a page of its own shows that page, the others the placeholder.
-            const record = findChild(page, data.recordItem || "placeholderRecord")
+            // A record's path shows the record's own page.
+            const record = findChild(page, data.recordItem)
             tryVerify(() => record && record.visible && record.text === data.record, 3000, data.record)
         }
         compare(probe.openRecords(main.sessionStore, main.tabs.activeIndex), data.saved ? [data.saved] : [])
@@ -276,6 +276,19 @@ TestCase {
         tryVerify(() => !frame() && mainPage() === main && main.visible)
     }
 
+    // A path the router does not know says so and leads home.
+    function test_anUnknownPathLeadsHome() {
+        const main = mainPage()
+        go("/nowhere")
+        tryVerify(() => frame() && currentPage() && currentPage().objectName === "notFoundPage", 3000,
+                  "the not-found page")
+        const home = findChild(currentPage(), "notFoundHome")
+        verify(home.visible)
+        mouseClick(home)
+        tryCompare(appShell.router, "location", "/")
+        tryVerify(() => !frame() && mainPage() === main && main.visible)
+    }
+
     function test_backRetracesThePlacesOutsideTheTabs() {
         const main = mainPage()
         main.activeNavigator().openPath("/tab/settings")
@@ -404,7 +417,7 @@ TestCase {
         compare(oldPage.tabs.count, 2)
         waitForRendering(window.contentItem)
         verify(oldPage.openRecord(oldPage.pages.path("/tab/tag-detail", "t-home"), "tagDetail", "t-home") !== null)
-        tryVerify(() => findChild(oldPage, "placeholderRecord") && findChild(oldPage, "placeholderRecord").text === "Home")
+        tryVerify(() => findChild(oldPage, "tagDetailTitle") && findChild(oldPage, "tagDetailTitle").text === "Home")
         // Above it a tag that no longer exists: it is saved with the tab, but not reopened.
         verify(oldPage.openRecord(oldPage.pages.path("/tab/tag-detail", "t-gone"), "tagDetail", "t-gone") !== null)
         tryCompare(oldPage.tabs.activeTab, "depth", 2)
@@ -418,8 +431,8 @@ TestCase {
         tryVerify(() => mainPage() && mainPage() !== oldPage && mainPage().visible)
         compare(mainPage().tabs.count, 2)
         compare(mainPage().tabs.activeIndex, 1)
-        tryVerify(() => findChild(mainPage(), "placeholderRecord")
-                  && findChild(mainPage(), "placeholderRecord").text === "Home", 5000, "the tag reopened")
+        tryVerify(() => findChild(mainPage(), "tagDetailTitle")
+                  && findChild(mainPage(), "tagDetailTitle").text === "Home", 5000, "the tag reopened")
         wait(300)
         compare(mainPage().tabs.activeTab.depth, 1)
         // The next save leaves the missing tag out.

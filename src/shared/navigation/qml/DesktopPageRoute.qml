@@ -97,12 +97,15 @@ T.Popup {
         Keys.onEscapePressed: route.dismiss()
         focus: true
 
-        TapHandler {
+        // The backdrop: a click that nothing above took, the panel's page and any popup over the route
+        // included. (A tap handler here would also see the taps on a menu the page opened past the panel.)
+        MouseArea {
+            id: backdrop
+            objectName: "desktopPageBackdrop"
+            anchors.fill: parent
             enabled: !route.expanded
-            onTapped: (point) => {
-                const inside = frame.panel.contains(frame.panel.mapFromGlobal(point.globalPosition.x,
-                                                                              point.globalPosition.y))
-                if (!inside)
+            onClicked: mouse => {
+                if (!frame.panel.contains(frame.panel.mapFromItem(backdrop, mouse.x, mouse.y)))
                     route.close()
             }
         }

@@ -34,6 +34,15 @@ JourneyCase {
         waitShown(() => labelled("Активности"), "Russian after the restart")
         waitShown(() => named("tl-block-" + id + "_0", timeline()), "the task after the restart")
         shoot("j5_03_after_restart")
+
+        // The settings of the app started again in the same process still change the theme.
+        const again = openSettings()
+        clickNamed("nav1", again)
+        clickNamed("themeRow", again)
+        clickLabelled("Светлая", waitShown(() => named("anchoredFrame"), "the theme menu after the restart"))
+        tryCompare(Theme, "mode", Theme.Light)
+        tryCompare(named("themeRow", again), "value", "Светлая")
+        shoot("j5_04_light_after_restart")
     }
 
     // The toast that shows `prefix` at the start of its message.

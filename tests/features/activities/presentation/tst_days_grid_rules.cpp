@@ -3,6 +3,7 @@
 #include "features/activities/presentation/days/day_block_slots.h"
 #include "features/activities/presentation/days/days_grid_rules.h"
 
+#include <QLocale>
 #include <QTest>
 
 using namespace quelta;
@@ -281,6 +282,35 @@ class TestDaysGridRules : public QObject {
   void headerInset() {
     QCOMPARE(DaysGridRules::gridTopInsetFor(1), 67.0);
     QCOMPARE(DaysGridRules::gridTopInsetFor(1.5), 86.5);
+  }
+
+  // The axis writes hours as the other views write times: the user's format in the app's language,
+  // whatever the system's locale says.
+  void hourLabels_data() {
+    QTest::addColumn<std::optional<TimeFormat>>("format");
+    QTest::addColumn<bool>("russian");
+    QTest::addColumn<QString>("midnight");
+    QTest::addColumn<QString>("afternoon");
+    QTest::newRow("settings not loaded") << std::optional<TimeFormat>() << false << u"00:00"_s << u"13:00"_s;
+    QTest::newRow("24-hour") << std::optional(TimeFormat::h24) << false << u"00:00"_s << u"13:00"_s;
+    QTest::newRow("12-hour") << std::optional(TimeFormat::h12) << false << u"12 AM"_s << u"1 PM"_s;
+    QTest::newRow("system, English") << std::optional(TimeFormat::system) << false << u"12 AM"_s << u"1 PM"_s;
+    QTest::newRow("system, Russian") << std::optional(TimeFormat::system) << true << u"00:00"_s << u"13:00"_s;
+    QTest::newRow("24-hour, Russian") << std::optional(TimeFormat::h24) << true << u"00:00"_s << u"13:00"_s;
+  }
+  void hourLabels() {
+    QFETCH(std::optional<TimeFormat>, format);
+    QFETCH(bool, russian);
+    QFETCH(QString, midnight);
+    QFETCH(QString, afternoon);
+    // A system locale unlike both languages: nothing of it may show.
+    const QLocale system;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QStringList labels = DaysGridRules::hourLabels(format, russian);
+    QLocale::setDefault(system);
+    QCOMPARE(labels.size(), 24);
+    QCOMPARE(labels[0], midnight);
+    QCOMPARE(labels[13], afternoon);
   }
 
   void tapTime_data() {

@@ -148,6 +148,28 @@ Item {
             compare(taps, 0)
         }
 
+        // A menu the page opens can reach past the panel over the backdrop; a tap on its option there is
+        // the menu's alone: the option is chosen and the route stays open.
+        function test_tapOnAMenuPastThePanelKeepsTheRoute() {
+            const route = openRoute({})
+            const panel = panelOf(route)
+            const panelBottom = panel.mapToItem(null, 0, panel.height).y
+            const chosen = []
+            const menu = AnchoredPopups.showAnchoredMenu(route.pageItem, panel.mapToItem(null, 20, panel.height - 10),
+                                                         [{ value: "a", label: "Option" }], value => chosen.push(value))
+            tryCompare(menu, "opened", true)
+            const option = Qt.point(menu.x + 40, menu.y + 6 + 18)
+            verify(option.y > panelBottom, "the option at " + option.y + ", the panel down to " + panelBottom)
+            mouseClick(scene, option.x, option.y)
+            tryVerify(() => chosen.length === 1)
+            compare(chosen[0], "a")
+            wait(200)
+            compare(scene.results.length, 0)
+            verify(route.visible)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => scene.results.length === 1)
+        }
+
         function test_routeWithoutExpandHasNoToggle() {
             const route = openRoute({ maxWidth: 1060 })
             compare(route.scope.toggle, null)

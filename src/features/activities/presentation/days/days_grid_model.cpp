@@ -500,12 +500,9 @@ double DaysGridQml::gridTopInset(double textScale) const {
   return DaysGridRules::gridTopInsetFor(textScale);
 }
 
-QStringList DaysGridQml::hourLabels(const QString& timeFormat, const QString& locale) const {
-  const TimeFormat format = timeFormat.isEmpty() ? TimeFormat::h24 : timeFormatFromText(timeFormat);
-  QStringList labels;
-  for (int h = 0; h < 24; ++h)
-    labels << TimeFormatX::hourAxisLabel(format, h, locale);
-  return labels;
+QStringList DaysGridQml::hourLabels(const QString& timeFormat, bool russian) const {
+  return DaysGridRules::hourLabels(
+      timeFormat.isEmpty() ? std::nullopt : std::optional(timeFormatFromText(timeFormat)), russian);
 }
 
 QVariantMap DaysGridQml::label(bool parentCandidate, double availableHeight, double availableWidth,

@@ -242,8 +242,9 @@ class DaysGridQml : public QObject {
   Q_INVOKABLE double headerHeight(double textScale) const;
   Q_INVOKABLE double circleSize(double textScale) const;
   Q_INVOKABLE double gridTopInset(double textScale) const;
-  // The 24 axis labels in the user's time format ("" while the settings are not loaded: 24-hour).
-  Q_INVOKABLE QStringList hourLabels(const QString& timeFormat, const QString& locale) const;
+  // The 24 axis labels in the user's time format ("" while the settings are not loaded: 24-hour) and
+  // the app's language.
+  Q_INVOKABLE QStringList hourLabels(const QString& timeFormat, bool russian) const;
   Q_INVOKABLE bool isMajorHour(int hour) const { return DaysGridRules::isMajorHour(hour); }
   // { titleLines, showTime, showParent, inlineTime }
   Q_INVOKABLE QVariantMap label(bool parentCandidate, double availableHeight, double availableWidth,

@@ -1,5 +1,6 @@
 #include "features/activities/presentation/days/days_grid_rules.h"
 
+#include "core/settings/time_formatting.h"
 #include "features/activities/domain/activity_date_range.h"
 #include "features/activities/presentation/shared_views/activity_view_rules.h"
 #include "shared/timeline/timeline_metrics.h"
@@ -45,6 +46,14 @@ double columnWidth(double maxWidth, int dayCount, double minimum, double require
 
 double gridTopInsetFor(double textScale) {
   return DayColumnsHeader::heightFor(textScale) + headerGap;
+}
+
+QStringList hourLabels(std::optional<TimeFormat> format, bool russian) {
+  const QString locale = russian ? QStringLiteral("ru") : QStringLiteral("en");
+  QStringList labels;
+  for (int hour = 0; hour < 24; ++hour)
+    labels << TimeFormatX::hourAxisLabel(format.value_or(TimeFormat::h24), hour, locale);
+  return labels;
 }
 
 TapTime tapTime(double x, double y, double columnWidth, int dayCount) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/domain/activity.h"
+#include "core/settings/settings.h"
 #include "core/time/calendar_date.h"
 #include "core/time/date_time.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -31,6 +33,10 @@ QList<CalendarDate> shownDays(const DateTime& first, int count);
 double columnWidth(double maxWidth, int dayCount, double minimum, double required,
                    std::optional<int> visibleColumns);
 double gridTopInsetFor(double textScale);
+
+// The hour axis' 24 labels as every activity view writes times: in the user's time format (none while
+// the settings are not loaded: 24-hour form) and the app's language, never the system's locale.
+QStringList hourLabels(std::optional<TimeFormat> format, bool russian);
 
 struct TapTime {
   int column = 0;

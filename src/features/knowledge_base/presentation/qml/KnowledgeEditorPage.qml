@@ -85,6 +85,19 @@ Rectangle {
         }
     }
 
+    // Where a text block's formatting toolbar stands in the overlay: 46 px above the block, or 6 px below
+    // it where above would cover the page's title (and the properties under it) or the header: the first
+    // block right under the title, or a block scrolled up to the header.
+    function toolbarY(block) {
+        page.layoutTick
+        const above = block.mapToItem(overlay, 0, -46).y
+        let clear = header.height
+        const titleRow = blockList.headerItem
+        if (titleRow && titleRow.height > 0)
+            clear = Math.max(clear, titleRow.mapToItem(overlay, 0, titleRow.height).y)
+        return above >= clear ? above : block.mapToItem(overlay, 0, block.height + 6).y
+    }
+
     // A block dragged by its handle: the chip follows the pointer, the list shows where it would land.
     function beginBlockDrag(blockId, grabOffset, scenePoint) {
         dragChip.grab = grabOffset

@@ -267,6 +267,9 @@ Item {
                     ? root.liveController : null
         page: root.page
         x: { root.page.layoutTick; return root.mapToItem(parent, 0, 0).x }
-        y: { root.page.layoutTick; return root.mapToItem(parent, 0, -46).y }
+        y: {
+            root.page.layoutTick
+            return root.page.toolbarY ? root.page.toolbarY(root) : root.mapToItem(parent, 0, -46).y
+        }
     }
 }

@@ -383,6 +383,7 @@ Rectangle {
             dayCount: detail.daysCount
             ownScrollView: false
             bottomSpace: 0
+            russian: root.russian
         }
     }
     Component {

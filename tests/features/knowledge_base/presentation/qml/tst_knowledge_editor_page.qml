@@ -232,6 +232,44 @@ Item {
             compare(edit.selectedText, "hello")
         }
 
+        // The toolbar of a selection never covers the page's title: over the first block, right under the
+        // title, it stands below the block; over a block further down, above it as before.
+        function test_toolbarLeavesTheTitleClear_data() {
+            return [{ tag: "narrow, first block", width: 420, block: "a", below: true },
+                    { tag: "wide, first block", width: 1000, block: "a", below: true },
+                    { tag: "narrow, fourth block", width: 420, block: "d", below: false }]
+        }
+        function test_toolbarLeavesTheTitleClear(data) {
+            const page = test.open([test.text("a", "first words"), test.text("b", "second words"),
+                                    test.text("c", "third words"), test.text("d", "fourth words")], data.width)
+            test.activateEnd(page, data.block)
+            for (let i = 0; i < 5; ++i)
+                keyClick(Qt.Key_Left, Qt.ShiftModifier)
+            const view = test.rowOf(page, data.block).view
+            tryVerify(() => view.toolbarShown)
+            let bar = null
+            const floating = page.overlayLayer.children
+            for (let i = 0; i < floating.length; ++i) {
+                if (floating[i].visible && findChild(floating[i], "formattingToolbar"))
+                    bar = findChild(floating[i], "formattingToolbar")
+            }
+            verify(bar !== null)
+            const barTop = bar.mapToItem(page, 0, 0).y
+            const title = page.titleField
+            const titleBottom = title.mapToItem(page, 0, title.height).y
+            verify(barTop >= titleBottom, "toolbar at " + barTop + ", title down to " + titleBottom)
+            const blockTop = view.mapToItem(page, 0, 0).y
+            if (data.below)
+                verify(barTop >= blockTop + view.height, "toolbar at " + barTop + " over its block")
+            else
+                verify(barTop + bar.height <= blockTop, "toolbar at " + barTop + " not above its block")
+            if (data.block === "a")
+                test.shoot(page, "toolbar-first-block-" + (data.width < 600 ? "compact" : "wide"))
+            // The title still takes a click while the toolbar shows.
+            mouseClick(title, 10, title.height / 2)
+            tryVerify(() => title.edit.activeFocus)
+        }
+
         function test_link_added_and_removed() {
             const page = test.open([test.text("a", "see docs")])
             test.activateEnd(page, "a")

@@ -21,6 +21,7 @@ Item {
     property bool compactLayout: false
     property appColors colors: Theme.colors
     property string timeFormat: ""
+    property bool russian: Qt.uiLanguage.startsWith("ru")
     property var feed: null
     property ActivityReschedulePort reschedulePort: null
     // { toggleCompletion(activity, context, day) }
@@ -116,6 +117,7 @@ Item {
         model: daysModel
         snap: host.snap
         timeFormat: host.timeFormat
+        russian: host.russian
         onEmptyTapped: (day, dueDate) => host.createAt(day, dueDate)
         blockDelegate: host.compactLayout ? compactBlock : desktopBlock
     }

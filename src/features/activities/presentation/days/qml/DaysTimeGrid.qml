@@ -16,6 +16,8 @@ Item {
     property bool snap: false
     property Component blockDelegate: null
     property string timeFormat: ""
+    // The app's language, which the hour labels follow rather than the system's locale.
+    property bool russian: Qt.uiLanguage.startsWith("ru")
     property real textScale: 1
 
     readonly property real topInset: DaysRules.gridTopInset(grid.textScale)
@@ -24,7 +26,7 @@ Item {
     readonly property alias strip: strip
     readonly property alias columnStack: stack
     readonly property color lineColor: Theme.withAlpha(grid.colors.border, 0.39)
-    readonly property var hourLabels: DaysRules.hourLabels(grid.timeFormat, Qt.locale().name)
+    readonly property var hourLabels: DaysRules.hourLabels(grid.timeFormat, grid.russian)
 
     signal emptyTapped(date day, date dueDate)
 

@@ -20,6 +20,7 @@ Item {
     property real bottomSpace: 0
     property appColors colors: Theme.colors
     property string timeFormat: ""
+    property bool russian: Qt.uiLanguage.startsWith("ru")
     property var feed: null
     property ActivityReschedulePort reschedulePort: null
     property alias completionFeedback: host.completionFeedback
@@ -106,6 +107,7 @@ Item {
         compactLayout: false
         colors: mode.colors
         timeFormat: mode.timeFormat
+        russian: mode.russian
         feed: mode.feed
         reschedulePort: mode.reschedulePort
         dragFlickable: mode.ownScrollView ? scroll : mode.enclosingFlickable()

@@ -166,6 +166,7 @@ Rectangle {
             ownScrollView: false
             bottomSpace: 120
             timeFormat: shell.timeFormat
+            russian: shell.russian
         }
     }
     Component {

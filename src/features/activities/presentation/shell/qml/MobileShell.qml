@@ -315,6 +315,7 @@ Rectangle {
             dayCount: nav.daysCount
             now: nav.now
             timeFormat: shell.timeFormat
+            russian: shell.russian
             onChangeRequested: shell.activitiesChanged()
         }
     }
