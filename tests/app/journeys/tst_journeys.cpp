@@ -91,6 +91,12 @@ class JourneyHost : public QObject {
     Q_EMIT shellChanged();
   }
 
+  // The app and the cloud service both end while the application object still exists.
+  void shutdown() {
+    stop();
+    cloud_.reset();
+  }
+
   // The stored file's text, for comparing what the screens wrote.
   Q_INVOKABLE QString readFile(const QString& path) const {
     QFile file(path);
@@ -287,8 +293,11 @@ class DeviceLink : public QObject {
   Q_PROPERTY(bool hasStep READ hasStep NOTIFY changed)
 
  public:
-  explicit DeviceLink(bool active) : active_(active) {
-    if (!active_)
+  explicit DeviceLink(bool active) : active_(active) {}
+
+  // Made once the application exists: the setup object, and so this link, is made before it.
+  void listen() {
+    if (!active_ || input_)
       return;
     input_ = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
     connect(input_.get(), &QSocketNotifier::activated, this, &DeviceLink::readSteps);
@@ -350,7 +359,10 @@ class Setup : public QObject {
   DeviceLink link_{deviceRole() == u"second"_s};
 
  public Q_SLOTS:
-  void applicationAvailable() { QQuickStyle::setStyle(u"Basic"_s); }
+  void applicationAvailable() {
+    QQuickStyle::setStyle(u"Basic"_s);
+    link_.listen();
+  }
 
   void qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath(u"qrc:/qt/qml"_s);
@@ -365,7 +377,7 @@ class Setup : public QObject {
 
   void cleanupTestCase() {
     second_.stop();
-    host_.stop();
+    host_.shutdown();
   }
 };
 
