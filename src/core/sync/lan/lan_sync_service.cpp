@@ -5,6 +5,7 @@
 #include "core/database/app_database.h"
 #include "core/database/knowledge_dao.h"
 #include "core/database/tags_dao.h"
+#include "core/database/workspaces_dao.h"
 #include "core/storage/key_value_store.h"
 #include "core/sync/connectivity.h"
 #include "core/sync/lan/lan_identity_service.h"
@@ -977,10 +978,33 @@ QCoro::Task<void> LanSyncService::applyPeerData(nlohmann::json dataSet) {
     co_return;
   const auto ws = dataSet.find("ws");
   if (ws != dataSet.end() && ws->is_object()) {
+    // A guest has no cloud service to bring it the other device's workspaces: rows of a workspace it does
+    // not hold would be kept where no screen of it ever shows them, so they join its personal workspace.
+    QSet<QString> held;
+    std::optional<QString> personal;
+    if (!deps_.trusted.account()) {
+      auto reading = deps_.database.workspacesDao().getAll();
+      const Result<QList<Workspace>> local = co_await reading;
+      if (!guard)
+        co_return;
+      if (!local) {
+        log_.error(QStringLiteral("Failed to apply peer data"), local.error().message);
+        co_return;
+      }
+      for (const Workspace& workspace : *local) {
+        if (workspace.isDeleted)
+          continue;
+        held.insert(workspace.id);
+        if (workspace.isPersonal && !personal)
+          personal = workspace.id;
+      }
+    }
     for (auto& [workspaceId, data] : ws->items()) {
       ServerDataApplier::Options options;
       options.symmetricPeer = true;
       options.workspaceId = QString::fromStdString(workspaceId);
+      if (personal && !held.contains(*options.workspaceId))
+        options.workspaceId = personal;
       auto applying = deps_.applier.applyServerData(std::move(data), std::move(options));
       const Result<void> applied = co_await applying;
       if (!guard)

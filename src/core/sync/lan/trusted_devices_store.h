@@ -46,6 +46,9 @@ class TrustedDevicesStore {
   TrustedDevicesStore(KeyValueStore& store, std::optional<QString> account)
       : store_(store), account_(std::move(account)) {}
 
+  // The signed-in user's id, or none for the guest.
+  const std::optional<QString>& account() const { return account_; }
+
   QCoro::Task<bool> isKnownDevice(QString deviceId);
   // Known, and paired with exactly this key text.
   QCoro::Task<bool> isTrusted(QString deviceId, QString publicKey);

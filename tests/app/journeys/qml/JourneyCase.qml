@@ -201,4 +201,223 @@ TestCase {
         clickNamed("settingsButton", named("desktopTabBar"))
         return waitShown(() => named("desktopShell"), "the settings")
     }
+
+    // ---- an account of the local cloud service ----
+
+    // A fresh home whose app syncs with `origin` (empty: no cloud) and finds its peers on loopback at
+    // `discoveryPort`, at the sign-in page.
+    function startSyncingDevice(origin, discoveryPort) {
+        host.syncWith(origin, discoveryPort)
+        verify(host.startFresh(), "the app started")
+        openWindow()
+        atLocation("/login", 8000)
+        waitForSplash()
+    }
+
+    function continueAsGuest() {
+        clickNamed("guestButton")
+        passWelcome()
+    }
+
+    // Closes the window and ends the app, as a user quits it.
+    function stopApp() {
+        closeWindow()
+        host.stop()
+        return true
+    }
+
+    function fillField(name, text) {
+        const field = waitShown(() => named(name), name)
+        mouseClick(field.input || field)
+        type(text)
+    }
+
+    // From a sign-in or a registration past the welcome to the activities page.
+    function passWelcome() {
+        tryVerify(() => host.shell.router && ["/welcome", "/"].includes(host.shell.router.location), 30000,
+                  "signed in, at " + (host.shell.router ? host.shell.router.location : "nowhere"))
+        if (host.shell.router.location === "/welcome") {
+            waitForSplash()
+            clickNamed("continueButton")
+            atLocation("/", 8000)
+        }
+        waitShown(() => named("activitiesPage"), "the activities page", 15000)
+        waitForSplash()
+    }
+
+    function registerAccount(name, email, password) {
+        clickNamed("registerLink")
+        atLocation("/register", 5000)
+        fillField("nameField", name)
+        fillField("emailField", email)
+        fillField("passwordField", password)
+        fillField("confirmationField", password)
+        clickNamed("submitButton")
+        passWelcome()
+    }
+
+    function signIn(email, password) {
+        fillField("emailField", email)
+        fillField("passwordField", password)
+        clickNamed("submitButton")
+        passWelcome()
+    }
+
+    // Waits until the task shows on the timeline under this title, as sync brings it.
+    function waitForTask(id, title, timeout) {
+        waitShown(() => {
+            const strip = named("timelineStrip")
+            const block = strip ? named("tl-block-" + id + "_0", strip) : null
+            return block && block.activity && block.activity.title === title ? block : null
+        }, "the task \"" + title + "\" on the timeline", timeout || 60000)
+        return true
+    }
+
+    // ---- pages ----
+
+    function openKnowledge() {
+        clickNamed("navItem1", named("desktopNavBar"))
+        return waitShown(() => named("knowledgeGrid"), "the knowledge base", 8000)
+    }
+
+    function openActivities() {
+        clickNamed("navItem0", named("desktopNavBar"))
+        return waitShown(() => named("activitiesPage"), "the activities page", 8000)
+    }
+
+    function editorPage() {
+        return journey.findShown(rootItem(), i => i.editor !== undefined && i.titleField !== undefined
+                                                  && i.editor !== null && i.editor.ready)
+    }
+
+    // A click below the last block: a new paragraph there (or the caret in an empty last one), typed into.
+    // Low in the page but above the section bar that floats over its bottom.
+    function typeParagraph(text) {
+        const page = waitShown(() => editorPage(), "the page editor", 8000)
+        mouseClick(page, page.width / 2, page.height * 0.6)
+        tryVerify(() => page.editor.liveBlockId !== "", 5000, "a paragraph to type in")
+        wait(50)
+        type(text)
+    }
+
+    // A new page with a title and one paragraph, left by the editor's back button.
+    function createPage(title, text) {
+        openKnowledge()
+        clickNamed("addPageTile")
+        const page = waitShown(() => editorPage(), "the new page", 8000)
+        tryVerify(() => page.titleField !== null, 5000, "the page's title")
+        mouseClick(page.titleField.edit)
+        tryVerify(() => page.titleField.edit.activeFocus, 5000, "the title takes the caret")
+        type(title)
+        tryCompare(page.editor, "title", title)
+        typeParagraph(text)
+        leavePage()
+        return true
+    }
+
+    function pageTile(title) {
+        return journey.findShown(rootItem(), i => String(i.objectName).startsWith("pageTile_")
+                                                  && i.page && i.page.title === title)
+    }
+
+    function openPage(title, timeout) {
+        openKnowledge()
+        click(waitShown(() => pageTile(title), "the page \"" + title + "\"", timeout || 60000))
+        waitShown(() => editorPage(), "the page editor", 8000)
+        return true
+    }
+
+    function leavePage() {
+        clickNamed("headerBack")
+        tryVerify(() => !editorPage(), 5000, "the editor closed")
+        return true
+    }
+
+    // The page's document as stored on this device.
+    function storedPage(title) {
+        return host.storedPage(title)
+    }
+
+    // ---- sync settings and LAN pairing ----
+
+    function openSyncSettings() {
+        const settings = openSettings()
+        clickNamed("nav0", settings)
+        clickNamed("syncRow", named("sectionHost", settings))
+        return waitShown(() => named("syncSettingsPage"), "the sync settings", 8000)
+    }
+
+    // The local network as the sync mode, with sync on.
+    function syncOverLan() {
+        const page = openSyncSettings()
+        clickNamed("modeTile_lan", page)
+        tryVerify(() => page.model && page.model.mode === "lan", 5000, "the LAN mode")
+        if (!page.model.syncEnabled)
+            clickNamed("syncSwitch", page)
+        tryVerify(() => page.model.syncEnabled, 5000, "sync on")
+        return true
+    }
+
+    // Taps the first device offered for pairing and answers the code its dialog shows.
+    function pairWithOffered() {
+        const page = waitShown(() => named("syncSettingsPage"), "the sync settings")
+        click(waitShown(() => namedStarting("availableRow_", page), "a device to pair with", 60000))
+        const code = waitShown(() => named("pairingCode"), "the pairing code", 60000)
+        return code.text
+    }
+
+    // The code matched the other device's: "Match", and the device is listed as paired.
+    function confirmPairing() {
+        clickNamed("matchButton")
+        const page = waitShown(() => named("syncSettingsPage"), "the sync settings")
+        waitShown(() => namedStarting("pairedRow_", page), "the paired device", 60000)
+        return true
+    }
+
+    function closeSyncSettings() {
+        const page = waitShown(() => named("syncSettingsPage"), "the sync settings")
+        clickNamed("backButton", page)
+        tryVerify(() => !named("syncSettingsPage"), 5000, "the sync settings closed")
+        if (named("desktopShell")) {
+            clickNamed("closeButton", named("desktopShell"))
+            tryVerify(() => !named("desktopShell"), 5000, "the settings closed")
+        }
+        return true
+    }
+
+    // ---- a journey of two devices ----
+
+    // Runs this journey's function `name` with `args` on the second device and answers its value.
+    function onSecond(name, args, timeout) {
+        secondDevice.send(name, args || [])
+        tryVerify(() => secondDevice.answered || !secondDevice.running, timeout || 180000,
+                  "the second device's step " + name)
+        if (!secondDevice.answered)
+            fail("the second device ended during " + name + ":\n" + secondDevice.log())
+        const answer = secondDevice.takeAnswer()
+        if (answer.error !== undefined)
+            fail("the second device failed at " + name + " (" + answer.error + "):\n" + secondDevice.log())
+        return answer.value
+    }
+
+    // The second device's side: runs the steps the journey sends until it sends "quit".
+    function serveSteps() {
+        for (;;) {
+            tryVerify(() => deviceLink.hasStep, 900000, "the next step")
+            const step = deviceLink.takeStep()
+            if (step.name === "quit") {
+                stopApp()
+                deviceLink.answer(true)
+                return
+            }
+            let value = null
+            try {
+                value = journey[step.name].apply(journey, step.args || [])
+            } catch (e) {
+                deviceLink.answerError(step.name + ": " + (e && e.message ? e.message : String(e)))
+                throw e
+            }
+            deviceLink.answer(value === undefined ? null : value)
+        }
+    }
 }

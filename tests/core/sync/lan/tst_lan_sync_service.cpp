@@ -1,4 +1,5 @@
 #include "captured_log.h"
+#include "core/database/workspaces_dao.h"
 #include "lan_device.h"
 #include "support/wait.h"
 
@@ -139,6 +140,42 @@ class TestLanSyncService : public QObject {
     a.lists(b);
     QTRY_COMPARE(a.tagName(u"tb2"_s), u"While apart"_s);
     QTRY_COMPARE(b.service->peerCount(), 1);
+  }
+
+  // Two guests each hold a personal workspace of their own: what one makes joins the other's personal
+  // workspace, where its screens show it, and a workspace both hold keeps its rows in place.
+  void guestsKeepAPeersRowsInTheirOwnPersonalWorkspace() {
+    LanDevice a(u"device-a"_s, quickOptions(), std::nullopt), b(u"device-b"_s, quickOptions(), std::nullopt);
+    const auto holds = [](LanDevice& device, const QString& id, bool personal) {
+      Workspace workspace;
+      workspace.id = id;
+      workspace.name = id;
+      workspace.isPersonal = personal;
+      workspace.createdAt = DateTime::utc(2024, 1, 1);
+      QVERIFY(QCoro::waitFor(device.db->workspacesDao().put(workspace)));
+    };
+    holds(a, u"personal-a"_s, true);
+    holds(b, u"personal-b"_s, true);
+    holds(a, u"shared"_s, false);
+    holds(b, u"shared"_s, false);
+    QVERIFY(QCoro::waitFor(a.workspace.setActive(u"personal-a"_s)));
+    QVERIFY(QCoro::waitFor(b.workspace.setActive(u"personal-b"_s)));
+    a.putTag(u"ta"_s, u"From A"_s, 1);
+    b.putTag(u"tb"_s, u"From B"_s, 1);
+    QVERIFY(QCoro::waitFor(a.workspace.setActive(u"shared"_s)));
+    a.putTag(u"ts"_s, u"Shared"_s, 1);
+
+    a.start();
+    b.start();
+    QVERIFY(pair(a, b));
+    const auto placedIn = [](LanDevice& device, const QString& tagId) {
+      const auto found = QCoro::waitFor(device.db->tagsDao().getByIdWithWorkspace(tagId));
+      return found && *found ? (*found)->workspaceId : QString();
+    };
+    QTRY_COMPARE(placedIn(b, u"ta"_s), u"personal-b"_s);
+    QTRY_COMPARE(placedIn(a, u"tb"_s), u"personal-a"_s);
+    QTRY_COMPARE(placedIn(b, u"ts"_s), u"shared"_s);
+    QCOMPARE(b.tagName(u"ta"_s), u"From A"_s);
   }
 
   // The first data set failing to go out does not undo a pairing: the device stays trusted and the
