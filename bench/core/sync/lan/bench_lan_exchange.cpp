@@ -223,6 +223,9 @@ void lan_full_exchange(benchmark::State& state) {
     const QByteArray done = nextLine(child);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     child.waitForFinished(-1);
+    // The receiver is gone, as discovery would report: the next run's receiver, which may listen on the
+    // same port, is dialled when it is announced, not by a retry of a dial to this one.
+    sender.discovery.listed.clear();
     if (!done.startsWith("done ")) {
       state.SkipWithError("the receiver did not get every row");
       return;
