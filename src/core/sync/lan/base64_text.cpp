@@ -126,14 +126,6 @@ std::optional<QByteArray> fromBase64Text(std::string_view text) {
   auto* o = reinterpret_cast<unsigned char*>(out.data());
   std::uint32_t invalid = 0;
   size_t g = 0;
-  // Each group's three bytes go out as one word while another group follows to overwrite its fourth.
-  for (; g + 1 < whole; ++g) {
-    const std::uint32_t v = group(in + 4 * g);
-    invalid |= v;
-    const std::uint32_t stored = qToBigEndian(v << 8);
-    std::memcpy(o, &stored, 4);
-    o += 3;
-  }
   for (; g < whole; ++g) {
     const std::uint32_t v = group(in + 4 * g);
     invalid |= v;
