@@ -18,8 +18,8 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
-#include <nlohmann/json.hpp>
 #include <sqlite3.h>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 
