@@ -3,8 +3,9 @@
 // its own) opens, parses and applies every page into its database file. The floor, in the same run, is
 // libsodium sealing the same bytes plus raw sqlite3 writing the same rows into an empty table of the same
 // schema in one transaction.
-// Counters: "rows", "floor_ms" (the floor's time), "ratio" (exchange time over the floor) and
-// "receiver_peak_mib" (growth of the receiver's peak resident set during the exchange).
+// Counters: "rows", "floor_ms" (the floor's time), "ratio" (exchange time over the floor),
+// "receiver_peak_mib" (growth of the receiver's peak resident set during the exchange) and "text_mib" (the
+// size of the data set's text, which that peak is held against).
 #include "core/attachments/attachment_store.h"
 #include "core/database/active_workspace.h"
 #include "core/database/activities_dao.h"
@@ -165,13 +166,15 @@ double rawWriteSeconds(Peer& peer) {
   return best;
 }
 
-// libsodium sealing the bytes of the same rows in pages of the same size, best of three.
-double sealSeconds(Peer& peer) {
+// libsodium sealing the bytes of the same rows in pages of the same size, best of three; `textBytes` is set
+// to the size of the data set's text.
+double sealSeconds(Peer& peer, qsizetype& textBytes) {
   const auto all = await(peer.db.activitiesDao().getAllActivities());
   std::string text;
   for (const ActivityModel& row : *all)
     text += peer.transformer->activityToJson(row).dump() + ',';
   const QByteArray bytes = QByteArray::fromStdString(text);
+  textBytes = bytes.size();
   const SecretKey key(LanCrypto::sha256("bench"));
   double best = 1e9;
   for (int run = 0; run < 3; ++run) {
@@ -204,7 +207,8 @@ void lan_full_exchange(benchmark::State& state) {
   const Keys& k = keys();
   Peer sender(QStringLiteral("bench-a"), k.seedA, QStringLiteral("bench-b"), k.publicB);
   fill(sender);
-  const double floor = sealSeconds(sender) + rawWriteSeconds(sender);
+  qsizetype textBytes = 0;
+  const double floor = sealSeconds(sender, textBytes) + rawWriteSeconds(sender);
   double total = 0;
   double peakMib = 0;
   for (auto _ : state) {
@@ -223,6 +227,9 @@ void lan_full_exchange(benchmark::State& state) {
     const QByteArray done = nextLine(child);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     child.waitForFinished(-1);
+    // The receiver is gone, as discovery would report: the next run's receiver, which may listen on the
+    // same port, is dialled when it is announced, not by a retry of a dial to this one.
+    sender.discovery.listed.clear();
     if (!done.startsWith("done ")) {
       state.SkipWithError("the receiver did not get every row");
       return;
@@ -236,6 +243,7 @@ void lan_full_exchange(benchmark::State& state) {
   state.counters["ratio"] =
       total / double(std::max<benchmark::IterationCount>(state.iterations(), 1)) / floor;
   state.counters["receiver_peak_mib"] = peakMib;
+  state.counters["text_mib"] = double(textBytes) / (1024.0 * 1024.0);
 }
 
 BENCHMARK(lan_full_exchange)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

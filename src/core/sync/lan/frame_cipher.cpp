@@ -1,5 +1,7 @@
 #include "core/sync/lan/frame_cipher.h"
 
+#include "core/sync/lan/base64_text.h"
+
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
@@ -117,15 +119,13 @@ QCoro::Task<std::optional<QByteArray>> FrameCipher::openInBackground(nlohmann::o
   const auto nonceText = map.is_object() ? map.find("n") : map.end();
   if (nonceText == map.end() || !nonceText->is_string())
     co_return std::nullopt;
-  const std::string& text = nonceText->get_ref<const std::string&>();
-  const auto nonce = QByteArray::fromBase64Encoding(
-      QByteArray::fromRawData(text.data(), qsizetype(text.size())), QByteArray::AbortOnBase64DecodingErrors);
-  const auto checked = nonce ? counterOf(nonce.decoded) : std::nullopt;
+  const auto nonce = fromBase64Text(nonceText->get_ref<const std::string&>());
+  const auto checked = nonce ? counterOf(*nonce) : std::nullopt;
   if (!checked)
     co_return std::nullopt;
   const quint64 counter = *checked;
   QFuture<std::optional<QByteArray>> opening =
-      QtConcurrent::run([key = key_, nonce = nonce.decoded,
+      QtConcurrent::run([key = key_, nonce = *nonce,
                          sealed = std::make_shared<const nlohmann::ordered_json>(
                              std::move(map))]() -> std::optional<QByteArray> {
         const auto box = SealedBox::fromJson(*sealed);

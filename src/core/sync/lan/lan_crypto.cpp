@@ -1,5 +1,7 @@
 #include "core/sync/lan/lan_crypto.h"
 
+#include "core/sync/lan/base64_text.h"
+
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
 
@@ -13,7 +15,7 @@ const unsigned char* u8(QByteArrayView bytes) {
 }
 
 std::string base64(const QByteArray& bytes) {
-  return bytes.toBase64().toStdString();
+  return toBase64Text(bytes);
 }
 
 std::optional<QByteArray> fromBase64Field(const nlohmann::ordered_json& map, const char* name,
@@ -21,12 +23,10 @@ std::optional<QByteArray> fromBase64Field(const nlohmann::ordered_json& map, con
   const auto it = map.find(name);
   if (it == map.end() || !it->is_string())
     return std::nullopt;
-  const auto& text = it->get_ref<const std::string&>();
-  auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromRawData(text.data(), qsizetype(text.size())),
-                                                QByteArray::AbortOnBase64DecodingErrors);
-  if (!decoded || (exactSize && decoded.decoded.size() != *exactSize))
+  auto decoded = fromBase64Text(it->get_ref<const std::string&>());
+  if (!decoded || (exactSize && decoded->size() != *exactSize))
     return std::nullopt;
-  return std::move(decoded.decoded);
+  return decoded;
 }
 
 }  // namespace

@@ -90,6 +90,9 @@ class LanSyncService::PageWriter {
     return std::move(pages_);
   }
 
+  // The pages completed so far; later rows go on into the next.
+  std::vector<std::string> takeFinished() { return std::exchange(pages_, {}); }
+
  private:
   struct Group {
     std::string kind;
@@ -181,12 +184,13 @@ QCoro::Task<void> yieldToEventLoop() {
 constexpr int kRowsPerTurn = 100;
 
 // Adds one table's rows of every workspace not withheld to `pages`, giving the event loop a turn every
-// kRowsPerTurn rows counted in `converted`; false once the service is gone. The caller awaits it, so the
+// kRowsPerTurn rows counted in `converted` and then sending the pages completed by then, so that the peer
+// applies them while the rest is read; false once the service is gone. The caller awaits it, so the
 // references stay valid.
-template <typename Pages, typename Model, typename ToJson>
+template <typename Pages, typename Model, typename ToJson, typename SendFinished>
 QCoro::Task<bool> addTableRows(QCoro::Task<Result<WorkspaceGroups<Model>>> reading, LifetimeGuard guard,
                                const QSet<QString>& withheld, Pages& pages, const char* table, ToJson toJson,
-                               int& converted) {
+                               int& converted, SendFinished sendFinished) {
   const auto groups = co_await reading;
   if (!guard)
     co_return false;
@@ -199,6 +203,10 @@ QCoro::Task<bool> addTableRows(QCoro::Task<Result<WorkspaceGroups<Model>>> readi
       pages.add(ws, table, toJson(row).dump());
       if (++converted % kRowsPerTurn == 0) {
         co_await yieldToEventLoop();
+        if (!guard)
+          co_return false;
+        auto sending = sendFinished();
+        co_await sending;
         if (!guard)
           co_return false;
       }
@@ -1031,26 +1039,29 @@ QCoro::Task<void> LanSyncService::sendDataSet(QStringList connectionIds, QString
   const DataTransformer& transformer = *deps_.transformer;
   PageWriter pages(options_.pageBytes);
   int converted = 0;
+  const auto sendFinished = [&] { return sendPages(connectionIds, kind, pages.takeFinished()); };
 
   auto addingTags = addTableRows(
       deps_.database.tagsDao().getAllByWorkspace(), guard, withheld, pages, "tags",
-      [&](const TagModel& row) { return transformer.tagToJson(row); }, converted);
+      [&](const TagModel& row) { return transformer.tagToJson(row); }, converted, sendFinished);
   if (!co_await addingTags)
     co_return;
   auto addingActivities = addTableRows(
       deps_.database.activitiesDao().getAllActivitiesByWorkspace(), guard, withheld, pages, "activities",
-      [&](const ActivityModel& row) { return transformer.activityToJson(row); }, converted);
+      [&](const ActivityModel& row) { return transformer.activityToJson(row); }, converted, sendFinished);
   if (!co_await addingActivities)
     co_return;
   auto addingKnowledge = addTableRows(
       deps_.database.knowledgeDao().getAllByWorkspace(), guard, withheld, pages, "knowledge",
-      [&](const KnowledgeItemModel& row) { return transformer.knowledgeToJson(row); }, converted);
+      [&](const KnowledgeItemModel& row) { return transformer.knowledgeToJson(row); }, converted,
+      sendFinished);
   if (!co_await addingKnowledge)
     co_return;
   auto addingExceptions = addTableRows(
       deps_.database.activitiesDao().getAllExceptionsByWorkspace(), guard, withheld, pages,
       "activity_exceptions",
-      [&](const ActivityExceptionModel& row) { return transformer.activityExceptionToJson(row); }, converted);
+      [&](const ActivityExceptionModel& row) { return transformer.activityExceptionToJson(row); }, converted,
+      sendFinished);
   if (!co_await addingExceptions)
     co_return;
 

@@ -2,6 +2,7 @@
 
 #include "core/text/json_input.h"
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -19,9 +20,23 @@ using Json = nlohmann::ordered_json;
 // of going through the general reader and writer byte by byte; anything else takes the general way, which
 // gives the same result.
 bool isPlainText(std::string_view text) {
-  bool other = false;
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
+  // Eight bytes at a time: each test sets the high bit of a byte's lane when some byte of the word is out
+  // of place (a borrow may mark a neighbour too, but never when the word is clean).
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  const auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  std::uint64_t found = 0;
+  size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    found |= (word - kOnes * 0x20) & ~word & kHighs;  // below 0x20
+    found |= ((word + kOnes) | word) & kHighs;        // 0x7F and above
+    found |= hasZero(word ^ (kOnes * '"')) | hasZero(word ^ (kOnes * '\\'));
+  }
+  bool other = found != 0;
+  for (; at < text.size(); ++at) {
+    const auto u = static_cast<unsigned char>(text[at]);
     other |= (u < 0x20) | (u > 0x7E) | (u == '"') | (u == '\\');
   }
   return !other;

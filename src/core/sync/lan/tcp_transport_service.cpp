@@ -42,6 +42,15 @@ QByteArrayView trimmedLine(QByteArrayView line, QByteArray& storage) {
   return storage;
 }
 
+// Appends what the socket holds, up to kReadChunk, straight to the buffer.
+void readInto(QTcpSocket& socket, QByteArray& buffer) {
+  const qsizetype at = buffer.size();
+  const auto wanted = qsizetype(std::min<qint64>(kReadChunk, socket.bytesAvailable()));
+  buffer.resize(at + wanted);
+  const qint64 got = socket.read(buffer.data() + at, wanted);
+  buffer.resize(at + std::max<qsizetype>(0, qsizetype(got)));
+}
+
 // Awaits the end of a connect: true once connected, false on the first error (refused, unreachable, or the
 // system's connect time-out). It listens from before the connect starts, so no outcome is missed.
 class ConnectOutcome {
@@ -258,7 +267,7 @@ void TcpTransportService::readAvailable(const ConnectionPtr& connection) {
     extractFrames(connection);
     if (connection->closed || paused(*connection) || connection->socket->bytesAvailable() <= 0)
       break;
-    connection->buffer.append(connection->socket->read(kReadChunk));
+    readInto(*connection->socket, connection->buffer);
   }
   if (!connection->closed)
     startHandling(connection);
@@ -377,7 +386,7 @@ QCoro::Task<void> TcpTransportService::handleInOrder(ConnectionPtr connection) {
       extractFrames(connection);
       if (connection->closed || paused(*connection) || connection->socket->bytesAvailable() <= 0)
         break;
-      connection->buffer.append(connection->socket->read(kReadChunk));
+      readInto(*connection->socket, connection->buffer);
     }
   }
   connection->handlerRunning = false;

@@ -250,6 +250,12 @@ std::optional<WireValue> decodeText(const WireValue& value) {
   return decoded;
 }
 
+// Appends a member the object does not hold yet, in order: an activity's keys are all distinct, so the
+// search `operator[]` makes for each of its forty keys is skipped.
+void put(WireObject& object, const char* key, WireObject value) {
+  object.get_ref<WireObject::object_t&>().emplace_back(key, std::move(value));
+}
+
 }  // namespace
 
 DataTransformer::DataTransformer(std::shared_ptr<const Clock> clock) : clock_(std::move(clock)) {}
@@ -419,53 +425,54 @@ TagModel DataTransformer::tagFromJson(const WireValue& object) const {
 
 WireObject DataTransformer::activityToJson(const ActivityModel& a) const {
   WireObject out = WireObject::object();
-  out["id"] = utf8(a.id);
-  out["title"] = utf8(a.title);
-  out["description"] = utf8(a.description);
-  out["type"] = enumText<ActivityType>(a.type, "task");
-  out["status"] = textAt(kStatusTexts, a.status, "pending");
-  out["priority"] = enumText<ActivityPriority>(a.priority, "medium");
-  out["periodicity"] = textAt(kLegacyPeriodicityTexts, a.periodicity, "none");
-  out["periodicity_v2"] = enumText<ActivityPeriodicity>(a.periodicity, "none");
-  out["due_date"] = dayOrNull(a.dueDate);
-  out["end_date"] = dayOrNull(a.endDate);
-  out["due_time"] = dateTimeOrNull(a.dueTime);
-  out["end_time"] = dateTimeOrNull(a.endTime);
-  out["icon_name"] = textOrNull(a.iconName);
-  out["pinned_to_timeline"] = a.pinnedToTimeline;
-  out["show_on_timeline"] = a.showOnTimeline;
-  out["show_in_list"] = a.showInList;
-  out["show_in_categories"] = a.showInCategories;
+  out.get_ref<WireObject::object_t&>().reserve(40);
+  put(out, "id", utf8(a.id));
+  put(out, "title", utf8(a.title));
+  put(out, "description", utf8(a.description));
+  put(out, "type", enumText<ActivityType>(a.type, "task"));
+  put(out, "status", textAt(kStatusTexts, a.status, "pending"));
+  put(out, "priority", enumText<ActivityPriority>(a.priority, "medium"));
+  put(out, "periodicity", textAt(kLegacyPeriodicityTexts, a.periodicity, "none"));
+  put(out, "periodicity_v2", enumText<ActivityPeriodicity>(a.periodicity, "none"));
+  put(out, "due_date", dayOrNull(a.dueDate));
+  put(out, "end_date", dayOrNull(a.endDate));
+  put(out, "due_time", dateTimeOrNull(a.dueTime));
+  put(out, "end_time", dateTimeOrNull(a.endTime));
+  put(out, "icon_name", textOrNull(a.iconName));
+  put(out, "pinned_to_timeline", a.pinnedToTimeline);
+  put(out, "show_on_timeline", a.showOnTimeline);
+  put(out, "show_in_list", a.showInList);
+  put(out, "show_in_categories", a.showInCategories);
   WireObject completed = WireObject::array();
   for (const CalendarDate& d : a.completedDates)
     completed.push_back(utf8(d.toIso8601String()));
-  out["completed_dates"] = std::move(completed);
+  put(out, "completed_dates", std::move(completed));
   WireObject repeatDays = WireObject::array();
   for (const qint64 d : a.repeatDays)
     repeatDays.push_back(d);
-  out["repeat_days"] = std::move(repeatDays);
-  out["repeat_interval"] = a.repeatInterval;
-  out["repeat_end_date"] = dayOrNull(a.repeatEndDate);
-  out["repeat_count"] = integerOrNull(a.repeatCount);
-  out["monthly_pattern"] =
+  put(out, "repeat_days", std::move(repeatDays));
+  put(out, "repeat_interval", a.repeatInterval);
+  put(out, "repeat_end_date", dayOrNull(a.repeatEndDate));
+  put(out, "repeat_count", integerOrNull(a.repeatCount));
+  put(out, "monthly_pattern",
       a.monthlyPattern && *a.monthlyPattern >= 0 && *a.monthlyPattern < enumCount<MonthlyPattern>()
           ? WireObject(enumText<MonthlyPattern>(*a.monthlyPattern, ""))
-          : WireObject(nullptr);
-  out["week_of_month"] = integerOrNull(a.weekOfMonth);
-  out["root_series_id"] = textOrNull(a.rootSeriesId);
-  out["original_due_date"] = dayOrNull(a.originalDueDate);
-  out["order_index"] = a.sortOrder.value_or(0);
-  out["last_completed_on"] = dayOrNull(a.lastCompletedOn);
-  out["tag_ids"] = textArray(a.tagIds);
-  out["knowledge_item_ids"] = textArray(a.knowledgeItemIds);
-  out["is_deleted"] = a.isDeleted;
-  out["created_at"] = utf8(instantToText(a.createdAt));
-  out["updated_at"] = orNull(a.updatedAt, [](const DateTime& d) { return utf8(instantToText(d)); });
-  out["color_value"] = colorOrNull(a.colorValue);
-  out["notification_minutes_before"] = integerOrNull(a.notificationMinutesBefore);
-  out["version"] = integerOrNull(a.version);
-  out["parent_activity_id"] = textOrNull(a.parentActivityId);
-  out["related_activity_ids"] = textArray(a.relatedActivityIds);
+          : WireObject(nullptr));
+  put(out, "week_of_month", integerOrNull(a.weekOfMonth));
+  put(out, "root_series_id", textOrNull(a.rootSeriesId));
+  put(out, "original_due_date", dayOrNull(a.originalDueDate));
+  put(out, "order_index", a.sortOrder.value_or(0));
+  put(out, "last_completed_on", dayOrNull(a.lastCompletedOn));
+  put(out, "tag_ids", textArray(a.tagIds));
+  put(out, "knowledge_item_ids", textArray(a.knowledgeItemIds));
+  put(out, "is_deleted", a.isDeleted);
+  put(out, "created_at", utf8(instantToText(a.createdAt)));
+  put(out, "updated_at", orNull(a.updatedAt, [](const DateTime& d) { return utf8(instantToText(d)); }));
+  put(out, "color_value", colorOrNull(a.colorValue));
+  put(out, "notification_minutes_before", integerOrNull(a.notificationMinutesBefore));
+  put(out, "version", integerOrNull(a.version));
+  put(out, "parent_activity_id", textOrNull(a.parentActivityId));
+  put(out, "related_activity_ids", textArray(a.relatedActivityIds));
   return out;
 }
 

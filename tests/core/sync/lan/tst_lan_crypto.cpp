@@ -1,8 +1,10 @@
+#include "core/sync/lan/base64_text.h"
 #include "core/sync/lan/frame_cipher.h"
 #include "core/sync/lan/lan_crypto.h"
 
 #include "support/wait.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <memory>
@@ -42,6 +44,66 @@ class TestLanCrypto : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  // Frames carry their bytes as Base64: every text reads as Qt's strict reader reads it, refusals and
+  // unpadded or oddly padded texts included.
+  void base64TextsReadAsQtReadsThem_data() {
+    QTest::addColumn<QByteArray>("text");
+    for (const char* text : {"",
+                             "QQ==",
+                             "QUI=",
+                             "QUJD",
+                             "QUJDRA==",
+                             "QR==",
+                             "QUJ=",
+                             "QQ",
+                             "QUI",
+                             "Q",
+                             "QUJDR",
+                             "Q===",
+                             "====",
+                             "QQ=A",
+                             "=QQ=",
+                             "QU=I",
+                             "QQ==QUJD",
+                             "QU!D",
+                             "QU D",
+                             "QUJD\n",
+                             "QU-D",
+                             "QU_D",
+                             "QUJDRA=",
+                             "QUJDRA===",
+                             "QUJD\xc3\xa9"
+                             "AA="})
+      QTest::newRow(text) << QByteArray(text);
+    QTest::newRow("long") << QByteArray(3000, 'x').toBase64();
+    QTest::newRow("long, a bad character late") << QByteArray(3000, 'x').toBase64().replace(3001, 1, "*");
+    QTest::newRow("long, a bad character in the last group")
+        << QByteArray(3001, 'x').toBase64().replace(4000, 1, "*");
+  }
+  void base64TextsReadAsQtReadsThem() {
+    QFETCH(QByteArray, text);
+    const auto expected = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    const auto read = fromBase64Text(std::string_view(text.constData(), size_t(text.size())));
+    QCOMPARE(read.has_value(), bool(expected));
+    if (read)
+      QCOMPARE(read->toHex(), expected.decoded.toHex());
+  }
+
+  void base64TextsAreWrittenAsQtWritesThem() {
+    QRandomGenerator random(7);
+    for (qsizetype size : {0, 1, 2, 3, 4, 5, 6, 7, 255, 256, 257, 4096}) {
+      QByteArray bytes(size, Qt::Uninitialized);
+      for (char& byte : bytes)
+        byte = char(random.bounded(256));
+      const std::string text = toBase64Text(bytes);
+      QCOMPARE(QByteArray::fromStdString(text), bytes.toBase64());
+      std::string appended = "prefix";
+      appendBase64(appended, bytes);
+      QCOMPARE(QByteArray::fromStdString(appended), "prefix" + bytes.toBase64());
+      QCOMPARE(fromBase64Text(text), std::optional(bytes));
+    }
+  }
+
   // RFC 7748: section 5.2 (the first vector) and the key agreement of section 6.1; a peer key of 9 is
   // the base point, so those rows are the public keys.
   void x25519MatchesThePublishedVectors_data() {

@@ -106,6 +106,18 @@ class TestTcpTransport : public QObject {
     QTest::addColumn<QByteArray>("line");
     QTest::newRow("sealed") << QByteArray(
         "{\"type\":\"enc\",\"payload\":{\"n\":\"AAEC\",\"ct\":\"c2Vh+/bGVk=\",\"m\":\"bWFj\"}}");
+    // Long texts are checked several bytes at a time: an odd byte anywhere in them still counts.
+    const QByteArray run(21, 'a');
+    const auto longText = [&](const QByteArray& odd) {
+      return "{\"type\":\"x\",\"payload\":{\"a\":\"" + run + odd + run + "\"}}";
+    };
+    QTest::newRow("long plain text") << longText("~ !");
+    QTest::newRow("long text, escaped quote") << longText("\\\"");
+    QTest::newRow("long text, escaped backslash") << longText("\\\\");
+    QTest::newRow("long text, control escape") << longText("\\u001f");
+    QTest::newRow("long text, raw delete") << longText("\x7f");
+    QTest::newRow("long text, raw tab") << longText("\t");
+    QTest::newRow("long text, UTF-8") << longText("\xe2\x82\xac");
     QTest::newRow("nested") << QByteArray("{\"type\":\"x\",\"payload\":{\"a\":{\"b\":{}},\"c\":\"d\"}}");
     QTest::newRow("escapes") << QByteArray("{\"type\":\"x\",\"payload\":{\"a\":\"q\\\"\\\\\\n\\u0001\"}}");
     QTest::newRow("utf-8") << QByteArray("{\"type\":\"x\",\"payload\":{\"a\":\"caf\xc3\xa9\"}}");
