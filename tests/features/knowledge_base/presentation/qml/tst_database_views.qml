@@ -315,23 +315,20 @@ Item {
             compare(today.text, "Today")
             verify(inView(today), "today's label at " + today.mapToItem(strip, 0, 0).x)
 
-            // Dragged by the mouse toward tomorrow: the label of the day under the left edge stays in view.
+            // Wheeled sideways toward tomorrow: the label of the day under the left edge stays in view.
             const flick = strip.flickable
             const start = flick.contentX
-            const p = strip.mapToItem(root, strip.width - 40, strip.height - 10)
-            mousePress(root, p.x, p.y)
-            for (let k = 1; k <= 20; ++k)
-                mouseMove(root, p.x - 30 * k, p.y, 20)
-            mouseRelease(root, p.x - 600, p.y, Qt.LeftButton, Qt.NoModifier, 300)
-            tryVerify(() => !flick.moving, 5000)
-            verify(flick.contentX > start + 300, "scrolled " + (flick.contentX - start))
+            for (let i = 0; i < 24; ++i)
+                mouseWheel(strip, strip.width / 2, strip.height - 10, -120, 0)
+            tryVerify(() => flick.contentX >= start + 1200, 3000, "scrolled " + (flick.contentX - start))
             const day = Math.floor(strip.h / 1200) - strip.daysBefore
             let label = null
             tryVerify(() => (label = findChild(strip, "day_header_" + day)) !== null && inView(label),
                       3000, "day " + day)
             const date = new Date()
             date.setDate(date.getDate() + day)
-            compare(label.text, day === 0 ? "Today" : date.toLocaleDateString(Qt.locale("en_US"), "d MMM"))
+            compare(day, 1)
+            compare(label.text, date.toLocaleDateString(Qt.locale("en_US"), "d MMM"))
 
             const band = findChild(strip, "hourBand")
             compare(band.labels[13], "1 PM")
