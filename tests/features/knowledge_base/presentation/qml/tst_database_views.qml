@@ -315,11 +315,11 @@ Item {
             compare(today.text, "Today")
             verify(inView(today), "today's label at " + today.mapToItem(strip, 0, 0).x)
 
-            // Wheeled sideways toward tomorrow: the label of the day under the left edge stays in view.
+            // The wheel moves the timeline toward tomorrow: the label of the day under the left edge stays in view.
             const flick = strip.flickable
             const start = flick.contentX
             for (let i = 0; i < 24; ++i)
-                mouseWheel(strip, strip.width / 2, strip.height - 10, -120, 0)
+                mouseWheel(strip, strip.width / 2, strip.height - 10, 0, -120)
             tryVerify(() => flick.contentX >= start + 1200, 3000, "scrolled " + (flick.contentX - start))
             const day = Math.floor(strip.h / 1200) - strip.daysBefore
             let label = null
