@@ -212,6 +212,7 @@ Item {
         KnowledgeEditorPage {
             id: routedPage
             pages: root.shell.seams ? root.shell.seams.knowledge : null
+            timeFormat: root.shell.seams ? root.shell.seams.settings.timeFormat : ""
             itemId: root.router.params.id || ""
             backAction: () => root.router.go("/")
             detailsAction: point => KnowledgeBaseRoutes.openKnowledgeDetails(
@@ -230,6 +231,7 @@ Item {
             property var pageArgs
             id: newRoutedPage
             pages: root.shell.seams ? root.shell.seams.knowledge : null
+            timeFormat: root.shell.seams ? root.shell.seams.settings.timeFormat : ""
             backAction: () => root.router.go("/")
             detailsAction: point => KnowledgeBaseRoutes.openKnowledgeDetails(
                                newRoutedPage, newRoutedPage.editor, point,

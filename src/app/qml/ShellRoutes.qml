@@ -336,6 +336,7 @@ Item {
                 id: editorPage
                 anchors.fill: parent
                 pages: routes.knowledgePages
+                timeFormat: routes.shell.seams ? routes.shell.seams.settings.timeFormat : ""
                 initialTagIds: knowledgeTitle.initialTagIds
                 itemId: knowledgeTitle.host && knowledgeTitle.host.entityId !== undefined
                         ? knowledgeTitle.host.entityId : ""

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -130,6 +131,16 @@ void dayHeaderLabels(std::vector<DayHeaderLabel>& out, const CalendarDate& ancho
     if (highlighted)
       out.push_back({i, true, isToday, start + kDay / 2 - kDayHeaderWidth / 2, isToday ? todayText : label,
                      QStringLiteral("day_plate_header_%1").arg(i)});
+  }
+}
+
+void pinDayHeaders(std::vector<DayHeaderLabel>& labels, int daysBefore, double h) {
+  for (DayHeaderLabel& l : labels) {
+    const double start = (daysBefore + l.offset) * kDay;
+    if (l.plate || l.x >= h || start + kDay <= h)
+      continue;
+    // The next day's boundary label begins at its start − 60: this one ends there at the latest.
+    l.x = std::min(h, start + kDay - kDayHeaderWidth / 2 - kDayHeaderWidth);
   }
 }
 

@@ -101,5 +101,9 @@ inline constexpr double kDayHeaderWidth = 120.0;
 void dayHeaderLabels(std::vector<DayHeaderLabel>& out, const CalendarDate& anchorDay,
                      const CalendarDate& today, int daysBefore, DayWindow days,
                      std::optional<int> highlightedDay, const QString& localeName);
+// Keeps a date over the days in view when no day starts inside the viewport: the boundary label of the
+// day under the viewport's left edge (strip x `h`) rests at that edge until the next day's label pushes
+// it out. Plate labels stay where they are.
+void pinDayHeaders(std::vector<DayHeaderLabel>& labels, int daysBefore, double h);
 
 }  // namespace quelta

@@ -140,11 +140,13 @@ QVariantMap TimelineRules::pinnedNowLine(double nowX, double h, double v, double
 
 QVariantList TimelineRules::dayHeaders(const QDateTime& anchorDay, const QDateTime& now, int daysBefore,
                                        int daysAfter, double h, double width, const QVariant& highlightedDay,
-                                       const QString& localeName) const {
+                                       const QString& localeName, bool pinned) const {
   std::vector<DayHeaderLabel> labels;
   const DayWindow days = visibleDays(h, width, daysBefore, daysAfter, kDayHeaderWidth / 2);
   dayHeaderLabels(labels, toDay(anchorDay), toDay(now), daysBefore, days, optionalInt(highlightedDay),
                   localeName);
+  if (pinned)
+    pinDayHeaders(labels, daysBefore, h);
   QVariantList out;
   out.reserve(static_cast<qsizetype>(labels.size()));
   for (const DayHeaderLabel& l : labels)

@@ -59,10 +59,11 @@ class TimelineRules : public QObject {
   Q_INVOKABLE QVariantMap scrollingNowLine(double nowX, double h, double v, double contentHeight,
                                            double viewportWidth) const;
   Q_INVOKABLE QVariantMap pinnedNowLine(double nowX, double h, double v, double contentHeight) const;
-  // The day labels touching the viewport: offset, plate, today, x, text, key.
+  // The day labels touching the viewport: offset, plate, today, x, text, key. With `pinned` the label of
+  // the day under the viewport's left edge stays at that edge.
   Q_INVOKABLE QVariantList dayHeaders(const QDateTime& anchorDay, const QDateTime& now, int daysBefore,
                                       int daysAfter, double h, double width, const QVariant& highlightedDay,
-                                      const QString& localeName) const;
+                                      const QString& localeName, bool pinned = false) const;
   // How a fling at `velocity` ends when it must rest on a multiple of `step`: kind ("parent", "stay",
   // "spring"), target and the unsnapped rest.
   Q_INVOKABLE QVariantMap snapFling(double pixels, double velocity, double deceleration, double step,

@@ -70,6 +70,8 @@ class TestTimelineRules : public QObject {
   void nowLines();
   void dayHeaders_data();
   void dayHeaders();
+  void pinnedDayHeaders_data();
+  void pinnedDayHeaders();
   void pillTitleWidth_data();
   void pillTitleWidth();
   void pillContentRect_data();
@@ -525,6 +527,33 @@ void TestTimelineRules::dayHeaders() {
     got << l.key + u"="_s + l.text;
   QCOMPARE(got, labels);
   QCOMPARE(out[1].x, 7 * kDay - 60);
+  QCOMPARE(out[2].x, 7 * kDay + 540);
+}
+
+void TestTimelineRules::pinnedDayHeaders_data() {
+  QTest::addColumn<double>("h");          // strip x of the viewport's left edge; day 0 starts at 8400
+  QTest::addColumn<QList<double>>("xs");  // boundary labels of days −1 … 1
+  // The day before ends at 8400: its label already left the viewport, pushed by day 0's.
+  QTest::newRow("a day starts in view: as placed") << 8340.0 << QList<double>{8220, 8340, 9540};
+  QTest::newRow("mid-day: day 0 rests at the edge") << 8850.0 << QList<double>{7140, 8850, 9540};
+  QTest::newRow("next label close: pushed out") << 9500.0 << QList<double>{7140, 9420, 9540};
+  QTest::newRow("just past a start: moved in") << 8345.0 << QList<double>{8220, 8345, 9540};
+}
+
+void TestTimelineRules::pinnedDayHeaders() {
+  QFETCH(double, h);
+  QFETCH(QList<double>, xs);
+  const CalendarDate anchor(2026, 6, 10);
+  std::vector<DayHeaderLabel> out;
+  dayHeaderLabels(out, anchor, anchor, 7, {-1, 1}, 0, u"en_US"_s);
+  pinDayHeaders(out, 7, h);
+  QList<double> got;
+  for (const DayHeaderLabel& l : out) {
+    if (!l.plate)
+      got << l.x;
+  }
+  QCOMPARE(got, xs);
+  // The plate of the highlighted day keeps its place in the day's middle.
   QCOMPARE(out[2].x, 7 * kDay + 540);
 }
 

@@ -316,7 +316,7 @@ QVariantList DatabaseBlockModel::boardGroups() const {
   for (const DbBoardGroup& group : DbBoard::buildGroups(*controller_->block(), russian_)) {
     QVariantList cards;
     for (const BoardCardData& card : group.cards) {
-      cards << QVariantMap{{u"rowId"_s, card.rowId}, {u"title"_s, card.title}};
+      cards << QVariantMap{{u"rowId"_s, card.rowId()}, {u"title"_s, card.title()}};
     }
     out << QVariantMap{{u"optionId"_s, group.optionId.value_or(QString())},
                        {u"label"_s, group.label},

@@ -1,5 +1,6 @@
 #include "features/knowledge_base/database/database_qml.h"
 
+#include "core/settings/time_formatting.h"
 #include "core/time/clock.h"
 #include "features/knowledge_base/database/db_date_pick.h"
 #include "features/knowledge_base/database/db_editable_text_rules.h"
@@ -161,6 +162,15 @@ QString DbRules::dateLabel(const QDateTime& moment, bool includeTime, bool russi
       timeFormat < 0 ? std::nullopt : std::optional<TimeFormat>(TimeFormat(std::clamp(timeFormat, 0, 2)));
   return DbDatePick::label(fromQt(moment), includeTime, format,
                            russian ? QStringLiteral("ru") : QStringLiteral("en_US"));
+}
+QStringList DbRules::hourAxisLabels(const QString& timeFormat, bool russian) const {
+  const TimeFormat format = timeFormatFromText(timeFormat);
+  const QString locale = russian ? QStringLiteral("ru_RU") : QStringLiteral("en_US");
+  QStringList labels;
+  labels.reserve(24);
+  for (int hour = 0; hour < 24; ++hour)
+    labels.append(TimeFormatX::hourAxisLabel(format, hour, locale));
+  return labels;
 }
 QDate DbRules::firstDay(const QVariant& notBefore) const {
   return toQt(DbDatePick::bounds(optionalMoment(notBefore)).first).date();

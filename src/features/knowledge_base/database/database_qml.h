@@ -146,6 +146,9 @@ class DbRules : public QObject {
   // loaded yet.
   Q_INVOKABLE QString dateLabel(const QDateTime& moment, bool includeTime, bool russian,
                                 int timeFormat = 0) const;
+  // The 24 labels of the timeline's time axis in the settings' time format ("system", "h24", "h12"; empty
+  // while the settings are not loaded, which reads as 24-hour), in the app's language.
+  Q_INVOKABLE QStringList hourAxisLabels(const QString& timeFormat, bool russian) const;
   Q_INVOKABLE QDate firstDay(const QVariant& notBefore) const;
   Q_INVOKABLE QDate lastDay() const;
   Q_INVOKABLE QDate initialDay(const QVariant& initial, const QVariant& notBefore) const;

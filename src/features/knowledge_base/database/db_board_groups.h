@@ -6,12 +6,20 @@
 
 namespace quelta {
 
+// One card: the row's position in the block's row list and the row itself, whose id and cached title
+// the card shows. Holding the row, not copies of its texts, keeps grouping to one look-up per row.
 struct BoardCardData {
   qsizetype rowIndex = 0;
-  QString rowId;
-  QString title;
+  DbRowPtr row;
+  const QString& rowId() const { return row->id; }
+  const QString& title() const { return row->cachedTitle; }
   bool operator==(const BoardCardData&) const = default;
 };
+
+}  // namespace quelta
+// A row index and a shared pointer: moved bit by bit when a column's list grows.
+Q_DECLARE_TYPEINFO(quelta::BoardCardData, Q_RELOCATABLE_TYPE);
+namespace quelta {
 
 // One board column: an option of the first select column, or "No status" (no option id, no colour).
 struct DbBoardGroup {

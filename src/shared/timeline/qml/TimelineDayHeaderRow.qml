@@ -18,12 +18,14 @@ Item {
     property color todayColor: Theme.colors.taskAccent
     // The app's language (Qt.uiLanguage), not the system's: the labels are in the language of the rest.
     property string localeName: Qt.uiLanguage.startsWith("ru") ? "ru_RU" : "en_US"
+    // Keeps the date of the day under the left edge in view while no day starts inside the viewport.
+    property bool pinned: false
 
     height: 20
 
     Repeater {
         model: Timeline.dayHeaders(root.anchorDay, root.now, root.daysBefore, root.daysAfter, root.contentX,
-                                   root.width, root.highlightedDay, root.localeName)
+                                   root.width, root.highlightedDay, root.localeName, root.pinned)
         delegate: TimelineDayHeader {
             required property var modelData
             objectName: modelData.key

@@ -26,6 +26,8 @@ Item {
     // The app's language (Qt.uiLanguage), not the system's: the labels are in the language of the rest.
     property string localeName: Qt.uiLanguage.startsWith("ru") ? "ru_RU" : "en_US"
     property bool dragging: false
+    // A host without a highlighted day keeps the date of the day in view at the left edge.
+    property bool pinDayLabels: false
     // Where the first scroll puts the current time, as a fraction of the viewport's width.
     property real nowAt: 1 / 3
 
@@ -38,7 +40,9 @@ Item {
     readonly property real nowX: Timeline.xForTime(root.anchorDay, root.daysBefore, root.now)
     readonly property real h: flick.contentX - flick.originX
     readonly property real v: flick.contentY - flick.originY
-    readonly property real pr: ViewUtils.effectiveDpr(Screen.devicePixelRatio)
+    // The user's interface scale is read here so hairlines follow a change of it.
+    readonly property real uiScale: ViewUtils.uiScale
+    readonly property real pr: root.uiScale > 0 ? ViewUtils.effectiveDpr(Screen.devicePixelRatio) : Screen.devicePixelRatio
     readonly property color lineColor: Theme.withAlpha(root.colors.border, Timeline.lineAlpha)
     readonly property var frame: Timeline.gridFrame(root.h, root.v, root.contentHeight,
                                                     root.contentHeight + root.bottomSpace, root.height, root.pr,
@@ -137,6 +141,7 @@ Item {
         colors: root.colors
         todayColor: root.nowLineColor
         localeName: root.localeName
+        pinned: root.pinDayLabels
     }
 
     AppFlickable {

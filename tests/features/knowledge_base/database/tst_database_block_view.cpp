@@ -267,7 +267,7 @@ class TestDatabaseBlockView : public QObject {
       for (const auto& g : groups) {
         QStringList ids;
         for (const auto& c : g.cards)
-          ids << u"%1@%2"_s.arg(c.rowId).arg(c.rowIndex);
+          ids << u"%1@%2"_s.arg(c.rowId()).arg(c.rowIndex);
         out << g.label + u":"_s + ids.join(u","_s);
       }
       return out;

@@ -13,8 +13,13 @@ Item {
     readonly property bool keepsOwnPress: true
     property DatabaseBlockModel model: null
     property real leftInset: 59
+    // Room the host page leaves to the right of this block: the board, wider than a page's text as soon as
+    // it has a few columns, reaches into it.
+    property real rightBleed: 0
     property bool compact: false
     property bool russian: Qt.uiLanguage.startsWith("ru")
+    // The settings' time format ("system", "h24", "h12"); empty until the settings are loaded.
+    property string timeFormat: ""
     // The host page's visible area in this item's coordinates.
     property real viewportTop: 0
     property real viewportHeight: 100000
@@ -100,7 +105,7 @@ Item {
         Loader {
             id: bodyLoader
             x: root.model && root.model.activeViewType === 0 && !root.compact ? 0 : root.leftInset
-            width: root.width - x
+            width: root.width - x + (root.model && root.model.activeViewType === 3 ? root.rightBleed : 0)
             sourceComponent: !root.model ? null : root.model.activeViewType === 0 ? tableView
                                                  : root.model.activeViewType === 3 ? boardView
                                                  : root.model.activeViewType === 2 ? galleryView
@@ -143,6 +148,7 @@ Item {
             objectName: "databaseTimeline"
             model: root.model
             russian: root.russian
+            timeFormat: root.timeFormat
         }
     }
     Component {

@@ -15,6 +15,9 @@ Item {
     property bool russian: Qt.uiLanguage.startsWith("ru")
     property var cards: gallery.model ? gallery.model.galleryCards() : []
     readonly property bool preview: gallery.model !== null && gallery.model.activeView.showCardPreview !== false
+    // Themes without a tile edge (the dark ones) would leave a tile without card content as a shade on the
+    // page: there every tile takes the tile fill and the theme's border as its edge.
+    readonly property bool themeEdge: Theme.colors.tileEdgeColor.a > 0
     readonly property var layout: Pickers.contentGrid(gallery.compact ? 400 : 1024, Math.max(1, gallery.width),
                                                       gallery.preview ? null : (gallery.compact ? 64 : 52))
 
@@ -59,6 +62,10 @@ Item {
                                ? Theme.colors.accent : tile.modelData.iconColor
                     body: tile.modelData.body
                     centered: !gallery.preview
+                    tileColor: gallery.themeEdge ? (gallery.preview ? undefined : Theme.colors.previewSurface)
+                                                 : Theme.colors.gridFill
+                    outlined: true
+                    borderColor: gallery.themeEdge ? Theme.colors.tileEdgeColor : Theme.colors.border
                 }
             }
         }
@@ -67,6 +74,8 @@ Item {
             width: gallery.layout.tileWidth
             height: gallery.layout.tileHeight
             onTapped: gallery.model.addRow()
+            outlined: true
+            borderColor: gallery.themeEdge ? Theme.colors.tileEdgeColor : Theme.colors.border
         }
     }
 }

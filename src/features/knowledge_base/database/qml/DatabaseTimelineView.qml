@@ -12,6 +12,8 @@ Item {
 
     property DatabaseBlockModel model: null
     property bool russian: Qt.uiLanguage.startsWith("ru")
+    // The settings' time format ("system", "h24", "h12"); empty until the settings are loaded.
+    property string timeFormat: ""
     // Every day offset counts from the local midnight of the day the view was made.
     readonly property date baseDay: {
         const d = new Date()
@@ -136,6 +138,11 @@ Item {
             now: timeline.now
             nowAt: 0.5
             nowLineColor: Theme.colors.accent
+            localeName: timeline.russian ? "ru_RU" : "en_US"
+            hourLabels: DbRules.hourAxisLabels(timeline.timeFormat, timeline.russian)
+            // No day is highlighted here, so no day label stands in the middle of a day: the date of the
+            // day in view stays at the left edge.
+            pinDayLabels: true
             dragging: timeline.dragRowId !== ""
             onCreateRequested: at => timeline.model.addRowAt(at)
 

@@ -309,8 +309,13 @@ Item {
         DatabaseBlockWidget {
             model: row.editor.databaseModel(row.blockId)
             leftInset: row.nested ? 0 : row.gutter
+            // A top-level block may reach to the page's right margin, as far from the edge as the page's
+            // left margin.
+            rightBleed: row.nested || row.inColumn ? 0 : Math.max(0, row.width - row.page.columnX - row.page.columnWidth
+                                                                     - row.page.leftInset)
             compact: row.compact
             russian: row.page.russian === true
+            timeFormat: row.page.timeFormat || ""
             viewportTop: row.ListView.view ? row.ListView.view.contentY - row.y - 3 : 0
             viewportHeight: row.ListView.view ? row.ListView.view.height : 100000
         }

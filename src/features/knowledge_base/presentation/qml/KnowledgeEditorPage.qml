@@ -68,11 +68,15 @@ Rectangle {
 
     // The dialog that picks an image file for an image block; none for the standard one.
     property Component imageFileDialog: null
+    // The settings' time format ("system", "h24", "h12") for the times the page's blocks show; empty until
+    // the settings are loaded.
+    property string timeFormat: ""
     // function(pageId, onClosed(childEditor), options { popup, dbContext }): shows a child page; by default
     // over this page.
     property var openChildPage: (pageId, onClosed, options) => {
         const component = Qt.createComponent(Qt.resolvedUrl("KnowledgeEditorPage.qml"))
         const child = component.createObject(page, { objectName: "childPage", itemId: pageId, pages: page.pages,
+                                                     timeFormat: page.timeFormat,
                                                      dbContext: options && options.dbContext ? options.dbContext : null,
                                                      z: 100, width: page.width, height: page.height })
         if (!child) {

@@ -1,6 +1,8 @@
 import QtQuick
+import QtQuick.Window
 import QtTest
 import Quelta.Theme
+import Quelta.Shared
 import Quelta.Database
 import Quelta.KnowledgeEditor
 import Quelta.EditorTest
@@ -58,12 +60,12 @@ Item {
                 rows: rows
             }
         }
-        function open(block, width) {
+        function open(block, width, timeFormat) {
             const id = "dbviews" + (++test.pageNumber)
             Harness.store(id, "Plan", JSON.stringify({ version: 1, blocks: [block], showTitle: true }))
             tryVerify(() => Harness.isListed(id))
             root.width = width || 1000
-            const page = createTemporaryObject(pageComponent, root, { itemId: id })
+            const page = createTemporaryObject(pageComponent, root, { itemId: id, timeFormat: timeFormat || "" })
             tryVerify(() => page.editor.ready)
             waitForRendering(page)
             return page
@@ -177,6 +179,22 @@ Item {
             tryVerify(() => model.boardGroups().length === 7)
         }
 
+        // In a window of ordinary width the board reaches into the page's right margin: two options and
+        // "No status" stand whole with "+ Add column" beside them, nothing cut, before any scrolling.
+        function test_board_fits_its_columns_at_rest() {
+            const page = test.open(test.database("board", 3, ["o1", "o2", ""]))
+            const board = test.bodyOf(page, "databaseBoard")
+            compare(board.flickable.contentX, 0)
+            const right = board.mapToItem(root, board.width, 0).x
+            verify(right <= root.width - 20 && right > root.width - 40, "board ends at " + right)
+            const add = findChild(board, "addBoardColumn")
+            const at = add.mapToItem(board, 0, 0)
+            verify(at.x + add.width <= board.width, "add column ends at " + (at.x + add.width) + " of " + board.width)
+            mouseClick(add, add.width - 10, add.height / 2)
+            const model = page.editor.databaseModel("db")
+            tryVerify(() => model.boardGroups().length === 4)
+        }
+
         // Tiles in row order with the add tile last; card content on makes square tiles.
         function test_gallery_tiles_add_and_preview() {
             const page = test.open(test.database("gallery", 3))
@@ -192,6 +210,26 @@ Item {
 
             model.setViewCardPreview("v1", true)
             tryVerify(() => findChild(gallery, "galleryCard_r0").height === findChild(gallery, "galleryCard_r0").width)
+        }
+
+        // A dark theme has no tile edge of its own: the tiles, with card content or without, and the add tile
+        // still stand out from the page by a fill and an edge of the theme's border colour.
+        function test_gallery_tiles_have_an_edge_in_the_dark() {
+            Theme.setTheme(Theme.Dark)
+            const page = test.open(test.database("gallery", 2))
+            const model = page.editor.databaseModel("db")
+            const gallery = test.bodyOf(page, "databaseGallery")
+            for (const preview of [false, true]) {
+                model.setViewCardPreview("v1", preview)
+                tryCompare(gallery, "preview", preview)
+                for (const name of ["galleryCard_r0", "galleryAdd"]) {
+                    const background = findChild(findChild(gallery, name), "cardBackground")
+                    compare(background.border.width, 1, name)
+                    verify(Qt.colorEqual(background.border.color, Theme.colors.border), name)
+                    verify(Qt.colorEqual(background.color, Theme.colors.gridFill), name)
+                }
+            }
+            Theme.setTheme(Theme.Light)
         }
 
         // A long press lifts a tile; dropped on another tile, the record takes that tile's place.
@@ -258,6 +296,54 @@ Item {
             mouseDoubleClickSequence(layer, x, 20)
             tryCompare(model, "rowCount", 4)
             compare(model.cellValue(model.rowIds()[3], "when").text(), test.today(16, 0))
+        }
+
+        // At rest no day starts inside the view: the date of the day in view still stands over the axis at
+        // its left edge ("Today" for today) until the next day's label pushes it out. The hour labels
+        // follow the settings' time format, 24-hour while the settings are not loaded; the hairlines
+        // follow the interface scale.
+        function test_timeline_day_label_time_format_and_scale() {
+            const page = test.open(test.database("timeline", 1, null, [test.today(10, 0)]), 1000, "h12")
+            const timeline = test.bodyOf(page, "databaseTimeline")
+            const strip = timeline.strip
+            const inView = item => {
+                const at = item.mapToItem(strip, 0, 0)
+                return at.x >= 0 && at.x + item.width <= strip.width
+            }
+            let today = null
+            tryVerify(() => (today = findChild(strip, "day_header_0")) !== null)
+            compare(today.text, "Today")
+            verify(inView(today), "today's label at " + today.mapToItem(strip, 0, 0).x)
+
+            // The wheel moves the timeline toward tomorrow: the label of the day under the left edge stays in view.
+            const flick = strip.flickable
+            const start = flick.contentX
+            for (let i = 0; i < 24; ++i)
+                mouseWheel(strip, strip.width / 2, strip.height - 10, 0, -120)
+            tryVerify(() => flick.contentX >= start + 1200, 3000, "scrolled " + (flick.contentX - start))
+            const day = Math.floor(strip.h / 1200) - strip.daysBefore
+            let label = null
+            tryVerify(() => (label = findChild(strip, "day_header_" + day)) !== null && inView(label),
+                      3000, "day " + day)
+            const date = new Date()
+            date.setDate(date.getDate() + day)
+            compare(day, 1)
+            compare(label.text, date.toLocaleDateString(Qt.locale("en_US"), "d MMM"))
+
+            const band = findChild(strip, "hourBand")
+            compare(band.labels[13], "1 PM")
+            compare(band.labels[0], "12 AM")
+            page.timeFormat = ""
+            compare(band.labels[13], "13:00")
+            page.timeFormat = "h24"
+            compare(band.labels[9], "09:00")
+
+            const separator = findChild(strip, "axisSeparator")
+            ViewUtils.uiScale = 1.25
+            fuzzyCompare(strip.pr, Screen.devicePixelRatio * 1.25, 1e-9)
+            fuzzyCompare(separator.height, 1 / strip.pr, 1e-9)
+            ViewUtils.uiScale = 1
+            fuzzyCompare(separator.height, 1 / Screen.devicePixelRatio, 1e-9)
         }
 
         function test_zz_screenshots() {
