@@ -1,15 +1,15 @@
 // Frame preparation of the desktop timeline mode with 2,000 activities against the same mode with none, in
 // an offscreen window: each step is timed from the input to the end of the scene graph's synchronisation
-// (QQuickWindow::afterSynchronizing); rendering is not counted. Steps: a 37 px scroll, and the pointer
-// moving from one block to the next. "ratio" is the step with activities over the step without; the
-// counters "blocks_alive" and "changed_per_step" count the block rows the mode keeps and the rows a step
-// changes. A new snapshot with one activity changed is timed to its next synchronised frame against the
+// (QQuickWindow::afterSynchronizing); rendering is not counted. Steps: a 37 px scroll, a drag step of one
+// block of a three-block selection, and the pointer moving from one block to the next. "ratio" is the
+// step with activities over the step without; the counters "blocks_alive", "changed_per_step" (rows the
+// step changed) and "items_changed_per_step" (block items that moved, 3 for the drag) count what a step
+// touches. A new snapshot with one activity changed is timed to its next synchronised frame against the
 // grouping and row layout of the same data in the same run ("snapshot_ratio").
 //
 // Targets: ratio <= 2 for each step; snapshot_ratio <= 2. First Release runs (8 cores, load 8-13): scroll
 // 14 (237 ms against 17 ms a step, 484 block rows alive), pointer 4.7 (91 against 19 ms, 661 alive), new
-// snapshot 1.35. The scroll and pointer targets are not met yet. Still to add: a drag step of one block of
-// a three-block selection, with the rows it changes (3).
+// snapshot 1.35. The scroll and pointer targets are not met yet.
 #include "app/app_fonts.h"
 #include "core/time/clock.h"
 #include "core/time/local_zone.h"
