@@ -260,13 +260,14 @@ BENCHMARK(BM_PointerFromBlockToBlock)->UseManualTime()->Iterations(200)->Unit(be
 void BM_DragStepOfOneOfThreeSelected(benchmark::State& state) {
   const auto full = makeMode(seed(2000, kToday));
   const auto empty = makeMode({});
-  // Blocks wide enough to press between their inside grips, wholly in the window.
+  // Blocks wholly in the window, away from its auto-scrolling edges; a narrow block has its grips outside,
+  // so its middle is always its own surface.
   QList<std::pair<QString, QPointF>> picked;
   const auto items = blockItems(*full);
   for (auto it = items.cbegin(); it != items.cend() && picked.size() < 3; ++it) {
     QQuickItem* item = it.key();
     const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    if (item->width() < 40 || scene.left() < 300 || scene.right() > 900 || scene.top() < 80 ||
+    if (item->width() < 20 || scene.left() < 200 || scene.right() > 1000 || scene.top() < 80 ||
         scene.bottom() > full->view->height() - 10)
       continue;
     picked.append({item->objectName().mid(9), scene.center()});

@@ -201,16 +201,30 @@ double moveStep(Grid& g, QPointF at) {
   return untilSynced(g, start);
 }
 
-// A block wholly in the window's middle, tall enough for a body and a resize handle apart: its scene
-// rectangle.
-std::optional<QRectF> middleBlock(const Grid& g) {
+// Where to press a block wholly in the window's middle, tall enough for a body and a resize handle
+// apart, that lies on top of its neighbours at the point `pressAt` gives (in the block): the scene point.
+template <typename Point>
+std::optional<QPoint> middleBlock(const Grid& g, Point pressAt) {
   const auto items = blockItems(g);
   for (auto it = items.cbegin(); it != items.cend(); ++it) {
     QQuickItem* item = it.key();
     const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    if (item->height() >= 60 && item->width() >= 40 && scene.left() > 100 && scene.right() < 1100 &&
-        scene.top() > 250 && scene.bottom() < 550)
-      return scene;
+    if (item->height() < 44 || item->width() < 30 || scene.left() < 80 || scene.right() > 1120 ||
+        scene.top() < 150 || scene.bottom() > 700)
+      continue;
+    // The topmost block at a point: the highest z, and of equals the later child.
+    const auto onTop = [&](QPointF local) {
+      const QPointF at = item->mapToItem(g.stack, local);
+      QQuickItem* top = nullptr;
+      for (QQuickItem* other : g.stack->childItems()) {
+        if (items.contains(other) && other->contains(other->mapFromItem(g.stack, at)) &&
+            (!top || other->z() >= top->z()))
+          top = other;
+      }
+      return top == item;
+    };
+    if (const QPointF local = pressAt(item); onTop(local))
+      return item->mapToScene(local).toPoint();
   }
   return std::nullopt;
 }
@@ -257,13 +271,13 @@ void pointerSteps(benchmark::State& state, Grid& full, Grid& empty, QPoint from,
 void BM_LongPressMoveStep(benchmark::State& state) {
   const auto full = makeGrid(week(2000));
   const auto empty = makeGrid({});
-  const auto block = middleBlock(*full);
-  if (!block) {
+  // In the card's body, clear of the check button at its top right and the handle at its bottom.
+  const auto at = middleBlock(*full, [](QQuickItem*) { return QPointF(10, 14); });
+  if (!at) {
     state.SkipWithError("no block in the window's middle");
     return;
   }
-  // In the card's body, clear of the check button at its top right and the handle at its bottom.
-  const QPoint press = (block->topLeft() + QPointF(10, 20)).toPoint();
+  const QPoint press = *at;
   pointerSteps(state, *full, *empty, press, [&] {
     QTest::mousePress(full->view.get(), Qt::LeftButton, {}, press);
     // The platform's long-press delay, with the event loop running as it would.
@@ -279,15 +293,17 @@ BENCHMARK(BM_LongPressMoveStep)->UseManualTime()->Iterations(200)->Unit(benchmar
 void BM_ResizeStep(benchmark::State& state) {
   const auto full = makeGrid(week(2000));
   const auto empty = makeGrid({});
-  const auto block = middleBlock(*full);
-  if (!block) {
+  // In the bottom handle.
+  const auto at =
+      middleBlock(*full, [](QQuickItem* item) { return QPointF(item->width() / 2, item->height() - 8); });
+  if (!at) {
     state.SkipWithError("no block in the window's middle");
     return;
   }
-  // In the bottom handle.
-  const QPoint press = (QPointF(block->center().x(), block->bottom() - 8)).toPoint();
+  const QPoint press = *at;
   pointerSteps(state, *full, *empty, press, [&] {
     QTest::mousePress(full->view.get(), Qt::LeftButton, {}, press);
+    QTest::mouseMove(full->view.get(), press + QPoint(0, 7));
     QTest::mouseMove(full->view.get(), press + QPoint(0, 14));
     settle(*full);
     return !full->model->resizingKey().isEmpty();
