@@ -1,21 +1,22 @@
 // Frame preparation of the desktop timeline mode with 2,000 activities against the same mode with none, in
 // an offscreen window: each step is timed from the input to the end of the scene graph's synchronisation
-// (QQuickWindow::afterSynchronizing); rendering is not counted. Steps: a 37 px scroll, and the pointer
-// moving from one block to the next. "ratio" is the step with activities over the step without; the
-// counters "blocks_alive" and "changed_per_step" count the block rows the mode keeps and the rows a step
-// changes. A new snapshot with one activity changed is timed to its next synchronised frame against the
+// (QQuickWindow::afterSynchronizing); rendering is not counted. Steps: a 37 px scroll, a drag step of one
+// block of a three-block selection, and the pointer moving from one block to the next. "ratio" is the
+// step with activities over the step without; the counters "blocks_alive", "changed_per_step" (rows the
+// step changed) and "items_changed_per_step" (block items that moved, 3 for the drag) count what a step
+// touches. A new snapshot with one activity changed is timed to its next synchronised frame against the
 // grouping and row layout of the same data in the same run ("snapshot_ratio").
 //
 // Targets: ratio <= 2 for each step; snapshot_ratio <= 2. First Release runs (8 cores, load 8-13): scroll
 // 14 (237 ms against 17 ms a step, 484 block rows alive), pointer 4.7 (91 against 19 ms, 661 alive), new
-// snapshot 1.35. The scroll and pointer targets are not met yet. Still to add: a drag step of one block of
-// a three-block selection, with the rows it changes (3).
+// snapshot 1.35. The scroll and pointer targets are not met yet.
 #include "app/app_fonts.h"
 #include "core/time/clock.h"
 #include "core/time/local_zone.h"
 #include "features/activities/presentation/activities_page_rules.h"
 #include "features/activities/presentation/activity_values.h"
 #include "features/activities/presentation/timeline/desktop_timeline_model.h"
+#include "features/activities/presentation/timeline/timeline_drag_selection.h"
 #include "features/activities/presentation/timeline/timeline_grouping.h"
 #include "features/activities/presentation/timeline/timeline_row_layout.h"
 #include "support/bench_run.h"
@@ -28,6 +29,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QTest>
 
 #include <chrono>
 #include <memory>
@@ -176,6 +178,36 @@ double hoverStep(Mode& m) {
   return untilSynced(m, start);
 }
 
+// The block items alive under the rows area, each with its geometry.
+QHash<QQuickItem*, QRectF> blockItems(const Mode& m) {
+  QHash<QQuickItem*, QRectF> items;
+  for (QQuickItem* delegate : m.rowsArea->childItems()) {
+    for (QQuickItem* item : delegate->childItems()) {
+      if (item->objectName().startsWith(u"tl-block-"_s))
+        items.insert(item, QRectF(item->position(), item->size()));
+    }
+  }
+  return items;
+}
+
+// How many of `after`'s items are new or stand elsewhere than in `before`.
+int itemsChanged(const QHash<QQuickItem*, QRectF>& before, const QHash<QQuickItem*, QRectF>& after) {
+  int changed = 0;
+  for (auto it = after.cbegin(); it != after.cend(); ++it)
+    changed += before.value(it.key(), QRectF(-1, -1, -1, -1)) != it.value();
+  return changed;
+}
+
+// A plain pointer move with no button held: the least an input asks of a frame.
+double moveStep(Mode& m, QPointF at) {
+  m.synced = false;
+  const auto start = Clock::now();
+  QMouseEvent move(QEvent::MouseMove, at, m.view->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(m.view.get(), &move);
+  return untilSynced(m, start);
+}
+
 void report(benchmark::State& state, double ours, double floor, double steps) {
   state.counters["ms"] = ours * 1e3 / steps;
   state.counters["floor_ms"] = floor * 1e3 / steps;
@@ -220,6 +252,69 @@ void BM_PointerFromBlockToBlock(benchmark::State& state) {
   state.counters["changed_per_step"] = full->changed / double(state.iterations());
 }
 BENCHMARK(BM_PointerFromBlockToBlock)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// Three blocks in the window side by side are selected, and the middle one is pressed and dragged the way
+// the mouse does it (through the window's input, so the block's own surface takes the press and decides
+// when the drag starts). Each step moves the pointer 6 px further, then back again, away from the strip's
+// auto-scrolling edges. The floor is a pointer move without a button over the empty mode.
+void BM_DragStepOfOneOfThreeSelected(benchmark::State& state) {
+  const auto full = makeMode(seed(2000, kToday));
+  const auto empty = makeMode({});
+  // Blocks wholly in the window, away from its auto-scrolling edges; a narrow block has its grips outside,
+  // so its middle is always its own surface.
+  QList<std::pair<QString, QPointF>> picked;
+  const auto items = blockItems(*full);
+  for (auto it = items.cbegin(); it != items.cend() && picked.size() < 3; ++it) {
+    QQuickItem* item = it.key();
+    const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    if (item->width() < 20 || scene.left() < 200 || scene.right() > 1000 || scene.top() < 80 ||
+        scene.bottom() > full->view->height() - 10)
+      continue;
+    picked.append({item->objectName().mid(9), scene.center()});
+  }
+  if (picked.size() < 3) {
+    state.SkipWithError("fewer than three blocks in the window");
+    return;
+  }
+  auto* selection = qobject_cast<TimelineDragSelection*>(full->root->property("selection").value<QObject*>());
+  selection->setSelectedKeys({picked[0].first, picked[1].first, picked[2].first});
+  full->synced = false;
+  untilSynced(*full, Clock::now());
+  const QPoint press = picked[1].second.toPoint();
+  QTest::mousePress(full->view.get(), Qt::LeftButton, {}, press);
+  QTest::mouseMove(full->view.get(), press + QPoint(10, 0));
+  full->synced = false;
+  untilSynced(*full, Clock::now());
+  if (!selection->dragInProgress() || !selection->groupDrag()) {
+    QTest::mouseRelease(full->view.get(), Qt::LeftButton, {}, press + QPoint(10, 0));
+    state.SkipWithError("the press did not start a group drag");
+    return;
+  }
+  double ours = 0;
+  double floor = 0;
+  int changed = 0;
+  int step = 0;
+  const QPointF emptyAt(600, 300);
+  for (auto _ : state) {
+    ++step;
+    const int travel = 10 + 6 * (step % 40 < 20 ? step % 20 : 20 - step % 20);
+    const auto before = blockItems(*full);
+    full->synced = false;
+    const auto start = Clock::now();
+    QTest::mouseMove(full->view.get(), press + QPoint(travel, 0));
+    const double o = untilSynced(*full, start);
+    changed += itemsChanged(before, blockItems(*full));
+    floor += moveStep(*empty, emptyAt + QPointF(step % 2, 0));
+    ours += o;
+    state.SetIterationTime(o);
+  }
+  // Let go where the drag began: the drop writes nothing worth keeping.
+  QTest::mouseRelease(full->view.get(), Qt::LeftButton, {}, press + QPoint(10, 0));
+  report(state, ours, floor, double(state.iterations()));
+  state.counters["blocks_alive"] = double(blockItems(*full).size());
+  state.counters["items_changed_per_step"] = changed / double(state.iterations());
+}
+BENCHMARK(BM_DragStepOfOneOfThreeSelected)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
 // A new snapshot with one title changed, to its next synchronised frame, against grouping and laying out
 // the same data for the same days.

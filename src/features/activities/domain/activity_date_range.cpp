@@ -51,16 +51,29 @@ bool isMultiDay(const Activity& activity) {
   return last && !(*last == *activity.dueDate);
 }
 
-bool spansDay(const Activity& activity, const DateTime& day) {
-  if (activity.isRecurring())
-    return ActivityRecurrence::occursOnDay(activity, day);
+namespace {
+
+bool spansCivilDay(const Activity& activity, CivilDay d) {
   if (!activity.dueDate)
     return false;
   const auto last = endDay(activity);
   if (!last)
     return false;
-  const CivilDay d = CivilDay::of(day);
   return d >= CivilDay::of(*activity.dueDate) && d <= CivilDay::of(*last);
+}
+
+}  // namespace
+
+bool spansDay(const Activity& activity, const DateTime& day) {
+  if (activity.isRecurring())
+    return ActivityRecurrence::occursOnDay(activity, day);
+  return spansCivilDay(activity, CivilDay::of(day));
+}
+
+bool spansDay(const Activity& activity, const CalendarDate& day) {
+  if (activity.isRecurring())
+    return ActivityRecurrence::occursOnDay(activity, day);
+  return spansCivilDay(activity, CivilDay::of(day));
 }
 
 bool continuedBefore(const Activity& activity, const DateTime& day) {

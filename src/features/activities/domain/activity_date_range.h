@@ -25,6 +25,8 @@ bool hasSpan(const Activity& activity);
 std::optional<CalendarDate> endDay(const Activity& activity);
 bool isMultiDay(const Activity& activity);
 bool spansDay(const Activity& activity, const DateTime& day);
+// The same with the day's fields already made: a walk over many records asks about one day.
+bool spansDay(const Activity& activity, const CalendarDate& day);
 // True when a multi-day activity began on an earlier day than this one.
 bool continuedBefore(const Activity& activity, const DateTime& day);
 HourRange visibleHourRange(const Activity& activity, const DateTime& day);

@@ -156,8 +156,8 @@ namespace {
 // `sectionFor` with the calendar day of `day` already made: the walk makes it once for every record.
 // `liveRow` receives the occurrence's live exception row of the day when the record passed that far.
 std::optional<Section> sectionOn(const Activity& activity, const ActivityExceptionIndex& index,
-                                 const DateTime& day, const CalendarDate& date, int dayKey,
-                                 bool showCompleted, const ActivityException** liveRow = nullptr) {
+                                 const CalendarDate& date, int dayKey, bool showCompleted,
+                                 const ActivityException** liveRow = nullptr) {
   if (!occurrenceExistsOnDay(activity, index, date, dayKey) ||
       isOccurrenceCompletedOnDay(activity, index, date, dayKey, liveRow) != showCompleted ||
       !activity.showInList)
@@ -166,7 +166,7 @@ std::optional<Section> sectionOn(const Activity& activity, const ActivityExcepti
     return Section::day;
   if (!activity.dueDate)
     return showCompleted ? std::nullopt : std::optional(Section::noDate);
-  if (ActivityDateRange::spansDay(activity, day))
+  if (ActivityDateRange::spansDay(activity, date))
     return Section::day;
   if (showCompleted)
     return std::nullopt;
@@ -181,7 +181,7 @@ std::optional<Section> sectionOn(const Activity& activity, const ActivityExcepti
 std::optional<Section> sectionFor(const Activity& activity, const ActivityExceptionIndex& index,
                                   const DateTime& day, bool showCompleted) {
   const CalendarDate date(day);
-  return sectionOn(activity, index, day, date, ActivityExceptionIndex::dayKeyOf(date.value()), showCompleted);
+  return sectionOn(activity, index, date, ActivityExceptionIndex::dayKeyOf(date.value()), showCompleted);
 }
 
 bool byTime(const Activity& a, const Activity& b) {
@@ -213,14 +213,15 @@ Buckets sortIntoSections(const QList<Activity>& activities, const ActivityExcept
   QSet<QString> recurringSeen;
   for (const Activity& activity : activities) {
     const ActivityException* liveRow = nullptr;
-    const std::optional<Section> section =
-        sectionOn(activity, index, d, date, dayKey, showCompleted, &liveRow);
+    const std::optional<Section> section = sectionOn(activity, index, date, dayKey, showCompleted, &liveRow);
     if (!section)
       continue;
     if (activity.isRecurring()) {
-      if (recurringSeen.contains(activity.id))
-        continue;
+      // One lookup: the set grows only for an id not seen before.
+      const qsizetype seen = recurringSeen.size();
       recurringSeen.insert(activity.id);
+      if (recurringSeen.size() == seen)
+        continue;
     }
     if (*section == Section::noDate)
       noDate.push_back(&activity);
@@ -285,7 +286,7 @@ bool hasVisibleActivities(const QList<Activity>& activities, const DateTime& day
   const DateTime& d = date.value();
   const int dayKey = ActivityExceptionIndex::dayKeyOf(d);
   return std::ranges::any_of(activities, [&](const Activity& a) {
-    return sectionOn(a, index, d, date, dayKey, showCompleted).has_value();
+    return sectionOn(a, index, date, dayKey, showCompleted).has_value();
   });
 }
 
@@ -309,9 +310,10 @@ Rows rowsFor(const Buckets& buckets, const QList<Activity>& activities,
   }
   if (titles.isEmpty())
     return rows;
+  // Read-only lookups for the many ids not asked for; only a hit writes.
   for (const Activity& a : activities) {
-    if (const auto found = titles.find(a.id); found != titles.end())
-      *found = &a.title;
+    if (titles.constFind(a.id) != titles.cend())
+      titles[a.id] = &a.title;
   }
   for (QList<Row>* section : {&rows.overdue, &rows.day, &rows.noDate}) {
     for (Row& row : *section) {
