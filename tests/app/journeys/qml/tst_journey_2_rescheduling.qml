@@ -71,6 +71,24 @@ JourneyCase {
                          title + " on " + day.toDateString())
     }
 
+    // Scrolls the page by the wheel until the item is clear of the window's edges and its bottom bar.
+    function bringIntoView(item) {
+        const scene = journey.window.contentItem
+        for (let i = 0; i < 60; ++i) {
+            const p = item.mapToItem(scene, 0, 0)
+            if (p.y >= 150 && p.y + Math.min(item.height, 60) <= scene.height - 200)
+                return item
+            mouseWheel(scene, scene.width / 2, scene.height / 2, 0, p.y < 150 ? 120 : -120)
+            wait(30)
+        }
+        fail("cannot scroll to " + item.objectName)
+        return item
+    }
+    function dayBlockInView(title, day) {
+        bringIntoView(journey.dayBlock(title, day))
+        return journey.dayBlock(title, day)
+    }
+
     // Holds the block until it lifts, carries it by (dx, dy) in small steps and lets it go.
     function longPressMove(block, dx, dy) {
         const card = named("card", block)
@@ -169,11 +187,11 @@ JourneyCase {
         // Three days from today in the days grid.
         showThreeDays()
         const grid = daysGrid().model
-        waitShown(() => journey.dayBlock("Swim", day), "Swim in the grid")
+        journey.dayBlock("Swim", day)
         shoot("j2_03_days")
 
         // An hour later on its own day: the question, answered "Only this".
-        longPressMove(journey.dayBlock("Swim", day), 0, 80)
+        longPressMove(journey.dayBlockInView("Swim", day), 0, 80)
         clickNamed("thisOnlyButton")
         let exception = null
         tryVerify(() => (exception = host.queryStore("SELECT * FROM activity_exceptions WHERE is_deleted = 0")[0])
@@ -185,7 +203,7 @@ JourneyCase {
         shoot("j2_04_only_this")
 
         // Carried one column right: the next day at the same time, with no question.
-        longPressMove(journey.dayBlock("Swim", day), grid.columnWidth, 0)
+        longPressMove(journey.dayBlockInView("Swim", day), grid.columnWidth, 0)
         let moved = null
         tryVerify(() => (moved = storedActivities("Swim").find(a => a.periodicity === 0)) !== undefined,
                   5000, "the occurrence became an activity of its own")
@@ -195,7 +213,7 @@ JourneyCase {
                 "the next day, at the occurrence's own time")
         tryVerify(() => host.queryStore("SELECT * FROM activity_exceptions WHERE is_deleted = 1 AND series_id = '"
                                         + swimId + "'").length === 1, 5000, "the series hides that day")
-        const movedBlock = journey.dayBlock("Swim", nextDay)
+        journey.dayBlock("Swim", nextDay)
         tryVerify(() => !journey.findShown(daysGrid(), i => String(i.objectName).startsWith("block-")
                                                            && i.activity && i.activity.title === "Swim"
                                                            && journey.sameDay(i.day, day)),
@@ -205,7 +223,7 @@ JourneyCase {
         const checkForms = (suffix) => {
             // The moved occurrence's form: the next day at its own time.
             showThreeDays()
-            click(journey.dayBlock("Swim", nextDay))
+            click(journey.dayBlockInView("Swim", nextDay))
             let shown = formTimes()
             compare(shown.startDate, dateText(nextDay))
             compare(shown.startTime, timeText(movedStart))

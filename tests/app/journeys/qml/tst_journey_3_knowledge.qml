@@ -31,6 +31,12 @@ JourneyCase {
         mouseClick(edit, r.x + 1, r.y + r.height / 2)
         tryCompare(page.editor, "liveBlockId", blockId)
     }
+    // A menu of the database, opened over the window on behalf of `context`.
+    function openedMenu(context, name) {
+        let menu = null
+        tryVerify(() => (menu = findChild(context, name)) !== null && menu.opened, 3000, "the " + name)
+        return menu
+    }
     function slash(command) {
         keyClick("/")
         type(command)
@@ -151,16 +157,16 @@ JourneyCase {
         clickNamed("addPropertyButton", table)
         tryVerify(() => db.columns.length === 2, 3000, "a second column")
         clickNamed("columnHeader1", table)
-        const columnMenu = waitShown(() => named("columnMenu"), "the column menu")
-        clickNamed("type_2", columnMenu)
+        const columnMenu = openedMenu(dbRow, "columnMenu")
+        clickNamed("type_2", columnMenu.contentItem)
         tryVerify(() => db.columns[1].type === 2, 3000, "a select column")
         keyClick(Qt.Key_Escape)
-        tryVerify(() => !named("columnMenu"), 3000, "the menu closed")
+        tryVerify(() => !columnMenu.visible, 3000, "the menu closed")
         shoot("j3_04_rows_and_select")
 
         // A board view, a column on it, and a card carried into that column.
         clickNamed("addViewButton", dbRow)
-        clickNamed("addLayout_3", waitShown(() => named("addViewMenu"), "the layouts"))
+        clickNamed("addLayout_3", openedMenu(dbRow, "addViewMenu").contentItem)
         let board = null
         tryVerify(() => (board = named("databaseBoard", rowOf(page, dbId))) !== null, 3000, "the board")
         compare(boardShown(db), "No status[Flights,Rooms,Museums]")
@@ -208,8 +214,15 @@ JourneyCase {
         const pageId = page.editor.pageId
         restartApp()
         compare(storedContent(pageId), before)
-        if (!journey.findShown(rootItem(), i => i.editor !== undefined && i.titleField !== undefined
-                                                && i.editor !== null && i.editor.ready && i.editor.pageId === pageId)) {
+        // The tab may bring the page back by itself; otherwise it is opened from the knowledge base.
+        let restored = false
+        for (let i = 0; i < 30 && !restored; ++i) {
+            restored = journey.findShown(rootItem(), i => i.editor !== undefined && i.titleField !== undefined
+                                                          && i.editor !== null && i.editor.ready
+                                                          && i.editor.pageId === pageId) !== null
+            wait(100)
+        }
+        if (!restored) {
             clickNamed("navItem1")
             clickNamed("pageTile_" + pageId)
         }
