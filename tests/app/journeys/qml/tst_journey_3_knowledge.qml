@@ -130,12 +130,12 @@ JourneyCase {
                   8000, "the page stored: " + journey.outline(content))
         compare(storedPage(page.editor.pageId).title, "Lisbon")
         const dbId = databaseOf(content).id
+        const dbRow = rowOf(page, dbId)
         const db = page.editor.databaseModel(dbId)
         verify(db !== null)
         shoot("j3_03_table_and_database")
 
         // Three named rows.
-        const dbRow = rowOf(page, dbId)
         let table = null
         tryVerify(() => (table = named("databaseTable", dbRow)) !== null, 3000, "the database's table")
         const names = ["Flights", "Rooms", "Museums"]
