@@ -143,7 +143,8 @@ JourneyCase {
             clickNamed("newPageLine", table)
             tryCompare(db, "rowCount", i + 1)
             const rowId = db.rowIds()[i]
-            const cell = waitShown(() => named("cell_0", named("tableRow_" + rowId, table)), "the new row's title")
+            const row = waitShown(() => named("tableRow_" + rowId, table), "the new row")
+            const cell = waitShown(() => named("cell_0", row), "the new row's title")
             mouseClick(cell, 9, cell.height / 2)
             const titleCell = named("titleCell", cell)
             tryVerify(() => titleCell.editor.editing && titleCell.editor.field !== null, 3000, "the title editing")
