@@ -2,6 +2,7 @@
 #include "app/bootstrap/app_runtime.h"
 #include "app/di/sync_wiring.h"
 #include "app_test_environment.h"
+#include "core/database/database_files.h"
 #include "core/services/backup/backup_service.h"
 #include "core/storage/secure_key_value_store.h"
 #include "features/knowledge_base/data/knowledge_repository.h"
@@ -21,6 +22,9 @@
 #include <QQuickStyle>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
+#include <QVariantMap>
+
+#include <sqlite3.h>
 
 #include <unistd.h>
 
@@ -133,6 +137,47 @@ class JourneyHost : public QObject {
     syncing_ = true;
     origin_ = origin;
     discoveryPort_ = quint16(discoveryPort);
+  }
+
+  // The rows a read-only query gives on the guest's store file, each column by its name (null as an
+  // undefined value), so a journey sees what was written rather than what the screens hold.
+  Q_INVOKABLE QVariantList queryStore(const QString& sql) const {
+    QVariantList rows;
+    if (!home_)
+      return rows;
+    const QString path = DatabaseFiles::guestStorePath(QDir(home_->path()).filePath(u"data"_s));
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      sqlite3_close(db);
+      return rows;
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(statement) == SQLITE_ROW) {
+        QVariantMap row;
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+          const QString name = QString::fromUtf8(sqlite3_column_name(statement, i));
+          switch (sqlite3_column_type(statement, i)) {
+            case SQLITE_NULL:
+              row.insert(name, QVariant());
+              break;
+            case SQLITE_INTEGER:
+              row.insert(name, qint64(sqlite3_column_int64(statement, i)));
+              break;
+            case SQLITE_FLOAT:
+              row.insert(name, sqlite3_column_double(statement, i));
+              break;
+            default:
+              row.insert(name,
+                         QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i))));
+          }
+        }
+        rows.append(row);
+      }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
   }
 
  Q_SIGNALS:

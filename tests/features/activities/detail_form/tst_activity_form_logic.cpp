@@ -260,6 +260,33 @@ class TestActivityFormLogic : public QObject {
                                                           .occurrence = kToday,
                                                           .texts = {u"Dentist"_s, {}}};
 
+    // Stretched past midnight on a timeline: the end day lives only in the end time.
+    Activity night;
+    night.id = u"n"_s;
+    night.title = u"Night shift"_s;
+    night.dueDate = CalendarDate(2024, 3, 9);
+    night.dueTime = DateTime::local(2024, 3, 9, 22, 0);
+    night.endTime = DateTime::local(2024, 3, 10, 1, 30);
+    const auto nightState = [](std::optional<CalendarDate> endDate, TimeOfDay end) {
+      return [endDate, end](State& s) {
+        s.selectedDueDate = CalendarDate(2024, 3, 9);
+        s.selectedEndDate = endDate;
+        s.selectedDueTime = TimeOfDay{22, 0};
+        s.selectedEndTime = end;
+      };
+    };
+    QTest::newRow("one-off past midnight shows its end day")
+        << OpeningCase{.activity = night,
+                       .expect = nightState(CalendarDate(2024, 3, 10), TimeOfDay{1, 30}),
+                       .occurrence = CalendarDate(2024, 3, 9),
+                       .texts = {u"Night shift"_s, {}}};
+    night.endTime = DateTime::local(2024, 3, 10, 0, 0);
+    QTest::newRow("one-off ending at midnight ends on its own day")
+        << OpeningCase{.activity = night,
+                       .expect = nightState(std::nullopt, TimeOfDay{0, 0}),
+                       .occurrence = CalendarDate(2024, 3, 9),
+                       .texts = {u"Night shift"_s, {}}};
+
     const CalendarDate day(2024, 2, 20);
     Activity done = series();
     done.completedDates = {day};
