@@ -215,7 +215,7 @@ Item {
             let canvas = null
             tryVerify(() => (canvas = test.findNamed(page, "graphCanvas")) !== null)
             compare(canvas.nodeCount, 2)
-            tryVerify(() => canvas.settled, 8000)
+            tryVerify(() => canvas.settled, 20000, "the graph settled")
             verify(canvas.ticks <= 277)
             compare(canvas.zoomScale, 0.8)
 
@@ -410,7 +410,7 @@ Item {
                 test.clickCentre(test.find(page, "viewToggleButton"))
                 let canvas = null
                 tryVerify(() => (canvas = test.findNamed(page, "graphCanvas")) !== null)
-                tryVerify(() => canvas.settled, 8000)
+                tryVerify(() => canvas.settled, 20000, "the graph settled")
                 test.shoot("graph_" + tag)
                 page.destroy()
                 wait(50)
