@@ -2,6 +2,7 @@
 #include "core/error/validators.h"
 #include "core/logging/logger.h"
 #include "core/text/json_input.h"
+#include "core/text/json_output.h"
 #include "core/usecases/use_case.h"
 #include "support/wait.h"
 
@@ -288,6 +289,38 @@ class TestFoundation : public QObject {
     };
     check(nlohmann::json());
     check(nlohmann::ordered_json());
+  }
+
+  // Written as the general writer writes, or refused as it refuses.
+  void jsonWrittenAsTheGeneralWriter_data() {
+    QTest::addColumn<QByteArray>("text");   // read into the value that is written
+    QTest::addColumn<bool>("cutLastText");  // the value's first text loses its last byte: no longer UTF-8
+    QTest::newRow("every kind of value")
+        << QByteArray(
+               "{\"b\":[true,false,null,0,-7,18446744073709551615,1.5,-0.0,1e300,{},[]],\"a\":{\"x\":\"\"}}")
+        << false;
+    QTest::newRow("escapes and control characters")
+        << QByteArray("[\"\\\"\\\\/\\b\\f\\n\\r\\t\\u0000\\u0001\\u001f\\u007f\"]") << false;
+    QTest::newRow("long texts with odd bytes around word boundaries")
+        << QByteArray("[\"" + QByteArray(7, 'a') + "\\\"" + QByteArray(9, 'b') + "\xc3\xa9" +
+                      QByteArray(16, 'c') + "\xf0\x9f\x98\x80\"]")
+        << false;
+    QTest::newRow("a cut UTF-8 sequence") << QByteArray("[\"ab\xe2\x82\xac\"]") << true;
+  }
+  void jsonWrittenAsTheGeneralWriter() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, cutLastText);
+    const auto check = [&]<typename Json>(Json value) {
+      if (cutLastText) {
+        auto& first = value.front().template get_ref<std::string&>();
+        first.pop_back();
+        QVERIFY_THROWS_EXCEPTION(nlohmann::json::type_error, dumpJson(value));
+        return;
+      }
+      QCOMPARE(dumpJson(value), value.dump());
+    };
+    check(nlohmann::json::parse(text.toStdString()));
+    check(nlohmann::ordered_json::parse(text.toStdString()));
   }
 
   void callHoldingKeepsTheRepositoryToTheEnd() {
