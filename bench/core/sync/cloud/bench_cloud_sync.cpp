@@ -17,7 +17,6 @@
 #include "support/raw_sqlite.h"
 
 #include <QCoreApplication>
-#include <QThreadPool>
 
 #include <sqlite3.h>
 
@@ -107,8 +106,6 @@ void BM_Cycle(benchmark::State& state) {
     if (outcome != SyncOutcome::synced || a.rows().size() != 2 * kRows || !a.pending().isEmpty())
       state.SkipWithError("the cycle did not converge");
 
-    // Freeing the answer's rows may still run on a pool thread; it does not belong to the floor's time.
-    QThreadPool::globalInstance()->waitForDone();
     sqlite3* raw = nullptr;
     sqlite3_open_v2(a.db->path().toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
     const auto r0 = SteadyClock::now();

@@ -6,6 +6,8 @@
 #include "core/database/tags_dao.h"
 #include "core/sync/shared/conflict_resolver.h"
 
+#include <QFuture>
+#include <QPromise>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -256,13 +258,19 @@ struct ActivityKind {
   }
 };
 
-// Frees a tree of rows on a pool thread: freeing thousands of rows takes almost half as long as reading them,
-// and the writes that follow need none of it.
-void releaseInBackground(WireValue rows) {
+// Frees a tree of rows on a pool thread, while the caller goes on: freeing thousands of rows takes almost
+// half as long as reading them. The future finishes once the tree is gone.
+QFuture<void> releaseInBackground(WireValue rows) {
   if (rows.empty())
-    return;
-  QThreadPool::globalInstance()->start(
-      [tree = std::make_shared<WireValue>(std::move(rows))] { *tree = WireValue(); });
+    return QtFuture::makeReadyFuture();
+  auto freed = std::make_shared<QPromise<void>>();
+  freed->start();
+  QFuture<void> done = freed->future();
+  QThreadPool::globalInstance()->start([tree = std::make_shared<WireValue>(std::move(rows)), freed] {
+    *tree = WireValue();
+    freed->finish();
+  });
+  return done;
 }
 
 // Decides and writes every item of one kind; runs on the worker inside a transaction. The stored rows of
@@ -318,9 +326,12 @@ void applyKind(DbContext& context, WireValue items, const ApplyContext& c, Serve
     collected.append(std::move(*result));
   }
   pending.clear();
-  releaseInBackground(std::move(items));
+  // Freed while the rows are written, and gone before the job ends: the next page read meanwhile must not
+  // find this one still held.
+  QFuture<void> freed = releaseInBackground(std::move(items));
   if (!collected.isEmpty())
     Kind::putAll(context, collected, c.options.workspaceId);
+  freed.waitForFinished();
 }
 
 const WireValue* findServerRow(const WireValue& data, const char* array, const QString& id) {
