@@ -19,6 +19,7 @@
 #include "support/frame_window.h"
 
 #include <QtQml/qqmlextensionplugin.h>
+#include <QStyleHints>
 #include <QTest>
 
 #include <algorithm>
@@ -179,9 +180,10 @@ QList<QPointF> handlePoints(QQuickItem* item) {
 std::optional<QPoint> handleOnTop(Grid& g) {
   if (const auto on = visibleBlockPoints(g, handlePoints); !on.isEmpty())
     return on.first().second;
+  // Above the handle: a press there would start a resize, not a tap.
   const auto lowerHalf = [](QQuickItem* item) {
     QList<QPointF> points;
-    for (double y = item->height() - 8; y > item->height() / 2; y -= 4) {
+    for (double y = item->height() - 18; y > item->height() / 2; y -= 4) {
       for (double x = 2; x < item->width() - 2; x += 3)
         points.append({x, y});
     }
@@ -194,8 +196,11 @@ std::optional<QPoint> handleOnTop(Grid& g) {
         !item->objectName().startsWith(QStringLiteral("block-") + g.model->raisedId() + u'_'))
       continue;
     for (const QPointF local : handlePoints(item)) {
-      if (topmostAt(g.stack, item->mapToItem(g.stack, local)) == item)
-        return item->mapToScene(local).toPoint();
+      if (topmostAt(g.stack, item->mapToItem(g.stack, local)) != item)
+        continue;
+      // The press on the handle comes later than a second click of a double click would.
+      QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+      return item->mapToScene(local).toPoint();
     }
   }
   return std::nullopt;
