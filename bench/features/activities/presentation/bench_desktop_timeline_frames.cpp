@@ -7,9 +7,11 @@
 // touches. A new snapshot with one activity changed is timed to its next synchronised frame against the
 // grouping and row layout of the same data in the same run ("snapshot_ratio").
 //
-// Targets: ratio <= 2 for each step; snapshot_ratio <= 2. First Release runs (8 cores, load 8-13): scroll
-// 14 (237 ms against 17 ms a step, 484 block rows alive), pointer 4.7 (91 against 19 ms, 661 alive), new
-// snapshot 1.35. The scroll and pointer targets are not met yet.
+// Targets: ratio <= 2 for each step; snapshot_ratio <= 2. Release, 8 cores under a load of 18-26: scroll
+// 9-11 (76-102 ms against 8-9 ms a step, 531 blocks alive), pointer 3.2-4.9 (30-46 against 9-14 ms, ~640
+// alive), drag step 0.5-0.6, new snapshot 1.7. The scroll step is mostly the creation of the blocks
+// coming into the window, the pointer step Qt's walk over every visible item on each move (hover and
+// pointer targets); neither target is met yet.
 #include "core/time/clock.h"
 #include "features/activities/presentation/activities_page_rules.h"
 #include "features/activities/presentation/activity_values.h"
