@@ -2,11 +2,13 @@
 #include "core/error/validators.h"
 #include "core/logging/logger.h"
 #include "core/text/json_input.h"
+#include "core/text/json_output.h"
 #include "core/usecases/use_case.h"
 #include "support/wait.h"
 
 #include <QTest>
 
+#include <cmath>
 #include <coroutine>
 #include <memory>
 
@@ -54,6 +56,25 @@ class GatedRepository {
   std::coroutine_handle<> waiting_;
   QString suffix_ = QStringLiteral("!");
 };
+
+// The same value in every detail the general parser decides: kinds of numbers (unsigned, signed, double and
+// the sign of a zero), members and their order, texts byte for byte.
+template <typename Json>
+bool sameValue(const Json& a, const Json& b) {
+  if (a.type() != b.type())
+    return false;
+  if (a.is_object() || a.is_array()) {
+    if (a.size() != b.size())
+      return false;
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+      if ((a.is_object() && i.key() != j.key()) || !sameValue(*i, *j))
+        return false;
+    return true;
+  }
+  if (a.is_number_float() && std::signbit(a.template get<double>()) != std::signbit(b.template get<double>()))
+    return false;
+  return a == b;
+}
 
 }  // namespace
 
@@ -204,6 +225,102 @@ class TestFoundation : public QObject {
     } else {
       QCOMPARE(plain->dump(), nlohmann::json::parse(text.toStdString()).dump());
     }
+  }
+
+  // Whatever the text, what is read from outside is what the general parser makes of it, or refused where
+  // it refuses.
+  void jsonFromOutsideReadsAsTheGeneralParser_data() {
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray longText(70, 'a');
+    QTest::newRow("numbers of every kind") << QByteArray(
+        "[0,-0,7,-7,18446744073709551615,18446744073709551616,-9223372036854775808,"
+        "-9223372036854775809,1.5,-0.0,1e5,2E-3,1.0e+2,4.9e-324,1e-400,1.7976931348623157e308]");
+    QTest::newRow("escapes and surrogate pairs")
+        << QByteArray("[\"\\\"\\\\\\/\\b\\f\\n\\r\\t\",\"\\u00e9\\u20AC\\ud83d\\ude00\\u0000\"]");
+    QTest::newRow("UTF-8 of two, three and four bytes")
+        << QByteArray("[\"h\xc3\xa9llo \xe2\x82\xac \xf0\x9f\x98\x80 \xed\x9f\xbf \xf4\x8f\xbf\xbf\x7f\"]");
+    QTest::newRow("a repeated key keeps its place, takes the last value")
+        << QByteArray("{\"b\":1,\"a\":{\"x\":1},\"b\":[2],\"a\":null}");
+    QTest::newRow("white space everywhere")
+        << QByteArray(" {\n\"a\" :\t[ 1 , true ,false, null ] ,\r\"b\":{ } } ");
+    // Odd bytes before, on and after an eight-byte boundary of a long text.
+    for (const int at : {0, 7, 8, 69})
+      for (const QByteArray& odd : {QByteArray("\\\""), QByteArray("\xc3\xa9"), QByteArray("\\u00e9")}) {
+        QByteArray text = longText;
+        text.insert(at, odd);
+        QTest::addRow("long text, %s at %d", odd.toHex().constData(), at) << "{\"t\":\"" + text + "\"}";
+      }
+    QTest::newRow("a byte order mark") << QByteArray("\xef\xbb\xbf[1]");
+    QTest::newRow("too large a double") << QByteArray("[1e400]");
+    QTest::newRow("a leading zero") << QByteArray("[01]");
+    QTest::newRow("a fraction without digits") << QByteArray("[1.]");
+    QTest::newRow("an exponent without digits") << QByteArray("[1e+]");
+    QTest::newRow("a lone high surrogate") << QByteArray("[\"\\ud800\"]");
+    QTest::newRow("a high surrogate before a plain escape") << QByteArray("[\"\\ud800\\u0041\"]");
+    QTest::newRow("a lone low surrogate") << QByteArray("[\"\\udc00\"]");
+    QTest::newRow("a bad escape") << QByteArray("[\"\\x\"]");
+    QTest::newRow("a bad hexadecimal digit") << QByteArray("[\"\\u00g0\"]");
+    QTest::newRow("an encoded surrogate") << QByteArray("[\"\xed\xa0\x80\"]");
+    QTest::newRow("an overlong sequence") << QByteArray("[\"\xe0\x80\x80\"]");
+    QTest::newRow("past the last code point") << QByteArray("[\"\xf4\x90\x80\x80\"]");
+    QTest::newRow("a cut sequence") << QByteArray("[\"\xe2\x82\"]");
+    QTest::newRow("a raw control character") << QByteArray("[\"a\tb\"]");
+    QTest::newRow("an unclosed text") << QByteArray("[\"abc");
+    QTest::newRow("a trailing comma") << QByteArray("{\"a\":1,}");
+    QTest::newRow("a cut literal") << QByteArray("[tru]");
+    QTest::newRow("a number run into a letter") << QByteArray("[1x]");
+    QTest::newRow("a key that is no text") << QByteArray("{1:2}");
+  }
+  void jsonFromOutsideReadsAsTheGeneralParser() {
+    QFETCH(QByteArray, text);
+    const std::string_view view(text.constData(), size_t(text.size()));
+    const auto check = [&]<typename Json>(Json) {
+      std::optional<Json> expected;
+      try {
+        expected = Json::parse(view);
+      } catch (const nlohmann::json::exception&) {
+      }
+      const auto read = parseJsonInput<Json>(view);
+      QCOMPARE(read.has_value(), expected.has_value());
+      if (expected)
+        QVERIFY(sameValue(*read, *expected));
+      else
+        QCOMPARE(int(read.error().kind), int(JsonInputError::Kind::notJson));
+    };
+    check(nlohmann::json());
+    check(nlohmann::ordered_json());
+  }
+
+  // Written as the general writer writes, or refused as it refuses.
+  void jsonWrittenAsTheGeneralWriter_data() {
+    QTest::addColumn<QByteArray>("text");   // read into the value that is written
+    QTest::addColumn<bool>("cutLastText");  // the value's first text loses its last byte: no longer UTF-8
+    QTest::newRow("every kind of value")
+        << QByteArray(
+               "{\"b\":[true,false,null,0,-7,18446744073709551615,1.5,-0.0,1e300,{},[]],\"a\":{\"x\":\"\"}}")
+        << false;
+    QTest::newRow("escapes and control characters")
+        << QByteArray("[\"\\\"\\\\/\\b\\f\\n\\r\\t\\u0000\\u0001\\u001f\\u007f\"]") << false;
+    QTest::newRow("long texts with odd bytes around word boundaries")
+        << QByteArray("[\"" + QByteArray(7, 'a') + "\\\"" + QByteArray(9, 'b') + "\xc3\xa9" +
+                      QByteArray(16, 'c') + "\xf0\x9f\x98\x80\"]")
+        << false;
+    QTest::newRow("a cut UTF-8 sequence") << QByteArray("[\"ab\xe2\x82\xac\"]") << true;
+  }
+  void jsonWrittenAsTheGeneralWriter() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, cutLastText);
+    const auto check = [&]<typename Json>(Json value) {
+      if (cutLastText) {
+        auto& first = value.front().template get_ref<std::string&>();
+        first.pop_back();
+        QVERIFY_THROWS_EXCEPTION(nlohmann::json::type_error, dumpJson(value));
+        return;
+      }
+      QCOMPARE(dumpJson(value), value.dump());
+    };
+    check(nlohmann::json::parse(text.toStdString()));
+    check(nlohmann::ordered_json::parse(text.toStdString()));
   }
 
   void callHoldingKeepsTheRepositoryToTheEnd() {

@@ -1,6 +1,7 @@
 #include "core/api/http_client.h"
 
 #include "core/text/json_input.h"
+#include "core/text/json_output.h"
 
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
@@ -112,7 +113,7 @@ QCoro::Task<ApiResponse> HttpClient::transmit(ApiRequest request) {
     outgoing.setRawHeader(it.key(), it.value());
   for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it)
     outgoing.setRawHeader(it.key(), it.value());
-  const QByteArray body = request.body ? QByteArray::fromStdString(request.body->dump()) : QByteArray();
+  const QByteArray body = request.body ? QByteArray::fromStdString(dumpJson(*request.body)) : QByteArray();
 
   // Everything the transfer needs after its await is held here, not read from the client.
   const LifetimeGuard alive = lifetime_.guard();

@@ -1,5 +1,11 @@
 #include "core/text/json_input.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace quelta {
@@ -57,6 +63,375 @@ bool withinLimits(std::string_view text, JsonInputLimits limits) {
   return true;
 }
 
+// Reads well-formed JSON within the limits the way the general parser does, builds the same value (same
+// types of numbers, same members, the last of repeated keys), but scans texts eight bytes at a time and
+// builds each string once instead of byte by byte. It gives up, and leaves the text to the general parser,
+// at anything it is not sure of: any fault, a number that does not convert exactly, a container over the
+// limits, a byte order mark. Sync answers and LAN pages are megabytes of such JSON.
+template <typename Json>
+class FastReader {
+ public:
+  FastReader(std::string_view text, JsonInputLimits limits)
+      : at_(text.data()), end_(at_ + text.size()), limits_(limits) {}
+
+  std::optional<Json> whole() {
+    Json result;
+    skipSpace();
+    if (!value(result, 0))
+      return std::nullopt;
+    skipSpace();
+    if (at_ != end_)
+      return std::nullopt;
+    return result;
+  }
+
+ private:
+  using String = typename Json::string_t;
+  using Object = typename Json::object_t;
+  using Array = typename Json::array_t;
+
+  void skipSpace() {
+    while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t'))
+      ++at_;
+  }
+
+  bool take(char c) {
+    if (at_ == end_ || *at_ != c)
+      return false;
+    ++at_;
+    return true;
+  }
+
+  bool literal(std::string_view word) {
+    if (size_t(end_ - at_) < word.size() || std::memcmp(at_, word.data(), word.size()) != 0)
+      return false;
+    at_ += word.size();
+    return true;
+  }
+
+  bool value(Json& out, int depth) {
+    if (at_ == end_)
+      return false;
+    switch (*at_) {
+      case '{':
+        return object(out, depth);
+      case '[':
+        return array(out, depth);
+      case '"': {
+        String text;
+        if (!string(text))
+          return false;
+        out = Json(std::move(text));
+        return true;
+      }
+      case 't':
+        out = true;
+        return literal("true");
+      case 'f':
+        out = false;
+        return literal("false");
+      case 'n':
+        out = nullptr;
+        return literal("null");
+      default:
+        return number(out);
+    }
+  }
+
+  bool object(Json& out, int depth) {
+    // `depth` counts the containers around this one.
+    if (depth >= limits_.maxDepth)
+      return false;
+    ++at_;
+    out = Json(Json::value_t::object);
+    auto& members = out.template get_ref<Object&>();
+    skipSpace();
+    if (take('}'))
+      return true;
+    int count = 0;
+    for (;;) {
+      if (limits_.maxObjectMembers >= 0 && ++count > limits_.maxObjectMembers)
+        return false;
+      String key;
+      if (at_ == end_ || *at_ != '"' || !string(key))
+        return false;
+      skipSpace();
+      if (!take(':'))
+        return false;
+      skipSpace();
+      // As the general parser: a repeated key keeps its place and takes the last value.
+      if (!value(members[std::move(key)], depth + 1))
+        return false;
+      skipSpace();
+      if (take('}'))
+        return true;
+      if (!take(','))
+        return false;
+      skipSpace();
+    }
+  }
+
+  bool array(Json& out, int depth) {
+    if (depth >= limits_.maxDepth)
+      return false;
+    ++at_;
+    out = Json(Json::value_t::array);
+    auto& items = out.template get_ref<Array&>();
+    skipSpace();
+    if (take(']'))
+      return true;
+    for (;;) {
+      if (!value(items.emplace_back(), depth + 1))
+        return false;
+      skipSpace();
+      if (take(']'))
+        return true;
+      if (!take(','))
+        return false;
+      skipSpace();
+    }
+  }
+
+  // Plain characters: printable ASCII but the quote and the backslash.
+  static bool plainWord(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    const auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    const std::uint64_t other = ((word - kOnes * 0x20) & ~word & kHighs) | (word & kHighs) |
+                                hasZero(word ^ (kOnes * '"')) | hasZero(word ^ (kOnes * '\\'));
+    return other == 0;
+  }
+
+  static bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+  // One well-formed UTF-8 sequence that starts with a byte of 0x80 or above, as the general parser takes.
+  bool utf8Sequence(String& out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(at_);
+    const size_t left = size_t(end_ - at_);
+    const unsigned char lead = p[0];
+    size_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (left < 3)
+        return false;
+      if ((lead == 0xE0 && p[1] < 0xA0) || (lead == 0xED && p[1] > 0x9F))
+        return false;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (left < 4)
+        return false;
+      if ((lead == 0xF0 && p[1] < 0x90) || (lead == 0xF4 && p[1] > 0x8F))
+        return false;
+    } else {
+      return false;
+    }
+    if (left < length)
+      return false;
+    for (size_t i = 1; i < length; ++i)
+      if (!continuation(p[i]))
+        return false;
+    out.append(at_, length);
+    at_ += length;
+    return true;
+  }
+
+  static int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+      return c - '0';
+    if (c >= 'a' && c <= 'f')
+      return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+      return c - 'A' + 10;
+    return -1;
+  }
+
+  // Four hexadecimal digits after "\u".
+  int codeUnit() {
+    if (end_ - at_ < 4)
+      return -1;
+    int unit = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int digit = hexDigit(at_[i]);
+      if (digit < 0)
+        return -1;
+      unit = unit * 16 + digit;
+    }
+    at_ += 4;
+    return unit;
+  }
+
+  static void appendCodePoint(String& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+      out.push_back(char(cp));
+    } else if (cp < 0x800) {
+      out.push_back(char(0xC0 | (cp >> 6)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(char(0xE0 | (cp >> 12)));
+      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(char(0xF0 | (cp >> 18)));
+      out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    }
+  }
+
+  bool escape(String& out) {
+    if (at_ == end_)
+      return false;
+    const char c = *at_++;
+    switch (c) {
+      case '"':
+      case '\\':
+      case '/':
+        out.push_back(c);
+        return true;
+      case 'b':
+        out.push_back('\b');
+        return true;
+      case 'f':
+        out.push_back('\f');
+        return true;
+      case 'n':
+        out.push_back('\n');
+        return true;
+      case 'r':
+        out.push_back('\r');
+        return true;
+      case 't':
+        out.push_back('\t');
+        return true;
+      case 'u':
+        break;
+      default:
+        return false;
+    }
+    const int unit = codeUnit();
+    if (unit < 0 || (unit >= 0xDC00 && unit <= 0xDFFF))
+      return false;
+    if (unit < 0xD800 || unit > 0xDBFF) {
+      appendCodePoint(out, std::uint32_t(unit));
+      return true;
+    }
+    // A high surrogate is followed by its low one.
+    if (!take('\\') || !take('u'))
+      return false;
+    const int low = codeUnit();
+    if (low < 0xDC00 || low > 0xDFFF)
+      return false;
+    appendCodePoint(out, 0x10000 + ((std::uint32_t(unit) - 0xD800) << 10) + (std::uint32_t(low) - 0xDC00));
+    return true;
+  }
+
+  // The text from the opening quote at `at_` to its closing one.
+  bool string(String& out) {
+    ++at_;
+    for (;;) {
+      const char* run = at_;
+      while (end_ - at_ >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at_, 8);
+        if (!plainWord(word))
+          break;
+        at_ += 8;
+      }
+      while (at_ != end_) {
+        const auto c = static_cast<unsigned char>(*at_);
+        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\')
+          break;
+        ++at_;
+      }
+      out.append(run, size_t(at_ - run));
+      if (at_ == end_)
+        return false;
+      const auto c = static_cast<unsigned char>(*at_);
+      if (c == '"') {
+        ++at_;
+        return true;
+      }
+      if (c == '\\') {
+        ++at_;
+        if (!escape(out))
+          return false;
+      } else if (c >= 0x80) {
+        if (!utf8Sequence(out))
+          return false;
+      } else {
+        return false;  // a control character
+      }
+    }
+  }
+
+  static bool digit(char c) { return c >= '0' && c <= '9'; }
+
+  // A number as the general parser reads it: an integer that fits is unsigned when not negative, signed
+  // otherwise; anything with a fraction or an exponent is a double.
+  bool number(Json& out) {
+    const char* start = at_;
+    bool negative = take('-');
+    if (at_ == end_ || !digit(*at_))
+      return false;
+    if (*at_ == '0')
+      ++at_;
+    else
+      while (at_ != end_ && digit(*at_))
+        ++at_;
+    bool integer = true;
+    if (at_ != end_ && *at_ == '.') {
+      integer = false;
+      ++at_;
+      if (at_ == end_ || !digit(*at_))
+        return false;
+      while (at_ != end_ && digit(*at_))
+        ++at_;
+    }
+    if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
+      integer = false;
+      ++at_;
+      if (at_ != end_ && (*at_ == '+' || *at_ == '-'))
+        ++at_;
+      if (at_ == end_ || !digit(*at_))
+        return false;
+      while (at_ != end_ && digit(*at_))
+        ++at_;
+    }
+    // What may follow a number; anything else (a digit after a leading zero, a letter) is a fault.
+    if (at_ != end_ && !(*at_ == ',' || *at_ == '}' || *at_ == ']' || *at_ == ' ' || *at_ == '\n' ||
+                         *at_ == '\r' || *at_ == '\t'))
+      return false;
+    if (integer && negative) {
+      std::int64_t v = 0;
+      const auto [ptr, ec] = std::from_chars(start, at_, v);
+      if (ec != std::errc() || ptr != at_)
+        return false;  // out of range: the general parser reads it as a double
+      out = typename Json::number_integer_t(v);
+      return true;
+    }
+    if (integer) {
+      std::uint64_t v = 0;
+      const auto [ptr, ec] = std::from_chars(start, at_, v);
+      if (ec != std::errc() || ptr != at_)
+        return false;
+      out = typename Json::number_unsigned_t(v);
+      return true;
+    }
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(start, at_, v);
+    if (ec != std::errc() || ptr != at_ || !std::isfinite(v))
+      return false;
+    out = typename Json::number_float_t(v);
+    return true;
+  }
+
+  const char* at_;
+  const char* end_;
+  JsonInputLimits limits_;
+};
+
 }  // namespace
 
 template <typename Json>
@@ -66,6 +441,9 @@ std::expected<Json, JsonInputError> parseJsonInput(std::string_view utf8, JsonIn
   // outside its escapes, so one is text that is not JSON.
   if (utf8.find('\0') != std::string_view::npos)
     return std::unexpected(JsonInputError{Kind::notJson, "a NUL byte in the text"});
+
+  if (std::optional<Json> read = FastReader<Json>(utf8, limits).whole())
+    return std::move(*read);
 
   if (withinLimits(utf8, limits)) {
     try {

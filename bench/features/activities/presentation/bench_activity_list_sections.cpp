@@ -4,7 +4,8 @@
 // Target: ratio <= 2.5. Release, 8 cores under a load of 14-35: 3.5-3.6 while every listed activity was
 // copied into its bucket and each record's day was worked out again per question; 2.2-2.3 since the
 // buckets refer to the walked list (copying only what the day's overrides change), the day's questions
-// use its key made once, and the parents' titles are looked up for the few ids asked for.
+// use its key made once, and the parents' titles are looked up for the few ids asked for; 1.95-2.0 (load
+// 24; callgrind instruction ratio 1.36) since the resolved records' list is reserved before it fills.
 #include "core/time/local_zone.h"
 #include "features/activities/domain/occurrence_queries.h"
 #include "features/activities/presentation/list/activity_list_sections.h"

@@ -7,28 +7,21 @@
 // touches. A new snapshot with one activity changed is timed to its next synchronised frame against the
 // grouping and row layout of the same data in the same run ("snapshot_ratio").
 //
-// Targets: ratio <= 2 for each step; snapshot_ratio <= 2. First Release runs (8 cores, load 8-13): scroll
-// 14 (237 ms against 17 ms a step, 484 block rows alive), pointer 4.7 (91 against 19 ms, 661 alive), new
-// snapshot 1.35. The scroll and pointer targets are not met yet.
-#include "app/app_fonts.h"
+// Targets: ratio <= 2 for each step; snapshot_ratio <= 2. Release, 8 cores under a load of 18-26: scroll
+// 9-11 (76-102 ms against 8-9 ms a step, 531 blocks alive), pointer 3.2-4.9 (30-46 against 9-14 ms, ~640
+// alive), drag step 0.5-0.6, new snapshot 1.7. The scroll step is mostly the creation of the blocks
+// coming into the window, the pointer step Qt's walk over every visible item on each move (hover and
+// pointer targets); neither target is met yet.
 #include "core/time/clock.h"
-#include "core/time/local_zone.h"
 #include "features/activities/presentation/activities_page_rules.h"
 #include "features/activities/presentation/activity_values.h"
 #include "features/activities/presentation/timeline/desktop_timeline_model.h"
 #include "features/activities/presentation/timeline/timeline_drag_selection.h"
 #include "features/activities/presentation/timeline/timeline_grouping.h"
 #include "features/activities/presentation/timeline/timeline_row_layout.h"
-#include "support/bench_run.h"
+#include "support/frame_window.h"
 
 #include <QtQml/qqmlextensionplugin.h>
-#include <QGuiApplication>
-#include <QMouseEvent>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickStyle>
-#include <QQuickView>
 #include <QTest>
 
 #include <chrono>
@@ -88,57 +81,32 @@ ActivitiesSnapshot seed(int count, const CalendarDate& today) {
 }
 
 struct Mode {
-  std::unique_ptr<QQuickView> view;
+  std::unique_ptr<bench::FrameWindow> window;
   QQuickItem* root = nullptr;
   QObject* flick = nullptr;
   DesktopTimelineModel* model = nullptr;
   QQuickItem* rowsArea = nullptr;
-  bool synced = false;
-  Clock::time_point syncedAt;
   int changed = 0;
   double x = 0;
   int hoverIndex = 0;
+
+  QQuickView* view() const { return window->view(); }
 };
 
 std::unique_ptr<Mode> makeMode(const ActivitiesSnapshot& data) {
   auto m = std::make_unique<Mode>();
-  m->view = std::make_unique<QQuickView>();
-  m->view->engine()->addImportPath(u"qrc:/qt/qml"_s);
-  m->view->resize(1200, 700);
-  m->view->setResizeMode(QQuickView::SizeRootObjectToView);
-  m->view->setInitialProperties({{u"snapshot"_s, QVariant::fromValue(ActivitiesSnapshotValue(data))}});
-  m->view->setSource(QUrl::fromLocalFile(QStringLiteral(MODE_QML)));
-  if (m->view->status() != QQuickView::Ready) {
-    for (const QQmlError& e : m->view->errors())
-      qWarning("%s", qPrintable(e.toString()));
-    qFatal("the timeline mode did not load");
-  }
-  m->root = m->view->rootObject();
-  m->view->show();
+  m->window = std::make_unique<bench::FrameWindow>(
+      MODE_QML, QSize(1200, 700),
+      QVariantMap{{u"snapshot"_s, QVariant::fromValue(ActivitiesSnapshotValue(data))}});
+  m->root = m->window->root();
   QObject* strip = m->root->property("strip").value<QObject*>();
   m->flick = strip->property("flickable").value<QObject*>();
   m->model = qobject_cast<DesktopTimelineModel*>(m->root->property("blocks").value<QObject*>());
   m->rowsArea = m->root->findChild<QQuickItem*>(u"rowsArea"_s);
   Mode* raw = m.get();
-  QObject::connect(
-      m->view.get(), &QQuickWindow::afterSynchronizing, m->view.get(),
-      [raw] {
-        raw->syncedAt = Clock::now();
-        raw->synced = true;
-      },
-      Qt::DirectConnection);
-  QObject::connect(m->model, &QAbstractItemModel::dataChanged, m->view.get(), [raw] { ++raw->changed; });
-  m->view->grabWindow();
+  QObject::connect(m->model, &QAbstractItemModel::dataChanged, m->view(), [raw] { ++raw->changed; });
   m->x = m->flick->property("contentX").toDouble();
   return m;
-}
-
-// Runs until the window has synchronised the frame the input asked for; the time from `start`.
-double untilSynced(Mode& m, Clock::time_point start) {
-  m.view->requestUpdate();
-  while (!m.synced)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return std::chrono::duration<double>(m.syncedAt - start).count();
 }
 
 // Back and forth over four days around today, away from the strip's ends so it never grows.
@@ -148,10 +116,7 @@ double scrollStep(Mode& m) {
   m.x += 37;
   if (m.x > today + 2 * 1200.0 || m.x < today - 2 * 1200.0)
     m.x = today - 2 * 1200.0;
-  m.synced = false;
-  const auto start = Clock::now();
-  m.flick->setProperty("contentX", m.x);
-  return untilSynced(m, start);
+  return m.window->frame([&] { m.flick->setProperty("contentX", m.x); });
 }
 
 // The pointer moves to the middle of the next block kept alive and in the window (or along the first
@@ -162,7 +127,7 @@ double hoverStep(Mode& m) {
   for (qsizetype tries = 0; tries < placements.size(); ++tries) {
     const TimelineBlockPlacement& p = placements[(m.hoverIndex + tries) % placements.size()];
     const QPointF scene = m.rowsArea->mapToScene(QPointF(p.left + p.width / 2, p.y() + 19));
-    if (scene.x() > 0 && scene.x() < m.view->width() && scene.y() > 80 && scene.y() < m.view->height()) {
+    if (scene.x() > 0 && scene.x() < m.view()->width() && scene.y() > 80 && scene.y() < m.view()->height()) {
       at = scene;
       m.hoverIndex = int((m.hoverIndex + tries + 1) % placements.size());
       break;
@@ -170,49 +135,19 @@ double hoverStep(Mode& m) {
   }
   if (placements.isEmpty())
     ++m.hoverIndex;
-  m.synced = false;
-  const auto start = Clock::now();
-  QMouseEvent move(QEvent::MouseMove, at, m.view->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                   Qt::NoModifier);
-  QCoreApplication::sendEvent(m.view.get(), &move);
-  return untilSynced(m, start);
+  return m.window->hover(at);
 }
 
 // The block items alive under the rows area, each with its geometry.
-QHash<QQuickItem*, QRectF> blockItems(const Mode& m) {
-  QHash<QQuickItem*, QRectF> items;
+bench::ItemGeometry blockItems(const Mode& m) {
+  bench::ItemGeometry items;
   for (QQuickItem* delegate : m.rowsArea->childItems()) {
     for (QQuickItem* item : delegate->childItems()) {
       if (item->objectName().startsWith(u"tl-block-"_s))
-        items.insert(item, QRectF(item->position(), item->size()));
+        bench::addGeometry(items, item);
     }
   }
   return items;
-}
-
-// How many of `after`'s items are new or stand elsewhere than in `before`.
-int itemsChanged(const QHash<QQuickItem*, QRectF>& before, const QHash<QQuickItem*, QRectF>& after) {
-  int changed = 0;
-  for (auto it = after.cbegin(); it != after.cend(); ++it)
-    changed += before.value(it.key(), QRectF(-1, -1, -1, -1)) != it.value();
-  return changed;
-}
-
-// A plain pointer move with no button held: the least an input asks of a frame.
-double moveStep(Mode& m, QPointF at) {
-  m.synced = false;
-  const auto start = Clock::now();
-  QMouseEvent move(QEvent::MouseMove, at, m.view->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                   Qt::NoModifier);
-  QCoreApplication::sendEvent(m.view.get(), &move);
-  return untilSynced(m, start);
-}
-
-void report(benchmark::State& state, double ours, double floor, double steps) {
-  state.counters["ms"] = ours * 1e3 / steps;
-  state.counters["floor_ms"] = floor * 1e3 / steps;
-  state.counters["ratio"] = floor > 0 ? ours / floor : 0;
-  state.counters["target"] = 2;
 }
 
 const CalendarDate kToday(SystemClock().now());
@@ -229,7 +164,7 @@ void BM_ScrollStep(benchmark::State& state) {
     ours += o;
     state.SetIterationTime(o);
   }
-  report(state, ours, floor, double(state.iterations()));
+  bench::reportSteps(state, ours, floor, 2);
   state.counters["blocks_alive"] = full->model->count();
   state.counters["changed_per_step"] = full->changed / double(state.iterations());
 }
@@ -247,7 +182,7 @@ void BM_PointerFromBlockToBlock(benchmark::State& state) {
     ours += o;
     state.SetIterationTime(o);
   }
-  report(state, ours, floor, double(state.iterations()));
+  bench::reportSteps(state, ours, floor, 2);
   state.counters["blocks_alive"] = full->model->count();
   state.counters["changed_per_step"] = full->changed / double(state.iterations());
 }
@@ -268,7 +203,7 @@ void BM_DragStepOfOneOfThreeSelected(benchmark::State& state) {
     QQuickItem* item = it.key();
     const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     if (item->width() < 20 || scene.left() < 200 || scene.right() > 1000 || scene.top() < 80 ||
-        scene.bottom() > full->view->height() - 10)
+        scene.bottom() > full->view()->height() - 10)
       continue;
     picked.append({item->objectName().mid(9), scene.center()});
   }
@@ -278,15 +213,13 @@ void BM_DragStepOfOneOfThreeSelected(benchmark::State& state) {
   }
   auto* selection = qobject_cast<TimelineDragSelection*>(full->root->property("selection").value<QObject*>());
   selection->setSelectedKeys({picked[0].first, picked[1].first, picked[2].first});
-  full->synced = false;
-  untilSynced(*full, Clock::now());
+  full->window->settle();
   const QPoint press = picked[1].second.toPoint();
-  QTest::mousePress(full->view.get(), Qt::LeftButton, {}, press);
-  QTest::mouseMove(full->view.get(), press + QPoint(10, 0));
-  full->synced = false;
-  untilSynced(*full, Clock::now());
+  QTest::mousePress(full->view(), Qt::LeftButton, {}, press);
+  QTest::mouseMove(full->view(), press + QPoint(10, 0));
+  full->window->settle();
   if (!selection->dragInProgress() || !selection->groupDrag()) {
-    QTest::mouseRelease(full->view.get(), Qt::LeftButton, {}, press + QPoint(10, 0));
+    QTest::mouseRelease(full->view(), Qt::LeftButton, {}, press + QPoint(10, 0));
     state.SkipWithError("the press did not start a group drag");
     return;
   }
@@ -299,18 +232,15 @@ void BM_DragStepOfOneOfThreeSelected(benchmark::State& state) {
     ++step;
     const int travel = 10 + 6 * (step % 40 < 20 ? step % 20 : 20 - step % 20);
     const auto before = blockItems(*full);
-    full->synced = false;
-    const auto start = Clock::now();
-    QTest::mouseMove(full->view.get(), press + QPoint(travel, 0));
-    const double o = untilSynced(*full, start);
-    changed += itemsChanged(before, blockItems(*full));
-    floor += moveStep(*empty, emptyAt + QPointF(step % 2, 0));
+    const double o = full->window->frame([&] { QTest::mouseMove(full->view(), press + QPoint(travel, 0)); });
+    changed += bench::itemChanges(before, blockItems(*full)).changed;
+    floor += empty->window->hover(emptyAt + QPointF(step % 2, 0));
     ours += o;
     state.SetIterationTime(o);
   }
   // Let go where the drag began: the drop writes nothing worth keeping.
-  QTest::mouseRelease(full->view.get(), Qt::LeftButton, {}, press + QPoint(10, 0));
-  report(state, ours, floor, double(state.iterations()));
+  QTest::mouseRelease(full->view(), Qt::LeftButton, {}, press + QPoint(10, 0));
+  bench::reportSteps(state, ours, floor, 2);
   state.counters["blocks_alive"] = double(blockItems(*full).size());
   state.counters["items_changed_per_step"] = changed / double(state.iterations());
 }
@@ -328,10 +258,8 @@ void BM_NewSnapshotAgainstLayout(benchmark::State& state) {
   for (auto _ : state) {
     ++data.revision;
     data.activities[int(data.revision % 1500)].title += u'.';
-    full->synced = false;
-    const auto start = Clock::now();
-    full->root->setProperty("snapshot", QVariant::fromValue(ActivitiesSnapshotValue(data)));
-    const double o = untilSynced(*full, start);
+    const double o = full->window->frame(
+        [&] { full->root->setProperty("snapshot", QVariant::fromValue(ActivitiesSnapshotValue(data))); });
     const auto floorStart = Clock::now();
     const TimelineDayActivities g =
         groupTimelineActivities(data.activities, kToday, false, before, after, data.exceptions, {});
@@ -359,11 +287,5 @@ BENCHMARK(BM_NewSnapshotAgainstLayout)->UseManualTime()->Iterations(20)->Unit(be
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QSG_RENDER_LOOP", "basic");
-  pinLocalTimeZone();
-  QGuiApplication app(argc, argv);
-  QQuickStyle::setStyle(u"Basic"_s);
-  loadBundledFonts();
-  return bench::runBenchmarks(argc, argv);
+  return bench::runFrameBenchmarks(argc, argv);
 }

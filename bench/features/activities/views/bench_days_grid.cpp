@@ -11,22 +11,15 @@
 // resize by the bottom handle, with the block items created and changed per step; and a new snapshot
 // with one activity changed to its next synchronised frame against the projection and slots of the same
 // data ("snapshot_ratio").
-#include "app/app_fonts.h"
-#include "core/time/local_zone.h"
 #include "features/activities/domain/activity_date_range.h"
 #include "features/activities/presentation/days/day_activities_projection.h"
 #include "features/activities/presentation/days/day_block_slots.h"
 #include "features/activities/presentation/days/days_grid_model.h"
 #include "features/activities/views/days_week_seed.h"
-#include "support/bench_run.h"
+#include "support/frame_window.h"
 
 #include <QtQml/qqmlextensionplugin.h>
-#include <QGuiApplication>
-#include <QMouseEvent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickStyle>
-#include <QQuickView>
+#include <QStyleHints>
 #include <QTest>
 
 #include <algorithm>
@@ -104,107 +97,58 @@ void BM_WeekLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_WeekLayout)->Arg(200)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-using Clock = std::chrono::steady_clock;
-
 struct Grid {
-  std::unique_ptr<QQuickView> view;
+  std::unique_ptr<bench::FrameWindow> window;
   QQuickItem* root = nullptr;
   DaysGridModel* model = nullptr;
   QQuickItem* stack = nullptr;
-  bool synced = false;
-  Clock::time_point syncedAt;
+
+  QQuickView* view() const { return window->view(); }
 };
 
 std::unique_ptr<Grid> makeGrid(const ActivitiesSnapshot& data) {
   auto g = std::make_unique<Grid>();
-  g->view = std::make_unique<QQuickView>();
-  g->view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-  g->view->resize(1200, 800);
-  g->view->setResizeMode(QQuickView::SizeRootObjectToView);
-  g->view->setInitialProperties(
-      {{QStringLiteral("snapshot"), QVariant::fromValue(ActivitiesSnapshotValue(data))},
-       {QStringLiteral("firstDay"),
-        QDateTime(QDate(kFirst.year(), kFirst.month(), kFirst.day()), QTime(0, 0))}});
-  g->view->setSource(QUrl::fromLocalFile(QStringLiteral(MODE_QML)));
-  if (g->view->status() != QQuickView::Ready) {
-    for (const QQmlError& e : g->view->errors())
-      qWarning("%s", qPrintable(e.toString()));
-    qFatal("the days mode did not load");
-  }
-  g->root = g->view->rootObject();
-  g->view->show();
+  // The first scroll to the current time is queued: it happens before anything is measured.
+  g->window = std::make_unique<bench::FrameWindow>(
+      MODE_QML, QSize(1200, 800),
+      QVariantMap{{QStringLiteral("snapshot"), QVariant::fromValue(ActivitiesSnapshotValue(data))},
+                  {QStringLiteral("firstDay"),
+                   QDateTime(QDate(kFirst.year(), kFirst.month(), kFirst.day()), QTime(0, 0))}},
+      std::chrono::milliseconds(200));
+  g->root = g->window->root();
   g->model = qobject_cast<DaysGridModel*>(g->root->property("model").value<QObject*>());
   g->stack = g->root->findChild<QQuickItem*>(QStringLiteral("columnStack"));
-  Grid* raw = g.get();
-  QObject::connect(
-      g->view.get(), &QQuickWindow::afterSynchronizing, g->view.get(),
-      [raw] {
-        raw->syncedAt = Clock::now();
-        raw->synced = true;
-      },
-      Qt::DirectConnection);
-  // The first scroll to the current time is queued: let it happen before anything is measured.
-  const auto until = Clock::now() + std::chrono::milliseconds(200);
-  while (Clock::now() < until)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  g->view->grabWindow();
   return g;
 }
 
-// Runs until the window has synchronised the frame the input asked for; the time from `start`.
-double untilSynced(Grid& g, Clock::time_point start) {
-  g.view->requestUpdate();
-  while (!g.synced)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return std::chrono::duration<double>(g.syncedAt - start).count();
-}
-
-void settle(Grid& g) {
-  g.synced = false;
-  untilSynced(g, Clock::now());
-}
-
 // The block items of the grid, each with its geometry.
-QHash<QQuickItem*, QRectF> blockItems(const Grid& g) {
-  QHash<QQuickItem*, QRectF> items;
+bench::ItemGeometry blockItems(const Grid& g) {
+  bench::ItemGeometry items;
   for (QQuickItem* item : g.stack->childItems()) {
     if (item->objectName().startsWith(QStringLiteral("block-")))
-      items.insert(item, QRectF(item->position(), item->size()));
+      bench::addGeometry(items, item);
   }
   return items;
 }
 
-struct ItemChanges {
-  int created = 0;
-  int changed = 0;
-};
-
-ItemChanges itemChanges(const QHash<QQuickItem*, QRectF>& before, const QHash<QQuickItem*, QRectF>& after) {
-  ItemChanges c;
-  for (auto it = after.cbegin(); it != after.cend(); ++it) {
-    const auto was = before.constFind(it.key());
-    if (was == before.cend())
-      ++c.created;
-    else if (*was != it.value())
-      ++c.changed;
+// The child of `parent` a press at `at` (in the parent) reaches first: the highest z, and of equals the
+// later child, as the window delivers it.
+QQuickItem* topmostAt(QQuickItem* parent, QPointF at) {
+  QQuickItem* top = nullptr;
+  for (QQuickItem* child : parent->childItems()) {
+    if (child->isVisible() && child->contains(child->mapFromItem(parent, at)) &&
+        (!top || child->z() >= top->z()))
+      top = child;
   }
-  return c;
+  return top;
 }
 
-// A plain pointer move with no button held over the empty grid: the least an input asks of a frame.
-double moveStep(Grid& g, QPointF at) {
-  g.synced = false;
-  const auto start = Clock::now();
-  QMouseEvent move(QEvent::MouseMove, at, g.view->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                   Qt::NoModifier);
-  QCoreApplication::sendEvent(g.view.get(), &move);
-  return untilSynced(g, start);
-}
-
-// Where to press a block wholly in the window's middle, tall enough for a body and a resize handle
-// apart, that lies on top of its neighbours at the point `pressAt` gives (in the block): the scene point.
-template <typename Point>
-std::optional<QPoint> middleBlock(const Grid& g, Point pressAt) {
+// Each block wholly in the window's middle and tall enough for a body and a resize handle apart, with the
+// first of the points `pressAt` offers (in the block) where it lies on top of its neighbours, so that a
+// press there reaches it, as a user presses what they see: the block and the scene point.
+template <typename Points>
+QList<std::pair<QQuickItem*, QPoint>> visibleBlockPoints(const Grid& g, Points pressAt) {
+  QList<std::pair<QQuickItem*, QPoint>> found;
   const auto items = blockItems(g);
   for (auto it = items.cbegin(); it != items.cend(); ++it) {
     QQuickItem* item = it.key();
@@ -212,19 +156,52 @@ std::optional<QPoint> middleBlock(const Grid& g, Point pressAt) {
     if (item->height() < 44 || item->width() < 30 || scene.left() < 80 || scene.right() > 1120 ||
         scene.top() < 150 || scene.bottom() > 700)
       continue;
-    // The topmost block at a point: the highest z, and of equals the later child.
-    const auto onTop = [&](QPointF local) {
-      const QPointF at = item->mapToItem(g.stack, local);
-      QQuickItem* top = nullptr;
-      for (QQuickItem* other : g.stack->childItems()) {
-        if (items.contains(other) && other->contains(other->mapFromItem(g.stack, at)) &&
-            (!top || other->z() >= top->z()))
-          top = other;
+    for (const QPointF local : pressAt(item)) {
+      if (topmostAt(g.stack, item->mapToItem(g.stack, local)) == item) {
+        found.append({item, item->mapToScene(local).toPoint()});
+        break;
       }
-      return top == item;
-    };
-    if (const QPointF local = pressAt(item); onTop(local))
+    }
+  }
+  return found;
+}
+
+// Points along the bottom handle of a block.
+QList<QPointF> handlePoints(QQuickItem* item) {
+  QList<QPointF> points;
+  for (double x = 3; x < item->width() - 3; x += 3)
+    points.append({x, item->height() - 8});
+  return points;
+}
+
+// The scene point of a resize handle on top. In a crowded day later blocks cover the bottom of every
+// earlier one, handle and all; a user then taps the covered block where it still shows, which raises it
+// above its neighbours, and presses its handle.
+std::optional<QPoint> handleOnTop(Grid& g) {
+  if (const auto on = visibleBlockPoints(g, handlePoints); !on.isEmpty())
+    return on.first().second;
+  // Above the handle: a press there would start a resize, not a tap.
+  const auto lowerHalf = [](QQuickItem* item) {
+    QList<QPointF> points;
+    for (double y = item->height() - 18; y > item->height() / 2; y -= 4) {
+      for (double x = 2; x < item->width() - 2; x += 3)
+        points.append({x, y});
+    }
+    return points;
+  };
+  for (const auto& [item, tap] : visibleBlockPoints(g, lowerHalf)) {
+    QTest::mouseClick(g.view(), Qt::LeftButton, {}, tap);
+    g.window->settle();
+    if (g.model->raisedId().isEmpty() ||
+        !item->objectName().startsWith(QStringLiteral("block-") + g.model->raisedId() + u'_'))
+      continue;
+    for (const QPointF local : handlePoints(item)) {
+      if (topmostAt(g.stack, item->mapToItem(g.stack, local)) != item)
+        continue;
+      // The press on the handle comes later than a second click of a double click would.
+      QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
       return item->mapToScene(local).toPoint();
+    }
   }
   return std::nullopt;
 }
@@ -234,35 +211,27 @@ std::optional<QPoint> middleBlock(const Grid& g, Point pressAt) {
 template <typename Prepare>
 void pointerSteps(benchmark::State& state, Grid& full, Grid& empty, QPoint from, Prepare prepared) {
   if (!prepared()) {
-    QTest::mouseRelease(full.view.get(), Qt::LeftButton, {}, from);
+    QTest::mouseRelease(full.view(), Qt::LeftButton, {}, from);
     state.SkipWithError("the press did not start the gesture");
     return;
   }
   double ours = 0;
   double floor = 0;
-  ItemChanges total;
+  bench::ItemChanges total;
   int step = 0;
   for (auto _ : state) {
     ++step;
     const int travel = 14 + 7 * (step % 20 < 10 ? step % 10 : 10 - step % 10);
     const auto before = blockItems(full);
-    full.synced = false;
-    const auto start = Clock::now();
-    QTest::mouseMove(full.view.get(), from + QPoint(0, travel));
-    const double o = untilSynced(full, start);
-    const ItemChanges c = itemChanges(before, blockItems(full));
-    total.created += c.created;
-    total.changed += c.changed;
-    floor += moveStep(empty, QPointF(600, 400 + step % 2));
+    const double o = full.window->frame([&] { QTest::mouseMove(full.view(), from + QPoint(0, travel)); });
+    total += bench::itemChanges(before, blockItems(full));
+    floor += empty.window->hover(QPointF(600, 400 + step % 2));
     ours += o;
     state.SetIterationTime(o);
   }
-  QTest::mouseRelease(full.view.get(), Qt::LeftButton, {}, from + QPoint(0, 14));
+  QTest::mouseRelease(full.view(), Qt::LeftButton, {}, from + QPoint(0, 14));
   const double n = double(state.iterations());
-  state.counters["ms"] = ours * 1e3 / n;
-  state.counters["floor_ms"] = floor * 1e3 / n;
-  state.counters["ratio"] = floor > 0 ? ours / floor : 0;
-  state.counters["target"] = 2;
+  bench::reportSteps(state, ours, floor, 2);
   state.counters["blocks_alive"] = double(blockItems(full).size());
   state.counters["items_created_per_step"] = total.created / n;
   state.counters["items_changed_per_step"] = total.changed / n;
@@ -272,19 +241,19 @@ void BM_LongPressMoveStep(benchmark::State& state) {
   const auto full = makeGrid(week(2000));
   const auto empty = makeGrid({});
   // In the card's body, clear of the check button at its top right and the handle at its bottom.
-  const auto at = middleBlock(*full, [](QQuickItem*) { return QPointF(10, 14); });
-  if (!at) {
+  const auto on = visibleBlockPoints(*full, [](QQuickItem*) { return QList<QPointF>{{10, 14}}; });
+  if (on.isEmpty()) {
     state.SkipWithError("no block in the window's middle");
     return;
   }
-  const QPoint press = *at;
+  const QPoint press = on.first().second;
   pointerSteps(state, *full, *empty, press, [&] {
-    QTest::mousePress(full->view.get(), Qt::LeftButton, {}, press);
+    QTest::mousePress(full->view(), Qt::LeftButton, {}, press);
     // The platform's long-press delay, with the event loop running as it would.
-    const auto until = Clock::now() + std::chrono::seconds(5);
-    while (full->model->movingKey().isEmpty() && Clock::now() < until)
+    const auto until = bench::SteadyClock::now() + std::chrono::seconds(5);
+    while (full->model->movingKey().isEmpty() && bench::SteadyClock::now() < until)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    settle(*full);
+    full->window->settle();
     return !full->model->movingKey().isEmpty();
   });
 }
@@ -293,19 +262,17 @@ BENCHMARK(BM_LongPressMoveStep)->UseManualTime()->Iterations(200)->Unit(benchmar
 void BM_ResizeStep(benchmark::State& state) {
   const auto full = makeGrid(week(2000));
   const auto empty = makeGrid({});
-  // In the bottom handle.
-  const auto at =
-      middleBlock(*full, [](QQuickItem* item) { return QPointF(item->width() / 2, item->height() - 8); });
+  const auto at = handleOnTop(*full);
   if (!at) {
-    state.SkipWithError("no block in the window's middle");
+    state.SkipWithError("no resize handle on top in the window's middle");
     return;
   }
   const QPoint press = *at;
   pointerSteps(state, *full, *empty, press, [&] {
-    QTest::mousePress(full->view.get(), Qt::LeftButton, {}, press);
-    QTest::mouseMove(full->view.get(), press + QPoint(0, 7));
-    QTest::mouseMove(full->view.get(), press + QPoint(0, 14));
-    settle(*full);
+    QTest::mousePress(full->view(), Qt::LeftButton, {}, press);
+    QTest::mouseMove(full->view(), press + QPoint(0, 7));
+    QTest::mouseMove(full->view(), press + QPoint(0, 14));
+    full->window->settle();
     return !full->model->resizingKey().isEmpty();
   });
 }
@@ -322,11 +289,9 @@ void BM_NewSnapshotAgainstProjection(benchmark::State& state) {
     ++data.revision;
     data.activities[int(data.revision % data.activities.size())].title += u'.';
     const ActivitiesSnapshotValue value(data);
-    full->synced = false;
-    const auto start = Clock::now();
-    full->root->setProperty("snapshot", QVariant::fromValue(value));
-    const double o = untilSynced(*full, start);
-    const auto floorStart = Clock::now();
+    const double o =
+        full->window->frame([&] { full->root->setProperty("snapshot", QVariant::fromValue(value)); });
+    const auto floorStart = bench::SteadyClock::now();
     DayActivitiesProjection projection;
     projection.update(value, false);
     QList<DateTime> days;
@@ -335,7 +300,7 @@ void BM_NewSnapshotAgainstProjection(benchmark::State& state) {
       benchmark::DoNotOptimize(projection.slotsFor(days.last()));
     }
     benchmark::DoNotOptimize(projection.requiredColumnWidth(days));
-    floor += std::chrono::duration<double>(Clock::now() - floorStart).count();
+    floor += bench::secondsBetween(floorStart, bench::SteadyClock::now());
     ours += o;
     state.SetIterationTime(o);
   }
@@ -350,12 +315,5 @@ BENCHMARK(BM_NewSnapshotAgainstProjection)->UseManualTime()->Iterations(20)->Uni
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QSG_RENDER_LOOP", "basic");
-  // As the application does: the zone read once, not looked up again on every local-time conversion.
-  quelta::pinLocalTimeZone();
-  QGuiApplication app(argc, argv);
-  QQuickStyle::setStyle(QStringLiteral("Basic"));
-  quelta::loadBundledFonts();
-  return quelta::bench::runBenchmarks(argc, argv);
+  return quelta::bench::runFrameBenchmarks(argc, argv);
 }

@@ -48,37 +48,65 @@ struct QueueSnapshot {
   QList<ActivityExceptionModel> exceptions;
 };
 
+// The rows of one table with these ids, each with its workspace, read with one statement.
+template <typename Decl, typename ToModel>
+auto withWorkspaceByIds(DbContext& context, const QStringList& ids, ToModel toModel) {
+  using Row = typename Decl::Row;
+  using Model = std::invoke_result_t<ToModel, const Row&>;
+  QHash<QString, WorkspacePair<Model>> found;
+  if (ids.isEmpty())
+    return found;
+  found.reserve(ids.size());
+  Table<Decl>::forEachRowWhere(context.connection(), whereColumnInArray<Decl>(&Row::id), {jsonTextArray(ids)},
+                               [&](const Row& row) {
+                                 found.insert(row.id, WorkspacePair<Model>{toModel(row), row.workspaceId});
+                               });
+  return found;
+}
+
 QueueSnapshot readSnapshot(DbContext& context, const QString& workspaceId) {
   QueueSnapshot snapshot;
-  for (const SyncQueueRow& row : SyncQueueTable::select(context.connection())) {
+  const auto queue = SyncQueueTable::select(context.connection());
+  // The queued entities of each table are read together, not with a statement per entry.
+  QStringList tagIds;
+  QStringList activityIds;
+  QStringList knowledgeIds;
+  QStringList exceptionIds;
+  for (const SyncQueueRow& row : queue) {
+    if (row.entityType == kTag)
+      tagIds.append(row.entityId);
+    else if (row.entityType == kActivity)
+      activityIds.append(row.entityId);
+    else if (row.entityType == kKnowledge)
+      knowledgeIds.append(row.entityId);
+    else if (row.entityType == kException)
+      exceptionIds.append(row.entityId);
+  }
+  const auto tags = withWorkspaceByIds<Tags>(context, tagIds, &TagsDao::toModel);
+  const auto activities =
+      withWorkspaceByIds<Activities>(context, activityIds, &ActivitiesDao::toActivityModel);
+  const auto knowledge = withWorkspaceByIds<KnowledgeItems>(context, knowledgeIds, &KnowledgeDao::toModel);
+  const auto exceptions =
+      withWorkspaceByIds<ActivityExceptions>(context, exceptionIds, &ActivitiesDao::toExceptionModel);
+  for (const SyncQueueRow& row : queue) {
     // The row's own workspace decides; an entity that is gone, or of an unknown type, belongs nowhere and
     // is delivered as nothing.
     std::optional<QString> owner;
-    if (row.entityType == kTag) {
-      if (auto pair = TagsDao::getByIdWithWorkspace(context, row.entityId)) {
-        owner = pair->workspaceId;
+    const auto take = [&](const auto& found, auto& into) {
+      if (const auto it = found.constFind(row.entityId); it != found.cend()) {
+        owner = it->workspaceId;
         if (owner == workspaceId)
-          snapshot.tags.append(std::move(pair->model));
+          into.append(it->model);
       }
-    } else if (row.entityType == kActivity) {
-      if (auto pair = ActivitiesDao::getActivityWithWorkspace(context, row.entityId)) {
-        owner = pair->workspaceId;
-        if (owner == workspaceId)
-          snapshot.activities.append(std::move(pair->model));
-      }
-    } else if (row.entityType == kKnowledge) {
-      if (auto pair = KnowledgeDao::getByIdWithWorkspace(context, row.entityId)) {
-        owner = pair->workspaceId;
-        if (owner == workspaceId)
-          snapshot.knowledge.append(std::move(pair->model));
-      }
-    } else if (row.entityType == kException) {
-      if (auto pair = ActivitiesDao::getExceptionWithWorkspace(context, row.entityId)) {
-        owner = pair->workspaceId;
-        if (owner == workspaceId)
-          snapshot.exceptions.append(std::move(pair->model));
-      }
-    }
+    };
+    if (row.entityType == kTag)
+      take(tags, snapshot.tags);
+    else if (row.entityType == kActivity)
+      take(activities, snapshot.activities);
+    else if (row.entityType == kKnowledge)
+      take(knowledge, snapshot.knowledge);
+    else if (row.entityType == kException)
+      take(exceptions, snapshot.exceptions);
     if (!owner || *owner == workspaceId)
       snapshot.processed.insert(row.key, row.entryId);
     else

@@ -12,6 +12,7 @@
 #include "core/sync/shared/data_transformer.h"
 #include "core/sync/shared/server_data_applier.h"
 #include "core/text/json_input.h"
+#include "core/text/json_output.h"
 
 #include <QFuture>
 #include <QPromise>
@@ -200,7 +201,7 @@ QCoro::Task<bool> addTableRows(QCoro::Task<Result<WorkspaceGroups<Model>>> readi
     if (withheld.contains(ws))
       continue;
     for (const Model& row : groups->models(ws)) {
-      pages.add(ws, table, toJson(row).dump());
+      pages.add(ws, table, dumpJson(toJson(row)));
       if (++converted % kRowsPerTurn == 0) {
         co_await yieldToEventLoop();
         if (!guard)

@@ -6,7 +6,12 @@
 #include "core/database/tags_dao.h"
 #include "core/sync/shared/conflict_resolver.h"
 
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
+
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -253,12 +258,26 @@ struct ActivityKind {
   }
 };
 
+// Frees a tree of rows on a pool thread, while the caller goes on: freeing thousands of rows takes almost
+// half as long as reading them. The future finishes once the tree is gone.
+QFuture<void> releaseInBackground(WireValue rows) {
+  if (rows.empty())
+    return QtFuture::makeReadyFuture();
+  auto freed = std::make_shared<QPromise<void>>();
+  freed->start();
+  QFuture<void> done = freed->future();
+  QThreadPool::globalInstance()->start([tree = std::make_shared<WireValue>(std::move(rows)), freed] {
+    *tree = WireValue();
+    freed->finish();
+  });
+  return done;
+}
+
 // Decides and writes every item of one kind; runs on the worker inside a transaction. The stored rows of
 // the batch are read with one statement before any is written: every decision is made against the rows as
 // they were before the batch, as the writes happen together at the end.
 template <typename Kind>
-void applyKind(DbContext& context, const WireValue& items, const ApplyContext& c,
-               ServerWriteRegistry& registry) {
+void applyKind(DbContext& context, WireValue items, const ApplyContext& c, ServerWriteRegistry& registry) {
   using Model = typename Kind::Model;
   const QString kind = QString::fromLatin1(Kind::kind);
   struct Pending {
@@ -306,8 +325,13 @@ void applyKind(DbContext& context, const WireValue& items, const ApplyContext& c
     registry.registerWrite(ServerWriteRegistry::signature(kind, result->id, updatedAtOf(*result)));
     collected.append(std::move(*result));
   }
+  pending.clear();
+  // Freed while the rows are written, and gone before the job ends: the next page read meanwhile must not
+  // find this one still held.
+  QFuture<void> freed = releaseInBackground(std::move(items));
   if (!collected.isEmpty())
     Kind::putAll(context, collected, c.options.workspaceId);
+  freed.waitForFinished();
 }
 
 const WireValue* findServerRow(const WireValue& data, const char* array, const QString& id) {
@@ -430,11 +454,12 @@ QCoro::Task<Result<void>> ServerDataApplier::applyServerData(WireValue data, Opt
       logger().warning(u"Skipped \""_s + QString::fromLatin1(Kind::array) + u"\": not a JSON array"_s);
       return std::nullopt;
     }
-    // Shared, so that handing the job to the worker never copies the rows' tree.
-    auto job = [items = std::make_shared<const WireValue>(std::move(*found)), transformer = transformer_,
+    // Shared, so that handing the job to the worker never copies the rows' tree; the job, which runs once,
+    // takes the tree out.
+    auto job = [items = std::make_shared<WireValue>(std::move(*found)), transformer = transformer_,
                 registry = registry_, options = sharedOptions, now = clock_->now()](DbContext& context) {
       const ApplyContext c{*transformer, *options, now};
-      applyKind<Kind>(context, *items, c, *registry);
+      applyKind<Kind>(context, std::move(*items), c, *registry);
     };
     return database_.transaction(std::move(job));
   };

@@ -231,6 +231,13 @@ Buckets sortIntoSections(const QList<Activity>& activities, const ActivityExcept
   // The records the day's overrides change are resolved into a list of their own, made in full before
   // any reference into it is taken (a reference shares the list, and growing a shared list copies it).
   QList<Activity> resolved;
+  qsizetype toResolve = 0;
+  for (const std::vector<Listed>* records : {&overdue, &ofDay}) {
+    for (const Listed& listed : *records)
+      toResolve += resolve || listed.changed || showCompleted;
+  }
+  // Records are large: growing the list as it fills would move every copy made so far, again and again.
+  resolved.reserve(toResolve);
   const auto resolveAll = [&](const std::vector<Listed>& records) {
     std::vector<qsizetype> at(records.size(), -1);
     for (size_t i = 0; i < records.size(); ++i) {
@@ -301,7 +308,13 @@ Rows rowsFor(const Buckets& buckets, const QList<Activity>& activities,
 
   // The parents' titles of the top-level rows: the few ids asked for, then one pass over the list (the
   // last record of an id wins, as a lookup by id over the whole list would give).
+  qsizetype asked = 0;
+  for (const QList<Row>* section : {&rows.overdue, &rows.day, &rows.noDate}) {
+    for (const Row& row : *section)
+      asked += row.depth == 0 && hasParent(*row.activity);
+  }
   QHash<QString, const QString*> titles;
+  titles.reserve(asked);
   for (const QList<Row>* section : {&rows.overdue, &rows.day, &rows.noDate}) {
     for (const Row& row : *section) {
       if (row.depth == 0 && hasParent(*row.activity))

@@ -1,0 +1,144 @@
+#pragma once
+
+// An offscreen Qt Quick window for the frame benchmarks: one QML file shown at a fixed size, each step timed
+// from its input to the end of the scene graph's synchronisation (QQuickWindow::afterSynchronizing), so
+// rendering is not counted. Also the pointer input the steps send and the count of items a step touched.
+#include "app/app_fonts.h"
+#include "core/time/local_zone.h"
+#include "support/bench_run.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QMouseEvent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QRectF>
+#include <QVariantMap>
+
+#include <memory>
+
+namespace quelta::bench {
+
+class FrameWindow {
+ public:
+  // Loads `qmlFile` with `properties` into a window of `size` and shows it. `settleFor` lets queued work
+  // of the first frames (a first scroll) run before anything is measured.
+  FrameWindow(const char* qmlFile, QSize size, const QVariantMap& properties,
+              std::chrono::milliseconds settleFor = std::chrono::milliseconds(0))
+      : view_(std::make_unique<QQuickView>()) {
+    view_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view_->resize(size);
+    view_->setResizeMode(QQuickView::SizeRootObjectToView);
+    view_->setInitialProperties(properties);
+    view_->setSource(QUrl::fromLocalFile(QString::fromUtf8(qmlFile)));
+    if (view_->status() != QQuickView::Ready) {
+      for (const QQmlError& e : view_->errors())
+        qWarning("%s", qPrintable(e.toString()));
+      qFatal("%s did not load", qmlFile);
+    }
+    view_->show();
+    QObject::connect(
+        view_.get(), &QQuickWindow::afterSynchronizing, view_.get(),
+        [this] {
+          syncedAt_ = SteadyClock::now();
+          synced_ = true;
+        },
+        Qt::DirectConnection);
+    const auto until = SteadyClock::now() + settleFor;
+    while (SteadyClock::now() < until)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    view_->grabWindow();
+  }
+
+  QQuickView* view() const { return view_.get(); }
+  QQuickItem* root() const { return view_->rootObject(); }
+
+  // Runs `input`, then the event loop until the window has synchronised the frame it asked for: the
+  // seconds from the input to the end of that synchronisation.
+  template <typename Input>
+  double frame(Input&& input) {
+    synced_ = false;
+    const auto start = SteadyClock::now();
+    input();
+    view_->requestUpdate();
+    while (!synced_)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return secondsBetween(start, syncedAt_);
+  }
+
+  // The next frame, with no input of its own.
+  void settle() {
+    frame([] {});
+  }
+
+  // A pointer move with no button held, delivered as the platform delivers it.
+  double hover(QPointF at) {
+    return frame([&] {
+      QMouseEvent move(QEvent::MouseMove, at, view_->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
+      QCoreApplication::sendEvent(view_.get(), &move);
+    });
+  }
+
+ private:
+  std::unique_ptr<QQuickView> view_;
+  bool synced_ = false;
+  SteadyClock::time_point syncedAt_;
+};
+
+// Items by their geometry, to tell what a step created or moved.
+using ItemGeometry = QHash<QQuickItem*, QRectF>;
+
+inline void addGeometry(ItemGeometry& into, QQuickItem* item) {
+  into.insert(item, QRectF(item->position(), item->size()));
+}
+
+struct ItemChanges {
+  int created = 0;
+  int changed = 0;
+
+  ItemChanges& operator+=(const ItemChanges& other) {
+    created += other.created;
+    changed += other.changed;
+    return *this;
+  }
+};
+
+// The items of `after` absent from `before` (created) and those standing elsewhere (changed).
+inline ItemChanges itemChanges(const ItemGeometry& before, const ItemGeometry& after) {
+  ItemChanges c;
+  for (auto it = after.cbegin(); it != after.cend(); ++it) {
+    const auto was = before.constFind(it.key());
+    if (was == before.cend())
+      ++c.created;
+    else if (*was != it.value())
+      ++c.changed;
+  }
+  return c;
+}
+
+// Reports a step against its floor: "ms", "floor_ms" (per iteration), "ratio" and the "target" ratio.
+inline void reportSteps(benchmark::State& state, double ours, double floor, double target) {
+  const double n = double(state.iterations());
+  state.counters["ms"] = ours * 1e3 / n;
+  state.counters["floor_ms"] = floor * 1e3 / n;
+  state.counters["ratio"] = floor > 0 ? ours / floor : 0;
+  state.counters["target"] = target;
+}
+
+// The frame benchmarks' program: offscreen, the basic render loop (everything on this thread, so a step's
+// time is all of its work), the local zone read once as the application does, the plain style and the
+// bundled fonts.
+inline int runFrameBenchmarks(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QSG_RENDER_LOOP", "basic");
+  pinLocalTimeZone();
+  QGuiApplication app(argc, argv);
+  QQuickStyle::setStyle(QStringLiteral("Basic"));
+  loadBundledFonts();
+  return runBenchmarks(argc, argv);
+}
+
+}  // namespace quelta::bench
