@@ -36,7 +36,7 @@ Item {
                                                                                  Theme.fadeOpacity(Theme.Medium))
                                                                               : root.colors.textPrimary)
     readonly property alias slash: slash
-    readonly property bool toolbarShown: toolbar.visible
+    readonly property bool toolbarShown: floating.item !== null && floating.item.toolbar.visible
 
     implicitHeight: field.implicitHeight
 
@@ -71,7 +71,8 @@ Item {
         if (!root.live || !root.liveController)
             return
         slash.textChanged(root.liveController.logicalText)
-        toolbar.refresh()
+        if (floating.item)
+            floating.item.toolbar.refresh()
     }
 
     // A scene point in the block list's content coordinates, where the editor measures its rows.
@@ -248,28 +249,36 @@ Item {
         }
     }
 
-    // The slash menu and the formatting toolbar float over the page, tied to this block's corner.
-    SlashCommandMenu {
-        id: menu
-        parent: root.page ? root.page.overlayLayer : root
-        visible: root.live && slash.visible && root.page.list.visible
-        colors: root.colors
-        menu: slash
-        x: { root.page.layoutTick; return root.mapToItem(parent, 0, 0).x }
-        y: { root.page.layoutTick; return root.mapToItem(parent, 0, 30).y }
-        onActivated: index => root.runCommand(slash.commandAt(index))
-    }
+    // The slash menu and the formatting toolbar float over the page, tied to this block's corner. Only the
+    // live block has them: made for every row, they would cost a large page's first frame more than its text.
+    Loader {
+        id: floating
+        active: root.live
+        sourceComponent: Item {
+            readonly property alias toolbar: toolbar
 
-    FormattingToolbar {
-        id: toolbar
-        parent: root.page ? root.page.overlayLayer : root
-        controller: root.live && root.liveController && root.page.list.visible && root.edit.activeFocus
-                    ? root.liveController : null
-        page: root.page
-        x: { root.page.layoutTick; return root.mapToItem(parent, 0, 0).x }
-        y: {
-            root.page.layoutTick
-            return root.page.toolbarY ? root.page.toolbarY(root) : root.mapToItem(parent, 0, -46).y
+            SlashCommandMenu {
+                parent: root.page ? root.page.overlayLayer : root
+                visible: root.live && slash.visible && root.page.list.visible
+                colors: root.colors
+                menu: slash
+                x: { root.page.layoutTick; return root.mapToItem(parent, 0, 0).x }
+                y: { root.page.layoutTick; return root.mapToItem(parent, 0, 30).y }
+                onActivated: index => root.runCommand(slash.commandAt(index))
+            }
+
+            FormattingToolbar {
+                id: toolbar
+                parent: root.page ? root.page.overlayLayer : root
+                controller: root.live && root.liveController && root.page.list.visible && root.edit.activeFocus
+                            ? root.liveController : null
+                page: root.page
+                x: { root.page.layoutTick; return root.mapToItem(parent, 0, 0).x }
+                y: {
+                    root.page.layoutTick
+                    return root.page.toolbarY ? root.page.toolbarY(root) : root.mapToItem(parent, 0, -46).y
+                }
+            }
         }
     }
 }
