@@ -207,6 +207,12 @@ struct Typing {
     if (!isTyping(blockId)) {
       qFatal("the live field did not take the focus");
     }
+    // The caret placed after the activation's frame lands before the first key, not after it. Only posted
+    // work runs here: the window system's events would take the focus from the window typed into first.
+    for (int i = 0; i < 5; ++i) {
+      QCoreApplication::sendPostedEvents();
+      screen.window.grabWindow();
+    }
   }
 
   bool isTyping(const QString& blockId) const {
@@ -222,6 +228,10 @@ struct Typing {
     QCoreApplication::sendEvent(&screen.window, &press);
     QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
     QCoreApplication::sendEvent(&screen.window, &release);
+    // What the key posted (the page state's announcement of the new page, the editor's work after the
+    // frame) is delivered before the frame, as the app's event loop does; left undelivered, every version
+    // of the page would pile up in the queue.
+    QCoreApplication::sendPostedEvents();
     const auto t1 = SteadyClock::now();
     const QImage frame = screen.window.grabWindow();
     benchmark::DoNotOptimize(frame.constBits());
@@ -240,6 +250,8 @@ void BM_KeystrokeToFrame(benchmark::State& state) {
   Typing big(kBigId);
   Typing small(kSmallId);
   const QString typedIn = Screen::modelOf(big.page.get())->liveBlockId();
+  const quint64 revisionsBefore[] = {Screen::modelOf(big.page.get())->session()->lastEmittedRevision(),
+                                     Screen::modelOf(small.page.get())->session()->lastEmittedRevision()};
   FloorTally tally(state);
   for (auto _ : state) {
     const double ours = big.key(Qt::Key_X, u"x"_s) + big.key(Qt::Key_Backspace, QString());
@@ -255,6 +267,12 @@ void BM_KeystrokeToFrame(benchmark::State& state) {
   state.counters["rows"] = double(model->rows()->rowCount());
   if (model->liveBlockId() != typedIn) {
     state.SkipWithError("the keys left the block");
+  }
+  // Each key changed its page, on both pages: a field without the focus would time nothing.
+  const quint64 keys = 2 * quint64(state.iterations());
+  if (model->session()->lastEmittedRevision() - revisionsBefore[0] < keys ||
+      Screen::modelOf(small.page.get())->session()->lastEmittedRevision() - revisionsBefore[1] < keys) {
+    state.SkipWithError("the keys did not reach the field");
   }
 }
 

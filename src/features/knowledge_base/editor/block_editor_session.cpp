@@ -154,9 +154,17 @@ void BlockEditorSession::emitText() {
 }
 
 void BlockEditorSession::emitTextEdit(const BlockPath& path, const BlockPtr& block) {
+  // The page before the last keystroke is by now usually held by nobody (its readers have moved on to the
+  // next one): its top-level list's memory takes this keystroke's list.
+  BlockList storage;
+  if (pageBeforeKeystroke_) {
+    storage = EditorDocument::releaseStorage(std::move(*pageBeforeKeystroke_));
+    pageBeforeKeystroke_.reset();
+  }
   localEdit_.emplace(document_, path.rootIndex);
-  document_ = BlockTree::replaceAt(document_, path, block);
+  document_ = BlockTree::replaceAt(document_, path, block, std::move(storage));
   emitText();
+  pageBeforeKeystroke_ = std::move(localEdit_->before);
   localEdit_.reset();
 }
 

@@ -207,6 +207,8 @@ class BlockEditorSession {
   std::optional<QString> liveBlockId_;
   QSet<int> selectedIndices_;
   std::optional<LocalEdit> localEdit_;
+  // Kept for the memory of its top-level list, which the next keystroke reuses.
+  std::optional<EditorDocument> pageBeforeKeystroke_;
   EditorHistory history_;
   std::unique_ptr<EditorTimer> historyTimer_;
   quint64 revision_ = 0;

@@ -50,6 +50,17 @@ BlockList editIn(const BlockList& list, const BlockPath& path, qsizetype depth, 
   return copy;
 }
 
+ListEdit replacing(const BlockPath& path, const BlockPtr& block) {
+  return [&path, &block](const BlockList& list, int index) {
+    if (index < 0 || index >= list.size()) {
+      outOfRange(path);
+    }
+    BlockList copy = list;
+    copy[index] = block;
+    return copy;
+  };
+}
+
 EditorDocument editAt(const EditorDocument& document, const BlockPath& path, const ListEdit& edit) {
   return document.withBlocks(editIn(document.blocks(), path, 0, edit));
 }
@@ -147,14 +158,43 @@ EditorDocument insertAt(const EditorDocument& document, const BlockPath& path, c
 }
 
 EditorDocument replaceAt(const EditorDocument& document, const BlockPath& path, const BlockPtr& block) {
-  return editAt(document, path, [&](const BlockList& list, int index) {
-    if (index < 0 || index >= list.size()) {
+  return editAt(document, path, replacing(path, block));
+}
+
+EditorDocument replaceAt(const EditorDocument& document, const BlockPath& path, const BlockPtr& block,
+                         BlockList storage) {
+  const BlockList& list = document.blocks();
+  if (storage.capacity() < list.size()) {
+    return replaceAt(document, path, block);
+  }
+  const int index = path.rootIndex;
+  if (index < 0 || index >= list.size()) {
+    outOfRange(path);
+  }
+  BlockPtr top = block;
+  if (!path.descents.isEmpty()) {
+    const BlockStep& step = path.descents.first();
+    const BlockList* children = childList(list[index], step.childListIndex);
+    if (children == nullptr) {
       outOfRange(path);
     }
-    BlockList copy = list;
-    copy[index] = block;
-    return copy;
-  });
+    top = withChildList(list[index], step.childListIndex, editIn(*children, path, 1, replacing(path, block)));
+  }
+  if (storage.size() == list.size()) {
+    // Most often the page one keystroke older: it differs from this one in a block or two, and a pointer
+    // written over with itself would only cost two atomic counts.
+    BlockPtr* out = storage.data();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+      if (out[i] != list[i]) {
+        out[i] = list[i];
+      }
+    }
+  } else {
+    storage.clear();
+    storage.append(list.constBegin(), list.constEnd());
+  }
+  storage[index] = std::move(top);
+  return document.withBlocks(std::move(storage));
 }
 
 EditorDocument removeAt(const EditorDocument& document, const BlockPath& path) {

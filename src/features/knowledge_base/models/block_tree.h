@@ -28,6 +28,10 @@ std::optional<BlockPath> pathOf(const EditorDocument& document, const QString& b
 EditorDocument insertAt(const EditorDocument& document, const BlockPath& path, const BlockPtr& block);
 EditorDocument replaceAt(const EditorDocument& document, const BlockPath& path, const BlockPtr& block);
 EditorDocument removeAt(const EditorDocument& document, const BlockPath& path);
+// replaceAt writing the new top-level list over `storage` (from EditorDocument::releaseStorage) when it has
+// the room, instead of allocating one.
+EditorDocument replaceAt(const EditorDocument& document, const BlockPath& path, const BlockPtr& block,
+                         BlockList storage);
 
 // The block at `from` lands just before the block that was at `to` (or at the end of that list). The same
 // document when `from` addresses nothing. `to` must not lie inside the moved block.

@@ -34,6 +34,11 @@ class EditorDocument {
 
   bool isSameAs(const EditorDocument& other) const { return d_ == other.d_; }
 
+  // The block list of a document nobody else holds, for the next edit to write its top-level list over
+  // (see BlockTree::replaceAt): on a large page a fresh list per keystroke makes the allocator hand memory
+  // back to the system and fault it in again. An empty list when the document is held elsewhere.
+  static BlockList releaseStorage(EditorDocument&& document);
+
  private:
   struct Data {
     qint64 version = 1;

@@ -236,7 +236,7 @@ void KnowledgeEditorModel::openWith(std::optional<KnowledgeItem> item) {
   session_->runFrame();
   refresh();
   Q_EMIT readyChanged();
-  Q_EMIT stateChanged();
+  announceHeader(cubit_->state());
 }
 
 void KnowledgeEditorModel::onState(const KnowledgeEditorState& state) {
@@ -260,7 +260,17 @@ void KnowledgeEditorModel::onState(const KnowledgeEditorState& state) {
     wasDeleted_ = true;
     Q_EMIT deleted();
   }
-  Q_EMIT stateChanged();
+  announceHeader(state);
+}
+
+void KnowledgeEditorModel::announceHeader(const KnowledgeEditorState& state) {
+  // Every keystroke brings a new state with new content alone; the header and tab bindings are left alone
+  // unless something they read changed.
+  const Header header{state.id, state.title, state.isFavorite, state.isFullWidth, state.isDeleted, canvas_};
+  if (announcedHeader_ != header) {
+    announcedHeader_ = header;
+    Q_EMIT stateChanged();
+  }
 }
 
 void KnowledgeEditorModel::refresh() {

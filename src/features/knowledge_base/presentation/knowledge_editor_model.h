@@ -294,6 +294,7 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   void start();
   void openWith(std::optional<KnowledgeItem> item);
   void onState(const KnowledgeEditorState& state);
+  void announceHeader(const KnowledgeEditorState& state);
   void refresh();
   void updateRows();
   void scheduleFrame();
@@ -387,6 +388,17 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   bool lastShowTitle_ = true;
   QString lastLiveId_;
   int lastBlockCount_ = 0;
+  // The values behind stateChanged as last announced.
+  struct Header {
+    QString id;
+    QString title;
+    bool favorite = false;
+    bool fullWidth = false;
+    bool deleted = false;
+    bool canvas = false;
+    bool operator==(const Header&) const = default;
+  };
+  std::optional<Header> announcedHeader_;
 };
 
 }  // namespace quelta

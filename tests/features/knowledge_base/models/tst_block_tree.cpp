@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using namespace quelta;
 using namespace quelta::fixtures;
@@ -93,6 +95,34 @@ class TestBlockTree : public QObject {
     QCOMPARE(after->columns[0].get(), before->columns[0].get());
     QCOMPARE(replaced.blocks()[0].get(), document.blocks()[0].get());
     QCOMPARE(outline(document), u"A, T[B], C(P|X)"_s);  // the source is untouched
+  }
+
+  // A replacement may write over the list of a page nobody holds any more (one of the same length, as the
+  // page one keystroke older, or a longer one), never over a page that is still held, and gives the same
+  // page as a fresh list would.
+  void replaceOverReleasedStorage() {
+    const EditorDocument kept(
+        {para(u"A"_s), toggle(u"T"_s, {para(u"B"_s)}), columns(u"K"_s, {{para(u"P"_s)}, {para(u"X"_s)}})});
+    QCOMPARE(EditorDocument::releaseStorage(EditorDocument(kept)).capacity(), 0);
+    QCOMPARE(outline(kept), u"A, T[B], C(P|X)"_s);
+
+    const QList<std::function<EditorDocument()>> releasedPages = {
+        [&] { return BlockTree::replaceAt(kept, path(0), para(u"old"_s)); },
+        [&] { return BlockTree::insertAt(kept, path(3), para(u"more"_s)); }};
+    for (const auto& page : releasedPages) {
+      for (const BlockPath& at : {path(0), path(1, {{0, 0}}), path(2, {{1, 0}})}) {
+        BlockList released = EditorDocument::releaseStorage(page());
+        QVERIFY(released.size() >= 3);
+        const void* memory = released.constData();
+        const EditorDocument replaced = BlockTree::replaceAt(kept, at, para(u"Z"_s), std::move(released));
+        QCOMPARE(outline(replaced), outline(BlockTree::replaceAt(kept, at, para(u"Z"_s))));
+        QCOMPARE(replaced.blocks().constData(), memory);
+        QCOMPARE(outline(kept), u"A, T[B], C(P|X)"_s);
+      }
+    }
+    BlockList room;
+    room.reserve(8);
+    QVERIFY_THROWS_EXCEPTION(BlockTreeError, BlockTree::replaceAt(kept, path(3), para(u"Z"_s), room));
   }
 
   void editsOutOfRangeRaise_data() {

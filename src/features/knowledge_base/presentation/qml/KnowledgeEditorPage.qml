@@ -315,9 +315,10 @@ Rectangle {
             onCurrentIndexChanged: if (blockList.currentIndex !== -1) blockList.currentIndex = -1
             boundsBehavior: Flickable.StopAtBounds
             reuseItems: false
-            // Rows beyond the viewport are made once the first frame is out, not on the way to it.
+            // Rows beyond the viewport are made once the first frame is out, not on the way to it; a page
+            // closed by then has no list left to raise.
             cacheBuffer: 0
-            Component.onCompleted: Qt.callLater(() => blockList.cacheBuffer = 600)
+            Component.onCompleted: Qt.callLater(() => { if (blockList) blockList.cacheBuffer = 600 })
             topMargin: 24
             onContentYChanged: page.layoutTick++
             onContentHeightChanged: page.layoutTick++

@@ -29,14 +29,14 @@ Item {
     readonly property TextEditingController controller: root.live && root.liveController ? root.liveController : preview
     readonly property TextEdit edit: field.field
     readonly property real markerWidth: root.textType === 6 ? 26 : root.textType === 4 ? 20
-                                        : root.textType === 5 ? numberMarker.implicitWidth + 8
+                                        : root.textType === 5 ? (marker.item?.textWidth ?? 0) + 8
                                         : root.textType === 7 ? 15 : 0
     readonly property textStyle textStyle: EditorLook.style(Theme.text.bodyLarge, root.look.size, root.look.weight,
                                                             root.textType === 7 ? Theme.withAlpha(root.colors.textSecondary,
                                                                                  Theme.fadeOpacity(Theme.Medium))
                                                                               : root.colors.textPrimary)
     readonly property alias slash: slash
-    readonly property bool toolbarShown: toolbar.visible
+    readonly property bool toolbarShown: floating.item !== null && floating.item.toolbar.visible
 
     implicitHeight: field.implicitHeight
 
@@ -71,7 +71,8 @@ Item {
         if (!root.live || !root.liveController)
             return
         slash.textChanged(root.liveController.logicalText)
-        toolbar.refresh()
+        if (floating.item)
+            floating.item.toolbar.refresh()
     }
 
     // A scene point in the block list's content coordinates, where the editor measures its rows.
@@ -142,61 +143,80 @@ Item {
         highlight: root.editor ? root.editor.findHighlightFor(root.blockId, root.editor.findRevision) : []
     }
 
-    // The marker in front of the text.
-    Item {
+    // The marker in front of the text, made only for the kinds that have one: most blocks of a page are
+    // paragraphs, and each row made for the first frame counts.
+    Loader {
         id: marker
         width: root.markerWidth
         height: root.look.size * 1.5
-
-        Rectangle {
-            objectName: "checkBox"
-            visible: root.textType === 6
-            width: 18
-            height: 18
-            anchors.verticalCenter: parent.verticalCenter
-            radius: 4
-            color: root.checked ? root.page.editorTheme.scheme.primary : "transparent"
-            border.width: 2
-            border.color: root.checked ? root.page.editorTheme.scheme.primary : root.colors.border
-            Icon {
-                anchors.centerIn: parent
-                visible: root.checked
-                name: "check"
-                size: 14
-                color: "white"
+        sourceComponent: root.textType === 6 ? checkBoxMarker : root.textType === 4 ? bulletMarker
+                         : root.textType === 5 ? numberMarker : root.textType === 7 ? quoteMarker : null
+    }
+    Component {
+        id: checkBoxMarker
+        Item {
+            Rectangle {
+                objectName: "checkBox"
+                width: 18
+                height: 18
+                anchors.verticalCenter: parent.verticalCenter
+                radius: 4
+                color: root.checked ? root.page.editorTheme.scheme.primary : "transparent"
+                border.width: 2
+                border.color: root.checked ? root.page.editorTheme.scheme.primary : root.colors.border
+                Icon {
+                    anchors.centerIn: parent
+                    visible: root.checked
+                    name: "check"
+                    size: 14
+                    color: "white"
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.margins: -4
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: root.editor.setChecked(root.blockId, !root.checked)
+                }
             }
-            MouseArea {
-                anchors.fill: parent
-                anchors.margins: -4
-                cursorShape: Qt.PointingHandCursor
-                onClicked: root.editor.setChecked(root.blockId, !root.checked)
+        }
+    }
+    Component {
+        id: bulletMarker
+        Item {
+            Rectangle {
+                width: 6
+                height: 6
+                radius: 3
+                x: 6
+                anchors.verticalCenter: parent.verticalCenter
+                color: root.colors.textSecondary
             }
         }
-        Rectangle {
-            visible: root.textType === 4
-            width: 6
-            height: 6
-            radius: 3
-            x: 6
-            anchors.verticalCenter: parent.verticalCenter
-            color: root.colors.textSecondary
+    }
+    Component {
+        id: numberMarker
+        Item {
+            readonly property real textWidth: number.implicitWidth
+            Text {
+                id: number
+                text: "1."
+                y: field.topPadding
+                font.family: root.textStyle.family
+                font.pixelSize: root.look.size
+                font.weight: root.look.weight
+                color: root.colors.textPrimary
+            }
         }
-        Text {
-            id: numberMarker
-            visible: root.textType === 5
-            text: "1."
-            y: field.topPadding
-            font.family: root.textStyle.family
-            font.pixelSize: root.look.size
-            font.weight: root.look.weight
-            color: root.colors.textPrimary
-        }
-        Rectangle {
-            visible: root.textType === 7
-            width: 3
-            height: Math.max(field.height, root.look.size * 1.5)
-            radius: 2
-            color: Theme.withAlpha(root.page.editorTheme.scheme.primary, Theme.fadeOpacity(Theme.Half))
+    }
+    Component {
+        id: quoteMarker
+        Item {
+            Rectangle {
+                width: 3
+                height: Math.max(field.height, root.look.size * 1.5)
+                radius: 2
+                color: Theme.withAlpha(root.page.editorTheme.scheme.primary, Theme.fadeOpacity(Theme.Half))
+            }
         }
     }
 
@@ -248,28 +268,36 @@ Item {
         }
     }
 
-    // The slash menu and the formatting toolbar float over the page, tied to this block's corner.
-    SlashCommandMenu {
-        id: menu
-        parent: root.page ? root.page.overlayLayer : root
-        visible: root.live && slash.visible && root.page.list.visible
-        colors: root.colors
-        menu: slash
-        x: { root.page.layoutTick; return root.mapToItem(parent, 0, 0).x }
-        y: { root.page.layoutTick; return root.mapToItem(parent, 0, 30).y }
-        onActivated: index => root.runCommand(slash.commandAt(index))
-    }
+    // The slash menu and the formatting toolbar float over the page, tied to this block's corner. Only the
+    // live block has them: made for every row, they would cost a large page's first frame more than its text.
+    Loader {
+        id: floating
+        active: root.live
+        sourceComponent: Item {
+            readonly property alias toolbar: toolbar
 
-    FormattingToolbar {
-        id: toolbar
-        parent: root.page ? root.page.overlayLayer : root
-        controller: root.live && root.liveController && root.page.list.visible && root.edit.activeFocus
-                    ? root.liveController : null
-        page: root.page
-        x: { root.page.layoutTick; return root.mapToItem(parent, 0, 0).x }
-        y: {
-            root.page.layoutTick
-            return root.page.toolbarY ? root.page.toolbarY(root) : root.mapToItem(parent, 0, -46).y
+            SlashCommandMenu {
+                parent: root.page ? root.page.overlayLayer : root
+                visible: root.live && slash.visible && root.page.list.visible
+                colors: root.colors
+                menu: slash
+                x: { root.page.layoutTick; return root.mapToItem(parent, 0, 0).x }
+                y: { root.page.layoutTick; return root.mapToItem(parent, 0, 30).y }
+                onActivated: index => root.runCommand(slash.commandAt(index))
+            }
+
+            FormattingToolbar {
+                id: toolbar
+                parent: root.page ? root.page.overlayLayer : root
+                controller: root.live && root.liveController && root.page.list.visible && root.edit.activeFocus
+                            ? root.liveController : null
+                page: root.page
+                x: { root.page.layoutTick; return root.mapToItem(parent, 0, 0).x }
+                y: {
+                    root.page.layoutTick
+                    return root.page.toolbarY ? root.page.toolbarY(root) : root.mapToItem(parent, 0, -46).y
+                }
+            }
         }
     }
 }
