@@ -66,21 +66,34 @@ Flickable {
         NumberAnimation { id: settleY; target: root; property: "contentY"; duration: 450; easing.type: Easing.OutCubic }
     }
 
+    function wheelScroll(event) {
+        let dx = event.pixelDelta.x !== 0 ? event.pixelDelta.x : event.angleDelta.x / 120 * 50
+        let dy = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 120 * 50
+        // A plain wheel over content that only scrolls sideways moves it sideways.
+        if ((event.modifiers & Qt.ShiftModifier) || root.contentHeight <= root.height) {
+            if (dx === 0) {
+                dx = dy
+                dy = 0
+            }
+        }
+        root.scrollBy(-dx, -dy)
+    }
+
+    // A wheel handler hears one orientation only: this one every event with a vertical part (a diagonal
+    // trackpad swipe included), the next one a purely sideways swipe or a tilted wheel.
     WheelHandler {
         id: wheel
         target: null
         acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+        onWheel: event => root.wheelScroll(event)
+    }
+    WheelHandler {
+        target: null
+        orientation: Qt.Horizontal
+        acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
         onWheel: event => {
-            let dx = event.pixelDelta.x !== 0 ? event.pixelDelta.x : event.angleDelta.x / 120 * 50
-            let dy = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 120 * 50
-            // A plain wheel over content that only scrolls sideways moves it sideways.
-            if ((event.modifiers & Qt.ShiftModifier) || root.contentHeight <= root.height) {
-                if (dx === 0) {
-                    dx = dy
-                    dy = 0
-                }
-            }
-            root.scrollBy(-dx, -dy)
+            if (event.angleDelta.y === 0 && event.pixelDelta.y === 0)
+                root.wheelScroll(event)
         }
     }
 

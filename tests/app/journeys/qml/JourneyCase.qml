@@ -38,8 +38,8 @@ TestCase {
         closeWindow()
         verify(host.restart(), "the app started again")
         openWindow()
-        atLocation("/", 8000)
-        tryVerify(() => mainPage() && mainPage().visible, 8000, "the main page")
+        atLocation("/", 30000)
+        tryVerify(() => mainPage() && mainPage().visible, 15000, "the main page")
         waitForSplash()
     }
 
@@ -59,7 +59,7 @@ TestCase {
     }
 
     function waitForSplash() {
-        tryVerify(() => !findChild(journey.window, "splashLogo"), 8000, "the splash ended")
+        tryVerify(() => !findChild(journey.window, "splashLogo"), 20000, "the splash ended")
     }
 
     function mainPage() {
@@ -118,7 +118,22 @@ TestCase {
         return item
     }
 
+    // Waits until the item stands still (a panel or menu may still be sliding in), as a user aims at it.
+    function settled(item) {
+        let last = ""
+        for (let i = 0; i < 40; ++i) {
+            const p = item.mapToItem(null, 0, 0)
+            const at = p.x + "," + p.y + "," + item.width + "," + item.height
+            if (at === last)
+                return item
+            last = at
+            wait(50)
+        }
+        return item
+    }
+
     function click(item, x, y) {
+        settled(item)
         mouseClick(item, x === undefined ? item.width / 2 : x, y === undefined ? item.height / 2 : y)
     }
 
@@ -153,7 +168,8 @@ TestCase {
     function startAsGuest() {
         verify(host.startFresh(), "the app started")
         openWindow()
-        atLocation("/login", 8000)
+        // A sanitized app starting beside other journeys and test programs takes a while.
+        atLocation("/login", 30000)
         waitForSplash()
         clickNamed("guestButton")
         atLocation("/welcome", 8000)
@@ -210,7 +226,8 @@ TestCase {
         host.syncWith(origin, discoveryPort)
         verify(host.startFresh(), "the app started")
         openWindow()
-        atLocation("/login", 8000)
+        // A sanitized app starting beside other journeys and test programs takes a while.
+        atLocation("/login", 30000)
         waitForSplash()
     }
 
@@ -267,7 +284,7 @@ TestCase {
     function waitForTask(id, title, timeout) {
         waitShown(() => {
             const strip = named("timelineStrip")
-            const block = strip ? named("tl-block-" + id + "_0", strip) : null
+            const block = strip ? namedStarting("tl-block-" + id + "_", strip) : null
             return block && block.activity && block.activity.title === title ? block : null
         }, "the task \"" + title + "\" on the timeline", timeout || 60000)
         return true

@@ -13,7 +13,7 @@ JourneyCase {
     function test_1_aNewUserPlansAndCompletesAWeeklyTask() {
         verify(host.startFresh(), "the app started")
         openWindow()
-        atLocation("/login", 8000)
+        atLocation("/login", 30000)
         waitForSplash()
         shoot("j1_01_sign_in")
         clickNamed("guestButton")
@@ -26,14 +26,20 @@ JourneyCase {
         waitForSplash()
         shoot("j1_03_activities")
 
-        // A double click on empty timeline two hours from now makes an untitled task there.
+        // A double click on empty timeline makes an untitled task there.
         const strip = waitShown(() => named("timelineStrip"), "the timeline")
-        const at = { x: strip.width / 2 + 100, y: 90 }
+        // An hour from now, or two hours back late in the evening: the task stays on today, whose week,
+        // list section and statistics the journey reads.
+        const now = new Date()
+        const hours = now.getHours() < 22 ? 1 : -2
+        const at = { x: strip.nowX + hours * 50 - strip.h, y: 90 }
         mouseClick(strip, at.x, at.y)
         mouseClick(strip, at.x, at.y)
         const block = waitShown(() => namedStarting("tl-block-", strip), "the new task on the timeline")
-        verify(String(block.objectName).endsWith("_0"), block.objectName)
-        const taskId = String(block.objectName).slice("tl-block-".length, -2)
+        // The key's suffix is the block's day from the timeline's anchor: near midnight it is tomorrow's.
+        const blockName = String(block.objectName)
+        const daySuffix = blockName.slice(blockName.lastIndexOf("_"))
+        const taskId = blockName.slice("tl-block-".length, blockName.lastIndexOf("_"))
         shoot("j1_04_created")
 
         // Opened, named, made weekly on today's weekday and the next one, and saved.
@@ -56,7 +62,7 @@ JourneyCase {
         shoot("j1_06_weekly")
         clickNamed("headerDone")
         tryVerify(() => !named("titleField"), 5000, "the form closed")
-        const weekly = waitShown(() => named("tl-block-" + taskId + "_0", strip), "the saved task")
+        const weekly = waitShown(() => named("tl-block-" + taskId + daySuffix, strip), "the saved task")
         shoot("j1_07_saved")
 
         // This week's occurrence completed by a long press, undone, completed again.
@@ -65,7 +71,7 @@ JourneyCase {
         shoot("j1_08_completed")
         click(undo)
         tryVerify(() => !named("undoButton"), 8000, "the undo gone")
-        const again = waitShown(() => named("tl-block-" + taskId + "_0", strip), "the task open again")
+        const again = waitShown(() => named("tl-block-" + taskId + daySuffix, strip), "the task open again")
         longPress(again, 20, again.height / 2)
         waitShown(() => named("undoButton"), "completed again")
         shoot("j1_09_completed_again")
@@ -75,7 +81,7 @@ JourneyCase {
         clickNamed("showCompletedLabel")
         keyClick(Qt.Key_Escape)
         tryVerify(() => !named("showCompletedLabel"), 3000, "the card closed")
-        waitShown(() => named("tl-block-" + taskId + "_0", strip), "the completed occurrence on the timeline")
+        waitShown(() => named("tl-block-" + taskId + daySuffix, strip), "the completed occurrence on the timeline")
 
         clickNamed("modeTab_list")
         const listed = waitShown(() => journey.findShown(named("desktopListPanel"),

@@ -69,7 +69,7 @@ JourneyCase {
         // A task, given the tag in its form.
         goToSection(0)
         const taskId = createTask("Water the ferns", 100)
-        click(waitShown(() => named("tl-block-" + taskId + "_0", timeline()), "the task"))
+        click(waitShown(() => namedStarting("tl-block-" + taskId + "_", timeline()), "the task"))
         waitShown(() => named("titleField"), "the task's form")
         clickNamed("addTag")
         pickTag(tagId)

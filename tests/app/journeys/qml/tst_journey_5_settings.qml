@@ -11,7 +11,7 @@ JourneyCase {
     function test_5_settingsThemeAndLanguage() {
         startAsGuest()
         const id = createTask("Read", 100)
-        waitShown(() => named("tl-block-" + id + "_0", timeline()), "the task")
+        waitShown(() => namedStarting("tl-block-" + id + "_", timeline()), "the task")
 
         const settings = openSettings()
         clickNamed("nav1", settings)
@@ -32,7 +32,7 @@ JourneyCase {
         restartApp()
         tryCompare(Theme, "mode", Theme.Dark)
         waitShown(() => labelled("Активности"), "Russian after the restart")
-        waitShown(() => named("tl-block-" + id + "_0", timeline()), "the task after the restart")
+        waitShown(() => namedStarting("tl-block-" + id + "_", timeline()), "the task after the restart")
         shoot("j5_03_after_restart")
 
         // The settings of the app started again in the same process still change the theme.
@@ -75,7 +75,7 @@ JourneyCase {
     function test_5b_backupBringsBackADeletedTask() {
         startAsGuest()
         const id = createTask("Pay rent", 100)
-        const block = waitShown(() => named("tl-block-" + id + "_0", timeline()), "the task")
+        const block = waitShown(() => namedStarting("tl-block-" + id + "_", timeline()), "the task")
         longPress(block, 20, block.height / 2)
         waitShown(() => named("undoButton"), "the task completed")
         tryVerify(() => !named("undoButton"), 8000, "the undo gone")
@@ -95,14 +95,14 @@ JourneyCase {
 
         // Deleted from its form, with the completed occurrences shown so the task can be opened.
         showCompleted(true)
-        click(waitShown(() => named("tl-block-" + id + "_0", timeline()), "the completed task"))
+        click(waitShown(() => namedStarting("tl-block-" + id + "_", timeline()), "the completed task"))
         waitShown(() => named("titleField"), "the task's form")
         clickNamed("headerMore", named("desktopHeader"))
         clickLabelled("Delete activity", waitShown(() => named("anchoredFrame"), "the form's menu"))
         clickNamed("deleteButton", waitShown(() => journey.findShown(rootItem(), i => i.title === "Delete activity?"),
                                              "the delete question"))
         tryVerify(() => !named("titleField"), 5000, "the form closed")
-        tryVerify(() => !named("tl-block-" + id + "_0", timeline()), 5000, "the task gone")
+        tryVerify(() => !namedStarting("tl-block-" + id + "_", timeline()), 5000, "the task gone")
         shoot("j5b_02_deleted")
 
         // Imported: the app asks for a restart, after which the task is back, completed.
@@ -111,7 +111,7 @@ JourneyCase {
         shoot("j5b_03_imported")
         restartApp()
         showCompleted(true)
-        waitShown(() => named("tl-block-" + id + "_0", timeline()), "the task after the import", 8000)
+        waitShown(() => namedStarting("tl-block-" + id + "_", timeline()), "the task after the import", 8000)
         clickNamed("modeTab_list")
         const listed = waitShown(() => journey.findShown(named("desktopListPanel"),
                                                          i => i.objectName === "rowTitle" && i.text === "Pay rent"),

@@ -41,6 +41,16 @@ Item {
     }
 
     Component {
+        id: wideComponent
+        AppFlickable {
+            width: 300
+            height: 200
+            contentWidth: 1000
+            contentHeight: 1000
+        }
+    }
+
+    Component {
         id: nestedComponent
         AppFlickable {
             id: outer
@@ -165,6 +175,21 @@ Item {
             compare(outer.contentY, 0)
             mouseWheel(outer, 150, 100, 0, -120)
             verify(outer.contentY > 0)
+        }
+
+        // A sideways swipe or tilted wheel scrolls sideways, a diagonal swipe both ways once.
+        function test_wheelDirections_data() {
+            return [
+                { tag: "sideways", dx: -120, dy: 0, x: 50, y: 0 },
+                { tag: "down", dx: 0, dy: -120, x: 0, y: 50 },
+                { tag: "diagonal", dx: -120, dy: -120, x: 50, y: 50 },
+            ]
+        }
+        function test_wheelDirections(data) {
+            const view = createTemporaryObject(wideComponent, scene)
+            mouseWheel(view, 150, 100, data.dx, data.dy)
+            compare(view.contentX, data.x)
+            compare(view.contentY, data.y)
         }
 
         function test_confettiLetsClicksThroughAndRemovesItself() {
