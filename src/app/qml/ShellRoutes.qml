@@ -311,6 +311,7 @@ Item {
                 screen: routes.tagsScreen
                 feed: routes.shell.seams ? routes.shell.seams.activities : null
                 tagId: tagTitle.host ? tagTitle.host.entityId : ""
+                timeFormat: routes.shell.seams ? routes.shell.seams.settings.timeFormat : ""
                 backAction: routes.backActionFor(tagTitle)
                 onPageOpened: id => {
                     const navigator = routes.tabNavigator()
