@@ -202,6 +202,7 @@ Item {
             screen: root.shell.seams ? root.shell.seams.tags : null
             feed: root.shell.seams ? root.shell.seams.activities : null
             tagId: root.router.params.id || ""
+            timeFormat: root.shell.seams ? root.shell.seams.settings.timeFormat : ""
             backAction: () => root.router.go("/")
         }
     }

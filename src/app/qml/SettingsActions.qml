@@ -12,7 +12,14 @@ QtObject {
     // Where the workspace switcher opens.
     property Item context: null
 
-    function goTo(path) { actions.shell.router.go(path) }
+    // The page the last path opened inside a tab, or null when it opened over the window.
+    property var tabPage: () => null
+
+    // Goes to `path`; gives the page when it opened inside a tab, where the router is back at "/" at once.
+    function goTo(path) {
+        actions.shell.router.go(path)
+        return actions.tabPage()
+    }
 
     // The switcher as a sheet: the settings row has no anchor of its own.
     function openWorkspaceSwitcher() {

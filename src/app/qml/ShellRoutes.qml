@@ -39,6 +39,8 @@ Item {
     // The locations the window showed outside the tabs since it was last at "/", oldest first.
     property var history: []
     property string backTarget: ""
+    // The page the last path followed opened inside a tab, while it is there; null for other paths.
+    property Item openedInTab: null
     readonly property bool canGoBack: routes.history.length > 1
     readonly property bool russian: Qt.uiLanguage.startsWith("ru")
     readonly property var tabRoutes: ["new-activity", "activity-detail", "tag-detail", "new-knowledge",
@@ -163,32 +165,32 @@ Item {
         return main && main.isDesktopShell ? main.activeNavigator() : null
     }
 
-    // Opens the router's current path in a tab; false when the path is not one of the tabs' pages.
+    // Opens the router's current path in a tab: the page, or null when the path is not one of the tabs' pages.
     function openInTab(navigator) {
         const name = routes.router.routeName
         const id = routes.router.params.id || ""
         if (name === "tag-detail")
-            return !!navigator.pushPage(routes.resolved(name, "tag", id), {}, "tagDetail", id, false)
+            return navigator.pushPage(routes.resolved(name, "tag", id), {}, "tagDetail", id, false)
         if (name === "knowledge-editor")
-            return !!navigator.pushPage(routes.resolved(name, "knowledge", id), {}, "knowledgeEditor", id, false)
+            return navigator.pushPage(routes.resolved(name, "knowledge", id), {}, "knowledgeEditor", id, false)
         if (name === "activity-detail" || name === "new-activity") {
             const args = routes.router.pageArgs
-            return !!navigator.pushPage(activityPage, { activityId: name === "activity-detail" ? String(id) : "",
-                                                        initialDueDate: args.initialDueDate || null },
-                                        "", undefined, false)
+            return navigator.pushPage(activityPage, { activityId: name === "activity-detail" ? String(id) : "",
+                                                      initialDueDate: args.initialDueDate || null },
+                                      "", undefined, false)
         }
         if (name === "settings" && routes.shell.seams)
-            return !!navigator.pushPage(tabSettingsPage, {}, "", undefined, false)
+            return navigator.pushPage(tabSettingsPage, {}, "", undefined, false)
         if (name === "statistics")
-            return !!navigator.pushPage(statisticsPage, { day: routes.router.pageArgs.initialDay || null },
-                                        "", undefined, false)
+            return navigator.pushPage(statisticsPage, { day: routes.router.pageArgs.initialDay || null },
+                                      "", undefined, false)
         if (name === "sync-settings" && routes.shell.seams)
-            return !!navigator.pushPage(syncSettingsPage, {}, "", undefined, false)
+            return navigator.pushPage(syncSettingsPage, {}, "", undefined, false)
         if (name === "new-knowledge" && routes.knowledgePages)
-            return !!navigator.pushPage({ component: knowledgeEditor, properties: {} }, {}, "", undefined, false)
+            return navigator.pushPage({ component: knowledgeEditor, properties: {} }, {}, "", undefined, false)
         if (routes.tabRoutes.indexOf(name) >= 0)
-            return !!navigator.pushPage(routes.notFound(name, routes.router.pageArgs), {}, "", undefined, false)
-        return false
+            return navigator.pushPage(routes.notFound(name, routes.router.pageArgs), {}, "", undefined, false)
+        return null
     }
 
     function follow() {
@@ -196,11 +198,14 @@ Item {
         if (location === "")
             return
         const navigator = routes.tabNavigator()
-        if (navigator && routes.openInTab(navigator)) {
+        const page = navigator ? routes.openInTab(navigator) : null
+        if (page) {
             routes.covered = false
             routes.router.go("/")
+            routes.openedInTab = page
             return
         }
+        routes.openedInTab = null
         if (location === "/")
             routes.history = ["/"]
         else if (location !== routes.backTarget && routes.history[routes.history.length - 1] !== location)
@@ -239,7 +244,11 @@ Item {
         })
     }
 
-    property SettingsActions settingsActions: SettingsActions { shell: routes.shell; context: routes.view || routes }
+    property SettingsActions settingsActions: SettingsActions {
+        shell: routes.shell
+        context: routes.view || routes
+        tabPage: () => routes.openedInTab
+    }
 
     function back() {
         if (!routes.canGoBack)
@@ -302,6 +311,7 @@ Item {
                 screen: routes.tagsScreen
                 feed: routes.shell.seams ? routes.shell.seams.activities : null
                 tagId: tagTitle.host ? tagTitle.host.entityId : ""
+                timeFormat: routes.shell.seams ? routes.shell.seams.settings.timeFormat : ""
                 backAction: routes.backActionFor(tagTitle)
                 onPageOpened: id => {
                     const navigator = routes.tabNavigator()

@@ -63,13 +63,21 @@ std::vector<std::pair<QString, QStringList>> knowledgeByWorkspace(const nlohmann
 
 LanAttachmentTransfer::LanAttachmentTransfer(AttachmentStore& store, AttachmentsDao& attachments, Send send,
                                              std::function<QSet<QString>()> provisionalWorkspaceIds,
-                                             Limits limits, std::shared_ptr<const Clock> clock)
+                                             Limits limits, std::shared_ptr<const Clock> clock, Place place)
     : store_(store),
       attachments_(attachments),
       send_(std::move(send)),
       provisional_(std::move(provisionalWorkspaceIds)),
       limits_(limits),
-      clock_(std::move(clock)) {}
+      clock_(std::move(clock)),
+      place_(std::move(place)) {}
+
+QCoro::Task<std::optional<QString>> LanAttachmentTransfer::localWorkspace(QString peerWorkspaceId) {
+  if (!place_)
+    co_return peerWorkspaceId;
+  auto placing = place_(std::move(peerWorkspaceId));
+  co_return co_await placing;
+}
 
 qsizetype LanAttachmentTransfer::buffered() const {
   qsizetype sum = 0;
@@ -119,7 +127,13 @@ QCoro::Task<void> LanAttachmentTransfer::requestMissing(QString connectionId, nl
     }
     if (referenced.isEmpty())
       continue;
-    auto holding = attachments_.hashesIn(workspaceId);
+    auto placing = localWorkspace(workspaceId);
+    const std::optional<QString> local = co_await placing;
+    if (!guard)
+      co_return;
+    if (!local)
+      continue;
+    auto holding = attachments_.hashesIn(*local);
     const auto held = co_await holding;
     if (!guard)
       co_return;
@@ -196,8 +210,12 @@ QCoro::Task<void> LanAttachmentTransfer::handleData(nlohmann::json data) {
   }
   QByteArray chunk = decoded.decoded;
 
+  auto placing = localWorkspace(*workspaceId);
+  const std::optional<QString> local = co_await placing;
+  if (!guard || !local)
+    co_return;
   if (find(key) == incoming_.end()) {
-    auto looking = store_.metadata(*hash, *workspaceId);
+    auto looking = store_.metadata(*hash, *local);
     const auto held = co_await looking;
     if (!guard)
       co_return;
@@ -249,7 +267,7 @@ QCoro::Task<void> LanAttachmentTransfer::handleData(nlohmann::json data) {
     co_return;
   }
   try {
-    auto storing = store_.put(whole, *workspaceId);
+    auto storing = store_.put(whole, *local);
     co_await storing;
   } catch (const std::exception& error) {
     if (guard)

@@ -27,11 +27,15 @@ class AttachmentsDao;
 // Brings the attachments that a peer's pages refer to: after a data set is applied it asks the peer for
 // the hashes this device lacks, answers such requests with the original bytes in chunks, and puts
 // received chunks together, storing a file only when its bytes hash to the name it was asked under.
-// Memory held for unfinished files is bounded per file and over all of them.
+// Files are asked for and sent under the workspace the peer holds them in, and kept here in the workspace
+// this device keeps that workspace's rows in. Memory held for unfinished files is bounded per file and over
+// all of them.
 class LanAttachmentTransfer {
  public:
   // Sends one inner message ("attach_want" or "attach_data") to a connection, sealed.
   using Send = std::function<QCoro::Task<void>(QString connectionId, QString kind, std::string data)>;
+  // The workspace this device keeps the rows of a peer's workspace in; none when that cannot be told.
+  using Place = std::function<QCoro::Task<std::optional<QString>>(QString peerWorkspaceId)>;
 
   struct Limits {
     qsizetype chunkBytes = 3 * 1024 * 1024;
@@ -45,7 +49,8 @@ class LanAttachmentTransfer {
 
   LanAttachmentTransfer(AttachmentStore& store, AttachmentsDao& attachments, Send send,
                         std::function<QSet<QString>()> provisionalWorkspaceIds, Limits limits,
-                        std::shared_ptr<const Clock> clock = std::make_shared<SystemClock>());
+                        std::shared_ptr<const Clock> clock = std::make_shared<SystemClock>(),
+                        Place place = {});
 
   // After a data set from the connection was applied.
   QCoro::Task<void> requestMissing(QString connectionId, nlohmann::json dataSet);
@@ -68,6 +73,7 @@ class LanAttachmentTransfer {
   std::vector<Entry>::iterator find(const QString& key);
   void drop(const QString& key);
   bool evictStalest(const QString& keep);
+  QCoro::Task<std::optional<QString>> localWorkspace(QString peerWorkspaceId);
 
   AttachmentStore& store_;
   AttachmentsDao& attachments_;
@@ -75,6 +81,7 @@ class LanAttachmentTransfer {
   std::function<QSet<QString>()> provisional_;
   Limits limits_;
   std::shared_ptr<const Clock> clock_;
+  Place place_;
   std::vector<Entry> incoming_;
   Logger log_{QStringLiteral("LanAttachmentTransfer")};
   Lifetime lifetime_;

@@ -236,7 +236,8 @@ LanSyncService::LanSyncService(Dependencies dependencies, LanSyncOptions options
           [this](QString connectionId, QString kind, std::string data) {
             return sendEncrypted(std::move(connectionId), std::move(kind), std::move(data));
           },
-          deps_.provisionalWorkspaceIds, options_.attachments) {
+          deps_.provisionalWorkspaceIds, options_.attachments, std::make_shared<SystemClock>(),
+          [this](QString peerWorkspaceId) { return placed(std::move(peerWorkspaceId)); }) {
   transport_.onMessage = [this](TcpMessage message, QString connectionId) {
     return handleMessage(std::move(message), std::move(connectionId));
   };
@@ -987,33 +988,14 @@ QCoro::Task<void> LanSyncService::applyPeerData(nlohmann::json dataSet) {
     co_return;
   const auto ws = dataSet.find("ws");
   if (ws != dataSet.end() && ws->is_object()) {
-    // A guest has no cloud service to bring it the other device's workspaces: rows of a workspace it does
-    // not hold would be kept where no screen of it ever shows them, so they join its personal workspace.
-    QSet<QString> held;
-    std::optional<QString> personal;
-    if (!deps_.trusted.account()) {
-      auto reading = deps_.database.workspacesDao().getAll();
-      const Result<QList<Workspace>> local = co_await reading;
-      if (!guard)
-        co_return;
-      if (!local) {
-        log_.error(QStringLiteral("Failed to apply peer data"), local.error().message);
-        co_return;
-      }
-      for (const Workspace& workspace : *local) {
-        if (workspace.isDeleted)
-          continue;
-        held.insert(workspace.id);
-        if (workspace.isPersonal && !personal)
-          personal = workspace.id;
-      }
-    }
+    auto placing = placement();
+    const std::optional<Placement> where = co_await placing;
+    if (!guard || !where)
+      co_return;
     for (auto& [workspaceId, data] : ws->items()) {
       ServerDataApplier::Options options;
       options.symmetricPeer = true;
-      options.workspaceId = QString::fromStdString(workspaceId);
-      if (personal && !held.contains(*options.workspaceId))
-        options.workspaceId = personal;
+      options.workspaceId = where->of(QString::fromStdString(workspaceId));
       auto applying = deps_.applier.applyServerData(std::move(data), std::move(options));
       const Result<void> applied = co_await applying;
       if (!guard)
@@ -1031,6 +1013,37 @@ QCoro::Task<void> LanSyncService::applyPeerData(nlohmann::json dataSet) {
   const Result<void> applied = co_await applying;
   if (guard && !applied)
     log_.error(QStringLiteral("Failed to apply peer data"), applied.error().message);
+}
+
+QCoro::Task<std::optional<LanSyncService::Placement>> LanSyncService::placement() {
+  const LifetimeGuard guard = lifetime_.guard();
+  Placement placement;
+  if (deps_.trusted.account())
+    co_return placement;
+  auto reading = deps_.database.workspacesDao().getAll();
+  const Result<QList<Workspace>> local = co_await reading;
+  if (!guard)
+    co_return std::nullopt;
+  if (!local) {
+    log_.error(QStringLiteral("Failed to read the workspaces for peer data"), local.error().message);
+    co_return std::nullopt;
+  }
+  for (const Workspace& workspace : *local) {
+    if (workspace.isDeleted)
+      continue;
+    placement.held.insert(workspace.id);
+    if (workspace.isPersonal && !placement.personal)
+      placement.personal = workspace.id;
+  }
+  co_return placement;
+}
+
+QCoro::Task<std::optional<QString>> LanSyncService::placed(QString peerWorkspaceId) {
+  auto placing = placement();
+  const std::optional<Placement> found = co_await placing;
+  if (!found)
+    co_return std::nullopt;
+  co_return found->of(peerWorkspaceId);
 }
 
 QCoro::Task<void> LanSyncService::sendDataSet(QStringList connectionIds, QString kind) {

@@ -144,6 +144,19 @@ class LanSyncService : public QObject, public sync::LanSyncControl {
   QCoro::Task<void> onEncrypted(nlohmann::ordered_json payload, QString connectionId);
   QCoro::Task<void> dispatch(QString connectionId, nlohmann::json message);
   QCoro::Task<void> applyPeerData(nlohmann::json dataSet);
+  // Where this device keeps the rows of a peer's workspaces. A guest has no cloud service to bring it the
+  // other device's workspaces: rows of a workspace it does not hold would be kept where no screen of it
+  // ever shows them, so they join its personal workspace. Others keep every workspace's rows in place.
+  struct Placement {
+    QSet<QString> held;
+    std::optional<QString> personal;
+    QString of(const QString& peerWorkspaceId) const {
+      return personal && !held.contains(peerWorkspaceId) ? *personal : peerWorkspaceId;
+    }
+  };
+  // None when the workspaces could not be read.
+  QCoro::Task<std::optional<Placement>> placement();
+  QCoro::Task<std::optional<QString>> placed(QString peerWorkspaceId);
   // Collects the data set page by page and sends each page as `kind` to every connection given.
   QCoro::Task<void> sendDataSet(QStringList connectionIds, QString kind);
   QCoro::Task<void> sendPages(QStringList connectionIds, QString kind, std::vector<std::string> pages);

@@ -157,9 +157,10 @@ QVariant DbRules::dateEnd(const DbCellValue& value) const {
   const auto parsed = DbDateValue::parse(value.value);
   return parsed.start && parsed.end ? QVariant(toQt(*parsed.end)) : QVariant();
 }
-QString DbRules::dateLabel(const QDateTime& moment, bool includeTime, bool russian, int timeFormat) const {
+QString DbRules::dateLabel(const QDateTime& moment, bool includeTime, bool russian,
+                           const QString& timeFormat) const {
   const std::optional<TimeFormat> format =
-      timeFormat < 0 ? std::nullopt : std::optional<TimeFormat>(TimeFormat(std::clamp(timeFormat, 0, 2)));
+      timeFormat.isEmpty() ? std::nullopt : std::optional<TimeFormat>(timeFormatFromText(timeFormat));
   return DbDatePick::label(fromQt(moment), includeTime, format,
                            russian ? QStringLiteral("ru") : QStringLiteral("en_US"));
 }

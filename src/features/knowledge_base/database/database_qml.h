@@ -142,10 +142,10 @@ class DbRules : public QObject {
   // Date cells. Moments cross as local wall-clock Date objects; none as undefined.
   Q_INVOKABLE QVariant dateStart(const quelta::DbCellValue& value) const;
   Q_INVOKABLE QVariant dateEnd(const quelta::DbCellValue& value) const;
-  // `timeFormat` is the settings' time format by position (system, h24, h12); below 0 the settings are not
-  // loaded yet.
+  // `timeFormat` is the settings' time format ("system", "h24", "h12"), as the block's other views get it;
+  // empty while the settings are not loaded.
   Q_INVOKABLE QString dateLabel(const QDateTime& moment, bool includeTime, bool russian,
-                                int timeFormat = 0) const;
+                                const QString& timeFormat) const;
   // The 24 labels of the timeline's time axis in the settings' time format ("system", "h24", "h12"; empty
   // while the settings are not loaded, which reads as 24-hour), in the app's language.
   Q_INVOKABLE QStringList hourAxisLabels(const QString& timeFormat, bool russian) const;

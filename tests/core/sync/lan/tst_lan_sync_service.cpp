@@ -100,6 +100,29 @@ struct Stranger {
   bool connected() const { return socket->state() == QAbstractSocket::ConnectedState; }
 };
 
+void holds(LanDevice& device, const QString& id, bool personal) {
+  Workspace workspace;
+  workspace.id = id;
+  workspace.name = id;
+  workspace.isPersonal = personal;
+  workspace.createdAt = DateTime::utc(2024, 1, 1);
+  QVERIFY(QCoro::waitFor(device.db->workspacesDao().put(workspace)));
+}
+
+// A page of the active workspace showing the picture stored there under its hash.
+QString putPageWithPicture(LanDevice& device, const QString& workspaceId, const QByteArray& picture) {
+  const QString hash = wait(device.attachments.put(picture, workspaceId));
+  KnowledgeItemModel page;
+  page.id = u"page-1"_s;
+  page.title = u"With a picture"_s;
+  page.content = QString::fromStdString(
+      nlohmann::json{{"blocks", {{{"type", "image"}, {"attachmentId", hash.toStdString()}}}}}.dump());
+  page.createdAt = DateTime::utc(2024, 6, 1);
+  page.updatedAt = DateTime::utc(2024, 6, 1, 12);
+  [&] { QVERIFY(QCoro::waitFor(device.db->knowledgeDao().put(page))); }();
+  return hash;
+}
+
 }  // namespace
 
 class TestLanSyncService : public QObject {
@@ -146,14 +169,6 @@ class TestLanSyncService : public QObject {
   // workspace, where its screens show it, and a workspace both hold keeps its rows in place.
   void guestsKeepAPeersRowsInTheirOwnPersonalWorkspace() {
     LanDevice a(u"device-a"_s, quickOptions(), std::nullopt), b(u"device-b"_s, quickOptions(), std::nullopt);
-    const auto holds = [](LanDevice& device, const QString& id, bool personal) {
-      Workspace workspace;
-      workspace.id = id;
-      workspace.name = id;
-      workspace.isPersonal = personal;
-      workspace.createdAt = DateTime::utc(2024, 1, 1);
-      QVERIFY(QCoro::waitFor(device.db->workspacesDao().put(workspace)));
-    };
     holds(a, u"personal-a"_s, true);
     holds(b, u"personal-b"_s, true);
     holds(a, u"shared"_s, false);
@@ -176,6 +191,28 @@ class TestLanSyncService : public QObject {
     QTRY_COMPARE(placedIn(a, u"tb"_s), u"personal-a"_s);
     QTRY_COMPARE(placedIn(b, u"ts"_s), u"shared"_s);
     QCOMPARE(b.tagName(u"ta"_s), u"From A"_s);
+  }
+
+  // A guest asks a peer for a picture under the workspace the peer keeps it in, and keeps it where it
+  // keeps the page that shows it: its own personal workspace.
+  void aGuestKeepsAPeersPictureWithThePageShowingIt() {
+    LanDevice a(u"device-a"_s, quickOptions(), std::nullopt), b(u"device-b"_s, quickOptions(), std::nullopt);
+    holds(a, u"personal-a"_s, true);
+    holds(b, u"personal-b"_s, true);
+    QVERIFY(QCoro::waitFor(a.workspace.setActive(u"personal-a"_s)));
+    QVERIFY(QCoro::waitFor(b.workspace.setActive(u"personal-b"_s)));
+    const QByteArray png = testing::encoded(testing::noise(40, 40), "png");
+    const QString hash = putPageWithPicture(a, u"personal-a"_s, png);
+
+    a.start();
+    b.start();
+    QVERIFY(pair(a, b));
+    QTRY_VERIFY_WITH_TIMEOUT(wait(b.attachments.metadata(hash, u"personal-b"_s)).has_value(), 10000);
+    QCOMPARE(wait(b.attachments.bytes(hash, AttachmentTier::original, true, u"personal-b"_s)), png);
+    QVERIFY(!wait(b.attachments.metadata(hash, u"personal-a"_s)));
+    const auto kept = QCoro::waitFor(b.db->knowledgeDao().getByIdWithWorkspace(u"page-1"_s));
+    QVERIFY(kept && *kept);
+    QCOMPARE((*kept)->workspaceId, u"personal-b"_s);
   }
 
   // The first data set failing to go out does not undo a pairing: the device stays trusted and the
@@ -448,15 +485,7 @@ class TestLanSyncService : public QObject {
     LanDevice a(u"device-a"_s, options), b(u"device-b"_s, options);
     const QByteArray png = testing::encoded(testing::noise(80, 80), "png");
     QVERIFY(png.size() > 3 * 4096);
-    const QString hash = wait(a.attachments.put(png, u"w"_s));
-    KnowledgeItemModel page;
-    page.id = u"page-1"_s;
-    page.title = u"With a picture"_s;
-    page.content = QString::fromStdString(
-        nlohmann::json{{"blocks", {{{"type", "image"}, {"attachmentId", hash.toStdString()}}}}}.dump());
-    page.createdAt = DateTime::utc(2024, 6, 1);
-    page.updatedAt = DateTime::utc(2024, 6, 1, 12);
-    QVERIFY(QCoro::waitFor(a.db->knowledgeDao().put(page)));
+    const QString hash = putPageWithPicture(a, u"w"_s, png);
 
     a.start();
     b.start();

@@ -227,16 +227,21 @@ Item {
                     height: parent.height
                     color: Theme.faded(Theme.colors.border, Theme.Half)
                 }
+                // Like the left pane, the pane scrolls below the header's band: the header draws no
+                // background of its own, so what scrolled under it would show through its buttons.
                 Flickable {
                     id: rightPane
-                    anchors.fill: parent
-                    contentHeight: rightColumn.height + 60 + 24
+                    objectName: "rightPaneScroller"
+                    y: 52
+                    width: parent.width
+                    height: parent.height - 52
+                    contentHeight: rightColumn.height + 8 + 24
                     boundsBehavior: Flickable.StopAtBounds
                     clip: true
                     Column {
                         id: rightColumn
                         x: 20
-                        y: 60
+                        y: 8
                         width: rightPane.width - 40
                         spacing: ActivityDetailFields.sectionSpacing(true)
                         ActivityDetailFormGroup {

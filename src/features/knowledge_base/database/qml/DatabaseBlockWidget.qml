@@ -121,6 +121,7 @@ Item {
             gutterWidth: Math.max(root.leftInset, 24)
             compact: root.compact
             russian: root.russian
+            timeFormat: root.timeFormat
             viewportTop: root.viewportTop - bodyLoader.y - column.y
             viewportHeight: root.viewportHeight
         }

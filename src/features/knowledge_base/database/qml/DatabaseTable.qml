@@ -14,6 +14,8 @@ Item {
     property DatabaseBlockModel model: null
     property real gutterWidth: 24
     property bool compact: false
+    // The user's time format, for the date cells.
+    property string timeFormat: ""
     property bool russian: Qt.uiLanguage.startsWith("ru")
     property real viewportTop: 0
     property real viewportHeight: 100000
@@ -313,6 +315,7 @@ Item {
                                             column: cellBox.modelData.column
                                             value: rowItem.row.value(cellBox.modelData.id)
                                             expand: true
+                                            timeFormat: table.timeFormat
                                             onChanged: value => table.model.setCellValue(rowItem.rowId, cellBox.modelData.id, value)
                                             onOptionChanged: (column, value) => table.model.setOptionCell(rowItem.rowId, column, value)
                                         }

@@ -9,6 +9,8 @@ Loader {
     property dbColumn column
     property dbCellValue value
     property bool expand: false
+    // The user's time format for date cells ("system", "h24", "h12"; empty while the settings are not loaded).
+    property string timeFormat: ""
     signal changed(dbCellValue value)
     signal optionChanged(dbColumn column, dbCellValue value)
 
@@ -36,6 +38,7 @@ Loader {
         id: dateCell
         DbDateCell {
             value: root.value; includeTime: root.column.includeTime; includeEnd: root.column.includeEnd
+            timeFormat: root.timeFormat
             onChanged: v => root.changed(v)
         }
     }

@@ -12,8 +12,8 @@ Item {
     property bool includeTime: false
     property bool includeEnd: false
     property bool russian: Qt.uiLanguage.startsWith("ru")
-    // The user's time format (system, 24-hour, 12-hour by position), from the block view's settings.
-    property int timeFormat: 0
+    // The user's time format ("system", "h24", "h12"; empty while the settings are not loaded).
+    property string timeFormat: ""
     readonly property var start: DbRules.dateStart(root.value)
     readonly property var end: DbRules.dateEnd(root.value)
     readonly property bool hasStart: root.start !== undefined

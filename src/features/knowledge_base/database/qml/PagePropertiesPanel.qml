@@ -12,6 +12,8 @@ Item {
     // The page's database context; none shows nothing.
     property QtObject context: null
     property bool russian: Qt.uiLanguage.startsWith("ru")
+    // The user's time format, for the date properties.
+    property string timeFormat: ""
     readonly property DbPagePropertiesModel properties: propertiesModel
 
     objectName: "pagePropertiesPanel"
@@ -43,6 +45,7 @@ Item {
                 width: lines.width
                 propertyColumn: column
                 propertyValue: value
+                timeFormat: root.timeFormat
                 onLabelTapped: root.openColumnMenu(propertiesModel.columnById(columnId))
                 onValueEdited: v => propertiesModel.setValue(columnId, v)
                 onOptionEdited: (c, v) => propertiesModel.setOptionValue(c, v)

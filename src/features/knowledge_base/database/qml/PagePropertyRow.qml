@@ -9,6 +9,8 @@ Item {
 
     property dbColumn propertyColumn
     property dbCellValue propertyValue
+    // The user's time format, for a date property.
+    property string timeFormat: ""
     readonly property bool blankName: root.propertyColumn.name.length === 0
     readonly property DbCell cell: cell
 
@@ -68,6 +70,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         column: root.propertyColumn
         value: root.propertyValue
+        timeFormat: root.timeFormat
         onChanged: v => root.valueEdited(v)
         onOptionChanged: (c, v) => root.optionEdited(c, v)
     }

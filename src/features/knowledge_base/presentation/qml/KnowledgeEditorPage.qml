@@ -353,6 +353,7 @@ Rectangle {
                     height: implicitHeight
                     context: page.dbContext
                     russian: page.russian
+                    timeFormat: page.timeFormat
                 }
             }
             delegate: BlockRow { page: editorModel.editorItem }

@@ -15,8 +15,9 @@ Item {
     property bool compactWindow: false
     property int selected: 0
     signal closeRequested()
-    signal loginStarted()
-    signal loginFinished()
+    // A row opened a page (the log-in, the sync settings) and that page closed.
+    signal awayStarted()
+    signal awayFinished()
 
     // Taps on the panel stay on the panel, not on the barrier behind it.
     MouseArea { anchors.fill: parent }
@@ -161,8 +162,8 @@ Item {
                 actions: shell.actions
                 popupHost: shell
                 scroller: pane
-                onLoginStarted: shell.loginStarted()
-                onLoginFinished: shell.loginFinished()
+                onAwayStarted: shell.awayStarted()
+                onAwayFinished: shell.awayFinished()
             }
         }
     }

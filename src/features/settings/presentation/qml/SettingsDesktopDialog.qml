@@ -15,7 +15,8 @@ T.Popup {
     property SettingsScreen screen: null
     property var makeScreen: null
     property var actions: null
-    // While the log-in page is shown the dialog steps aside and comes back when it closes.
+    // While a page a row opened (the log-in, the sync settings in a tab) is shown, the dialog steps aside
+    // and takes neither clicks nor keys; it comes back when that page closes, as the page was pushed on it.
     property bool suspended: false
 
     objectName: "settingsDialog"
@@ -27,8 +28,8 @@ T.Popup {
     padding: 0
     modal: !dialog.suspended
     dim: false
-    focus: true
-    closePolicy: T.Popup.CloseOnEscape
+    focus: !dialog.suspended
+    closePolicy: dialog.suspended ? T.Popup.NoAutoClose : T.Popup.CloseOnEscape
     background: null
     onClosed: dialog.destroy()
     Component.onCompleted: {
@@ -74,8 +75,8 @@ T.Popup {
             wide: ViewUtils.isDesktopOverlay(dialog.width / overlay.uiScale)
             compactWindow: ViewUtils.isCompact(dialog.width / overlay.uiScale)
             onCloseRequested: dialog.close()
-            onLoginStarted: dialog.suspended = true
-            onLoginFinished: dialog.suspended = false
+            onAwayStarted: dialog.suspended = true
+            onAwayFinished: dialog.suspended = false
         }
     }
 }

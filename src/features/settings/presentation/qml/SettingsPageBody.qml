@@ -13,13 +13,19 @@ Item {
     property bool wide: false
     property bool compactWindow: false
     // { goTo(path), openWorkspaceSwitcher(), workspaces, router } from the shell; null in isolation.
+    // `goTo` gives the page when the path opened inside a tab.
     property var actions: null
     // Where sheets, dialogs and toasts of the data section open.
     property Item popupHost: body
     property Flickable scroller: null
-    property bool waitingForLogin: false
-    signal loginStarted()
-    signal loginFinished()
+    // The page a row opened ("/login", "/sync-settings") while it is shown; the host comes back after it.
+    property string awayAt: ""
+    // That page opened inside a tab (the router is back at "/" at once) and ends when the page goes.
+    property bool awayInTab: false
+    property bool opening: false
+    // A row opened a page the host has to step aside for, and that page has closed.
+    signal awayStarted()
+    signal awayFinished()
 
     implicitHeight: loader.item ? loader.item.implicitHeight : 0
 
@@ -28,12 +34,30 @@ Item {
             body.screen.ensureSignInState()
     }
 
-    function logIn() {
-        if (!body.actions)
+    function openAway(path) {
+        if (!body.actions || body.awayAt !== "")
             return
-        body.waitingForLogin = true
-        body.loginStarted()
-        body.actions.goTo(SettingsRoutes.loginPath)
+        body.awayAt = path
+        body.awayStarted()
+        body.opening = true
+        const tabPage = body.actions.goTo(path)
+        body.opening = false
+        body.awayInTab = !!tabPage
+        if (tabPage)
+            pageWatch.createObject(tabPage).gone.connect(body.comeBack)
+        else if (!body.actions.router || body.actions.router.location !== path)
+            body.comeBack()
+    }
+
+    function comeBack() {
+        if (body.awayAt === "")
+            return
+        const fromLogin = body.awayAt === SettingsRoutes.loginPath
+        body.awayAt = ""
+        body.awayInTab = false
+        body.awayFinished()
+        if (fromLogin)
+            body.screen.refreshSignIn()
     }
 
     onDestinationChanged: body.ensureAuthState()
@@ -43,11 +67,19 @@ Item {
         target: body.actions && body.actions.router ? body.actions.router : null
         ignoreUnknownSignals: true
         function onNavigated() {
-            if (!body.waitingForLogin || body.actions.router.location === SettingsRoutes.loginPath)
+            if (body.opening || body.awayInTab || body.actions.router.location === body.awayAt)
                 return
-            body.waitingForLogin = false
-            body.loginFinished()
-            body.screen.refreshSignIn()
+            body.comeBack()
+        }
+    }
+
+    // Lives as a child of a page opened inside a tab and says when that page is gone.
+    Component {
+        id: pageWatch
+        QtObject {
+            id: watch
+            signal gone()
+            Component.onDestruction: watch.gone()
         }
     }
 
@@ -64,8 +96,8 @@ Item {
             wide: body.wide
             workspaces: body.actions ? body.actions.workspaces : null
             openWorkspaceSwitcher: () => { if (body.actions) body.actions.openWorkspaceSwitcher() }
-            openSyncSettings: () => { if (body.actions) body.actions.goTo(SettingsRoutes.syncSettingsPath) }
-            logIn: () => body.logIn()
+            openSyncSettings: () => body.openAway(SettingsRoutes.syncSettingsPath)
+            logIn: () => body.openAway(SettingsRoutes.loginPath)
         }
     }
     Component {

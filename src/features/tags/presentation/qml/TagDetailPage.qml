@@ -22,6 +22,8 @@ Rectangle {
     // The account's activities feed: what the activity views write through (none: they only show).
     property var feed: null
     property string tagId
+    // The settings' clock format ("h12", "h24", "system"), as the activities page gets it.
+    property string timeFormat: ""
     // Goes back; none when this page is the root of its navigator.
     property var backAction: null
     // The page edits the embedded activities list hands to its rows' linked pages, as the activities page
@@ -354,6 +356,7 @@ Rectangle {
                 knowledgeUpdate: root.knowledgeUpdate
                 knowledgeDelete: root.knowledgeDelete
                 bottomInset: 0
+                timeFormat: root.timeFormat
                 russian: root.russian
                 onKnowledgePageRequested: id => root.pageOpened(id)
             }
@@ -369,6 +372,7 @@ Rectangle {
             selectedDay: detail.startDay
             fillHeight: false
             bottomSpace: 0
+            timeFormat: root.timeFormat
             russian: root.russian
         }
     }
@@ -383,6 +387,7 @@ Rectangle {
             dayCount: detail.daysCount
             ownScrollView: false
             bottomSpace: 0
+            timeFormat: root.timeFormat
             russian: root.russian
         }
     }
@@ -421,6 +426,7 @@ Rectangle {
             viewModeChange: isList => {}
             snapshot: detail.snapshot
             feed: root.feed
+            timeFormat: root.timeFormat
             russian: root.russian
             Component.onCompleted: {
                 tagShell.start()

@@ -70,6 +70,9 @@ Item {
 
         function cleanup() {
             setWindowWidth(1200)
+            scene.height = 860
+            scene.Window.window.height = 860
+            Theme.setTheme(Theme.Light)
         }
 
         function open(options) {
@@ -311,6 +314,41 @@ Item {
             setWindowWidth(1200)
             tryVerify(() => findChild(host, "wideLayout") !== null)
             verify(!findChild(host, "groupDanger"))
+        }
+
+        // The wide form's side pane scrolled by the wheel: nothing of it shows in the header's band, which
+        // keeps the pane's own colour in either theme.
+        function test_wideHeaderHidesWhatScrollsUnderIt_data() {
+            return [{ tag: "light", dark: false }, { tag: "dark", dark: true }]
+        }
+        function test_wideHeaderHidesWhatScrollsUnderIt(data) {
+            Theme.setTheme(data.dark ? Theme.Dark : Theme.Light)
+            const window = scene.Window.window
+            window.height = 420
+            scene.height = 420
+            tryCompare(window, "height", 420)
+            const host = hostOf(open({ activity: test.fixture.activity("a"), initialDueDate: new Date(2026, 4, 4) }))
+            const side = findChild(host, "rightPane")
+            const pane = findChild(side, "rightPaneScroller")
+            verify(pane.contentHeight > pane.height + 120, "the pane scrolls: " + pane.contentHeight + " in " + pane.height)
+            for (let i = 0; i < 6 && pane.contentY < 120; ++i) {
+                mouseWheel(side, side.width / 2, side.height / 2, 0, -120)
+                wait(20)
+            }
+            verify(pane.contentY >= 120, "scrolled by the wheel")
+            waitForRendering(window.contentItem)
+            const image = grabImage(window.contentItem)
+            image.save("detail_header_scrolled_" + data.tag + ".png")
+            const header = findChild(host, "desktopHeader")
+            const origin = side.mapToItem(window.contentItem, 0, 0)
+            const band = header.mapToItem(window.contentItem, 0, 0)
+            // Left of the header's buttons, clear of the pane's divider.
+            let differing = 0
+            for (let y = band.y + 4; y < band.y + header.height - 2; y += 2)
+                for (let x = origin.x + 6; x < origin.x + side.width - 110; x += 3)
+                    if (!Qt.colorEqual(image.pixel(x, y), Theme.colors.surfaceVariant))
+                        ++differing
+            compare(differing, 0)
         }
 
         // The host goes while the autosave's series prompt is open: nothing is written, nothing crashes.

@@ -539,11 +539,25 @@ Item {
             const c = createTemporaryObject(cellComponent, window, { columnId: "due", width: 400 })
             waitForRendering(c)
             verify(findChild(c.item, "endLabel").visible)
-            c.item.timeFormat = 1
+            c.timeFormat = "h24"
             compare(findChild(c.item, "startLabel").text, "28 Mar 2025 10:00")
             compare(findChild(c.item, "endLabel").text, "28 Mar 2025 12:30")
             mouseClick(findChild(c.item, "clearDate"))
             compare(Host.stored("due"), "none")
+        }
+
+        // The date cell's times follow the user's clock, as the block hands it to its table and page
+        // properties.
+        function test_dateCellFollowsTheClockFormat_data() {
+            return [{ tag: "24-hour", format: "h24", start: "28 Mar 2025 10:00", end: "28 Mar 2025 12:30" },
+                    { tag: "12-hour", format: "h12", start: "28 Mar 2025 10:00 AM", end: "28 Mar 2025 12:30 PM" }]
+        }
+        function test_dateCellFollowsTheClockFormat(data) {
+            const c = createTemporaryObject(cellComponent, window, { columnId: "due", width: 400 })
+            waitForRendering(c)
+            c.timeFormat = data.format
+            compare(findChild(c.item, "startLabel").text, data.start)
+            compare(findChild(c.item, "endLabel").text, data.end)
         }
 
         function shoot(name) {

@@ -30,15 +30,36 @@ Item {
         }
     }
 
+    // The shell's actions: "/sync-settings" opens in a tab, where the router is back at "/" at once,
+    // and every other path covers the window until the router leaves it.
     Component {
         id: actionsComponent
         QtObject {
             property var router: null
+            property Item tabHost: null
             property var visited: []
             property int switcherOpened: 0
             property var workspaces: ({ active: { name: "Team", personal: false }, pendingInvites: [{ id: 1 }, { id: 2 }] })
-            function goTo(path) { visited = visited.concat([path]); router.go(path) }
+            function goTo(path) {
+                visited = visited.concat([path])
+                router.go(path)
+                if (path !== "/sync-settings")
+                    return null
+                router.go("/")
+                return tabPageComponent.createObject(tabHost)
+            }
             function openWorkspaceSwitcher() { switcherOpened += 1 }
+        }
+    }
+
+    Component {
+        id: tabPageComponent
+        Rectangle {
+            property int clicks: 0
+            objectName: "tabPage"
+            anchors.fill: parent
+            color: "white"
+            MouseArea { anchors.fill: parent; onClicked: parent.clicks += 1 }
         }
     }
 
@@ -79,7 +100,8 @@ Item {
             win = createTemporaryObject(windowComponent, root, { width: width, height: height || 800 })
             tryVerify(() => win.active || win.visible)
             screen = Harness.makeScreen(win.host)
-            actions = createTemporaryObject(actionsComponent, root, { router: createTemporaryObject(routerComponent, root) })
+            actions = createTemporaryObject(actionsComponent, root, { router: createTemporaryObject(routerComponent, root),
+                                                                     tabHost: win.host })
             tryVerify(() => screen.loaded)
             dialog = SettingsRoutes.openSettings(win.host, win.width, () => test.pageOpened = true,
                                                  { screen: screen, actions: actions })
@@ -316,8 +338,19 @@ Item {
             tap(find("workspacesRow"))
             tap(find("workspacesRow"))
             tryCompare(actions, "switcherOpened", 1)
+            // The sync settings open in a tab: the dialog steps aside, the page takes the click, and the
+            // dialog comes back once the page is closed.
             tap(find("syncRow"))
             tryVerify(() => actions.visited.length === 1 && actions.visited[0] === "/sync-settings")
+            const syncPage = find("tabPage")
+            tap(syncPage)
+            compare(syncPage.clicks, 1)
+            verify(dialog.opened)
+            verify(dialog.suspended)
+            syncPage.destroy()
+            tryCompare(dialog, "suspended", false)
+            tap(find("workspacesRow"))
+            tryCompare(actions, "switcherOpened", 2)
             // Log in, then come back signed in: the rows refresh without reopening settings.
             tap(find("loginRow"))
             tryCompare(actions.router, "location", "/login")
@@ -428,7 +461,8 @@ Item {
         function test_listFrameOnCompactWindows() {
             win = createTemporaryObject(windowComponent, root, { width: 599, height: 800 })
             screen = Harness.makeScreen(win.host)
-            actions = createTemporaryObject(actionsComponent, root, { router: createTemporaryObject(routerComponent, root) })
+            actions = createTemporaryObject(actionsComponent, root, { router: createTemporaryObject(routerComponent, root),
+                                                                     tabHost: win.host })
             const page = createTemporaryObject(pageComponent, win.host, { screen: screen, actions: actions, width: 599, height: 800 })
             tryVerify(() => screen.loaded)
             compare(find("scaffoldTitle").text, "Settings")

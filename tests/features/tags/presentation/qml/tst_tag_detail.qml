@@ -388,6 +388,45 @@ Item {
             verify(!findChild(panel, "listRow-d0"))
         }
 
+        // Every text shown under `item`.
+        function shownTexts(item) {
+            const out = []
+            const stack = [item]
+            while (stack.length > 0) {
+                const node = stack.pop()
+                if (!node.visible)
+                    continue
+                if (typeof node.text === "string" && node.text.length > 0)
+                    out.push(node.text)
+                for (let i = 0; i < (node.children ? node.children.length : 0); ++i)
+                    stack.push(node.children[i])
+            }
+            return out
+        }
+
+        // The times of the tag's activities follow the user's clock, in every mode and on compact windows;
+        // the timeline draws its hour axis itself, from its labels.
+        function test_timesFollowTheClockFormat_data() {
+            return [{ tag: "list", mode: "list", width: 1000 }, { tag: "timeline", mode: "timeline", width: 1000 },
+                    { tag: "days", mode: "days", width: 1000 }, { tag: "compact list", mode: "list", width: 400 }]
+        }
+        function test_timesFollowTheClockFormat(data) {
+            Harness.datePlans()
+            window.width = data.width
+            page.detail.selectMode(data.mode)
+            const view = () => findChild(page, data.width < 600 ? "tagMobileShell" : "activitiesView")
+            tryVerify(() => view() !== null)
+            const times = () => {
+                const strip = findChild(view(), "timelineStrip")
+                return shownTexts(view()).concat(strip ? strip.hourLabels : [])
+            }
+            page.timeFormat = "h24"
+            tryVerify(() => times().some(t => /\b13:00\b/.test(t)), 3000, "13:00 on a 24-hour clock")
+            verify(!times().some(t => /\b[AP]M\b/.test(t)), "no AM or PM on a 24-hour clock")
+            page.timeFormat = "h12"
+            tryVerify(() => times().some(t => /\b1(:00)? PM\b/.test(t)), 3000, "1 PM on a 12-hour clock")
+        }
+
         // The views get the same value until the tag's own activities change.
         function test_snapshotKeptWhileTheTagsActivitiesStay() {
             const first = page.detail.snapshot.revision
