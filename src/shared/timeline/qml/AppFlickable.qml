@@ -10,6 +10,9 @@ Flickable {
 
     // Horizontal step a fling rests on (a day column); 0 lets flings rest anywhere.
     property real snapStep: 0
+    // Whether a plain wheel over content that only scrolls sideways moves it sideways. Off for a strip
+    // inside a vertical scroll view: the wheel then passes on and scrolls that view.
+    property bool sidewaysWheel: true
     readonly property bool desktop: Qt.platform.os === "linux" || Qt.platform.os === "osx"
                                     || Qt.platform.os === "windows"
     // Inset of the thumbs' track at both ends: inside a desktop page panel it follows the panel's corner
@@ -84,6 +87,7 @@ Flickable {
     WheelHandler {
         id: wheel
         target: null
+        enabled: root.sidewaysWheel || root.contentHeight > root.height
         acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
         onWheel: event => root.wheelScroll(event)
     }

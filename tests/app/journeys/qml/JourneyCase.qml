@@ -194,7 +194,9 @@ TestCase {
         tryVerify(() => (block = journey.findShown(strip, i => String(i.objectName).startsWith("tl-block-")
                                                               && i.activity && i.activity.title === "Untitled"))
                   !== null, 5000, "the new task")
-        const id = String(block.objectName).slice("tl-block-".length, -2)
+        // The key ends in the block's day from the timeline's anchor: "_0", "_12", "_-1".
+        const name = String(block.objectName)
+        const id = name.slice("tl-block-".length, name.lastIndexOf("_"))
         click(block)
         const field = waitShown(() => named("titleField"), "the task's form")
         mouseClick(field)

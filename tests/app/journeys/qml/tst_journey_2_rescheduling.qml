@@ -156,7 +156,7 @@ JourneyCase {
                 click(circle)
         }
         for (let d = 1; d <= 7; ++d)
-            compare(named("dayCircle_" + d, weekdays).selected, d === weekday, "weekday " + d)
+            tryCompare(named("dayCircle_" + d, weekdays), "selected", d === weekday, 3000, "weekday " + d)
         closeForm()
         tryVerify(() => storedActivities("Swim").length === 1 && storedActivities("Swim")[0].periodicity === 4,
                   5000, "Swim stored weekly")
@@ -230,8 +230,9 @@ JourneyCase {
             shoot("j2_06_moved_form" + suffix)
             closeForm()
 
-            // The one-off's form: its start tonight and its end after midnight.
-            clickNamed("modeTab_timeline")
+            // The one-off's form: its start tonight and its end after midnight. The mode tabs scrolled
+            // away with the grid's evening hours.
+            click(journey.bringIntoView(waitShown(() => named("modeTab_timeline"), "the timeline tab")))
             scrollTimelineTo(shiftStart)
             click(timelineBlock(shiftId))
             shown = formTimes()

@@ -51,6 +51,24 @@ Item {
     }
 
     Component {
+        id: stripInViewComponent
+        AppFlickable {
+            property alias strip: strip
+            width: 300
+            height: 200
+            contentHeight: 1000
+            AppFlickable {
+                id: strip
+                sidewaysWheel: false
+                width: 300
+                height: 1000
+                contentWidth: 1000
+                contentHeight: 1000
+            }
+        }
+    }
+
+    Component {
         id: nestedComponent
         AppFlickable {
             id: outer
@@ -190,6 +208,17 @@ Item {
             mouseWheel(view, 150, 100, data.dx, data.dy)
             compare(view.contentX, data.x)
             compare(view.contentY, data.y)
+        }
+
+        // A sideways strip inside a vertical view: the plain wheel scrolls the view, a sideways swipe the strip.
+        function test_wheelOverASidewaysStripScrollsTheViewAroundIt() {
+            const outer = createTemporaryObject(stripInViewComponent, scene)
+            mouseWheel(outer, 150, 100, 0, -120)
+            compare(outer.contentY, 50)
+            compare(outer.strip.contentX, 0)
+            mouseWheel(outer, 150, 100, -120, 0)
+            compare(outer.strip.contentX, 50)
+            compare(outer.contentY, 50)
         }
 
         function test_confettiLetsClicksThroughAndRemovesItself() {

@@ -65,6 +65,7 @@ Item {
     AppFlickable {
         id: strip
         objectName: "dayStrip"
+        sidewaysWheel: false
         x: 60
         width: Math.max(0, grid.width - 80)
         height: grid.height
