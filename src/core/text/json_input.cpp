@@ -1,5 +1,7 @@
 #include "core/text/json_input.h"
 
+#include "core/text/json_scan.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -192,46 +194,12 @@ class FastReader {
     }
   }
 
-  // Plain characters: printable ASCII but the quote and the backslash.
-  static bool plainWord(std::uint64_t word) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-    const auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-    const std::uint64_t other = ((word - kOnes * 0x20) & ~word & kHighs) | (word & kHighs) |
-                                hasZero(word ^ (kOnes * '"')) | hasZero(word ^ (kOnes * '\\'));
-    return other == 0;
-  }
-
-  static bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
   // One well-formed UTF-8 sequence that starts with a byte of 0x80 or above, as the general parser takes.
   bool utf8Sequence(String& out) {
-    const auto* p = reinterpret_cast<const unsigned char*>(at_);
-    const size_t left = size_t(end_ - at_);
-    const unsigned char lead = p[0];
-    size_t length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (left < 3)
-        return false;
-      if ((lead == 0xE0 && p[1] < 0xA0) || (lead == 0xED && p[1] > 0x9F))
-        return false;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (left < 4)
-        return false;
-      if ((lead == 0xF0 && p[1] < 0x90) || (lead == 0xF4 && p[1] > 0x8F))
-        return false;
-    } else {
+    const size_t length =
+        json_scan::utf8SequenceLength(reinterpret_cast<const unsigned char*>(at_), size_t(end_ - at_));
+    if (length == 0)
       return false;
-    }
-    if (left < length)
-      return false;
-    for (size_t i = 1; i < length; ++i)
-      if (!continuation(p[i]))
-        return false;
     out.append(at_, length);
     at_ += length;
     return true;
@@ -332,19 +300,7 @@ class FastReader {
     ++at_;
     for (;;) {
       const char* run = at_;
-      while (end_ - at_ >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, at_, 8);
-        if (!plainWord(word))
-          break;
-        at_ += 8;
-      }
-      while (at_ != end_) {
-        const auto c = static_cast<unsigned char>(*at_);
-        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\')
-          break;
-        ++at_;
-      }
+      at_ = json_scan::plainRunEnd(at_, end_);
       out.append(run, size_t(at_ - run));
       if (at_ == end_)
         return false;

@@ -1,5 +1,7 @@
 #include "features/knowledge_base/models/json_text.h"
 
+#include "core/text/json_scan.h"
+
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -15,40 +17,13 @@ namespace quelta {
 namespace {
 
 void appendString(std::string& out, const std::string& text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        if (byte < 0x20) {
-          out += "\\u00";
-          out += kHex[byte >> 4];
-          out += kHex[byte & 0xF];
-        } else {
-          out += c;
-        }
+    if (byte < 0x20 || c == '"' || c == '\\') {
+      json_scan::appendEscape(out, byte);
+    } else {
+      out += c;
     }
   }
   out += '"';
