@@ -66,7 +66,9 @@ TestCase {
         return findChild(journey.window, "mainPage")
     }
 
+    // Taken once what just opened has finished fading and sliding in, as a user would look at it.
     function shoot(name) {
+        wait(400)
         waitForRendering(journey.window.contentItem)
         grabImage(journey.window.contentItem).save(screenshotDir + "/" + name + ".png")
     }
@@ -188,20 +190,29 @@ TestCase {
     // form; answers the task's id.
     function createTask(title, dx) {
         const strip = timeline()
+        const isNew = i => String(i.objectName).startsWith("tl-block-") && i.activity
+                           && i.activity.title === "Untitled"
+        const before = []
+        journey.findShown(strip, i => {
+            if (isNew(i))
+                before.push(i.activity.id)
+            return false
+        })
         mouseClick(strip, strip.width / 2 + dx, 90)
         mouseClick(strip, strip.width / 2 + dx, 90)
         let block = null
-        tryVerify(() => (block = journey.findShown(strip, i => String(i.objectName).startsWith("tl-block-")
-                                                              && i.activity && i.activity.title === "Untitled"))
+        tryVerify(() => (block = journey.findShown(strip, i => isNew(i) && before.indexOf(i.activity.id) < 0))
                   !== null, 5000, "the new task")
         // The key ends in the block's day from the timeline's anchor: "_0", "_12", "_-1".
         const name = String(block.objectName)
         const id = name.slice("tl-block-".length, name.lastIndexOf("_"))
         click(block)
-        const field = waitShown(() => named("titleField"), "the task's form")
-        mouseClick(field)
+        const field = settled(waitShown(() => named("titleField"), "the task's form"))
+        click(field)
+        tryVerify(() => field.field.activeFocus, 3000, "the title field has the caret")
         keySequence(StandardKey.SelectAll)
         type(title)
+        tryCompare(field.field, "text", title, 3000, "the title typed")
         clickNamed("headerDone")
         tryVerify(() => !named("titleField"), 5000, "the form closed")
         return id

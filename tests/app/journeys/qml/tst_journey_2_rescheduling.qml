@@ -71,14 +71,14 @@ JourneyCase {
                          title + " on " + day.toDateString())
     }
 
-    // Scrolls the page by the wheel until the item is clear of the window's edges and its bottom bar.
+    // Scrolls the page by the wheel until the item is clear of the window's tab bar and its bottom bar.
     function bringIntoView(item) {
         const scene = journey.window.contentItem
         for (let i = 0; i < 60; ++i) {
             const p = item.mapToItem(scene, 0, 0)
-            if (p.y >= 150 && p.y + Math.min(item.height, 60) <= scene.height - 200)
+            if (p.y >= 60 && p.y + Math.min(item.height, 60) <= scene.height - 200)
                 return item
-            mouseWheel(scene, scene.width / 2, scene.height / 2, 0, p.y < 150 ? 120 : -120)
+            mouseWheel(scene, scene.width / 2, scene.height / 2, 0, p.y < 60 ? 120 : -120)
             wait(30)
         }
         fail("cannot scroll to " + item.objectName)
