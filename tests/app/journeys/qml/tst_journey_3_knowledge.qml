@@ -174,8 +174,9 @@ JourneyCase {
         clickNamed("addBoardColumn", board)
         tryVerify(() => db.boardGroups().length === 2, 3000, "a new board column")
         const firstId = db.rowIds()[0]
-        const card = waitShown(() => named("boardCard_" + firstId, board), "the Flights card")
-        const target = named("boardColumn0", board)
+        // The new column pushes the others aside: aimed at once they stand still.
+        const card = settled(waitShown(() => named("boardCard_" + firstId, board), "the Flights card"))
+        const target = settled(waitShown(() => named("boardColumn0", board), "the new column"))
         const scene = journey.window.contentItem
         const from = card.mapToItem(scene, card.width / 2, card.height / 2)
         const to = target.mapToItem(scene, target.width / 2, 70)
