@@ -93,7 +93,7 @@ JourneyCase {
         shoot("j3_01_new_page")
 
         const title = page.titleField.edit
-        mouseClick(title, 10, title.height / 2)
+        click(title, 10, title.height / 2)
         tryVerify(() => title.activeFocus, 3000, "the title takes the keys")
         type("Lisbon")
         keyClick(Qt.Key_Down)

@@ -17,15 +17,6 @@ JourneyCase {
         clickNamed(name, named("desktopActions"))
     }
 
-    // The open page's editor screen, found through its title row.
-    function editorPage() {
-        for (let item = named("titleRow"); item; item = item.parent) {
-            if (item.editor !== undefined && item.titleField !== undefined)
-                return item
-        }
-        return null
-    }
-
     // Ticks `tagId` in the tag picker that is open and closes it.
     function pickTag(tagId) {
         clickNamed("pickerRow_" + tagId)
@@ -81,12 +72,14 @@ JourneyCase {
         // A page: its title, then three paragraphs typed one after another, then the tag from its menu.
         goToSection(1)
         sectionAction("addAction")
-        const titleRow = waitShown(() => named("titleRow"), "the new page's editor", 8000)
-        tryVerify(() => editorPage() && editorPage().editor.ready, 5000, "the editor ready")
-        const editor = editorPage().editor
-        mouseClick(titleRow.field)
+        const page = waitShown(() => editorPage(), "the new page's editor", 8000)
+        const editor = page.editor
+        const title = page.titleField.edit
+        click(title, 10, title.height / 2)
+        tryVerify(() => title.activeFocus, 3000, "the title takes the keys")
         type("Garden notes")
-        keyClick(Qt.Key_Return)
+        keyClick(Qt.Key_Down)
+        tryVerify(() => editor.liveBlockId !== "", 3000, "the first block live")
         type("Spring starts with the soil.")
         keyClick(Qt.Key_Return)
         type("Seeds wait in the shed.")
