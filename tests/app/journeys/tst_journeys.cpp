@@ -43,7 +43,10 @@ class HomeBackupDialogs final : public BackupFileDialogs {
  public:
   QString path;
 
-  QCoro::Task<std::optional<QString>> saveFile(QString, QString, QString) override { co_return path; }
+  // A copy: `co_return` of a member of another type than the task's moves from it.
+  QCoro::Task<std::optional<QString>> saveFile(QString, QString, QString) override {
+    co_return std::optional<QString>(path);
+  }
   QCoro::Task<std::optional<ChosenFile>> openFile(QString, QString) override {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

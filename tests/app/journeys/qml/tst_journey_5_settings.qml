@@ -67,7 +67,8 @@ JourneyCase {
         const settings = openSettings()
         clickNamed("nav4", settings)
         clickNamed("backupRow", settings)
-        clickNamed(row, waitShown(() => named("backupSheet"), "the backup sheet"))
+        // The sheet is a popup, no item's child: its rows are found in the window's overlay.
+        clickNamed(row)
         return settings
     }
 
