@@ -91,6 +91,21 @@ QCoro::Task<void> RealtimeLink::connectIfSignedIn() {
     const bool wired = co_await wiring;
     if (!guard || !wired)
       co_return;
+  } catch (...) {
+    if (guard)
+      log().warning(QStringLiteral("Failed to wire WebSocket on startup"),
+                    describeException(std::current_exception()));
+    co_return;
+  }
+  // Not awaited: the first sync waits for the workspace scope, which start-up releases only after this
+  // step, so awaiting it here would hold the account's start for the scope gate's whole limit.
+  auto initial = runInitialSyncInBackground();
+  Q_UNUSED(initial);
+}
+
+QCoro::Task<void> RealtimeLink::runInitialSyncInBackground() {
+  const LifetimeGuard guard = lifetime_.guard();
+  try {
     auto initial = run(hooks_.runInitialSync);
     co_await initial;
   } catch (...) {

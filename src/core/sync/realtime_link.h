@@ -57,6 +57,7 @@ class RealtimeLink {
   void dispose();
 
  private:
+  QCoro::Task<void> runInitialSyncInBackground();
   void onWatchdogTick();
   void onReport(const QList<ConnectionKind>& kinds);
 

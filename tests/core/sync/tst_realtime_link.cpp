@@ -13,6 +13,8 @@
 #include <QCoroTimer>
 #include <QTest>
 
+#include <stdexcept>
+
 using namespace quelta;
 using namespace std::chrono_literals;
 using test::CloudTestServer;
@@ -51,6 +53,9 @@ struct Coordinator {
   bool online = true;
   bool hasReconciler = true;
   std::chrono::milliseconds onlineCheck{0};  // how long the network check takes
+  std::chrono::milliseconds initialSyncTakes{0};
+  bool initialSyncFails = false;
+  int initialSyncsEnded = 0;
   int autoSyncs = 0;
   int initialSyncs = 0;
   int reconciles = 0;
@@ -95,7 +100,13 @@ class TestRealtimeLink : public QObject {
     hooks.scheduleAutoSync = [c] { ++c->autoSyncs; };
     hooks.runInitialSync = [c]() -> QCoro::Task<void> {
       ++c->initialSyncs;
-      co_return;
+      if (c->initialSyncTakes > 0ms) {
+        auto sleeping = QCoro::sleepFor(c->initialSyncTakes);
+        co_await sleeping;
+      }
+      if (c->initialSyncFails)
+        throw std::runtime_error("the first cycle failed");
+      ++c->initialSyncsEnded;
     };
     hooks.handleIncomingWsData = [c](const nlohmann::json&, std::optional<QString>) { ++c->updates; };
     hooks.workspaceReconciler = [c]() -> std::function<QCoro::Task<void>()> {
@@ -281,6 +292,35 @@ class TestRealtimeLink : public QObject {
     QCOMPARE(coordinator_->reconciles, reconciles);
     // A channel that connected again schedules its own sync too.
     QCOMPARE(coordinator_->autoSyncs - syncsBefore, syncs + (auths == 2 ? 1 : 0));
+  }
+
+  // The first sync waits for the workspace scope that start-up releases after the connect step: the step
+  // goes on without it, a failure is still logged, and a link closed meanwhile is not touched.
+  void theFirstSyncRunsBesideTheConnectStep_data() {
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<bool>("closedMeanwhile");
+    QTest::newRow("ends") << false << false;
+    QTest::newRow("fails") << true << false;
+    QTest::newRow("link closed") << true << true;
+  }
+  void theFirstSyncRunsBesideTheConnectStep() {
+    QFETCH(bool, fails);
+    QFETCH(bool, closedMeanwhile);
+    const testing::LogCapture log;
+    signIn();
+    makeLink();
+    coordinator_->initialSyncTakes = 100ms;
+    coordinator_->initialSyncFails = fails;
+    auto connecting = link_->connectIfSignedIn();
+    QTRY_VERIFY(connecting.isReady());
+    QCOMPARE(coordinator_->initialSyncs, 1);
+    QCOMPARE(coordinator_->initialSyncsEnded, 0);
+    if (closedMeanwhile)
+      link_.reset();
+    QTest::qWait(300);
+    QCOMPARE(coordinator_->initialSyncsEnded, fails ? 0 : 1);
+    QCOMPARE(log.count(QStringLiteral("Failed to wire WebSocket on startup")),
+             fails && !closedMeanwhile ? 1 : 0);
   }
 
   void aLinkClosedWhileRecoveringTouchesNothing() {

@@ -258,8 +258,11 @@ TestCase {
 
     function fillField(name, text) {
         const field = waitShown(() => named(name), name)
-        mouseClick(field.input || field)
+        const input = field.input || field
+        click(input)
+        tryVerify(() => input.activeFocus, 3000, name + " takes the keys")
         type(text)
+        tryCompare(input, "text", text, 3000, name + " typed")
     }
 
     // From a sign-in or a registration past the welcome to the activities page.
@@ -282,6 +285,7 @@ TestCase {
         fillField("emailField", email)
         fillField("passwordField", password)
         fillField("confirmationField", password)
+        shoot("j6_00_registration")
         clickNamed("submitButton")
         passWelcome()
     }
@@ -336,7 +340,7 @@ TestCase {
         clickNamed("addPageTile")
         const page = waitShown(() => editorPage(), "the new page", 8000)
         tryVerify(() => page.titleField !== null, 5000, "the page's title")
-        mouseClick(page.titleField.edit)
+        click(page.titleField.edit, 10, page.titleField.edit.height / 2)
         tryVerify(() => page.titleField.edit.activeFocus, 5000, "the title takes the caret")
         type(title)
         tryCompare(page.editor, "title", title)
