@@ -14,6 +14,8 @@ QtObject {
 
     // The page the last path opened inside a tab, or null when it opened over the window.
     property var tabPage: () => null
+    // Navigations go through the probes first: the settings learn from it where a path ended.
+    readonly property var router: actions.shell.router
 
     // Goes to `path`; gives the page when it opened inside a tab, where the router is back at "/" at once.
     function goTo(path) {

@@ -12,15 +12,18 @@ Item {
     property int destination: 0
     property bool wide: false
     property bool compactWindow: false
-    // { goTo(path), openWorkspaceSwitcher(), workspaces, router } from the shell; null in isolation.
-    // `goTo` gives the page when the path opened inside a tab.
+    // { goTo(path), tabPage(), openWorkspaceSwitcher(), workspaces, router } from the shell; null in
+    // isolation. `goTo` gives the page when the path opened inside a tab at once; `tabPage` gives the page
+    // the router's last path opened inside a tab.
     property var actions: null
     // Where sheets, dialogs and toasts of the data section open.
     property Item popupHost: body
     property Flickable scroller: null
     // The page a row opened ("/login", "/sync-settings") while it is shown; the host comes back after it.
     property string awayAt: ""
-    // That page opened inside a tab (the router is back at "/" at once) and ends when the page goes.
+    // That page is shown: over the window (the router is at its path) or inside a tab (the router is back
+    // at "/" at once, and the page ends when it goes).
+    property bool awayShown: false
     property bool awayInTab: false
     property bool opening: false
     // A row opened a page the host has to step aside for, and that page has closed.
@@ -38,15 +41,24 @@ Item {
         if (!body.actions || body.awayAt !== "")
             return
         body.awayAt = path
+        body.awayShown = false
         body.awayStarted()
         body.opening = true
         const tabPage = body.actions.goTo(path)
         body.opening = false
-        body.awayInTab = !!tabPage
         if (tabPage)
-            pageWatch.createObject(tabPage).gone.connect(body.comeBack)
-        else if (!body.actions.router || body.actions.router.location !== path)
+            body.watchTabPage(tabPage)
+        else if (!body.actions.router)
             body.comeBack()
+        else if (body.actions.router.location === path)
+            body.awayShown = true
+        // Otherwise the router is still asking where the path leads; its navigation tells.
+    }
+
+    function watchTabPage(page) {
+        body.awayShown = true
+        body.awayInTab = true
+        pageWatch.createObject(page).gone.connect(body.comeBack)
     }
 
     function comeBack() {
@@ -54,6 +66,7 @@ Item {
             return
         const fromLogin = body.awayAt === SettingsRoutes.loginPath
         body.awayAt = ""
+        body.awayShown = false
         body.awayInTab = false
         body.awayFinished()
         if (fromLogin)
@@ -67,9 +80,22 @@ Item {
         target: body.actions && body.actions.router ? body.actions.router : null
         ignoreUnknownSignals: true
         function onNavigated() {
-            if (body.opening || body.awayInTab || body.actions.router.location === body.awayAt)
+            if (body.opening || body.awayAt === "" || body.awayInTab)
                 return
-            body.comeBack()
+            const location = body.actions.router.location
+            if (body.awayShown) {
+                if (location !== body.awayAt)
+                    body.comeBack()
+                return
+            }
+            // The first navigation after the row: the shell has already put a tab's path in a tab.
+            const tabPage = body.actions.tabPage ? body.actions.tabPage() : null
+            if (tabPage)
+                body.watchTabPage(tabPage)
+            else if (location === body.awayAt)
+                body.awayShown = true
+            else
+                body.comeBack()
         }
     }
 

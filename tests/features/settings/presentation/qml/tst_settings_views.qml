@@ -21,34 +21,62 @@ Item {
         }
     }
 
+    // A router that arrives at once or, as the app's does after asking its probes, a moment later.
     Component {
         id: routerComponent
         QtObject {
+            id: router
             property string location: "/"
+            property bool deferred: false
+            property var pending: []
             signal navigated()
-            function go(path) { location = path; navigated() }
+            function arrive(path) { router.location = path; router.navigated() }
+            function go(path) {
+                if (!router.deferred)
+                    return router.arrive(path)
+                router.pending = router.pending.concat([path])
+                Qt.callLater(router.flush)
+            }
+            function flush() {
+                const paths = router.pending
+                router.pending = []
+                for (const path of paths)
+                    router.arrive(path)
+            }
         }
     }
 
-    // The shell's actions: "/sync-settings" opens in a tab, where the router is back at "/" at once,
-    // and every other path covers the window until the router leaves it.
+    // The shell's actions: "/sync-settings" opens in a tab, after which the router goes back to "/", and
+    // every other path covers the window until the router leaves it.
     Component {
         id: actionsComponent
         QtObject {
+            id: actions
             property var router: null
             property Item tabHost: null
+            property Item openedInTab: null
             property var visited: []
             property int switcherOpened: 0
             property var workspaces: ({ active: { name: "Team", personal: false }, pendingInvites: [{ id: 1 }, { id: 2 }] })
             function goTo(path) {
-                visited = visited.concat([path])
-                router.go(path)
-                if (path !== "/sync-settings")
-                    return null
-                router.go("/")
-                return tabPageComponent.createObject(tabHost)
+                actions.visited = actions.visited.concat([path])
+                actions.router.go(path)
+                return actions.openedInTab
             }
-            function openWorkspaceSwitcher() { switcherOpened += 1 }
+            function tabPage() { return actions.openedInTab }
+            function openWorkspaceSwitcher() { actions.switcherOpened += 1 }
+            property Connections shell: Connections {
+                target: actions.router
+                function onNavigated() {
+                    if (actions.router.location !== "/sync-settings") {
+                        actions.openedInTab = null
+                        return
+                    }
+                    const page = tabPageComponent.createObject(actions.tabHost)
+                    actions.router.go("/")
+                    actions.openedInTab = page
+                }
+            }
         }
     }
 
@@ -96,12 +124,12 @@ Item {
             wait(0)
         }
 
-        function openAt(width, height) {
+        function openAt(width, height, deferredRouter) {
             win = createTemporaryObject(windowComponent, root, { width: width, height: height || 800 })
             tryVerify(() => win.active || win.visible)
             screen = Harness.makeScreen(win.host)
-            actions = createTemporaryObject(actionsComponent, root, { router: createTemporaryObject(routerComponent, root),
-                                                                     tabHost: win.host })
+            const router = createTemporaryObject(routerComponent, root, { deferred: !!deferredRouter })
+            actions = createTemporaryObject(actionsComponent, root, { router: router, tabHost: win.host })
             tryVerify(() => screen.loaded)
             dialog = SettingsRoutes.openSettings(win.host, win.width, () => test.pageOpened = true,
                                                  { screen: screen, actions: actions })
@@ -326,10 +354,13 @@ Item {
             tryVerify(() => findText(win.contentItem, "#1 Standup at 09:00") !== null)
         }
 
-        function test_accountRowsAndLogIn() {
+        function test_accountRowsAndLogIn_data() {
+            return [{ tag: "router at once", deferred: false }, { tag: "router after its probes", deferred: true }]
+        }
+        function test_accountRowsAndLogIn(data) {
             Harness.guest = true
             Harness.authenticated = true
-            openAt(1200)
+            openAt(1200, 800, data.deferred)
             tryVerify(() => find("loginRow").visible)
             verify(!find("userRow").visible)
             compare(find("syncRow").value, "Manage sync")
@@ -342,6 +373,7 @@ Item {
             // dialog comes back once the page is closed.
             tap(find("syncRow"))
             tryVerify(() => actions.visited.length === 1 && actions.visited[0] === "/sync-settings")
+            tryCompare(actions.router, "location", "/")
             const syncPage = find("tabPage")
             tap(syncPage)
             compare(syncPage.clicks, 1)
