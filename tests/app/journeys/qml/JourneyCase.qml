@@ -384,7 +384,7 @@ TestCase {
     // The local network as the sync mode, with sync on.
     function syncOverLan() {
         const page = openSyncSettings()
-        shoot("j6_dbg_lan0"); clickNamed("modeTile_lan", page); shoot("j6_dbg_lan")
+        clickNamed("modeTile_lan", page)
         tryVerify(() => page.model && page.model.mode === "lan", 5000, "the LAN mode")
         if (!page.model.syncEnabled)
             clickNamed("syncSwitch", page)
