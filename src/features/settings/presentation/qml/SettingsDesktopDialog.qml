@@ -23,8 +23,8 @@ T.Popup {
     parent: T.Overlay.overlay
     x: 0
     y: 0
-    width: dialog.suspended ? 0 : (parent ? parent.width : 0)
-    height: dialog.suspended ? 0 : (parent ? parent.height : 0)
+    width: dialog?.suspended || !parent ? 0 : parent.width
+    height: dialog?.suspended || !parent ? 0 : parent.height
     padding: 0
     modal: !dialog.suspended
     dim: false

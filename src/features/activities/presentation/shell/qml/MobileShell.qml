@@ -75,7 +75,7 @@ Rectangle {
         if (day)
             nav.setStartDay(day)
         Qt.callLater(() => {
-            if (!shell.alive)
+            if (!shell || !shell.alive)
                 return
             const shownOn = day ? day : nav.startDay
             const timeline = shell.content && shell.content.resolveActivity ? shell.content : null
@@ -92,7 +92,7 @@ Rectangle {
     objectName: "mobileActivitiesShell"
     color: Theme.colors.background
     implicitHeight: shell.embedded ? column.height : 0
-    Component.onCompleted: Qt.callLater(() => { if (shell.alive) shell.start() })
+    Component.onCompleted: Qt.callLater(() => { if (shell && shell.alive) shell.start() })
     Component.onDestruction: shell.alive = false
 
     MobileShellNavigation {
@@ -103,7 +103,7 @@ Rectangle {
             if (when === "now")
                 scroll.contentY = scroll.originY
             else
-                Qt.callLater(() => { if (shell.alive) scroll.contentY = scroll.originY })
+                Qt.callLater(() => { if (shell && shell.alive) scroll.contentY = scroll.originY })
         }
         onListViewToggled: isList => { if (shell.viewModeChange) shell.viewModeChange(isList) }
     }
@@ -284,7 +284,7 @@ Rectangle {
     // A change of mode replaces the bar at once, without the slide.
     onFloatingKeyChanged: {
         floating.animated = false
-        Qt.callLater(() => { if (shell.alive) floating.animated = true })
+        Qt.callLater(() => { if (shell && shell.alive) floating.animated = true })
     }
 
     Component {
