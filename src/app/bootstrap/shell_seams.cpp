@@ -214,7 +214,9 @@ QObject* ShellSeams::makeSyncSettingsModel(QObject* owner, bool russian) {
   services.auth = services_.authService();
   services.coordinator = services_.cloudSyncCoordinator();
   services.webSocket = services_.webSocketService();
-  services.lan = dynamic_cast<LanSyncService*>(services_.lanSync().get());
+  // The account's LAN control wraps the service; the screen lists and pairs through the service itself.
+  const std::shared_ptr<sync::LanSyncControl> lan = services_.lanSync();
+  services.lan = lan ? lan->service() : nullptr;
   services.store = services_.keyValueStore();
   services.switchAccount = switchAccount_;
   services.accountAlive = services_.guard();

@@ -133,6 +133,7 @@ class LanSync final : public sync::LanSyncControl {
     Q_UNUSED(announcing);
   }
   bool syncNow() override { return service_.syncNow(); }
+  LanSyncService* service() override { return &service_; }
 
  private:
   QCoro::Task<void> announceChange() {

@@ -6,6 +6,10 @@
 #include <qcoro/qcorotask.h>
 #include <QString>
 
+namespace quelta {
+class LanSyncService;
+}
+
 namespace quelta::sync {
 
 // What the sync coordinator needs of LAN sync: it starts and stops it with the mode and the switch, hands it
@@ -23,6 +27,9 @@ class LanSyncControl {
   virtual void onLocalChangeQueued() = 0;
   // Answers at once: true when a LAN round was started (running and not in the cloud mode).
   virtual bool syncNow() = 0;
+  // The service behind this control, for the screens that list its peers and pair with them; stand-ins
+  // have none.
+  virtual LanSyncService* service() { return nullptr; }
 };
 
 }  // namespace quelta::sync

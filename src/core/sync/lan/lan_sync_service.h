@@ -93,6 +93,7 @@ class LanSyncService : public QObject, public sync::LanSyncControl {
   bool isRunning() const override { return running_; }
   void onLocalChangeQueued() override;
   bool syncNow() override;
+  LanSyncService* service() override { return this; }
 
   QList<DiscoveredPeer> discoveredPeers() const;
   QHash<QString, QString> connectedPeerNames() const { return connectedPeers_; }
