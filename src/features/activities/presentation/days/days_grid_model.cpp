@@ -182,6 +182,26 @@ void DaysGridModel::inputChanged() {
     rebuild();
 }
 
+void DaysGridModel::timeTextsChanged() {
+  timeTexts_ = DaysGridRules::BlockTimeTexts(
+      timeFormat_.isEmpty() ? std::nullopt : std::optional(timeFormatFromText(timeFormat_)), russian_);
+  inputChanged();
+}
+
+void DaysGridModel::setTimeFormat(const QString& value) {
+  if (value == timeFormat_)
+    return;
+  timeFormat_ = value;
+  timeTextsChanged();
+}
+
+void DaysGridModel::setRussian(bool value) {
+  if (value == russian_)
+    return;
+  russian_ = value;
+  timeTextsChanged();
+}
+
 QVariantList DaysGridModel::days() const {
   QVariantList out;
   for (const CalendarDate& day : days_)
@@ -287,7 +307,7 @@ DayGridBlockRow DaysGridModel::rowFor(const Placed& placed, const DaySlots& slot
   if (o.parentActivityId && !o.parentActivityId->isEmpty())
     row.parentTitle = titles_.value(*o.parentActivityId);
   row.childCount = childCounts.value(o.id);
-  row.timeText = DaysGridRules::blockTimeText(o);
+  row.timeText = timeTexts_.text(o);
   row.z = rank * rankStep + slot.order;
   return row;
 }
