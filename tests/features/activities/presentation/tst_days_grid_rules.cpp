@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 
 using namespace quelta;
@@ -184,12 +185,14 @@ class TestDaysGridRules : public QObject {
     QCOMPARE(DaySlotRules::requiredWidth(slots), 214.0);
   }
 
-  void hasBlocksAboveMatchesScan() {
-    // The search over the sorted day gives what a scan of every block gives.
+  // The sweeps over the sorted day give what a scan of every block gives: which blocks have blocks above,
+  // each group's depth, and the width the day needs with any block raised.
+  void crowdedDayMatchesScans() {
     const CalendarDate d(2026, 6, 10);
     QStringList spans;
     for (int i = 0; i < 60; ++i) {
-      const int start = (i * 37) % (22 * 60);
+      // Every seventh block starts with the one before, so start groups of two and three occur.
+      const int start = i % 7 == 6 ? ((i - 1) * 37) % (22 * 60) : (i * 37) % (22 * 60);
       const int end = start + 15 + (i * 53) % 180;
       spans << u"%1:%2-%3:%4"_s.arg(start / 60, 2, 10, QLatin1Char('0'))
                    .arg(start % 60, 2, 10, QLatin1Char('0'))
@@ -197,12 +200,35 @@ class TestDaysGridRules : public QObject {
                    .arg(std::min(end, 1439) % 60, 2, 10, QLatin1Char('0'));
     }
     const DaySlots slots = slotsOf(blocks(d, spans), d);
+    double widest = 0;
     for (const DaySlotEntry& e : slots) {
       bool scan = false;
       for (const DaySlotEntry& s : slots)
         scan = scan || (s.slot.start > e.slot.start && s.slot.start < e.slot.end);
       QCOMPARE(DaySlotRules::hasBlocksAbove(e.slot, slots), scan);
+      // A group runs on while its longest block does.
+      QSet<double> earlierGroups;
+      for (const DaySlotEntry& s : slots) {
+        if (s.slot.start < e.slot.start)
+          earlierGroups.insert(s.slot.start);
+      }
+      int depth = 0;
+      for (const double start : earlierGroups) {
+        double groupEnd = 0;
+        for (const DaySlotEntry& s : slots) {
+          if (s.slot.start == start)
+            groupEnd = std::max(groupEnd, s.slot.end);
+        }
+        depth += groupEnd > e.slot.start ? 1 : 0;
+      }
+      QCOMPARE(e.slot.depth, depth);
+      widest = std::max(widest, DaySlotRules::requiredWidth(e.slot));
+      if (scan)
+        widest = std::max(widest, DaySlotRules::requiredWidth(DaySlotRules::raisedSlot(e.slot, slots)));
     }
+    QVERIFY(std::any_of(slots.cbegin(), slots.cend(),
+                        [](const DaySlotEntry& e) { return e.slot.groupSize > 1; }));
+    QCOMPARE(DaySlotRules::requiredWidth(slots), widest);
   }
 
   void projection() {

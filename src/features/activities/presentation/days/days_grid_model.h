@@ -205,8 +205,8 @@ class DaysGridModel : public RowListModel<DayGridBlockRow>, public QQmlParserSta
   void inputChanged();
   void timeTextsChanged();
   void rebuild();
-  DayGridBlockRow rowFor(const Placed& placed, const DaySlots& slots, const QHash<QString, int>& childCounts,
-                         int rank) const;
+  DayGridBlockRow rowFor(const QString& key, const Placed& placed, const DaySlots& slots,
+                         const QHash<QString, int>& childCounts, int rank) const;
   void replaceRow(int row, const DayGridBlockRow& value);
   void placeMovedRow();
   void placeResizedRow();

@@ -116,7 +116,8 @@ QString BlockTimeTexts::text(const Activity& occurrence) {
 
 // Time formats show hours and minutes only, so the text of a minute of the day serves every date.
 const QString& BlockTimeTexts::clock(const DateTime& value) {
-  QString& text = byMinute_[value.hour() * 60 + value.minute()];
+  const DateFields f = value.fields();
+  QString& text = byMinute_[f.hour * 60 + f.minute];
   if (text.isEmpty())
     text = DateFormattingX::formatTime(value, format_, locale_);
   return text;
