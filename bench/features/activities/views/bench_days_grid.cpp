@@ -315,5 +315,10 @@ BENCHMARK(BM_NewSnapshotAgainstProjection)->UseManualTime()->Iterations(20)->Uni
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The offscreen platform delivers a requested update after an idle timer (5 ms by default), so every
+  // step, ours and the floor's alike, would include up to 5 ms of waiting at a random phase of that
+  // timer: idle time, not work, which made the ratios swing several-fold between runs. At 0 the update
+  // comes as soon as the event loop is free, and both sides measure their work alone.
+  qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
   return quelta::bench::runFrameBenchmarks(argc, argv);
 }
