@@ -173,10 +173,11 @@ double requiredWidth(const DayBlockSlot& slot) {
 }
 
 // Each block, and for a block with blocks above it its raised form, which is split as narrowly as the
-// widest group it overlaps. That widest group is found without a scan of the day per block, so a crowded
-// day stays linear-logarithmic: the blocks overlapping one are those starting inside it (a run of the
-// day's order, answered by a table of range maxima) and those started earlier and still running (a heap
-// by group size whose ended tops are dropped, as starts only grow).
+// widest group it overlaps; the day needs the widest of these. That is found without a scan of the day
+// per block, so a crowded day stays linear-logarithmic. A block overlaps those starting inside it (a run
+// of the day's order, answered by a table of range maxima) and those started earlier and still running.
+// The latter can be left out: such an earlier block has this one starting inside it, so it has blocks
+// above and is raised at least as wide as its own group in its own turn.
 double requiredWidth(const DaySlots& slots) {
   const size_t n = size_t(slots.size());
   if (n == 0)
@@ -201,25 +202,17 @@ double requiredWidth(const DaySlots& slots) {
                   slots.cbegin());
   };
 
-  std::priority_queue<std::pair<int, double>> running;  // (group size, end) of earlier starts
   double widest = 0;
   size_t groupFirst = 0;
   for (size_t i = 0; i < n; ++i) {
     const DayBlockSlot& slot = slots[qsizetype(i)].slot;
-    if (slot.start != slots[qsizetype(groupFirst)].slot.start) {
-      for (size_t j = groupFirst; j < i; ++j)
-        running.push({slots[qsizetype(j)].slot.groupSize, slots[qsizetype(j)].slot.end});
+    if (slot.start != slots[qsizetype(groupFirst)].slot.start)
       groupFirst = i;
-    }
     double w = requiredWidth(slot);
-    const size_t startsInside = firstStartingAtOrAfter(slot.end);
     if (hasBlocksAbove(slot, slots)) {
-      while (!running.empty() && running.top().second <= slot.start)
-        running.pop();
       DayBlockSlot raised = slot;
       raised.depth = slot.maxDepth + 1;
-      raised.groupSize =
-          std::max(largestIn(groupFirst, startsInside), running.empty() ? 0 : running.top().first);
+      raised.groupSize = largestIn(groupFirst, firstStartingAtOrAfter(slot.end));
       w = std::max(w, requiredWidth(raised));
     }
     widest = std::max(widest, w);
