@@ -11,6 +11,12 @@
 // resize by the bottom handle, with the block items created and changed per step; and a new snapshot
 // with one activity changed to its next synchronised frame against the projection and slots of the same
 // data ("snapshot_ratio").
+//
+// Targets: layout ratio <= 3 and per_occurrence at 2,000 <= 1.5x that at 200; each step ratio <= 2 with 0
+// items created and 1 changed per step; snapshot_ratio <= 2. Release, 8 cores shared with other builds
+// (load 4-17), ranges of 7 runs: layout 1.43-1.66 (per occurrence 1.03-1.19x), move step 0.27-0.73
+// (0.85-1.6 ms), resize step 0.28-0.85 (0.97-1.7 ms), new snapshot 1.60-1.90. The floor of the steps, a
+// hover over the empty grid, costs 2-3.6 ms, more than a drag step, which goes straight to its grabber.
 #include "features/activities/domain/activity_date_range.h"
 #include "features/activities/presentation/days/day_activities_projection.h"
 #include "features/activities/presentation/days/day_block_slots.h"
