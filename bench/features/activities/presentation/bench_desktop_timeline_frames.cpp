@@ -287,5 +287,8 @@ BENCHMARK(BM_NewSnapshotAgainstLayout)->UseManualTime()->Iterations(20)->Unit(be
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The offscreen platform waits up to 5 ms before it delivers an asked-for frame, at a random phase:
+  // noise in every step and its floor alike, so both are timed without it.
+  qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
   return bench::runFrameBenchmarks(argc, argv);
 }

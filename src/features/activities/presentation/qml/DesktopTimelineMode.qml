@@ -213,6 +213,8 @@ Item {
         selection: dragSelection
         windowX: strip.h
         windowWidth: strip.width
+        windowY: strip.v - Timeline.rowsTop
+        windowHeight: strip.height
         margin: 400
         hoveredRecord: view.hoveredRecord
     }
