@@ -16,6 +16,10 @@ namespace quelta {
 
 namespace {
 
+// Rows come into the window one 38 px row at a time, so two rows above and below are enough for a
+// vertical scroll; the wider horizontal margin is for flicks along the days.
+constexpr double kRowMargin = 2 * 38.0;
+
 DateTime fromQt(const QDateTime& value) {
   return DateTime::fromMillisecondsSinceEpoch(value.toMSecsSinceEpoch());
 }
@@ -445,8 +449,8 @@ void DesktopTimelineModel::syncRows() {
   const double to = windowX_ + windowWidth_ + margin_;
   // Every day stacks its occurrences one row each, so most rows of a busy timeline lie far above or below
   // the window: those make no items either. A block draws nothing outside its own row.
-  const double top = windowY_ - margin_;
-  const double bottom = windowY_ + windowHeight_ + margin_;
+  const double top = windowY_ - std::min(margin_, kRowMargin);
+  const double bottom = windowY_ + windowHeight_ + std::min(margin_, kRowMargin);
   QList<TimelineBlockPlacement> wanted;
   for (const TimelineBlockPlacement& p : placements_) {
     // The dragged block stays alive wherever the pointer takes it.
