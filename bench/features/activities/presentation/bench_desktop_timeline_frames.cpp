@@ -8,9 +8,9 @@
 // grouping and row layout of the same data in the same run ("snapshot_ratio").
 //
 // Targets: ratio <= 2 for each step; snapshot_ratio <= 2. Release, 8 cores shared with other builds (load
-// 4-18), without the platform's idle wait (set in main): scroll 3.1-3.6 (5.6-7.3 ms against 1.4-2.4 ms a
-// step, 34 blocks alive), pointer 7-44 (1.2-7.9 ms against 0.03-1.1 ms), drag step 0.11-0.14 (0.06-0.18
-// ms), new snapshot 1.1-1.25. Only the rows near the window make blocks (one row per occurrence of a day,
+// 4-18), without the platform's idle wait (set in main): scroll 3.05-3.6 (5.6-7.3 ms against 1.4-2.4 ms a
+// step, 34 blocks alive), pointer 7-44 (1.2-7.9 ms against 0.03-1.1 ms), drag step 0.11-0.15 (0.06-0.18
+// ms), new snapshot 1.09-1.37. Only the rows near the window make blocks (one row per occurrence of a day,
 // so most of a busy day's rows lie far below it). Of the scroll step pair's time (with its floor) perf
 // finds 38% in the strip's painted items (hour band 21%, grid 15%: here the grid covers the whole window,
 // in the empty mode only its few rows), 15% in making the block or two that come in and 10% in the rest
