@@ -7,11 +7,16 @@
 // touches. A new snapshot with one activity changed is timed to its next synchronised frame against the
 // grouping and row layout of the same data in the same run ("snapshot_ratio").
 //
-// Targets: ratio <= 2 for each step; snapshot_ratio <= 2. Release, 8 cores under a load of 18-26: scroll
-// 9-11 (76-102 ms against 8-9 ms a step, 531 blocks alive), pointer 3.2-4.9 (30-46 against 9-14 ms, ~640
-// alive), drag step 0.5-0.6, new snapshot 1.7. The scroll step is mostly the creation of the blocks
-// coming into the window, the pointer step Qt's walk over every visible item on each move (hover and
-// pointer targets); neither target is met yet.
+// Targets: ratio <= 2 for each step; snapshot_ratio <= 2. Release, 8 cores shared with other builds (load
+// 4-18), without the platform's idle wait (set in main): scroll 3.05-3.6 (5.6-7.3 ms against 1.4-2.4 ms a
+// step, 34 blocks alive), pointer 7-44 (1.2-7.9 ms against 0.03-1.1 ms), drag step 0.11-0.15 (0.06-0.18
+// ms), new snapshot 1.09-1.37. Only the rows near the window make blocks (one row per occurrence of a day,
+// so most of a busy day's rows lie far below it). Of the scroll step pair's time (with its floor) perf
+// finds 38% in the strip's painted items (hour band 21%, grid 15%: here the grid covers the whole window,
+// in the empty mode only its few rows), 15% in making the block or two that come in and 10% in the rest
+// of the scene graph's sync. The pointer step's floor changes nothing on the screen, while here the
+// hovered block shows its grips (made on hover) and lights up its family: without the grips' looks the
+// step is still 0.8-0.9 ms against 0.04 ms. Neither target is met.
 #include "core/time/clock.h"
 #include "features/activities/presentation/activities_page_rules.h"
 #include "features/activities/presentation/activity_values.h"
@@ -287,5 +292,8 @@ BENCHMARK(BM_NewSnapshotAgainstLayout)->UseManualTime()->Iterations(20)->Unit(be
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The offscreen platform waits up to 5 ms before it delivers an asked-for frame, at a random phase:
+  // noise in every step and its floor alike, so both are timed without it.
+  qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
   return bench::runFrameBenchmarks(argc, argv);
 }

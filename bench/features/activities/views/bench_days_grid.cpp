@@ -11,6 +11,12 @@
 // resize by the bottom handle, with the block items created and changed per step; and a new snapshot
 // with one activity changed to its next synchronised frame against the projection and slots of the same
 // data ("snapshot_ratio").
+//
+// Targets: layout ratio <= 3 and per_occurrence at 2,000 <= 1.5x that at 200; each step ratio <= 2 with 0
+// items created and 1 changed per step; snapshot_ratio <= 2. Release, 8 cores shared with other builds
+// (load 4-17), ranges of 7 runs: layout 1.43-1.66 (per occurrence 1.03-1.19x), move step 0.27-0.73
+// (0.85-1.6 ms), resize step 0.28-0.85 (0.97-1.7 ms), new snapshot 1.60-1.90. The floor of the steps, a
+// hover over the empty grid, costs 2-3.6 ms, more than a drag step, which goes straight to its grabber.
 #include "features/activities/domain/activity_date_range.h"
 #include "features/activities/presentation/days/day_activities_projection.h"
 #include "features/activities/presentation/days/day_block_slots.h"
@@ -315,5 +321,10 @@ BENCHMARK(BM_NewSnapshotAgainstProjection)->UseManualTime()->Iterations(20)->Uni
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The offscreen platform delivers a requested update after an idle timer (5 ms by default), so every
+  // step, ours and the floor's alike, would include up to 5 ms of waiting at a random phase of that
+  // timer: idle time, not work, which made the ratios swing several-fold between runs. At 0 the update
+  // comes as soon as the event loop is free, and both sides measure their work alone.
+  qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
   return quelta::bench::runFrameBenchmarks(argc, argv);
 }

@@ -11,6 +11,8 @@ TimelineDragSurface {
     property var colors: Theme.colors
     property bool shown: true
     readonly property alias hovered: hover.hovered
+    // The look shows or is still fading out.
+    readonly property bool lookShown: look.active
 
     signal hoverReported(bool hovered)
 

@@ -17,6 +17,21 @@ using namespace quelta;
 using namespace Qt::StringLiterals;
 
 // Pictures of the desktop timeline in the light and dark themes, left in the build folder to look at.
+namespace {
+
+// Repeater delegates are items of the scene, not children of it as objects: walk the items.
+QQuickItem* itemNamed(QQuickItem* item, const QString& name) {
+  if (item->objectName() == name)
+    return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = itemNamed(child, name))
+      return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 class TestActivitiesTimelineGallery : public QObject {
   Q_OBJECT
 
@@ -28,7 +43,8 @@ class TestActivitiesTimelineGallery : public QObject {
   void renders_data() {
     QTest::addColumn<QString>("scene");
     QTest::addColumn<ThemeController::Mode>("mode");
-    for (const QString& scene : {u"week"_s, u"drag"_s}) {
+    // "hover-*": the pointer rests on a wide block (its inside grips) or a narrow one (its outer grips).
+    for (const QString& scene : {u"week"_s, u"drag"_s, u"hover-inside"_s, u"hover-outside"_s}) {
       QTest::addRow("%s-light", qPrintable(scene)) << scene << ThemeController::Mode::Light;
       QTest::addRow("%s-dark", qPrintable(scene)) << scene << ThemeController::Mode::Dark;
     }
@@ -45,6 +61,15 @@ class TestActivitiesTimelineGallery : public QObject {
     view.rootObject()->setProperty("scene", scene);
     view.resize(1400, 420);
     QTest::qWait(900);
+    if (scene.startsWith(u"hover"_s)) {
+      const QString key = scene == u"hover-inside"_s ? u"tl-block-plan_0"_s : u"tl-block-late_0"_s;
+      const QQuickItem* block = itemNamed(view.rootObject(), key);
+      QVERIFY(block);
+      // A move to where the pointer already is delivers nothing: start away from the block.
+      QTest::mouseMove(&view, QPoint(2, 410));
+      QTest::mouseMove(&view, block->mapToScene(QPointF(block->width() / 2, 19)).toPoint());
+      QTest::qWait(300);
+    }
     const QImage image = view.grabWindow();
     QVERIFY(!image.isNull());
     const bool light = mode == ThemeController::Mode::Light;

@@ -4,6 +4,8 @@
 #include "features/activities/presentation/days/days_grid_rules.h"
 
 #include <QLocale>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 
 using namespace quelta;
@@ -183,12 +185,14 @@ class TestDaysGridRules : public QObject {
     QCOMPARE(DaySlotRules::requiredWidth(slots), 214.0);
   }
 
-  void hasBlocksAboveMatchesScan() {
-    // The search over the sorted day gives what a scan of every block gives.
+  // The sweeps over the sorted day give what a scan of every block gives: which blocks have blocks above,
+  // each group's depth, and the width the day needs with any block raised.
+  void crowdedDayMatchesScans() {
     const CalendarDate d(2026, 6, 10);
     QStringList spans;
     for (int i = 0; i < 60; ++i) {
-      const int start = (i * 37) % (22 * 60);
+      // Every seventh block starts with the one before, so start groups of two and three occur.
+      const int start = i % 7 == 6 ? ((i - 1) * 37) % (22 * 60) : (i * 37) % (22 * 60);
       const int end = start + 15 + (i * 53) % 180;
       spans << u"%1:%2-%3:%4"_s.arg(start / 60, 2, 10, QLatin1Char('0'))
                    .arg(start % 60, 2, 10, QLatin1Char('0'))
@@ -196,12 +200,35 @@ class TestDaysGridRules : public QObject {
                    .arg(std::min(end, 1439) % 60, 2, 10, QLatin1Char('0'));
     }
     const DaySlots slots = slotsOf(blocks(d, spans), d);
+    double widest = 0;
     for (const DaySlotEntry& e : slots) {
       bool scan = false;
       for (const DaySlotEntry& s : slots)
         scan = scan || (s.slot.start > e.slot.start && s.slot.start < e.slot.end);
       QCOMPARE(DaySlotRules::hasBlocksAbove(e.slot, slots), scan);
+      // A group runs on while its longest block does.
+      QSet<double> earlierGroups;
+      for (const DaySlotEntry& s : slots) {
+        if (s.slot.start < e.slot.start)
+          earlierGroups.insert(s.slot.start);
+      }
+      int depth = 0;
+      for (const double start : earlierGroups) {
+        double groupEnd = 0;
+        for (const DaySlotEntry& s : slots) {
+          if (s.slot.start == start)
+            groupEnd = std::max(groupEnd, s.slot.end);
+        }
+        depth += groupEnd > e.slot.start ? 1 : 0;
+      }
+      QCOMPARE(e.slot.depth, depth);
+      widest = std::max(widest, DaySlotRules::requiredWidth(e.slot));
+      if (scan)
+        widest = std::max(widest, DaySlotRules::requiredWidth(DaySlotRules::raisedSlot(e.slot, slots)));
     }
+    QVERIFY(std::any_of(slots.cbegin(), slots.cend(),
+                        [](const DaySlotEntry& e) { return e.slot.groupSize > 1; }));
+    QCOMPARE(DaySlotRules::requiredWidth(slots), widest);
   }
 
   void projection() {
@@ -377,11 +404,42 @@ class TestDaysGridRules : public QObject {
         plan);
   }
 
+  // A block writes its time as the other views do: the user's format in the app's language, whatever the
+  // system's locale says; one set of texts serves every day, clock changes included.
+  void timeText_data() {
+    QTest::addColumn<std::optional<TimeFormat>>("format");
+    QTest::addColumn<bool>("russian");
+    QTest::addColumn<QString>("span");
+    QTest::addColumn<QString>("text");
+    const std::optional<TimeFormat> notLoaded;
+    const auto h12 = std::optional(TimeFormat::h12);
+    const auto h24 = std::optional(TimeFormat::h24);
+    const auto system = std::optional(TimeFormat::system);
+    QTest::newRow("settings not loaded") << notLoaded << false << u"09:05-10:30"_s << u"09:05–10:30"_s;
+    QTest::newRow("24-hour") << h24 << false << u"09:05-10:30"_s << u"09:05–10:30"_s;
+    QTest::newRow("24-hour, start alone") << h24 << false << u"21:00"_s << u"21:00"_s;
+    QTest::newRow("12-hour") << h12 << false << u"09:05-13:30"_s << u"9:05 AM–1:30 PM"_s;
+    QTest::newRow("12-hour, start alone") << h12 << false << u"21:00"_s << u"9:00 PM"_s;
+    QTest::newRow("12-hour, midnight") << h12 << false << u"00:00-00:45"_s << u"12:00 AM–12:45 AM"_s;
+    QTest::newRow("system, English") << system << false << u"09:05-13:30"_s << u"9:05 AM–1:30 PM"_s;
+    QTest::newRow("system, Russian") << system << true << u"09:05-13:30"_s << u"09:05–13:30"_s;
+    QTest::newRow("untimed") << h12 << false << QString() << QString();
+  }
   void timeText() {
-    const CalendarDate d(2026, 10, 25);
-    QCOMPARE(DaysGridRules::blockTimeText(timed(u"a"_s, d, u"09:05-10:30"_s)), u"09:05–10:30"_s);
-    QCOMPARE(DaysGridRules::blockTimeText(timed(u"a"_s, d, u"21:00"_s)), u"21:00"_s);
-    QCOMPARE(DaysGridRules::blockTimeText(oneOff(u"a"_s, d)), QString());
+    QFETCH(std::optional<TimeFormat>, format);
+    QFETCH(bool, russian);
+    QFETCH(QString, span);
+    QFETCH(QString, text);
+    const QLocale systemLocale;
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(systemLocale); });
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    DaysGridRules::BlockTimeTexts texts(format, russian);
+    for (const CalendarDate& d : testDays) {
+      const Activity a = span.isEmpty() ? oneOff(u"a"_s, d) : timed(u"a"_s, d, span);
+      // Any other whitespace the locale puts before the day period reads as a space.
+      QCOMPARE(texts.text(a).replace(QChar(0x202F), u' '), text);
+      QCOMPARE(DaysGridRules::blockTimeText(a, format, russian).replace(QChar(0x202F), u' '), text);
+    }
   }
 
   void dragLimits() {

@@ -1,7 +1,10 @@
 #include "features/activities/presentation/days/day_block_slots.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
+#include <queue>
+#include <utility>
 
 namespace quelta::DaySlotRules {
 
@@ -55,15 +58,17 @@ DaySlots resolveDayBlockSlots(const QList<Activity>& activities,
       groups.push_back({k, k + 1, starts[at], ends[at], 0});
     }
   }
+  // A group's depth counts the earlier groups still running at its start. Starts only grow, so a group
+  // that has ended before one start has ended before every later one: the ends still running are kept
+  // in a min-heap, and the ones passed leave it for good.
   int maxDepth = 0;
-  for (size_t g = 0; g < groups.size(); ++g) {
-    int depth = 0;
-    for (size_t j = 0; j < g; ++j) {
-      if (groups[j].maxEnd > groups[g].start)
-        ++depth;
-    }
-    groups[g].depth = depth;
-    maxDepth = std::max(maxDepth, depth);
+  std::priority_queue<double, std::vector<double>, std::greater<>> running;
+  for (Group& group : groups) {
+    while (!running.empty() && running.top() <= group.start)
+      running.pop();
+    group.depth = int(running.size());
+    maxDepth = std::max(maxDepth, group.depth);
+    running.push(group.maxEnd);
   }
 
   DaySlots out;
@@ -167,12 +172,49 @@ double requiredWidth(const DayBlockSlot& slot) {
   return slot.groupSize * readableSlotWidth + slot.depth * maxIndent + (slot.groupSize - 1) + 1;
 }
 
+// Each block, and for a block with blocks above it its raised form, which is split as narrowly as the
+// widest group it overlaps; the day needs the widest of these. That is found without a scan of the day
+// per block, so a crowded day stays linear-logarithmic. A block overlaps those starting inside it (a run
+// of the day's order, answered by a table of range maxima) and those started earlier and still running.
+// The latter can be left out: such an earlier block has this one starting inside it, so it has blocks
+// above and is raised at least as wide as its own group in its own turn.
 double requiredWidth(const DaySlots& slots) {
+  const size_t n = size_t(slots.size());
+  if (n == 0)
+    return 0;
+  std::vector<std::vector<int>> maxima{std::vector<int>(n)};
+  for (size_t i = 0; i < n; ++i)
+    maxima[0][i] = slots[qsizetype(i)].slot.groupSize;
+  for (size_t span = 2; span <= n; span *= 2) {
+    const std::vector<int>& half = maxima.back();
+    std::vector<int> row(n - span + 1);
+    for (size_t i = 0; i < row.size(); ++i)
+      row[i] = std::max(half[i], half[i + span / 2]);
+    maxima.push_back(std::move(row));
+  }
+  const auto largestIn = [&](size_t first, size_t last) {
+    const int level = std::bit_width(last - first) - 1;
+    return std::max(maxima[size_t(level)][first], maxima[size_t(level)][last - (size_t(1) << level)]);
+  };
+  const auto firstStartingAtOrAfter = [&](double minute) {
+    return size_t(std::lower_bound(slots.cbegin(), slots.cend(), minute,
+                                   [](const DaySlotEntry& e, double m) { return e.slot.start < m; }) -
+                  slots.cbegin());
+  };
+
   double widest = 0;
-  for (const DaySlotEntry& entry : slots) {
-    double w = requiredWidth(entry.slot);
-    if (hasBlocksAbove(entry.slot, slots))
-      w = std::max(w, requiredWidth(raisedSlot(entry.slot, slots)));
+  size_t groupFirst = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const DayBlockSlot& slot = slots[qsizetype(i)].slot;
+    if (slot.start != slots[qsizetype(groupFirst)].slot.start)
+      groupFirst = i;
+    double w = requiredWidth(slot);
+    if (hasBlocksAbove(slot, slots)) {
+      DayBlockSlot raised = slot;
+      raised.depth = slot.maxDepth + 1;
+      raised.groupSize = largestIn(groupFirst, firstStartingAtOrAfter(slot.end));
+      w = std::max(w, requiredWidth(raised));
+    }
     widest = std::max(widest, w);
   }
   return widest;

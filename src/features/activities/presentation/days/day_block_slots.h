@@ -71,6 +71,8 @@ DayBlockRect blockRect(const DayBlockSlot& slot, double columnWidth);
 double blockHeight(const Activity& occurrence, const DateTime& day, const HourRange& hours);
 // The narrowest column at which this slot stays readable.
 double requiredWidth(const DayBlockSlot& slot);
+// The narrowest column at which every block of the day stays readable, raised or not. `slots` must be in
+// the day's order (ascending start).
 double requiredWidth(const DaySlots& slots);
 
 }  // namespace DaySlotRules

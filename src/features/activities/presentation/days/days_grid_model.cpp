@@ -20,8 +20,9 @@ QDateTime toQt(const DateTime& value) {
   return QDateTime::fromMSecsSinceEpoch(value.millisecondsSinceEpoch());
 }
 
-QString blockKey(const QString& id, const CalendarDate& day) {
-  return id + u'_' + day.toIso8601String().left(10);
+// "_yyyy-MM-dd": the day part of the keys of a day's blocks, written once per day.
+QString keySuffix(const CalendarDate& day) {
+  return u'_' + day.toIso8601String().left(10);
 }
 
 constexpr int rankStep = 1'000'000;
@@ -182,6 +183,26 @@ void DaysGridModel::inputChanged() {
     rebuild();
 }
 
+void DaysGridModel::timeTextsChanged() {
+  timeTexts_ = DaysGridRules::BlockTimeTexts(
+      timeFormat_.isEmpty() ? std::nullopt : std::optional(timeFormatFromText(timeFormat_)), russian_);
+  inputChanged();
+}
+
+void DaysGridModel::setTimeFormat(const QString& value) {
+  if (value == timeFormat_)
+    return;
+  timeFormat_ = value;
+  timeTextsChanged();
+}
+
+void DaysGridModel::setRussian(bool value) {
+  if (value == russian_)
+    return;
+  russian_ = value;
+  timeTextsChanged();
+}
+
 QVariantList DaysGridModel::days() const {
   QVariantList out;
   for (const CalendarDate& day : days_)
@@ -237,14 +258,15 @@ void DaysGridModel::rebuild() {
         ++childCounts[*entry.activity.parentActivityId];
     }
     // Rows stay in the day's order so that a change of paint order moves no row; `z` paints them.
+    const QString suffix = keySuffix(day);
     for (const DaySlotEntry& entry : slots) {
       const Placed placed{entry.activity, entry.slot, day, int(c)};
-      const QString key = blockKey(entry.activity.id, day);
+      const QString key = entry.activity.id + suffix;
       placed_.insert(key, placed);
       const int rank = (!firstId.isEmpty() && entry.activity.id == firstId)       ? 2
                        : (!raisedId_.isEmpty() && entry.activity.id == raisedId_) ? 1
                                                                                   : 0;
-      next.append(rowFor(placed, slots, childCounts, rank));
+      next.append(rowFor(key, placed, slots, childCounts, rank));
     }
   }
   applyRows(next, [](const DayGridBlockRow& row) { return row.key; });
@@ -262,7 +284,7 @@ void DaysGridModel::rebuild() {
     Q_EMIT layoutChanged();
 }
 
-DayGridBlockRow DaysGridModel::rowFor(const Placed& placed, const DaySlots& slots,
+DayGridBlockRow DaysGridModel::rowFor(const QString& key, const Placed& placed, const DaySlots& slots,
                                       const QHash<QString, int>& childCounts, int rank) const {
   const Activity& o = placed.occurrence;
   DayBlockSlot slot = placed.slot;
@@ -272,7 +294,7 @@ DayGridBlockRow DaysGridModel::rowFor(const Placed& placed, const DaySlots& slot
   const DayBlockRect rect = DaySlotRules::blockRect(slot, columnWidth_);
 
   DayGridBlockRow row;
-  row.key = blockKey(o.id, placed.day);
+  row.key = key;
   row.activity = ActivityValue(o);
   row.day = toQt(placed.day.value());
   row.column = placed.column;
@@ -287,7 +309,7 @@ DayGridBlockRow DaysGridModel::rowFor(const Placed& placed, const DaySlots& slot
   if (o.parentActivityId && !o.parentActivityId->isEmpty())
     row.parentTitle = titles_.value(*o.parentActivityId);
   row.childCount = childCounts.value(o.id);
-  row.timeText = DaysGridRules::blockTimeText(o);
+  row.timeText = timeTexts_.text(o);
   row.z = rank * rankStep + slot.order;
   return row;
 }

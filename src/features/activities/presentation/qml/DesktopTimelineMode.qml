@@ -213,6 +213,8 @@ Item {
         selection: dragSelection
         windowX: strip.h
         windowWidth: strip.width
+        windowY: strip.v - Timeline.rowsTop
+        windowHeight: strip.height
         margin: 400
         hoveredRecord: view.hoveredRecord
     }
@@ -387,27 +389,45 @@ Item {
                             }
                         }
                     }
-                    Repeater {
-                        model: upper.outerGrips ? [TimelineDragSurface.ResizeLeft, TimelineDragSurface.ResizeRight] : []
-                        delegate: TimelineResizeGrip {
-                            required property int modelData
-                            objectName: "tl-grip-" + (modelData === TimelineDragSurface.ResizeLeft ? "l" : "r")
-                                        + "-" + upper.key
-                            mode: modelData
-                            x: modelData === TimelineDragSurface.ResizeLeft ? upper.blockLeft - 10
-                                                                             : upper.blockLeft + upper.blockWidth
-                            y: upper.row * Timeline.rowHeight
-                            width: 10
-                            height: Timeline.rowHeight
-                            colors: view.colors
-                            shown: upper.gripsShown
-                            enabled: !dragSelection.dragInProgress || upper.activityId === dragSelection.draggedId
-                            onHoverReported: hovering => view.setHovered(upper.activityId, upper.parentId, hovering)
-                            onStarted: mode => view.startBlockDrag(upper.activity, upper.blockLeft, upper.blockWidth, mode,
-                                                                   upper.dayOffset)
-                            onUpdated: (dx, globalX) => view.updateBlockDrag(dx, globalX)
-                            onEnded: view.endBlockDrag(upper.activityId, upper.dayOffset)
-                            onCancelled: view.cancelBlockDrag()
+                    // A narrow block's grips lie outside it, one each side (no list of two through a Repeater:
+                    // that would make a delegate model for every block).
+                    Loader {
+                        active: upper.outerGrips
+                        sourceComponent: Item {
+                            TimelineResizeGrip {
+                                objectName: "tl-grip-l-" + upper.key
+                                mode: TimelineDragSurface.ResizeLeft
+                                x: upper.blockLeft - 10
+                                y: upper.row * Timeline.rowHeight
+                                width: 10
+                                height: Timeline.rowHeight
+                                colors: view.colors
+                                shown: upper.gripsShown
+                                enabled: !dragSelection.dragInProgress || upper.activityId === dragSelection.draggedId
+                                onHoverReported: hovering => view.setHovered(upper.activityId, upper.parentId, hovering)
+                                onStarted: mode => view.startBlockDrag(upper.activity, upper.blockLeft, upper.blockWidth, mode,
+                                                                       upper.dayOffset)
+                                onUpdated: (dx, globalX) => view.updateBlockDrag(dx, globalX)
+                                onEnded: view.endBlockDrag(upper.activityId, upper.dayOffset)
+                                onCancelled: view.cancelBlockDrag()
+                            }
+                            TimelineResizeGrip {
+                                objectName: "tl-grip-r-" + upper.key
+                                mode: TimelineDragSurface.ResizeRight
+                                x: upper.blockLeft + upper.blockWidth
+                                y: upper.row * Timeline.rowHeight
+                                width: 10
+                                height: Timeline.rowHeight
+                                colors: view.colors
+                                shown: upper.gripsShown
+                                enabled: !dragSelection.dragInProgress || upper.activityId === dragSelection.draggedId
+                                onHoverReported: hovering => view.setHovered(upper.activityId, upper.parentId, hovering)
+                                onStarted: mode => view.startBlockDrag(upper.activity, upper.blockLeft, upper.blockWidth, mode,
+                                                                       upper.dayOffset)
+                                onUpdated: (dx, globalX) => view.updateBlockDrag(dx, globalX)
+                                onEnded: view.endBlockDrag(upper.activityId, upper.dayOffset)
+                                onCancelled: view.cancelBlockDrag()
+                            }
                         }
                     }
                 }

@@ -18,7 +18,7 @@ Item {
     // The timeline's TimelineDragSelection (dragLeft, dragWidth, groupDx).
     property var selection: null
     // The item the block's look goes into (it squeezes and fades with the block).
-    readonly property alias contentParent: holder
+    readonly property alias contentParent: press
     readonly property bool hovered: hover.hovered
     readonly property bool hasInsideGrips: root.blockWidth >= 36 && !root.followsGroup
     readonly property real squeeze: press.scale
@@ -58,11 +58,6 @@ Item {
         transformOrigin: Item.Center
         opacity: root.isDragging ? 0.85 : 1
         Behavior on opacity { NumberAnimation { duration: 150 } }
-
-        Item {
-            id: holder
-            anchors.fill: parent
-        }
     }
 
     // Lies over the look and owns every primary press of the block: a release without a drag is a tap,
@@ -136,33 +131,48 @@ Item {
         easing.type: Easing.OutQuad
     }
 
-    TimelineResizeGrip {
-        objectName: "insideGripLeft"
-        // Hiding a grip would end its own drag, so it fades out instead while the block is dragged.
-        visible: root.hasInsideGrips || dragging
-        shown: root.hovered && !root.isDragging
-        mode: TimelineDragSurface.ResizeLeft
-        colors: root.colors
-        width: 10
-        height: parent.height
-        onStarted: mode => root.startDrag(mode)
-        onUpdated: (dx, globalX) => root.dragUpdated(dx, globalX)
-        onEnded: root.dragEnded()
-        onCancelled: root.dragCancelled()
-    }
-    TimelineResizeGrip {
-        objectName: "insideGripRight"
-        // Hiding a grip would end its own drag, so it fades out instead while the block is dragged.
-        visible: root.hasInsideGrips || dragging
-        shown: root.hovered && !root.isDragging
-        x: parent.width - width
-        mode: TimelineDragSurface.ResizeRight
-        colors: root.colors
-        width: 10
-        height: parent.height
-        onStarted: mode => root.startDrag(mode)
-        onUpdated: (dx, globalX) => root.dragUpdated(dx, globalX)
-        onEnded: root.dragEnded()
-        onCancelled: root.dragCancelled()
+    // The inside grips exist while the pointer is over the block (it always is before a press reaches
+    // them), while one of them drags and while they fade out: a timeline keeps many blocks and the
+    // pointer is over one at a time.
+    Loader {
+        id: insideGrips
+        anchors.fill: parent
+        active: root.hovered || root.isDragging || (insideGrips.item !== null && insideGrips.item.busy)
+        sourceComponent: Item {
+            readonly property bool busy: gripLeft.dragging || gripRight.dragging || gripLeft.lookShown
+                                         || gripRight.lookShown
+
+            TimelineResizeGrip {
+                id: gripLeft
+                objectName: "insideGripLeft"
+                // Hiding a grip would end its own drag, so it fades out instead while the block is dragged.
+                visible: root.hasInsideGrips || dragging
+                shown: root.hovered && !root.isDragging
+                mode: TimelineDragSurface.ResizeLeft
+                colors: root.colors
+                width: 10
+                height: parent.height
+                onStarted: mode => root.startDrag(mode)
+                onUpdated: (dx, globalX) => root.dragUpdated(dx, globalX)
+                onEnded: root.dragEnded()
+                onCancelled: root.dragCancelled()
+            }
+            TimelineResizeGrip {
+                id: gripRight
+                objectName: "insideGripRight"
+                // Hiding a grip would end its own drag, so it fades out instead while the block is dragged.
+                visible: root.hasInsideGrips || dragging
+                shown: root.hovered && !root.isDragging
+                x: parent.width - width
+                mode: TimelineDragSurface.ResizeRight
+                colors: root.colors
+                width: 10
+                height: parent.height
+                onStarted: mode => root.startDrag(mode)
+                onUpdated: (dx, globalX) => root.dragUpdated(dx, globalX)
+                onEnded: root.dragEnded()
+                onCancelled: root.dragCancelled()
+            }
+        }
     }
 }

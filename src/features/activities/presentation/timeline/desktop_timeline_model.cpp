@@ -16,6 +16,10 @@ namespace quelta {
 
 namespace {
 
+// Rows come into the window one 38 px row at a time, so two rows above and below are enough for a
+// vertical scroll; the wider horizontal margin is for flicks along the days.
+constexpr double kRowMargin = 2 * 38.0;
+
 DateTime fromQt(const QDateTime& value) {
   return DateTime::fromMillisecondsSinceEpoch(value.toMSecsSinceEpoch());
 }
@@ -245,6 +249,22 @@ void DesktopTimelineModel::setWindowWidth(double v) {
   syncRows();
 }
 
+void DesktopTimelineModel::setWindowY(double v) {
+  if (v == windowY_)
+    return;
+  windowY_ = v;
+  Q_EMIT windowChanged();
+  syncRows();
+}
+
+void DesktopTimelineModel::setWindowHeight(double v) {
+  if (v == windowHeight_)
+    return;
+  windowHeight_ = v;
+  Q_EMIT windowChanged();
+  syncRows();
+}
+
 void DesktopTimelineModel::setMargin(double v) {
   if (v == margin_)
     return;
@@ -427,10 +447,15 @@ void DesktopTimelineModel::relayout() {
 void DesktopTimelineModel::syncRows() {
   const double from = windowX_ - margin_;
   const double to = windowX_ + windowWidth_ + margin_;
+  // Every day stacks its occurrences one row each, so most rows of a busy timeline lie far above or below
+  // the window: those make no items either. A block draws nothing outside its own row.
+  const double top = windowY_ - std::min(margin_, kRowMargin);
+  const double bottom = windowY_ + windowHeight_ + std::min(margin_, kRowMargin);
   QList<TimelineBlockPlacement> wanted;
   for (const TimelineBlockPlacement& p : placements_) {
     // The dragged block stays alive wherever the pointer takes it.
-    if ((p.extentRight() >= from && p.extentLeft() <= to) || p.dragged)
+    const bool nearRows = p.bottom() >= top && p.y() <= bottom;
+    if ((nearRows && p.extentRight() >= from && p.extentLeft() <= to) || p.dragged)
       wanted.append(p);
   }
   // The block's identity without making its key string: this runs on every scroll step.

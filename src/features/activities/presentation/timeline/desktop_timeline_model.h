@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <limits>
 
 namespace quelta {
 
@@ -34,6 +35,10 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   Q_PROPERTY(quelta::TimelineDragSelection* selection READ selection WRITE setSelection NOTIFY inputsChanged)
   Q_PROPERTY(double windowX READ windowX WRITE setWindowX NOTIFY windowChanged)
   Q_PROPERTY(double windowWidth READ windowWidth WRITE setWindowWidth NOTIFY windowChanged)
+  // The window's top in the rows' coordinates and its height; unbounded until told, so a timeline that
+  // shows all its rows at once keeps them all.
+  Q_PROPERTY(double windowY READ windowY WRITE setWindowY NOTIFY windowChanged)
+  Q_PROPERTY(double windowHeight READ windowHeight WRITE setWindowHeight NOTIFY windowChanged)
   Q_PROPERTY(double margin READ margin WRITE setMargin NOTIFY windowChanged)
   // The hovered block of the whole timeline, { id, parentId } or null: the rows it lights up (its parent
   // and direct children) and the row whose grips it shows change, no other.
@@ -100,6 +105,10 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   void setWindowX(double v);
   double windowWidth() const { return windowWidth_; }
   void setWindowWidth(double v);
+  double windowY() const { return windowY_; }
+  void setWindowY(double v);
+  double windowHeight() const { return windowHeight_; }
+  void setWindowHeight(double v);
   double margin() const { return margin_; }
   void setMargin(double v);
   QVariant hoveredRecord() const { return hoveredRecord_; }
@@ -153,6 +162,8 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   QPointer<TimelineDragSelection> selection_;
   double windowX_ = 0;
   double windowWidth_ = 0;
+  double windowY_ = 0;
+  double windowHeight_ = std::numeric_limits<double>::infinity();
   double margin_ = 400;
   QVariant hoveredRecord_;
   std::optional<QString> hoveredId_;

@@ -56,6 +56,7 @@ struct TimelineBlockPlacement {
   // placements and reads the keys of a few.
   QString key() const;
   double y() const { return row * 38.0; }
+  double bottom() const { return (row + 1) * 38.0; }
   double right() const { return left + width; }
   // The stretch the block and everything it draws cover, for the window of items kept alive.
   double extentLeft() const;

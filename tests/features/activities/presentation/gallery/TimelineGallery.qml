@@ -10,7 +10,7 @@ import Quelta.ActivitiesTest
 Rectangle {
     id: root
 
-    // "week" or "drag".
+    // "week", "drag", or the week with the pointer resting on a block ("hover-inside", "hover-outside").
     property string scene: "week"
     readonly property date day: new Date(2026, 5, 10)
     function on(offset, h, m) { return new Date(2026, 5, 10 + offset, h, m || 0) }

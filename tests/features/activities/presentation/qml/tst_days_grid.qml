@@ -73,6 +73,31 @@ Item {
         }
     }
 
+    // The compact mode as the compact shell makes it: the account's feed and no port of its own.
+    Component { id: realFeedComponent; TemplatesFixture {} }
+    Component {
+        id: mobileOwnPortComponent
+        AppFlickable {
+            id: ownPortScroll
+            property alias mode: ownPortMode
+            property var feed: null
+            width: 400
+            height: 600
+            contentWidth: width
+            contentHeight: ownPortMode.height + 200
+            MobileDaysMode {
+                id: ownPortMode
+                width: ownPortScroll.width
+                feed: ownPortScroll.feed
+                snapshot: ownPortScroll.feed.snapshot
+                firstDay: new Date(2026, 5, 10)
+                dayCount: 3
+                now: testClock.now
+                openDetail: forms.open
+            }
+        }
+    }
+
     TestCase {
         name: "DaysGrid"
         when: windowShown
@@ -270,23 +295,35 @@ Item {
             tryCompare(today, "opacity", 0.38)
         }
 
-        // The hour axis follows the user's time format in the app's language, as the other views write
-        // times, not the system's locale; a change of either relabels it in place.
-        function test_hourLabelsFollowTheFormatAndTheLanguage_data() {
-            return [{ tag: "system, English", format: "system", russian: false, midnight: "12 AM", afternoon: "1 PM" },
-                    { tag: "system, Russian", format: "system", russian: true, midnight: "00:00", afternoon: "13:00" },
-                    { tag: "12-hour", format: "h12", russian: false, midnight: "12 AM", afternoon: "1 PM" },
-                    { tag: "24-hour", format: "h24", russian: false, midnight: "00:00", afternoon: "13:00" },
-                    { tag: "not loaded", format: "", russian: false, midnight: "00:00", afternoon: "13:00" }]
+        // The hour axis and the blocks' times follow the user's time format in the app's language, as the
+        // other views write times, not the system's locale; a change of either relabels them in place.
+        function test_timesFollowTheFormatAndTheLanguage_data() {
+            return [{ tag: "system, English", format: "system", russian: false, midnight: "12 AM", afternoon: "1 PM",
+                      block: /^9:05\sAM–1:30\sPM$/ },
+                    { tag: "system, Russian", format: "system", russian: true, midnight: "00:00", afternoon: "13:00",
+                      block: /^09:05–13:30$/ },
+                    { tag: "12-hour", format: "h12", russian: false, midnight: "12 AM", afternoon: "1 PM",
+                      block: /^9:05\sAM–1:30\sPM$/ },
+                    { tag: "24-hour", format: "h24", russian: false, midnight: "00:00", afternoon: "13:00",
+                      block: /^09:05–13:30$/ },
+                    { tag: "not loaded", format: "", russian: false, midnight: "00:00", afternoon: "13:00",
+                      block: /^09:05–13:30$/ }]
         }
-        function test_hourLabelsFollowTheFormatAndTheLanguage(data) {
-            fakeFeed.load([])
+        function test_timesFollowTheFormatAndTheLanguage(data) {
+            fakeFeed.load([{ id: "a", title: "Write", day: at(10, 0, 0), time: at(10, 9, 5), endTime: at(10, 13, 30) }])
             const view = createTemporaryObject(desktopComponent, scene,
                                                { timeFormat: data.format, russian: data.russian })
             compare(findChild(view, "hourLabel0").text, data.midnight)
             compare(findChild(view, "hourLabel13").text, data.afternoon)
+            tryVerify(() => findChild(view, "block-a_2026-06-10") !== null)
+            const a = block(view, "a_2026-06-10")
+            const time = findChild(a, "blockTime")
+            verify(time.visible)
+            verify(data.block.test(time.text), time.text)
             view.timeFormat = "h24"
             compare(findChild(view, "hourLabel13").text, "13:00")
+            compare(block(view, "a_2026-06-10"), a)
+            compare(time.text, "09:05–13:30")
         }
 
         function test_oneDayUsesTheLargerFonts() {
@@ -326,6 +363,29 @@ Item {
             wait(600)
             verify(strip.contentX > 0 && strip.contentX < 660, strip.contentX)
             fuzzyCompare(strip.contentX / 140, Math.round(strip.contentX / 140), 0.001)
+        }
+
+        // The compact grid writes a move into the account's activities itself: the shell gives it no port.
+        function test_mobileMoveWritesTheActivity() {
+            const fixture = createTemporaryObject(realFeedComponent, scene)
+            fixture.loadActivities([{ id: "a", title: "Write", type: 1, day: at(10, 0, 0), time: at(10, 9, 0),
+                                      endTime: at(10, 10, 0) }])
+            const shell = createTemporaryObject(mobileOwnPortComponent, scene, { feed: fixture.feed })
+            const mode = shell.mode
+            tryVerify(() => findChild(mode, "block-a_2026-06-10") !== null)
+            shell.contentY = mode.grid.topInset + 9 * 80 - 100
+            const a = block(mode, "a_2026-06-10")
+            const p = a.mapToItem(shell, 30, 20)
+            longPress(shell, p.x, p.y, mode.model)
+            // An hour down and one column right.
+            for (let i = 1; i <= 4; ++i)
+                mouseMove(shell, p.x + i * 35, p.y + i * 20)
+            mouseRelease(shell, p.x + 140, p.y + 80)
+            tryVerify(() => fixture.activityWrites().length === 1, 3000)
+            const written = fixture.activityWrites()[0]
+            compare(written.id, "a")
+            sameTime(written.due, at(11, 10, 0))
+            sameTime(written.end, at(11, 11, 0))
         }
 
         function test_mobileDragNearTheBottomScrollsTheShell() {

@@ -11,6 +11,10 @@ namespace quelta::testing {
 
 namespace {
 
+DateTime timeOf(const QVariant& value) {
+  return DateTime::fromMillisecondsSinceEpoch(value.toDateTime().toMSecsSinceEpoch());
+}
+
 Activity activityOf(const QVariantMap& m) {
   Activity a;
   a.id = m.value(u"id"_s).toString();
@@ -24,7 +28,19 @@ Activity activityOf(const QVariantMap& m) {
     a.colorValue = qint64(QColor(m.value(u"color"_s).toString()).rgba());
   if (m.contains(u"root"_s))
     a.rootSeriesId = m.value(u"root"_s).toString();
+  if (m.contains(u"day"_s)) {
+    const QDate day = m.value(u"day"_s).toDateTime().date();
+    a.dueDate = CalendarDate(day.year(), day.month(), day.day());
+  }
+  if (m.contains(u"time"_s))
+    a.dueTime = timeOf(m.value(u"time"_s));
+  if (m.contains(u"endTime"_s))
+    a.endTime = timeOf(m.value(u"endTime"_s));
   return a;
+}
+
+QVariant dateOf(const std::optional<DateTime>& value) {
+  return value ? QVariant(QDateTime::fromMSecsSinceEpoch(value->millisecondsSinceEpoch())) : QVariant();
 }
 
 void spin() {
@@ -83,6 +99,13 @@ void TemplatesFixture::loadActivities(const QVariantList& records) {
   activities_->activities.add(activities);
   activities_->exceptions.add({});
   spin();
+}
+
+QVariantList TemplatesFixture::activityWrites() const {
+  QVariantList out;
+  for (const Activity& a : activities_->written)
+    out.append(QVariantMap{{u"id"_s, a.id}, {u"due"_s, dateOf(a.dueTime)}, {u"end"_s, dateOf(a.endTime)}});
+  return out;
 }
 
 QVariantList TemplatesFixture::stored() {

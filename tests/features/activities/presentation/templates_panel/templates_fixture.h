@@ -19,7 +19,7 @@ namespace quelta::testing {
 
 // The real templates holder on a fresh SQLite file behind the port the app gives the panel, and the real
 // activities holder over the fake repository behind its feed. Templates and activities are made from
-// plain maps { id, name / title, periodicity, icon, color, type, root }.
+// plain maps { id, name / title, periodicity, icon, color, type, root, day, time, endTime }.
 class TemplatesFixture : public QObject {
   Q_OBJECT
   Q_PROPERTY(quelta::ActivityTemplatesPort* templates READ templates CONSTANT)
@@ -35,6 +35,8 @@ class TemplatesFixture : public QObject {
   // Stores templates in the given order (positions 0, 1, …) and waits until the holder has them.
   Q_INVOKABLE void storeTemplates(const QVariantList& records);
   Q_INVOKABLE void loadActivities(const QVariantList& records);
+  // The activities added or updated through the feed, in order: { id, due, end }, times as Dates.
+  Q_INVOKABLE QVariantList activityWrites() const;
   // The stored templates in the holder's order: { id, name, title, sortOrder }.
   Q_INVOKABLE QVariantList stored();
   Q_INVOKABLE QStringList storedNames();

@@ -789,6 +789,38 @@ class TestActivitiesTimeline : public QObject {
     QCOMPARE(model.rowCountMax(), 1);
   }
 
+  // One row per occurrence of a day: only the rows near the window make items, touching edges included;
+  // a vertical scroll swaps rows in and out without a reset.
+  void modelKeepsOnlyRowsNearTheWindowVertically() {
+    ActivitiesSnapshot data;
+    for (int i = 0; i < 40; ++i)
+      data.activities << timed(u"r"_s + QString::number(i), anchor, i / 4, (i % 4) * 15, 15);
+    data.revision = 1;
+    DesktopTimelineModel model;
+    model.setTitleMeasure([](const QString&) { return 40.0; });
+    model.setAnchorDay(QDateTime(QDate(2026, 6, 8), QTime(0, 0)));
+    model.setSnapshot(ActivitiesSnapshotValue(data));
+    model.setWindowWidth(1200);
+    model.setWindowX(7 * 1200);
+    model.setMargin(0);
+    // Unbounded until told: every row.
+    QCOMPARE(model.count(), 40);
+    model.setWindowY(10 * 38);
+    model.setWindowHeight(5 * 38);
+    // Rows 10-14, and rows 9 and 15 whose edges touch the window's.
+    QCOMPARE(model.count(), 7);
+    QCOMPARE(model.indexOfKey(u"r8_0"_s), -1);
+    QVERIFY(model.indexOfKey(u"r9_0"_s) >= 0);
+    QVERIFY(model.indexOfKey(u"r15_0"_s) >= 0);
+    QCOMPARE(model.indexOfKey(u"r16_0"_s), -1);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    model.setWindowY(30 * 38);
+    QCOMPARE(model.count(), 7);
+    QVERIFY(model.indexOfKey(u"r29_0"_s) >= 0 && model.indexOfKey(u"r35_0"_s) >= 0);
+    QCOMPARE(model.indexOfKey(u"r15_0"_s), -1);
+    QCOMPARE(resets.size(), 0);
+  }
+
   void modelCreatesAnUntitledTask() {
     DesktopTimelineModel model;
     const QDateTime when(QDate(2026, 6, 8), QTime(10, 15));

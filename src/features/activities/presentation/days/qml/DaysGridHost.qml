@@ -67,6 +67,8 @@ Item {
         gridWidth: host.width
         minimumColumnWidth: host.minimumColumnWidth
         visibleColumns: host.visibleColumns
+        timeFormat: host.timeFormat
+        russian: host.russian
         reschedulePort: host.reschedulePort
     }
 
