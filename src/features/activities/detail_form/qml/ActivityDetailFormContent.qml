@@ -215,13 +215,30 @@ Item {
                     }
                 }
             }
-            Rectangle {
+            Item {
                 id: sidebar
                 objectName: "rightPane"
+                // Inside a desktop page panel the pane's outer corners follow the panel's rounded ones.
+                readonly property real cornerRadius: {
+                    for (let at = sidebar.parent; at; at = at.parent) {
+                        if (at.desktopPageScrollbarMargin !== undefined)
+                            return at.desktopPageScrollbarMargin
+                    }
+                    return 0
+                }
                 anchors.right: parent.right
                 width: 332
                 height: parent.height
-                color: Theme.colors.surfaceVariant
+                Rectangle {
+                    anchors.fill: parent
+                    radius: sidebar.cornerRadius
+                    color: Theme.colors.surfaceVariant
+                }
+                Rectangle {
+                    width: sidebar.cornerRadius
+                    height: parent.height
+                    color: Theme.colors.surfaceVariant
+                }
                 Rectangle {
                     width: 1
                     height: parent.height

@@ -349,6 +349,14 @@ Item {
                     if (!Qt.colorEqual(image.pixel(x, y), Theme.colors.surfaceVariant))
                         ++differing
             compare(differing, 0)
+            // The pane's outer corners are the panel's rounded ones: the very corner is the backdrop's.
+            const panel = findChild(scene, "desktopPagePanel")
+            for (const y of [1, panel.height - 2]) {
+                const corner = panel.mapToItem(window.contentItem, panel.width - 2, y)
+                verify(!Qt.colorEqual(image.pixel(corner.x, corner.y), Theme.colors.surfaceVariant), "a rounded corner")
+            }
+            const edge = panel.mapToItem(window.contentItem, panel.width - 3, panel.height / 2)
+            verify(Qt.colorEqual(image.pixel(edge.x, edge.y), Theme.colors.surfaceVariant), "the pane along the edge")
         }
 
         // The host goes while the autosave's series prompt is open: nothing is written, nothing crashes.
