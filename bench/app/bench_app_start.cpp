@@ -1,24 +1,28 @@
 // Start to first frame of the activities page with 10,000 activities and 2,000 pages in the account's
-// database, against a bare Qt Quick window holding one rectangle in the same run. One step builds the
-// app as main() does (the start sequence, the account's services, the window and its first path) and
-// renders the first frame once the activities page shows its loaded activities; the splash playing over
-// it is not waited for. The counter "ratio" is that time over the bare window's. The account is a guest
-// who has seen the welcome, as on every start after the first; the secure store is held in memory: the
-// keyring is not what is measured.
+// database, against a floor measured in the same run: a bare Qt Quick window holding one rectangle plus a
+// raw sqlite3 read of the same rows. One step builds the app as main() does (the start sequence, the
+// account's services, the window and its first path) and renders the first frame once the activities
+// page shows its loaded activities; the splash playing over it is not waited for. The counter "ratio" is
+// that time over the floor's; "splash_ratio" is the time to the window's first frame (the splash) over the
+// bare window's alone. The account is a guest who has seen the welcome, as on every start after the
+// first; the secure store is held in memory: the keyring is not what is measured.
 
 #include "app/app_fonts.h"
 #include "app/bootstrap/app_runtime.h"
 #include "app/di/account_services.h"
 #include "core/api/auth_service.h"
 #include "core/database/activities_dao.h"
+#include "core/database/activities_table.h"
 #include "core/database/app_database.h"
 #include "core/database/knowledge_dao.h"
+#include "core/database/knowledge_items_table.h"
 #include "core/services/first_run/first_run_service.h"
 #include "core/services/notifications/local_notifications.h"
 #include "core/storage/in_memory_key_value_store.h"
 #include "core/time/clock.h"
 #include "support/activity_rows.h"
 #include "support/bench_run.h"
+#include "support/raw_sqlite.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +30,7 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -35,6 +40,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(Quelta_AppPlugin)
 
@@ -91,8 +97,29 @@ void fill(const Home& home) {
 
 using Clock = std::chrono::steady_clock;
 
-// From nothing to the first rendered frame of the account's content.
-double startApp(const Home& home) {
+QString databasePath(const Home& home) {
+  return QDir(home.dir.filePath(u"data"_s)).filePath(u"quelta_guest.sqlite"_s);
+}
+
+// The item named `name` in the scene below `item`. The scene's own tree, not the objects' parents: a view
+// that a tab or a loader makes is not always a child object of the window's items.
+QQuickItem* findItem(QQuickItem* item, const QString& name) {
+  if (item->objectName() == name)
+    return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = findItem(child, name))
+      return found;
+  }
+  return nullptr;
+}
+
+struct StartTimes {
+  double firstFrame = 0;
+  double content = 0;
+};
+
+// From nothing to the window's first frame, and to the first rendered frame of the account's content.
+StartTimes startApp(const Home& home) {
   const auto t0 = Clock::now();
   AppRuntime runtime(home.environment());
   QQmlApplicationEngine engine;
@@ -102,11 +129,18 @@ double startApp(const Home& home) {
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
   if (!window)
     qFatal("the window did not load");
+  std::optional<Clock::time_point> firstFrame;
+  QObject::connect(window, &QQuickWindow::frameSwapped, window, [&firstFrame] {
+    if (!firstFrame)
+      firstFrame = Clock::now();
+  });
   QCoro::Task<bool> starting = runtime.shell().start();
   // The activities page shown with the account's activities loaded; the sign-in or welcome page instead
   // would be a start that measures the wrong page.
-  auto shown = [window] {
-    const auto* page = window->findChild<QQuickItem*>(u"activitiesPage"_s);
+  QPointer<QQuickItem> page;
+  auto shown = [window, &page] {
+    if (page == nullptr)
+      page = findItem(window->contentItem(), u"activitiesPage"_s);
     if (page == nullptr || !page->isVisible() || page->width() <= 0)
       return false;
     const auto* feed = page->property("feed").value<QObject*>();
@@ -120,9 +154,10 @@ double startApp(const Home& home) {
   }
   const QImage frame = window->grabWindow();
   benchmark::DoNotOptimize(frame.constBits());
-  const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  const auto end = Clock::now();
   runtime.shutdown();
-  return seconds;
+  return {std::chrono::duration<double>(firstFrame.value_or(end) - t0).count(),
+          std::chrono::duration<double>(end - t0).count()};
 }
 
 double startBareWindow() {
@@ -139,6 +174,19 @@ double startBareWindow() {
     qFatal("the bare window did not load");
   const QImage frame = window->grabWindow();
   benchmark::DoNotOptimize(frame.constBits());
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// The rows the start shows, read through a second bare connection.
+double rawRead(const Home& home) {
+  const auto t0 = Clock::now();
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(databasePath(home).toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  {
+    const bench::RawRows activities(raw, ActivitiesTable::sqlName().toUtf8().constData());
+    const bench::RawRows pages(raw, KnowledgeItemsTable::sqlName().toUtf8().constData());
+  }
+  sqlite3_close(raw);
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
@@ -161,17 +209,25 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   // One unmeasured start warms what the process loads once (QML types, fonts, shaders).
   startApp(home);
   double oursSeconds = 0;
-  double floorSeconds = 0;
+  double splashSeconds = 0;
+  double bareSeconds = 0;
+  double readSeconds = 0;
   for (auto _ : state) {
-    const double ours = startApp(home);
-    floorSeconds += startBareWindow();
-    oursSeconds += ours;
-    state.SetIterationTime(ours);
+    const StartTimes ours = startApp(home);
+    bareSeconds += startBareWindow();
+    readSeconds += rawRead(home);
+    oursSeconds += ours.content;
+    splashSeconds += ours.firstFrame;
+    state.SetIterationTime(ours.content);
   }
   const double n = double(state.iterations());
+  const double floorSeconds = bareSeconds + readSeconds;
   state.counters["ms_to_first_frame"] = oursSeconds * 1e3 / n;
   state.counters["floor_ms"] = floorSeconds * 1e3 / n;
   state.counters["ratio"] = floorSeconds > 0 ? oursSeconds / floorSeconds : 0;
+  state.counters["ms_to_splash"] = splashSeconds * 1e3 / n;
+  state.counters["bare_window_ms"] = bareSeconds * 1e3 / n;
+  state.counters["splash_ratio"] = bareSeconds > 0 ? splashSeconds / bareSeconds : 0;
 }
 
 }  // namespace

@@ -345,8 +345,9 @@ QCoro::Task<Result<void>> ActivitiesDao::deleteExceptionInWorkspace(QString id, 
 QCoro::Task<Result<WorkspaceGroups<ActivityModel>>> ActivitiesDao::getAllActivitiesByWorkspace() {
   return database_.run([](DbContext& context) {
     WorkspaceGroups<ActivityModel> groups;
-    for (const ActivityRow& row : ActivitiesTable::selectReadable(context.connection()))
+    ActivitiesTable::forEachReadable(context.connection(), [&groups](ActivityRow&& row) {
       groups.append(row.workspaceId, toActivityModel(row));
+    });
     return groups;
   });
 }

@@ -10,6 +10,7 @@
 #include <bitset>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -213,19 +214,30 @@ class Table {
   static std::vector<Row> selectReadable(SqlConnection& connection, const QString& condition = {},
                                          const SqlArgs& args = {}) {
     std::vector<Row> rows;
+    forEachReadable(
+        connection, [&rows](Row&& row) { rows.push_back(std::move(row)); }, condition, args);
+    return rows;
+  }
+  // As selectReadable, each row handed to `consume` as it is read: a reader that turns rows into models
+  // keeps no list of rows, which for a large row means no moves of every row each time such a list grows.
+  template <typename Consume>
+  static void forEachReadable(SqlConnection& connection, Consume&& consume, const QString& condition = {},
+                              const SqlArgs& args = {}) {
     std::vector<int> indexes;
     connection.query(whereStatement(condition), args, [&](const SqlStatement& statement) {
       if (indexes.empty())
         indexes = resultIndexes(statement);
+      std::optional<Row> row;
       try {
-        rows.push_back(readRow(statement, indexes));
+        row.emplace(readRow(statement, indexes));
       } catch (const SqlError& error) {
         if (error.kind() != SqlError::Kind::Format && error.kind() != SqlError::Kind::Type)
           throw;
         logUnreadableRow(info(), statement, indexes, error);
+        return;
       }
+      consume(std::move(*row));
     });
-    return rows;
   }
 
   // As selectReadable, each row given as convert(row), for a query that runs again after writes: rows
