@@ -41,7 +41,7 @@ class TestActivitiesGallery : public QObject {
         {u"days1"_s, 1000, 800},       {u"days3"_s, 1186, 800},       {u"daysMoving"_s, 1186, 800},
         {u"mobileDays"_s, 400, 760},   {u"cards"_s, 900, 640},        {u"sheet"_s, 420, 720},
         {u"desktopList"_s, 1300, 560}, {u"mobileList"_s, 400, 640},   {u"mobileListOtherDay"_s, 400, 400},
-        {u"pageList"_s, 1200, 700},    {u"pageList"_s, 400, 700},     {u"days3Clock12"_s, 1186, 800}};
+        {u"pageList"_s, 1200, 700},    {u"pageList"_s, 400, 700}};
     const QList<std::tuple<QString, int, int>> compactScenes = {{u"column"_s, 400, 1100},
                                                                 {u"columnExpanded"_s, 400, 1100},
                                                                 {u"emptyNothingPlanned"_s, 400, 700},

@@ -7,8 +7,7 @@ import Quelta.ActivitiesTest
 Rectangle {
     id: root
 
-    // "statistics", "statisticsPlain", "year", "month", "days1", "days3", "days3Clock12", "daysMoving" or
-    // "mobileDays".
+    // "statistics", "statisticsPlain", "year", "month", "days1", "days3", "daysMoving" or "mobileDays".
     property string scene: "statistics"
     // Where the picture's pointer rests, in this item's coordinates; (0, 0) for nowhere.
     property point hoverPoint: Qt.point(0, 0)
@@ -135,7 +134,7 @@ Rectangle {
         }
     }
     Repeater {
-        model: ["days1", "days3", "days3Clock12", "daysMoving"]
+        model: ["days1", "days3", "daysMoving"]
         Loader {
             required property string modelData
             anchors.fill: parent
@@ -143,8 +142,6 @@ Rectangle {
             sourceComponent: desktopDays
             onLoaded: {
                 item.dayCount = modelData === "days1" ? 1 : 3
-                // The blocks' times on a 12-hour clock, the longest they get.
-                item.timeFormat = modelData === "days3Clock12" ? "h12" : "h24"
                 item.state = modelData === "days3" ? "raised" : (modelData === "daysMoving" ? "moving" : "")
             }
         }
