@@ -4,7 +4,6 @@
 #include "features/activities/presentation/days/days_grid_rules.h"
 
 #include <QLocale>
-#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 
@@ -404,42 +403,11 @@ class TestDaysGridRules : public QObject {
         plan);
   }
 
-  // A block writes its time as the other views do: the user's format in the app's language, whatever the
-  // system's locale says; one set of texts serves every day, clock changes included.
-  void timeText_data() {
-    QTest::addColumn<std::optional<TimeFormat>>("format");
-    QTest::addColumn<bool>("russian");
-    QTest::addColumn<QString>("span");
-    QTest::addColumn<QString>("text");
-    const std::optional<TimeFormat> notLoaded;
-    const auto h12 = std::optional(TimeFormat::h12);
-    const auto h24 = std::optional(TimeFormat::h24);
-    const auto system = std::optional(TimeFormat::system);
-    QTest::newRow("settings not loaded") << notLoaded << false << u"09:05-10:30"_s << u"09:05–10:30"_s;
-    QTest::newRow("24-hour") << h24 << false << u"09:05-10:30"_s << u"09:05–10:30"_s;
-    QTest::newRow("24-hour, start alone") << h24 << false << u"21:00"_s << u"21:00"_s;
-    QTest::newRow("12-hour") << h12 << false << u"09:05-13:30"_s << u"9:05 AM–1:30 PM"_s;
-    QTest::newRow("12-hour, start alone") << h12 << false << u"21:00"_s << u"9:00 PM"_s;
-    QTest::newRow("12-hour, midnight") << h12 << false << u"00:00-00:45"_s << u"12:00 AM–12:45 AM"_s;
-    QTest::newRow("system, English") << system << false << u"09:05-13:30"_s << u"9:05 AM–1:30 PM"_s;
-    QTest::newRow("system, Russian") << system << true << u"09:05-13:30"_s << u"09:05–13:30"_s;
-    QTest::newRow("untimed") << h12 << false << QString() << QString();
-  }
   void timeText() {
-    QFETCH(std::optional<TimeFormat>, format);
-    QFETCH(bool, russian);
-    QFETCH(QString, span);
-    QFETCH(QString, text);
-    const QLocale systemLocale;
-    const auto restore = qScopeGuard([&] { QLocale::setDefault(systemLocale); });
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    DaysGridRules::BlockTimeTexts texts(format, russian);
-    for (const CalendarDate& d : testDays) {
-      const Activity a = span.isEmpty() ? oneOff(u"a"_s, d) : timed(u"a"_s, d, span);
-      // Any other whitespace the locale puts before the day period reads as a space.
-      QCOMPARE(texts.text(a).replace(QChar(0x202F), u' '), text);
-      QCOMPARE(DaysGridRules::blockTimeText(a, format, russian).replace(QChar(0x202F), u' '), text);
-    }
+    const CalendarDate d(2026, 10, 25);
+    QCOMPARE(DaysGridRules::blockTimeText(timed(u"a"_s, d, u"09:05-10:30"_s)), u"09:05–10:30"_s);
+    QCOMPARE(DaysGridRules::blockTimeText(timed(u"a"_s, d, u"21:00"_s)), u"21:00"_s);
+    QCOMPARE(DaysGridRules::blockTimeText(oneOff(u"a"_s, d)), QString());
   }
 
   void dragLimits() {

@@ -183,26 +183,6 @@ void DaysGridModel::inputChanged() {
     rebuild();
 }
 
-void DaysGridModel::timeTextsChanged() {
-  timeTexts_ = DaysGridRules::BlockTimeTexts(
-      timeFormat_.isEmpty() ? std::nullopt : std::optional(timeFormatFromText(timeFormat_)), russian_);
-  inputChanged();
-}
-
-void DaysGridModel::setTimeFormat(const QString& value) {
-  if (value == timeFormat_)
-    return;
-  timeFormat_ = value;
-  timeTextsChanged();
-}
-
-void DaysGridModel::setRussian(bool value) {
-  if (value == russian_)
-    return;
-  russian_ = value;
-  timeTextsChanged();
-}
-
 QVariantList DaysGridModel::days() const {
   QVariantList out;
   for (const CalendarDate& day : days_)
@@ -309,7 +289,7 @@ DayGridBlockRow DaysGridModel::rowFor(const QString& key, const Placed& placed, 
   if (o.parentActivityId && !o.parentActivityId->isEmpty())
     row.parentTitle = titles_.value(*o.parentActivityId);
   row.childCount = childCounts.value(o.id);
-  row.timeText = timeTexts_.text(o);
+  row.timeText = DaysGridRules::blockTimeText(o);
   row.z = rank * rankStep + slot.order;
   return row;
 }

@@ -56,10 +56,6 @@ class DaysGridModel : public RowListModel<DayGridBlockRow>, public QQmlParserSta
       double minimumColumnWidth READ minimumColumnWidth WRITE setMinimumColumnWidth NOTIFY inputsChanged)
   // 0 when absent: the columns then take the width the blocks need.
   Q_PROPERTY(int visibleColumns READ visibleColumns WRITE setVisibleColumns NOTIFY inputsChanged)
-  // The settings' clock format ("h12", "h24", "system"; "" while the settings are not loaded: 24-hour)
-  // and the app's language, in which the blocks write their times.
-  Q_PROPERTY(QString timeFormat READ timeFormat WRITE setTimeFormat NOTIFY inputsChanged)
-  Q_PROPERTY(bool russian READ russian WRITE setRussian NOTIFY inputsChanged)
   Q_PROPERTY(quelta::ActivityReschedulePort* reschedulePort READ reschedulePort WRITE setReschedulePort NOTIFY
                  inputsChanged)
 
@@ -119,10 +115,6 @@ class DaysGridModel : public RowListModel<DayGridBlockRow>, public QQmlParserSta
   void setMinimumColumnWidth(double value);
   int visibleColumns() const { return visibleColumns_; }
   void setVisibleColumns(int value);
-  QString timeFormat() const { return timeFormat_; }
-  void setTimeFormat(const QString& value);
-  bool russian() const { return russian_; }
-  void setRussian(bool value);
   ActivityReschedulePort* reschedulePort() const { return port_; }
   void setReschedulePort(ActivityReschedulePort* port);
 
@@ -203,7 +195,6 @@ class DaysGridModel : public RowListModel<DayGridBlockRow>, public QQmlParserSta
   };
 
   void inputChanged();
-  void timeTextsChanged();
   void rebuild();
   DayGridBlockRow rowFor(const QString& key, const Placed& placed, const DaySlots& slots,
                          const QHash<QString, int>& childCounts, int rank) const;
@@ -220,9 +211,6 @@ class DaysGridModel : public RowListModel<DayGridBlockRow>, public QQmlParserSta
   double gridWidth_ = 0;
   double minimumColumnWidth_ = 200;
   int visibleColumns_ = 0;
-  QString timeFormat_;
-  bool russian_ = false;
-  mutable DaysGridRules::BlockTimeTexts timeTexts_;
   QPointer<ActivityReschedulePort> port_;
 
   DayActivitiesProjection projection_;

@@ -12,6 +12,12 @@ namespace quelta::DaysGridRules {
 
 namespace {
 
+QString hhmm(const DateTime& t) {
+  return QStringLiteral("%1:%2")
+      .arg(t.hour(), 2, 10, QLatin1Char('0'))
+      .arg(t.minute(), 2, 10, QLatin1Char('0'));
+}
+
 // The same clock time `days` calendar days and `minutes` later, counted on the calendar, not in hours.
 DateTime shifted(const DateTime& t, int days, int minutes) {
   const DateFields f = t.toLocal().fields();
@@ -98,28 +104,12 @@ BlockSizes blockSizes(bool compact) {
   return {14, 12, 8, 8, 20, 8};
 }
 
-QString blockTimeText(const Activity& occurrence, std::optional<TimeFormat> format, bool russian) {
-  return BlockTimeTexts(format, russian).text(occurrence);
-}
-
-BlockTimeTexts::BlockTimeTexts(std::optional<TimeFormat> format, bool russian)
-    : format_(format), locale_(russian ? QStringLiteral("ru") : QStringLiteral("en")), byMinute_(24 * 60) {}
-
-QString BlockTimeTexts::text(const Activity& occurrence) {
+QString blockTimeText(const Activity& occurrence) {
   if (!occurrence.dueTime)
     return {};
-  QString text = clock(occurrence.dueTime->toLocal());
+  QString text = hhmm(occurrence.dueTime->toLocal());
   if (occurrence.endTime)
-    text += u'–' + clock(occurrence.endTime->toLocal());
-  return text;
-}
-
-// Time formats show hours and minutes only, so the text of a minute of the day serves every date.
-const QString& BlockTimeTexts::clock(const DateTime& value) {
-  const DateFields f = value.fields();
-  QString& text = byMinute_[f.hour * 60 + f.minute];
-  if (text.isEmpty())
-    text = DateFormattingX::formatTime(value, format_, locale_);
+    text += u'–' + hhmm(occurrence.endTime->toLocal());
   return text;
 }
 

@@ -74,25 +74,8 @@ struct BlockSizes {
 };
 BlockSizes blockSizes(bool compact);
 
-// A block's time as the other views write times: "09:05–10:30" in 24-hour form, "9:05 AM–10:30 AM" in
-// 12-hour form, in the user's time format (none while the settings are not loaded: 24-hour form) and the
-// app's language; the start alone when there is no end.
-QString blockTimeText(const Activity& occurrence, std::optional<TimeFormat> format, bool russian);
-
-// The blocks' time texts in one format and language, each clock time formatted once: a crowded week
-// shows the same few dozen times in thousands of blocks, and locale formatting is far dearer than a look-up.
-class BlockTimeTexts {
- public:
-  BlockTimeTexts(std::optional<TimeFormat> format = std::nullopt, bool russian = false);
-  QString text(const Activity& occurrence);
-
- private:
-  const QString& clock(const DateTime& value);
-
-  std::optional<TimeFormat> format_;
-  QString locale_;
-  QList<QString> byMinute_;
-};
+// "09:05–10:30", always in 24-hour form; the start alone when there is no end.
+QString blockTimeText(const Activity& occurrence);
 
 // The block's top while it is dragged: it follows the pointer and the scrolled content, inside the day.
 double movedTop(double originTop, double pointerDeltaY, double scrollDelta, double startHeight);

@@ -295,35 +295,23 @@ Item {
             tryCompare(today, "opacity", 0.38)
         }
 
-        // The hour axis and the blocks' times follow the user's time format in the app's language, as the
-        // other views write times, not the system's locale; a change of either relabels them in place.
-        function test_timesFollowTheFormatAndTheLanguage_data() {
-            return [{ tag: "system, English", format: "system", russian: false, midnight: "12 AM", afternoon: "1 PM",
-                      block: /^9:05\sAM–1:30\sPM$/ },
-                    { tag: "system, Russian", format: "system", russian: true, midnight: "00:00", afternoon: "13:00",
-                      block: /^09:05–13:30$/ },
-                    { tag: "12-hour", format: "h12", russian: false, midnight: "12 AM", afternoon: "1 PM",
-                      block: /^9:05\sAM–1:30\sPM$/ },
-                    { tag: "24-hour", format: "h24", russian: false, midnight: "00:00", afternoon: "13:00",
-                      block: /^09:05–13:30$/ },
-                    { tag: "not loaded", format: "", russian: false, midnight: "00:00", afternoon: "13:00",
-                      block: /^09:05–13:30$/ }]
+        // The hour axis follows the user's time format in the app's language, as the other views write
+        // times, not the system's locale; a change of either relabels it in place.
+        function test_hourLabelsFollowTheFormatAndTheLanguage_data() {
+            return [{ tag: "system, English", format: "system", russian: false, midnight: "12 AM", afternoon: "1 PM" },
+                    { tag: "system, Russian", format: "system", russian: true, midnight: "00:00", afternoon: "13:00" },
+                    { tag: "12-hour", format: "h12", russian: false, midnight: "12 AM", afternoon: "1 PM" },
+                    { tag: "24-hour", format: "h24", russian: false, midnight: "00:00", afternoon: "13:00" },
+                    { tag: "not loaded", format: "", russian: false, midnight: "00:00", afternoon: "13:00" }]
         }
-        function test_timesFollowTheFormatAndTheLanguage(data) {
-            fakeFeed.load([{ id: "a", title: "Write", day: at(10, 0, 0), time: at(10, 9, 5), endTime: at(10, 13, 30) }])
+        function test_hourLabelsFollowTheFormatAndTheLanguage(data) {
+            fakeFeed.load([])
             const view = createTemporaryObject(desktopComponent, scene,
                                                { timeFormat: data.format, russian: data.russian })
             compare(findChild(view, "hourLabel0").text, data.midnight)
             compare(findChild(view, "hourLabel13").text, data.afternoon)
-            tryVerify(() => findChild(view, "block-a_2026-06-10") !== null)
-            const a = block(view, "a_2026-06-10")
-            const time = findChild(a, "blockTime")
-            verify(time.visible)
-            verify(data.block.test(time.text), time.text)
             view.timeFormat = "h24"
             compare(findChild(view, "hourLabel13").text, "13:00")
-            compare(block(view, "a_2026-06-10"), a)
-            compare(time.text, "09:05–13:30")
         }
 
         function test_oneDayUsesTheLargerFonts() {

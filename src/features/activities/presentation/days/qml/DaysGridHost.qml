@@ -67,8 +67,6 @@ Item {
         gridWidth: host.width
         minimumColumnWidth: host.minimumColumnWidth
         visibleColumns: host.visibleColumns
-        timeFormat: host.timeFormat
-        russian: host.russian
         reschedulePort: host.reschedulePort
     }
 
