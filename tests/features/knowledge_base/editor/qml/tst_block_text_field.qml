@@ -51,32 +51,48 @@ TestCase {
             keyClick(text[i]);
     }
 
+    // The field draws the marks where they moved to, also when the stretch after the caret only shifted.
     function test_typingMovesMarks_data() {
         return [
             { tag: "after a mark's end", caret: 2, typed: "X", text: "abXc", marks: "bold 0-2", logicalCaret: 3 },
             { tag: "before a mark's start", caret: 0, typed: "X", text: "Xabc", marks: "bold 0-3", logicalCaret: 1 },
             { tag: "inside a mark", caret: 1, typed: "XY", text: "aXYbc", marks: "bold 0-4", logicalCaret: 3 },
+            { tag: "at the text's end", caret: 3, typed: "XY", text: "abcXY", marks: "bold 0-2", logicalCaret: 5 },
+            { tag: "before two marks", start: "ab cd ef", startMarks: "bold 3-5, italic 6-8", caret: 1, typed: "X",
+              text: "aXb cd ef", marks: "bold 4-6, italic 7-9", logicalCaret: 2 },
+            { tag: "a line above a mark", start: "ab\ncd", startMarks: "bold 3-5", caret: 0, typed: "XY",
+              text: "XYab\ncd", marks: "bold 5-7", logicalCaret: 2 },
+            { tag: "a mark's end removed", start: "abc d", startMarks: "bold 0-3, italic 4-5", caret: 3,
+              typed: "\b", text: "ab d", marks: "bold 0-2, italic 3-4", logicalCaret: 2 },
         ];
     }
 
     function test_typingMovesMarks(data) {
-        const host = makeField("abc", "bold 0-2", data.caret);
+        const host = makeField(data.start || "abc", data.startMarks || "bold 0-2", data.caret);
         compare(host.field.field.cursorPosition, data.caret);
-        typeText(data.typed);
+        for (const c of data.typed) {
+            if (c === "\b")
+                keyClick(Qt.Key_Backspace);
+            else
+                keyClick(c);
+        }
         compare(host.controller.logicalText, data.text);
         compare(EditorProbe.marks(host.controller), data.marks);
         compare(host.controller.logicalCaret, data.logicalCaret);
         compare(host.field.field.text, data.text);
+        compare(EditorProbe.drawn(host.field.field.textDocument), data.marks);
     }
 
     function test_deletingAcrossMarks() {
         const host = makeField("ab cd ef", "bold 3-5, italic 6-8", 8);
         keyClick(Qt.Key_Backspace);
         compare(EditorProbe.marks(host.controller), "bold 3-5, italic 6-7");
+        compare(EditorProbe.drawn(host.field.field.textDocument), "bold 3-5, italic 6-7");
         host.field.field.select(2, 6);
         keyClick(Qt.Key_Delete);
         compare(host.controller.logicalText, "abe");
         compare(EditorProbe.marks(host.controller), "italic 2-3");
+        compare(EditorProbe.drawn(host.field.field.textDocument), "italic 2-3");
     }
 
     function test_backspaceAtStart_data() {
