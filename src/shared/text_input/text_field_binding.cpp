@@ -194,6 +194,9 @@ void TextFieldBinding::fieldEdited(const QString& text, int selectionStart, int 
   if (applying_ || !controller_ || !ready_) {
     return;
   }
+  if (fieldAhead_ && document_ && text.size() == document_->textDocument()->characterCount() - 1) {
+    fieldAhead_ = false;
+  }
   composing_ = composing;
   if (composing) {
     return;
@@ -347,20 +350,18 @@ void TextFieldBinding::onContentsChange(int position, int removed, int added) {
     return;
   }
   const int lengthAfter = document_->textDocument()->characterCount() - 1;
+  fieldAhead_ = ready_ && !applying_;
   highlighter_->followEdit(position, removed, added, lengthAfter - added + removed);
 }
 
 void TextFieldBinding::refreshFormats() {
-  const int length = controller_ ? int(controller_->fieldValue().text.size()) : 0;
-  if (document_ && !applying_) {
-    // Qt tells of the caret's move before it tells of the text that moved it, so a report can reach the
-    // controller while the field already holds an edit the controller has not seen: its runs are those of
-    // the text before. The runs drawn already follow that edit; the report of the text refreshes them.
-    const int fieldLength = document_->textDocument()->characterCount() - 1;
-    if (length != fieldLength && highlighter_->textLength() == fieldLength) {
-      return;
-    }
+  // Qt tells of the caret's move before it tells of the text that moved it, so a report can reach the
+  // controller while the field already holds an edit the controller has not seen: its runs are those of
+  // the text before. The runs drawn already follow that edit; the report of the text refreshes them.
+  if (fieldAhead_) {
+    return;
   }
+  const int length = controller_ ? int(controller_->fieldValue().text.size()) : 0;
   const QList<FormatRun> runs = controller_ ? controller_->formatRuns() : QList<FormatRun>{};
   if (highlighter_->setRuns(runs, length, matchColor_, activeMatchColor_) && highlighter_->document()) {
     highlighter_->rehighlight();

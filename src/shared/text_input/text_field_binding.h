@@ -116,6 +116,8 @@ class TextFieldBinding : public QObject {
   QColor activeMatchColor_;
   TextEditingValue fieldState_;
   bool applying_ = false;
+  // The field changed its text itself and has not reported that text yet.
+  bool fieldAhead_ = false;
   bool composing_ = false;
   bool ready_ = false;
   bool singleLine_ = false;
