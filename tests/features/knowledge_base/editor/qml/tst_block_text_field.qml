@@ -31,6 +31,24 @@ TestCase {
         }
     }
 
+    // A field made over a controller that already holds marked text, editable or not.
+    Component {
+        id: controllerComponent
+        BlockTextEditingController {}
+    }
+    Component {
+        id: filledFieldComponent
+        SqueezeCaretField {
+            width: 380
+        }
+    }
+    Component {
+        id: readOnlyFieldComponent
+        ReadOnlyTextField {
+            width: 380
+        }
+    }
+
     Component {
         id: demoComponent
         DemoPage {}
@@ -81,6 +99,22 @@ TestCase {
         compare(host.controller.logicalCaret, data.logicalCaret);
         compare(host.field.field.text, data.text);
         compare(EditorProbe.drawn(host.field.field.textDocument), data.marks);
+    }
+
+    function test_marksOfAFilledController_data() {
+        return [
+            { tag: "caret field", component: filledFieldComponent },
+            { tag: "read-only field", component: readOnlyFieldComponent },
+        ];
+    }
+
+    function test_marksOfAFilledController(data) {
+        const controller = createTemporaryObject(controllerComponent, testCase);
+        EditorProbe.setLogical(controller, "ab cd ef", 0);
+        EditorProbe.setMarks(controller, "bold 3-5, italic 6-8");
+        const field = createTemporaryObject(data.component, testCase, { controller: controller });
+        compare(field.field.text, "ab cd ef");
+        tryVerify(() => EditorProbe.drawn(field.field.textDocument) === "bold 3-5, italic 6-8");
     }
 
     function test_deletingAcrossMarks() {
