@@ -6,8 +6,10 @@
 #include <QGuiApplication>
 #include <QQuickTextDocument>
 #include <QTextBlock>
+#include <QTextDocument>
 
 #include <algorithm>
+#include <utility>
 
 namespace quelta {
 
@@ -60,7 +62,9 @@ bool hasLineBreak(const QString& text) {
 
 }  // namespace
 
-bool FormatRunHighlighter::setRuns(QList<FormatRun> runs, QColor matchColor, QColor activeMatchColor) {
+bool FormatRunHighlighter::setRuns(QList<FormatRun> runs, int textLength, QColor matchColor,
+                                   QColor activeMatchColor) {
+  textLength_ = textLength;
   if (runs == runs_ && matchColor == matchColor_ && activeMatchColor == activeMatchColor_) {
     return false;
   }
@@ -68,6 +72,38 @@ bool FormatRunHighlighter::setRuns(QList<FormatRun> runs, QColor matchColor, QCo
   matchColor_ = matchColor;
   activeMatchColor_ = activeMatchColor;
   return true;
+}
+
+void FormatRunHighlighter::followEdit(int position, int removed, int added, int lengthBefore) {
+  // Runs of another text (the field is being filled, or was already ahead) are left to the next refresh.
+  if (lengthBefore != textLength_) {
+    return;
+  }
+  textLength_ = lengthBefore - removed + added;
+  if (runs_.isEmpty()) {
+    return;
+  }
+  const int removedEnd = position + removed;
+  const auto afterRemoval = [&](int offset) {
+    return offset <= position ? offset : offset >= removedEnd ? offset - removed : position;
+  };
+  QList<FormatRun> moved;
+  moved.reserve(runs_.size());
+  for (FormatRun run : std::as_const(runs_)) {
+    const bool plainLast = run.end == lengthBefore && run.format.isEmpty() &&
+                           run.highlight == FormatRun::Highlight::none && !run.href;
+    const int start = afterRemoval(run.start);
+    const int end = afterRemoval(run.end);
+    if (start >= end && run.start < run.end && removed > 0) {
+      continue;
+    }
+    run.start = start > position ? start + added : start;
+    run.end = end > position || start == position || (end == position && plainLast) ? end + added : end;
+    if (run.start < run.end) {
+      moved.append(std::move(run));
+    }
+  }
+  runs_ = std::move(moved);
 }
 
 void FormatRunHighlighter::highlightBlock(const QString& text) {
@@ -114,7 +150,14 @@ void TextFieldBinding::setDocument(QQuickTextDocument* document) {
     return;
   }
   document_ = document;
-  highlighter_->setDocument(document_ ? document_->textDocument() : nullptr);
+  disconnect(documentConnection_);
+  highlighter_->setDocument(nullptr);
+  if (QTextDocument* text = document_ ? document_->textDocument() : nullptr) {
+    // Made before the highlighter's own connection, so the runs move before it draws the edited blocks.
+    documentConnection_ =
+        connect(text, &QTextDocument::contentsChange, this, &TextFieldBinding::onContentsChange);
+    highlighter_->setDocument(text);
+  }
   Q_EMIT documentChanged();
   refreshFormats();
 }
@@ -151,6 +194,9 @@ void TextFieldBinding::fieldEdited(const QString& text, int selectionStart, int 
   if (applying_ || !controller_ || !ready_) {
     return;
   }
+  if (fieldAhead_ && document_ && text.size() == document_->textDocument()->characterCount() - 1) {
+    fieldAhead_ = false;
+  }
   composing_ = composing;
   if (composing) {
     return;
@@ -170,8 +216,10 @@ void TextFieldBinding::fieldEdited(const QString& text, int selectionStart, int 
   } else {
     controller_->editFromField(edited);
   }
-  // A controller that kept its value as it was has not told us; the field must still show it.
+  // A controller that kept its value as it was has not told us; the field must still show it, and draw
+  // its runs.
   syncField();
+  refreshFormats();
 }
 
 void TextFieldBinding::insertText(const QString& given) {
@@ -295,9 +343,27 @@ void TextFieldBinding::onControllerChanged() {
   refreshFormats();
 }
 
+void TextFieldBinding::onContentsChange(int position, int removed, int added) {
+  // A change of as many characters as it removes is a format pass (the highlighter's own among them), or
+  // a replacement that the next refresh draws anyway.
+  if (removed == added || !document_) {
+    return;
+  }
+  const int lengthAfter = document_->textDocument()->characterCount() - 1;
+  fieldAhead_ = ready_ && !applying_;
+  highlighter_->followEdit(position, removed, added, lengthAfter - added + removed);
+}
+
 void TextFieldBinding::refreshFormats() {
+  // Qt tells of the caret's move before it tells of the text that moved it, so a report can reach the
+  // controller while the field already holds an edit the controller has not seen: its runs are those of
+  // the text before. The runs drawn already follow that edit; the report of the text refreshes them.
+  if (fieldAhead_) {
+    return;
+  }
+  const int length = controller_ ? int(controller_->fieldValue().text.size()) : 0;
   const QList<FormatRun> runs = controller_ ? controller_->formatRuns() : QList<FormatRun>{};
-  if (highlighter_->setRuns(runs, matchColor_, activeMatchColor_) && highlighter_->document()) {
+  if (highlighter_->setRuns(runs, length, matchColor_, activeMatchColor_) && highlighter_->document()) {
     highlighter_->rehighlight();
   }
 }

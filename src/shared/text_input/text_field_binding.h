@@ -20,14 +20,23 @@ class FormatRunHighlighter : public QSyntaxHighlighter {
  public:
   explicit FormatRunHighlighter(QObject* parent) : QSyntaxHighlighter(parent) {}
 
-  // Returns whether anything to draw changed; the caller then highlights again.
-  bool setRuns(QList<FormatRun> runs, QColor matchColor, QColor activeMatchColor);
+  // The runs of a text of that length. Returns whether anything to draw changed; the caller then
+  // highlights again.
+  bool setRuns(QList<FormatRun> runs, int textLength, QColor matchColor, QColor activeMatchColor);
+  // The length of the text the runs are of (-1 before the first).
+  int textLength() const { return textLength_; }
+  // Moves the runs with an edit of the text, the way a mark follows typing (text typed at a run's start
+  // or inside it joins it, at its end stays outside, except at the end of a plain last run). Run before
+  // the highlighter's own pass over the edited blocks, so that pass draws the runs the controller will
+  // most likely give; when it gives others, setRuns tells and the caller highlights again.
+  void followEdit(int position, int removed, int added, int lengthBefore);
 
  protected:
   void highlightBlock(const QString& text) override;
 
  private:
   QList<FormatRun> runs_;
+  int textLength_ = -1;
   QColor matchColor_;
   QColor activeMatchColor_;
 };
@@ -95,16 +104,20 @@ class TextFieldBinding : public QObject {
  private:
   void onControllerChanged();
   void refreshFormats();
+  void onContentsChange(int position, int removed, int added);
 
   TextEditingController ownController_;
   QPointer<TextEditingController> controller_;
   QPointer<QQuickTextDocument> document_;
   FormatRunHighlighter* highlighter_;
   QMetaObject::Connection controllerConnection_;
+  QMetaObject::Connection documentConnection_;
   QColor matchColor_;
   QColor activeMatchColor_;
   TextEditingValue fieldState_;
   bool applying_ = false;
+  // The field changed its text itself and has not reported that text yet.
+  bool fieldAhead_ = false;
   bool composing_ = false;
   bool ready_ = false;
   bool singleLine_ = false;

@@ -27,10 +27,15 @@
 #include <QMimeData>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickTextDocument>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 Q_IMPORT_QML_PLUGIN(Quelta_TextInputPlugin)
@@ -229,6 +234,35 @@ class EditorHarness : public QObject {
     data_.t.barrier();
     const std::optional<KnowledgeItemModel> row = data_.row(id);
     return row ? row->title : QString();
+  }
+  // The bold and italic stretches a field draws ("bold 0-2, italic 3-5"), from its laid-out text.
+  Q_INVOKABLE QString drawn(QQuickTextDocument* document) const {
+    QStringList parts;
+    for (QTextBlock block = document->textDocument()->begin(); block.isValid(); block = block.next()) {
+      const int length = block.length() - 1;
+      QList<QTextCharFormat> formats(length);
+      for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+        for (int i = std::max(range.start, 0); i < std::min(range.start + range.length, length); ++i) {
+          formats[i].merge(range.format);
+        }
+      }
+      const auto stretches = [&](const QString& name, auto holds) {
+        for (int i = 0; i < length;) {
+          int end = i;
+          while (end < length && holds(formats[end])) {
+            ++end;
+          }
+          if (end > i) {
+            parts.append(name + u' ' + QString::number(block.position() + i) + u'-' +
+                         QString::number(block.position() + end));
+          }
+          i = std::max(end, i + 1);
+        }
+      };
+      stretches(u"bold"_s, [](const QTextCharFormat& f) { return f.fontWeight() >= QFont::Bold; });
+      stretches(u"italic"_s, [](const QTextCharFormat& f) { return f.fontItalic(); });
+    }
+    return parts.join(u", "_s);
   }
   // The editor's working page in short.
   Q_INVOKABLE QString blocks(KnowledgeEditorModel* model) const {

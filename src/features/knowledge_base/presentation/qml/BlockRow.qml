@@ -162,31 +162,42 @@ Item {
             Behavior on color { ColorAnimation { duration: 140; easing.type: Easing.OutCubic } }
         }
 
-        // The chrome in front of the block: add a paragraph below, and the drag handle with the menu.
-        Row {
+        // The chrome in front of the block: add a paragraph below, and the drag handle with the menu. It is
+        // made when the pointer first comes over the row (or its block is being dragged) and then kept, so
+        // a drag holding its handle goes on; most rows of a page are never hovered.
+        Loader {
             id: chrome
             visible: row.hasChrome
+            active: false
             x: row.toggleChild ? 22 : 0
-            readonly property bool shown: hover.hovered || row.editor.draggingKey === row.blockId
-            AddBlockButton {
-                visible: !row.compact
-                shown: chrome.shown && row.editor.draggingKey === ""
-                topPadding: 3
-                boxHeight: 24
-                pressAction: () => row.editor.insertEmptyBelow(row.blockId)
-            }
-            DragHandle {
-                blockId: row.blockId
-                topPadding: 3
-                boxHeight: 24
-                hovered: chrome.shown
-                isDragging: row.editor.draggingKey === row.blockId
-                handleEnabled: !row.compact && (row.editor.selectedCount === 0
-                                                || (!row.nested && row.rootIndex === row.editor.firstSelectedIndex))
-                dragStarted: (id, grab, scene) => row.page.beginBlockDrag(id, grab, scene)
-                dragMoved: scene => row.page.moveBlockDrag(scene)
-                dragEnded: dropped => row.page.endBlockDrag(dropped)
-                menuAction: button => row.page.openBlockMenu(row.blockId, button)
+            readonly property bool wanted: row.hasChrome && (hover.hovered || row.editor.draggingKey === row.blockId)
+            onWantedChanged: if (chrome.wanted) chrome.active = true
+            Component.onCompleted: if (chrome.wanted) chrome.active = true
+            sourceComponent: Row {
+                readonly property bool shown: hover.hovered || row.editor.draggingKey === row.blockId
+                // Made while already hovered: the glyphs still fade in from hidden.
+                property bool faded: false
+                Component.onCompleted: Qt.callLater(() => { faded = true })
+                AddBlockButton {
+                    visible: !row.compact
+                    shown: parent.faded && parent.shown && row.editor.draggingKey === ""
+                    topPadding: 3
+                    boxHeight: 24
+                    pressAction: () => row.editor.insertEmptyBelow(row.blockId)
+                }
+                DragHandle {
+                    blockId: row.blockId
+                    topPadding: 3
+                    boxHeight: 24
+                    hovered: parent.faded && parent.shown
+                    isDragging: row.editor.draggingKey === row.blockId
+                    handleEnabled: !row.compact && (row.editor.selectedCount === 0
+                                                    || (!row.nested && row.rootIndex === row.editor.firstSelectedIndex))
+                    dragStarted: (id, grab, scene) => row.page.beginBlockDrag(id, grab, scene)
+                    dragMoved: scene => row.page.moveBlockDrag(scene)
+                    dragEnded: dropped => row.page.endBlockDrag(dropped)
+                    menuAction: button => row.page.openBlockMenu(row.blockId, button)
+                }
             }
         }
 

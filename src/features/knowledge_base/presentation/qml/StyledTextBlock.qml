@@ -27,7 +27,7 @@ Item {
     readonly property var look: EditorLook.textLook(root.textType, root.checked, root.compact)
     property BlockTextEditingController liveController: null
     readonly property TextEditingController controller: root.live && root.liveController ? root.liveController : preview
-    readonly property TextEdit edit: field.field
+    readonly property TextEdit edit: fieldLoader.item ? fieldLoader.item.field : null
     readonly property real markerWidth: root.textType === 6 ? 26 : root.textType === 4 ? 20
                                         : root.textType === 5 ? (marker.item?.textWidth ?? 0) + 8
                                         : root.textType === 7 ? 15 : 0
@@ -38,14 +38,14 @@ Item {
     readonly property alias slash: slash
     readonly property bool toolbarShown: floating.item !== null && floating.item.toolbar.visible
 
-    implicitHeight: field.implicitHeight
+    implicitHeight: fieldLoader.height
 
     function refreshLive() {
         root.liveController = root.live && root.editor ? root.editor.liveController() : null
         root.takeFocusIfAsked()
     }
     function takeFocusIfAsked() {
-        if (root.live && root.editor && root.editor.focusTarget === "live" && !root.edit.activeFocus)
+        if (root.live && root.editor && root.editor.focusTarget === "live" && root.edit && !root.edit.activeFocus)
             root.edit.forceActiveFocus()
     }
     onLiveChanged: root.refreshLive()
@@ -62,7 +62,7 @@ Item {
     Connections {
         target: root.edit
         function onActiveFocusChanged() {
-            if (root.edit.activeFocus && root.live)
+            if (root.edit && root.edit.activeFocus && root.live)
                 root.editor.fieldFocused("live")
         }
     }
@@ -200,7 +200,7 @@ Item {
             Text {
                 id: number
                 text: "1."
-                y: field.topPadding
+                y: root.look.size * 0.25
                 font.family: root.textStyle.family
                 font.pixelSize: root.look.size
                 font.weight: root.look.weight
@@ -213,51 +213,81 @@ Item {
         Item {
             Rectangle {
                 width: 3
-                height: Math.max(field.height, root.look.size * 1.5)
+                height: Math.max(fieldLoader.height, root.look.size * 1.5)
                 radius: 2
                 color: Theme.withAlpha(root.page.editorTheme.scheme.primary, Theme.fadeOpacity(Theme.Half))
             }
         }
     }
 
-    SqueezeCaretField {
-        id: field
-        objectName: "blockField"
+    // The live block edits in the full caret field. A block that was never live shows the same text in a
+    // bare read-only field, laid out by the same text item with the same font and padding, so nothing
+    // moves when it becomes live; most rows of a page are never live, and each row made for the first
+    // frame counts. A block that was live keeps its full field.
+    property bool madeLive: false
+    readonly property Item field: fieldLoader.item
+    Loader {
+        id: fieldLoader
         x: root.markerWidth
         width: root.width - root.markerWidth
-        controller: root.controller
-        readOnly: !root.live
-        style: root.textStyle
-        caretColor: root.colors.textPrimary
-        caretHeight: root.compact ? 20 : 16
-        topPadding: root.look.size * 0.25
-        bottomPadding: root.look.size * 0.25
-        proofread: root.live
-        hint: root.live && !root.nested ? EditorLook.textHint(root.textType, root.russian) : ""
-        hintColor: Theme.faded(root.colors.textPrimary, Theme.Soft)
-        // On compact layouts the selection has handles; one dragged up or down out of the text selects
-        // blocks instead (top-level blocks only).
-        selectionHandles: root.compact && root.live
-        handleColor: root.colors.accent
-        onHandleDragStarted: scenePoint => root.editor.handleDragStart(root.blockId, root.toContent(scenePoint))
-        onHandleDragMoved: scenePoint => {
-            field.handleTakenOver = root.editor.handleDragUpdate(root.blockId, root.toContent(scenePoint))
+        sourceComponent: root.live || root.madeLive ? liveField : readOnlyField
+        onLoaded: {
+            if (root.live)
+                root.madeLive = true
+            root.takeFocusIfAsked()
         }
-        onHandleDragEnded: root.editor.handleDragEnd()
+    }
+    Component {
+        id: liveField
+        SqueezeCaretField {
+            id: field
+            objectName: "blockField"
+            controller: root.controller
+            readOnly: !root.live
+            style: root.textStyle
+            caretColor: root.colors.textPrimary
+            caretHeight: root.compact ? 20 : 16
+            topPadding: root.look.size * 0.25
+            bottomPadding: root.look.size * 0.25
+            proofread: root.live
+            hint: root.live && !root.nested ? EditorLook.textHint(root.textType, root.russian) : ""
+            hintColor: Theme.faded(root.colors.textPrimary, Theme.Soft)
+            // On compact layouts the selection has handles; one dragged up or down out of the text selects
+            // blocks instead (top-level blocks only).
+            selectionHandles: root.compact && root.live
+            handleColor: root.colors.accent
+            onHandleDragStarted: scenePoint => root.editor.handleDragStart(root.blockId, root.toContent(scenePoint))
+            onHandleDragMoved: scenePoint => {
+                field.handleTakenOver = root.editor.handleDragUpdate(root.blockId, root.toContent(scenePoint))
+            }
+            onHandleDragEnded: root.editor.handleDragEnd()
 
-        Binding { target: field.field; property: "font.italic"; value: root.look.italic }
-        Binding { target: field.field; property: "font.strikeout"; value: root.look.struckThrough }
+            Binding { target: field.field; property: "font.italic"; value: root.look.italic }
+            Binding { target: field.field; property: "font.strikeout"; value: root.look.struckThrough }
+        }
+    }
+    Component {
+        id: readOnlyField
+        ReadOnlyTextField {
+            objectName: "blockField"
+            controller: preview
+            style: root.textStyle
+            topPadding: root.look.size * 0.25
+            bottomPadding: root.look.size * 0.25
+            italic: root.look.italic
+            struckThrough: root.look.struckThrough
+        }
     }
 
     // A read-only block takes the tap itself: a link opens, anything else makes the block live there.
     MouseArea {
-        anchors.fill: field
+        anchors.fill: fieldLoader
         enabled: !root.live
         visible: enabled
         cursorShape: Qt.IBeamCursor
         onClicked: mouse => {
             const point = mapToItem(root.edit, mouse.x, mouse.y)
-            const character = field.characterAt(point)
+            const character = root.field.characterAt(point)
             const link = character >= 0 ? preview.linkAtOffset(character) : ""
             if (link.length > 0) {
                 preview.openLink(link)

@@ -31,6 +31,24 @@ TestCase {
         }
     }
 
+    // A field made over a controller that already holds marked text, editable or not.
+    Component {
+        id: controllerComponent
+        BlockTextEditingController {}
+    }
+    Component {
+        id: filledFieldComponent
+        SqueezeCaretField {
+            width: 380
+        }
+    }
+    Component {
+        id: readOnlyFieldComponent
+        ReadOnlyTextField {
+            width: 380
+        }
+    }
+
     Component {
         id: demoComponent
         DemoPage {}
@@ -51,32 +69,64 @@ TestCase {
             keyClick(text[i]);
     }
 
+    // The field draws the marks where they moved to, also when the stretch after the caret only shifted.
     function test_typingMovesMarks_data() {
         return [
             { tag: "after a mark's end", caret: 2, typed: "X", text: "abXc", marks: "bold 0-2", logicalCaret: 3 },
             { tag: "before a mark's start", caret: 0, typed: "X", text: "Xabc", marks: "bold 0-3", logicalCaret: 1 },
             { tag: "inside a mark", caret: 1, typed: "XY", text: "aXYbc", marks: "bold 0-4", logicalCaret: 3 },
+            { tag: "at the text's end", caret: 3, typed: "XY", text: "abcXY", marks: "bold 0-2", logicalCaret: 5 },
+            { tag: "before two marks", start: "ab cd ef", startMarks: "bold 3-5, italic 6-8", caret: 1, typed: "X",
+              text: "aXb cd ef", marks: "bold 4-6, italic 7-9", logicalCaret: 2 },
+            { tag: "a line above a mark", start: "ab\ncd", startMarks: "bold 3-5", caret: 0, typed: "XY",
+              text: "XYab\ncd", marks: "bold 5-7", logicalCaret: 2 },
+            { tag: "a mark's end removed", start: "abc d", startMarks: "bold 0-3, italic 4-5", caret: 3,
+              typed: "\b", text: "ab d", marks: "bold 0-2, italic 3-4", logicalCaret: 2 },
         ];
     }
 
     function test_typingMovesMarks(data) {
-        const host = makeField("abc", "bold 0-2", data.caret);
+        const host = makeField(data.start || "abc", data.startMarks || "bold 0-2", data.caret);
         compare(host.field.field.cursorPosition, data.caret);
-        typeText(data.typed);
+        for (const c of data.typed) {
+            if (c === "\b")
+                keyClick(Qt.Key_Backspace);
+            else
+                keyClick(c);
+        }
         compare(host.controller.logicalText, data.text);
         compare(EditorProbe.marks(host.controller), data.marks);
         compare(host.controller.logicalCaret, data.logicalCaret);
         compare(host.field.field.text, data.text);
+        compare(EditorProbe.drawn(host.field.field.textDocument), data.marks);
+    }
+
+    function test_marksOfAFilledController_data() {
+        return [
+            { tag: "caret field", component: filledFieldComponent },
+            { tag: "read-only field", component: readOnlyFieldComponent },
+        ];
+    }
+
+    function test_marksOfAFilledController(data) {
+        const controller = createTemporaryObject(controllerComponent, testCase);
+        EditorProbe.setLogical(controller, "ab cd ef", 0);
+        EditorProbe.setMarks(controller, "bold 3-5, italic 6-8");
+        const field = createTemporaryObject(data.component, testCase, { controller: controller });
+        compare(field.field.text, "ab cd ef");
+        tryVerify(() => EditorProbe.drawn(field.field.textDocument) === "bold 3-5, italic 6-8");
     }
 
     function test_deletingAcrossMarks() {
         const host = makeField("ab cd ef", "bold 3-5, italic 6-8", 8);
         keyClick(Qt.Key_Backspace);
         compare(EditorProbe.marks(host.controller), "bold 3-5, italic 6-7");
+        compare(EditorProbe.drawn(host.field.field.textDocument), "bold 3-5, italic 6-7");
         host.field.field.select(2, 6);
         keyClick(Qt.Key_Delete);
         compare(host.controller.logicalText, "abe");
         compare(EditorProbe.marks(host.controller), "italic 2-3");
+        compare(EditorProbe.drawn(host.field.field.textDocument), "italic 2-3");
     }
 
     function test_backspaceAtStart_data() {

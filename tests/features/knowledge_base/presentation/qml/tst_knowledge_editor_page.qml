@@ -147,6 +147,18 @@ Item {
             compare(test.blocks(page), "paragraph:Hello | paragraph:WoXrld")
         }
 
+        // A row that is not live draws its marks as the live one does, also once it was live and was left.
+        function test_read_only_rows_draw_their_marks() {
+            const page = test.open(test.showcase())
+            const marks = "bold 16-20, italic 22-28"
+            tryVerify(() => Harness.drawn(test.fieldOf(page, "p").textDocument) === marks)
+            test.activateEnd(page, "p")
+            tryVerify(() => Harness.drawn(test.fieldOf(page, "p").textDocument) === marks)
+            test.activateEnd(page, "b")
+            tryCompare(page.editor, "liveBlockId", "b")
+            tryVerify(() => Harness.drawn(test.fieldOf(page, "p").textDocument) === marks)
+        }
+
         function test_click_below_the_last_block() {
             const page = test.open([test.text("a", "Only")])
             mouseClick(page, page.width / 2, page.height - 40)
