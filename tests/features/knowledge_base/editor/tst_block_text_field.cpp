@@ -1,5 +1,6 @@
 #include "app/app_fonts.h"
 #include "features/knowledge_base/editor/block_text_editing_controller.h"
+#include "support/drawn_marks.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
@@ -38,42 +39,8 @@ class EditorProbe : public QObject {
     }
     return parts.join(u", "_s);
   }
-  // What the field draws, in the same words: the bold and italic stretches of its laid-out text.
-  Q_INVOKABLE QString drawn(QQuickTextDocument* document) const {
-    QList<std::pair<int, QString>> parts;
-    for (QTextBlock block = document->textDocument()->begin(); block.isValid(); block = block.next()) {
-      const int length = block.length() - 1;
-      QList<QTextCharFormat> formats(length);
-      for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
-        for (int i = std::max(range.start, 0); i < std::min(range.start + range.length, length); ++i) {
-          formats[i].merge(range.format);
-        }
-      }
-      const auto stretches = [&](const QString& name, auto holds) {
-        for (int i = 0; i < length;) {
-          if (!holds(formats[i])) {
-            ++i;
-            continue;
-          }
-          int end = i;
-          while (end < length && holds(formats[end])) {
-            ++end;
-          }
-          parts.append({block.position() + i, name + u' ' + QString::number(block.position() + i) + u'-' +
-                                                  QString::number(block.position() + end)});
-          i = end;
-        }
-      };
-      stretches(u"bold"_s, [](const QTextCharFormat& f) { return f.fontWeight() >= QFont::Bold; });
-      stretches(u"italic"_s, [](const QTextCharFormat& f) { return f.fontItalic(); });
-    }
-    std::ranges::stable_sort(parts, {}, &std::pair<int, QString>::first);
-    QStringList names;
-    for (const auto& part : parts) {
-      names.append(part.second);
-    }
-    return names.join(u", "_s);
-  }
+  // What the field draws, in the words the tests write marks in.
+  Q_INVOKABLE QString drawn(QQuickTextDocument* document) const { return test::drawnMarks(document); }
   Q_INVOKABLE void setMarks(BlockTextEditingController* controller, const QString& text) const {
     TextMarks marks;
     for (const QString& part : text.split(u", "_s, Qt::SkipEmptyParts)) {

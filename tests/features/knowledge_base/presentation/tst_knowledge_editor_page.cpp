@@ -15,6 +15,7 @@
 #include "features/knowledge_base/state/knowledge_bloc.h"
 #include "features/knowledge_base/usecases/knowledge_use_cases.h"
 
+#include "support/drawn_marks.h"
 #include "support/quick_harness_setup.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -235,35 +236,8 @@ class EditorHarness : public QObject {
     const std::optional<KnowledgeItemModel> row = data_.row(id);
     return row ? row->title : QString();
   }
-  // The bold and italic stretches a field draws ("bold 0-2, italic 3-5"), from its laid-out text.
-  Q_INVOKABLE QString drawn(QQuickTextDocument* document) const {
-    QStringList parts;
-    for (QTextBlock block = document->textDocument()->begin(); block.isValid(); block = block.next()) {
-      const int length = block.length() - 1;
-      QList<QTextCharFormat> formats(length);
-      for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
-        for (int i = std::max(range.start, 0); i < std::min(range.start + range.length, length); ++i) {
-          formats[i].merge(range.format);
-        }
-      }
-      const auto stretches = [&](const QString& name, auto holds) {
-        for (int i = 0; i < length;) {
-          int end = i;
-          while (end < length && holds(formats[end])) {
-            ++end;
-          }
-          if (end > i) {
-            parts.append(name + u' ' + QString::number(block.position() + i) + u'-' +
-                         QString::number(block.position() + end));
-          }
-          i = std::max(end, i + 1);
-        }
-      };
-      stretches(u"bold"_s, [](const QTextCharFormat& f) { return f.fontWeight() >= QFont::Bold; });
-      stretches(u"italic"_s, [](const QTextCharFormat& f) { return f.fontItalic(); });
-    }
-    return parts.join(u", "_s);
-  }
+  // What the field draws, in the words the tests write marks in.
+  Q_INVOKABLE QString drawn(QQuickTextDocument* document) const { return test::drawnMarks(document); }
   // The editor's working page in short.
   Q_INVOKABLE QString blocks(KnowledgeEditorModel* model) const {
     return model && model->session() ? summary(model->session()->document().blocks()) : QString();
