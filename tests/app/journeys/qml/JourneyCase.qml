@@ -75,6 +75,16 @@ TestCase {
 
     // ---- finding what a user sees ----
 
+    // Whether a popup is open or still fading out: the window's overlay shows while any is.
+    function popupOpen() {
+        const layers = journey.window.contentItem.parent ? journey.window.contentItem.parent.children : []
+        for (let i = 0; i < layers.length; ++i) {
+            if (String(layers[i]).startsWith("QQuickOverlay") && layers[i].visible)
+                return true
+        }
+        return false
+    }
+
     function shows(item) {
         for (let i = item; i; i = i.parent) {
             if (!i.visible || i.opacity === 0)

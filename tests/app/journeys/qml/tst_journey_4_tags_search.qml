@@ -9,7 +9,8 @@ JourneyCase {
 
     // 0 activities, 1 knowledge, 2 tags, by the bottom bar.
     function goToSection(index) {
-        clickNamed("navItem" + index, named("desktopNavBar"))
+        const item = clickNamed("navItem" + index, named("desktopNavBar"))
+        tryVerify(() => item.selected, 3000, "section " + index + " shown")
     }
 
     // The bottom bar's add or search ("addAction", "searchAction") of the section shown.
@@ -34,7 +35,8 @@ JourneyCase {
         waitShown(() => named("searchRow_" + id, named("searchResults")), query + " found")
         shoot(shot)
         keyClick(Qt.Key_Escape)
-        tryVerify(() => !named("searchOverlay"), 3000, "the search closed")
+        // The search is a popup: until its fade-out ends it still takes the clicks around it.
+        tryVerify(() => !popupOpen(), 3000, "the search closed")
     }
 
     // Tags and search: a new tag given to a task and to a page, both listed on the tag's page; the search

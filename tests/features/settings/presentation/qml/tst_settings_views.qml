@@ -373,6 +373,7 @@ Item {
             // dialog comes back once the page is closed.
             tap(find("syncRow"))
             tryVerify(() => actions.visited.length === 1 && actions.visited[0] === "/sync-settings")
+            tryVerify(() => findChild(win.contentItem, "tabPage") !== null)
             tryCompare(actions.router, "location", "/")
             const syncPage = find("tabPage")
             tap(syncPage)
