@@ -20,6 +20,7 @@
 #include "core/services/notifications/local_notifications.h"
 #include "core/storage/in_memory_key_value_store.h"
 #include "core/time/clock.h"
+#include "shared/widgets/scene_items.h"
 #include "support/activity_rows.h"
 #include "support/bench_run.h"
 #include "support/raw_sqlite.h"
@@ -101,18 +102,6 @@ QString databasePath(const Home& home) {
   return QDir(home.dir.filePath(u"data"_s)).filePath(u"quelta_guest.sqlite"_s);
 }
 
-// The item named `name` in the scene below `item`. The scene's own tree, not the objects' parents: a view
-// that a tab or a loader makes is not always a child object of the window's items.
-QQuickItem* findItem(QQuickItem* item, const QString& name) {
-  if (item->objectName() == name)
-    return item;
-  for (QQuickItem* child : item->childItems()) {
-    if (QQuickItem* found = findItem(child, name))
-      return found;
-  }
-  return nullptr;
-}
-
 struct StartTimes {
   double firstFrame = 0;
   double content = 0;
@@ -140,7 +129,7 @@ StartTimes startApp(const Home& home) {
   QPointer<QQuickItem> page;
   auto shown = [window, &page] {
     if (page == nullptr)
-      page = findItem(window->contentItem(), u"activitiesPage"_s);
+      page = sceneItemNamed(window->contentItem(), u"activitiesPage"_s);
     if (page == nullptr || !page->isVisible() || page->width() <= 0)
       return false;
     const auto* feed = page->property("feed").value<QObject*>();

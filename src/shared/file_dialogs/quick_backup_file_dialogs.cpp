@@ -1,5 +1,7 @@
 #include "shared/file_dialogs/quick_backup_file_dialogs.h"
 
+#include "shared/widgets/scene_items.h"
+
 #include <QCoroSignal>
 #include <QDir>
 #include <QFile>
@@ -48,16 +50,6 @@ class DialogAnswer final : public QObject {
   }
 };
 
-QQuickItem* findItem(QQuickItem* item, const QString& name) {
-  if (item->objectName() == name)
-    return item;
-  for (QQuickItem* child : item->childItems()) {
-    if (QQuickItem* found = findItem(child, name))
-      return found;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 QUrl QuickBackupFileDialogs::defaultDialogUrl() {
@@ -86,7 +78,7 @@ void QuickBackupFileDialogs::fillProposedName(const QString& name) {
   QQuickItem* root = window_->contentItem();
   while (root->parentItem())
     root = root->parentItem();
-  QQuickItem* field = findItem(root, u"fileNameTextField"_s);
+  QQuickItem* field = sceneItemNamed(root, u"fileNameTextField"_s);
   // The dialog's own popup holds the name that accepting it uses.
   for (QQuickItem* at = field; at; at = at->parentItem()) {
     if (QObject* popup = at->parent(); popup && popup->property("fileName").isValid()) {

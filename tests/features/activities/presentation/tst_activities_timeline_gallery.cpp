@@ -1,4 +1,5 @@
 #include "shared/theme/theme_controller.h"
+#include "shared/widgets/scene_items.h"
 #include "support/themed_view.h"
 #include "timeline/timeline_fixture.h"
 
@@ -17,20 +18,6 @@ using namespace quelta;
 using namespace Qt::StringLiterals;
 
 // Pictures of the desktop timeline in the light and dark themes, left in the build folder to look at.
-namespace {
-
-// Repeater delegates are items of the scene, not children of it as objects: walk the items.
-QQuickItem* itemNamed(QQuickItem* item, const QString& name) {
-  if (item->objectName() == name)
-    return item;
-  for (QQuickItem* child : item->childItems()) {
-    if (QQuickItem* found = itemNamed(child, name))
-      return found;
-  }
-  return nullptr;
-}
-
-}  // namespace
 
 class TestActivitiesTimelineGallery : public QObject {
   Q_OBJECT
@@ -63,7 +50,7 @@ class TestActivitiesTimelineGallery : public QObject {
     QTest::qWait(900);
     if (scene.startsWith(u"hover"_s)) {
       const QString key = scene == u"hover-inside"_s ? u"tl-block-plan_0"_s : u"tl-block-late_0"_s;
-      const QQuickItem* block = itemNamed(view.rootObject(), key);
+      const QQuickItem* block = sceneItemNamed(view.rootObject(), key);
       QVERIFY(block);
       // A move to where the pointer already is delivers nothing: start away from the block.
       QTest::mouseMove(&view, QPoint(2, 410));
