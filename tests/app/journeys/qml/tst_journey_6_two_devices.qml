@@ -38,19 +38,21 @@ JourneyCase {
         onSecond("typeParagraph", ["Book the train"])
         leavePage()
         onSecond("leavePage")
+        // Leaving saves through the store's worker, so the stores may still agree on the old content for
+        // a moment: the devices have met only once they agree on content holding a typed paragraph.
+        const typed = page => page.includes("Buy a map") || page.includes("Book the train")
         let here = ""
         let there = ""
-        let same = false
-        for (let round = 0; round < 90 && !same; ++round) {
+        let met = false
+        for (let round = 0; round < 90 && !met; ++round) {
             here = storedPage("Trip")
             there = onSecond("storedPage", ["Trip"])
-            same = here !== "" && here === there
-            if (!same)
+            met = here === there && typed(here)
+            if (!met)
                 wait(1000)
         }
-        verify(same, "one page content on both devices:\n" + here + "\n" + there)
+        verify(met, "one page content with a typed paragraph on both devices:\n" + here + "\n" + there)
         verify(here.includes("Pack the tent"), here)
-        verify(here.includes("Buy a map") || here.includes("Book the train"), here)
         openPage("Trip")
         onSecond("openPage", ["Trip"])
         shoot("j6_06_first_page_converged")

@@ -404,9 +404,14 @@ Item {
                 test.tile(page, "c")
                 test.shoot("grid_" + tag)
                 test.clickCentre(test.find(page, "favoritesButton"))
+                const frame = width === 1000 ? "favoritesDialog" : "favoritesBottomSheet"
+                let panel = null
+                tryVerify(() => (panel = findChild(page, frame)) !== null)
+                tryCompare(panel, "opened", true)
                 test.shoot("favorites_" + tag)
                 keyClick(Qt.Key_Escape)
-                wait(300)
+                // A click while the panel fades out lands on its modal shade, not on the toggle.
+                tryVerify(() => findChild(page, frame) === null, 5000, "the favourites closed")
                 test.clickCentre(test.find(page, "viewToggleButton"))
                 let canvas = null
                 tryVerify(() => (canvas = test.findNamed(page, "graphCanvas")) !== null)
