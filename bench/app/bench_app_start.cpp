@@ -3,11 +3,12 @@
 // raw sqlite3 read of the same rows. One step builds the app as main() does (the start sequence, the
 // account's services, the window and its first path) and renders the first frame once the activities
 // page shows its loaded activities; the splash playing over it is not waited for. The counter "ratio" is
-// that time over the floor's; "splash_ratio" is the time to the window's first frame (the splash) over the
-// bare window's alone. The account is a guest who has seen the welcome, as on every start after the
-// first; the secure store is held in memory: the keyring is not what is measured.
+// that time over the floor's; "splash_ratio" is the time to the first frame on screen (the start window
+// with the logo) over the bare window's alone. The account is a guest who has seen the welcome, as on every
+// start after the first; the secure store is held in memory: the keyring is not what is measured.
 
 #include "app/app_fonts.h"
+#include "app/bootstrap/app_launch.h"
 #include "app/bootstrap/app_runtime.h"
 #include "app/di/account_services.h"
 #include "core/api/auth_service.h"
@@ -107,27 +108,28 @@ struct StartTimes {
   double content = 0;
 };
 
-// From nothing to the window's first frame, and to the first rendered frame of the account's content.
+// From nothing to the first frame on screen (the start window), and to the first rendered frame of the
+// account's content in the app's window.
 StartTimes startApp(const Home& home) {
   const auto t0 = Clock::now();
   AppRuntime runtime(home.environment());
   QQmlApplicationEngine engine;
-  engine.addImportPath(u"qrc:/qt/qml"_s);
-  engine.setInitialProperties({{u"shell"_s, QVariant::fromValue(&runtime.shell())}});
-  engine.load(QUrl(u"qrc:/qt/qml/Quelta/App/qml/Main.qml"_s));
-  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
-  if (!window)
-    qFatal("the window did not load");
+  AppLaunch launch(engine, runtime);
+  launch.begin();
   std::optional<Clock::time_point> firstFrame;
-  QObject::connect(window, &QQuickWindow::frameSwapped, window, [&firstFrame] {
-    if (!firstFrame)
-      firstFrame = Clock::now();
-  });
-  QCoro::Task<bool> starting = runtime.shell().start();
+  if (QQuickWindow* start = launch.startWindow()) {
+    QObject::connect(start, &QQuickWindow::frameSwapped, start, [&firstFrame] {
+      if (!firstFrame)
+        firstFrame = Clock::now();
+    });
+  }
   // The activities page shown with the account's activities loaded; the sign-in or welcome page instead
   // would be a start that measures the wrong page.
   QPointer<QQuickItem> page;
-  auto shown = [window, &page] {
+  auto shown = [&launch, &page] {
+    QQuickWindow* window = launch.appWindow();
+    if (window == nullptr)
+      return false;
     if (page == nullptr)
       page = sceneItemNamed(window->contentItem(), u"activitiesPage"_s);
     if (page == nullptr || !page->isVisible() || page->width() <= 0)
@@ -141,7 +143,7 @@ StartTimes startApp(const Home& home) {
     if (current && (current->location() == u"/login"_s || current->location() == u"/welcome"_s))
       qFatal("the start opened %s instead of the activities page", qPrintable(current->location()));
   }
-  const QImage frame = window->grabWindow();
+  const QImage frame = launch.appWindow()->grabWindow();
   benchmark::DoNotOptimize(frame.constBits());
   const auto end = Clock::now();
   runtime.shutdown();

@@ -1,4 +1,5 @@
 #include "app/app_fonts.h"
+#include "app/bootstrap/app_launch.h"
 #include "app/bootstrap/app_runtime.h"
 #include "core/services/backup/backup_service.h"
 #include "core/time/local_zone.h"
@@ -56,20 +57,18 @@ int main(int argc, char* argv[]) {
   quelta::AppRuntime runtime(std::move(environment));
 
   QQmlApplicationEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   engine.setUiLanguage(QLocale::system().name());
-  engine.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&runtime.shell())}});
   QObject::connect(
       &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
       Qt::QueuedConnection);
-  engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quelta/App/qml/Main.qml")));
-  if (!engine.rootObjects().isEmpty()) {
-    if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst()))
+  // The start window shows at once; the app's window follows once it has drawn, with a spinner until the
+  // start has run, then the account's content or the storage screen.
+  quelta::AppLaunch launch(engine, runtime);
+  QObject::connect(&launch, &quelta::AppLaunch::appWindowLoaded, &app, [&](QQuickWindow* window) {
+    if (window)
       backupDialogs.dialogs = std::make_unique<quelta::QuickBackupFileDialogs>(engine, window);
-  }
-  // The window shows a spinner until the start has run, then the account's content or the storage
-  // screen.
-  QCoro::Task<bool> starting = runtime.shell().start();
+  });
+  launch.begin();
   const int code = QGuiApplication::exec();
   runtime.shutdown();
   backupDialogs.dialogs.reset();

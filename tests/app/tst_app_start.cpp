@@ -1,4 +1,5 @@
 #include "app/app_fonts.h"
+#include "app/bootstrap/app_launch.h"
 #include "app/bootstrap/app_runtime.h"
 #include "app/di/app_desktop_window.h"
 #include "app/shell/desktop_session_store.h"
@@ -67,32 +68,48 @@ AccountEnvironment startEnvironment(const QString& home) {
   return environment;
 }
 
-// How the window looked when it was first shown.
+// How a window looked when it was first shown.
 struct FirstShow {
   bool shown = false;
   Qt::WindowFlags flags;
   QRect geometry;
   QColor color;
+  // The start window was on screen then.
+  bool startWindowShown = false;
 };
 
-// Loads the window as main() does and starts the app; `first` records the window as it first shows.
-QQuickWindow* loadAndStart(QQmlApplicationEngine& engine, AppRuntime& runtime, FirstShow& first) {
-  engine.addImportPath(u"qrc:/qt/qml"_s);
-  engine.setInitialProperties({{u"shell"_s, QVariant::fromValue(&runtime.shell())}});
-  engine.load(QUrl(u"qrc:/qt/qml/Quelta/App/qml/Main.qml"_s));
-  if (engine.rootObjects().size() != 1)
-    return nullptr;
-  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
-  QObject::connect(window, &QWindow::visibleChanged, window, [window, &first](bool visible) {
-    if (!visible || first.shown)
+void recordFirstShow(QQuickWindow* window, FirstShow& first, const AppLaunch& launch) {
+  const auto record = [window, &first, &launch] {
+    if (first.shown || !window->isVisible())
       return;
-    first = {true, window->flags(), window->geometry(), window->color()};
+    first = {true, window->flags(), window->geometry(), window->color(),
+             launch.startWindow() && launch.startWindow()->isVisible()};
+  };
+  QObject::connect(window, &QWindow::visibleChanged, window, record);
+  record();
+}
+
+// Starts the app as main() does: the start window, then the app's window once it has drawn. `start` records
+// the start window as it first shows, `first` the app's window.
+QQuickWindow* loadAndStart(QQmlApplicationEngine& engine, AppRuntime& runtime, AppLaunch& launch,
+                           FirstShow& start, FirstShow& first, const QString& shot) {
+  QObject::connect(&launch, &AppLaunch::appWindowLoaded, &launch, [&](QQuickWindow* window) {
+    if (window)
+      recordFirstShow(window, first, launch);
   });
-  if (window->isVisible())
-    first = {true, window->flags(), window->geometry(), window->color()};
-  QCoro::Task<bool> starting = runtime.shell().start();
-  test::wait(std::move(starting));
-  return window;
+  launch.begin();
+  if (QQuickWindow* window = launch.startWindow()) {
+    recordFirstShow(window, start, launch);
+    const QString shots = QDir(QCoreApplication::applicationDirPath()).filePath(u"screenshots"_s);
+    QDir().mkpath(shots);
+    window->grabWindow().save(QDir(shots).filePath(u"start_window_%1.png"_s.arg(shot)));
+  }
+  if (!QTest::qWaitFor([&] { return launch.appWindow() != nullptr; }, 5000) ||
+      engine.rootObjects().size() != 1)
+    return nullptr;
+  if (!QTest::qWaitFor([&] { return runtime.shell().phase() == AppShell::Phase::Ready; }, 20000))
+    return nullptr;
+  return launch.appWindow();
 }
 
 }  // namespace
@@ -108,11 +125,15 @@ class TestAppStart : public QObject {
   void aFreshInstallReachesTheMainPageWithClicksAlone() {
     AppRuntime runtime(startEnvironment(home_.path()));
     QQmlApplicationEngine engine;
+    AppLaunch launch(engine, runtime);
+    FirstShow start;
     FirstShow first;
-    QQuickWindow* window = loadAndStart(engine, runtime, first);
+    QQuickWindow* window = loadAndStart(engine, runtime, launch, start, first, u"first"_s);
     QVERIFY(window);
-    QCOMPARE(runtime.shell().phase(), AppShell::Phase::Ready);
     QVERIFY(QTest::qWaitForWindowExposed(window));
+    // Nothing kept yet: the start window shows in the light default.
+    QVERIFY(start.shown);
+    QVERIFY2(start.color.lightnessF() > 0.75, qPrintable(start.color.name()));
     QTRY_COMPARE(runtime.shell().router()->location(), u"/login"_s);
 
     const int generation = runtime.shell().generation();
@@ -138,16 +159,23 @@ class TestAppStart : public QObject {
     runtime.shutdown();
   }
 
-  // The window shows once, frameless, where the user left it and in the theme's background: no frame,
-  // default place or light frame comes first.
+  // The start window shows at once in the background the device showed last; the app's window shows
+  // once, frameless, where the user left it and in the theme's background (no frame, default place or
+  // light frame comes first), while the start window still stands, which goes once the app's window drew.
   void theWindowFirstShowsFramedPlacedAndThemed() {
     AppRuntime runtime(startEnvironment(home_.path()));
     QQmlApplicationEngine engine;
+    AppLaunch launch(engine, runtime);
+    FirstShow start;
     FirstShow first;
-    QQuickWindow* window = loadAndStart(engine, runtime, first);
+    QQuickWindow* window = loadAndStart(engine, runtime, launch, start, first, u"kept_dark"_s);
     QVERIFY(window);
-    QCOMPARE(runtime.shell().phase(), AppShell::Phase::Ready);
+    QVERIFY(start.shown);
+    QVERIFY(start.flags.testFlag(Qt::FramelessWindowHint));
+    QVERIFY2(start.color.lightnessF() < 0.25, qPrintable(start.color.name()));
     QVERIFY(first.shown);
+    QVERIFY(first.startWindowShown);
+    QTRY_VERIFY(launch.startWindow() == nullptr);
     QVERIFY(first.flags.testFlag(Qt::FramelessWindowHint));
     QCOMPARE(first.geometry, QRect(12, 20, 730, 570));
     QVERIFY2(first.color.lightnessF() < 0.25, qPrintable(first.color.name()));
