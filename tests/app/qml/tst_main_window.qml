@@ -159,6 +159,8 @@ TestCase {
         const picker = findChild(add, "pickerPopup")
         tryVerify(() => findChild(picker.body, "pickerRow_t-home"), 3000, "the tag in the picker")
         mouseClick(findChild(picker.body, "pickerRow_t-home"))
+        // A row acts a moment after the tap; the picker gives back what was chosen when it closes.
+        tryVerify(() => findChild(picker.body, "pickerRow_t-home").selected, 3000, "the tag ticked")
         keyClick(Qt.Key_Escape)
         tryVerify(() => !picker.opened, 3000, "the picker closed")
 

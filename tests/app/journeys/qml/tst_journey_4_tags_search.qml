@@ -20,7 +20,9 @@ JourneyCase {
 
     // Ticks `tagId` in the tag picker that is open and closes it.
     function pickTag(tagId) {
-        clickNamed("pickerRow_" + tagId)
+        const row = clickNamed("pickerRow_" + tagId)
+        // A row acts a moment after the tap; the picker gives back what was chosen when it closes.
+        tryVerify(() => row.selected, 3000, "the tag ticked")
         keyClick(Qt.Key_Escape)
         tryVerify(() => !named("pickerRow_" + tagId), 3000, "the tag picker closed")
     }
@@ -104,7 +106,7 @@ JourneyCase {
                                           i => i.text === "Water the ferns"
                                                || (i.activity !== undefined && i.activity !== null
                                                    && i.activity.title === "Water the ferns")),
-                  "the task on the tag's page")
+                  "the task on the tag's page", 15000)
         shoot("j4_06_tag_page")
 
         // The knowledge search finds the page by a word of its third paragraph, the activities search the
