@@ -177,11 +177,12 @@ Item {
             recordingFeed.done = { gym: true }
             const feedback = card(made.mode, "gym")
             const overlay = ViewUtils.overlayFor(made.mode)
-            const plates = overlay.children.length
+            // A plate left by an earlier test may still go meanwhile, so only a new one counts.
+            const before = Array.from(overlay.children)
             mouseDrag(feedback, 20, feedback.height / 2, 260, 0)
             wait(100)
             compare(recordingFeed.completions.length, 0)
-            compare(overlay.children.length, plates)
+            compare(Array.from(overlay.children).filter(child => before.indexOf(child) < 0).length, 0)
         }
 
         function test_holdOpensTheSheetAndItsAnswerReschedules() {
@@ -352,6 +353,9 @@ Item {
             compare(agenda.model.rowCount(), 3)
             const badge = findChild(findChild(agenda, "agendaRow-standup"), "rowBadge")
             verify(badge && badge.visible)
+            // The row's positioner places the badge when the next frame is prepared; a click before that
+            // lands where the badge is not.
+            waitForRendering(agenda)
             mouseClick(badge)
             tryVerify(() => agenda.model.rowCount() === 4)
             tryVerify(() => findChild(agenda, "agendaRow-notes") !== null)
