@@ -355,8 +355,9 @@ QCoro::Task<Result<WorkspaceGroups<ActivityModel>>> ActivitiesDao::getAllActivit
 QCoro::Task<Result<WorkspaceGroups<ActivityExceptionModel>>> ActivitiesDao::getAllExceptionsByWorkspace() {
   return database_.run([](DbContext& context) {
     WorkspaceGroups<ActivityExceptionModel> groups;
-    for (const ActivityExceptionRow& row : ActivityExceptionsTable::selectReadable(context.connection()))
+    ActivityExceptionsTable::forEachReadable(context.connection(), [&groups](ActivityExceptionRow&& row) {
       groups.append(row.workspaceId, toExceptionModel(row));
+    });
     return groups;
   });
 }

@@ -140,8 +140,9 @@ Stream<QList<KnowledgeItemModel>> KnowledgeDao::watchInWorkspace(const QString& 
 QCoro::Task<Result<WorkspaceGroups<KnowledgeItemModel>>> KnowledgeDao::getAllByWorkspace() {
   return database_.run([](DbContext& context) {
     WorkspaceGroups<KnowledgeItemModel> groups;
-    for (const KnowledgeItemRow& row : KnowledgeItemsTable::selectReadable(context.connection()))
+    KnowledgeItemsTable::forEachReadable(context.connection(), [&groups](KnowledgeItemRow&& row) {
       groups.append(row.workspaceId, toModel(row));
+    });
     return groups;
   });
 }

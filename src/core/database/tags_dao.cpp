@@ -105,8 +105,8 @@ Stream<QList<TagModel>> TagsDao::watchInWorkspace(const QString& workspaceId) {
 QCoro::Task<Result<WorkspaceGroups<TagModel>>> TagsDao::getAllByWorkspace() {
   return database_.run([](DbContext& context) {
     WorkspaceGroups<TagModel> groups;
-    for (const TagRow& row : TagsTable::selectReadable(context.connection()))
-      groups.append(row.workspaceId, toModel(row));
+    TagsTable::forEachReadable(context.connection(),
+                               [&groups](TagRow&& row) { groups.append(row.workspaceId, toModel(row)); });
     return groups;
   });
 }

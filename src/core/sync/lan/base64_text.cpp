@@ -113,20 +113,18 @@ std::string toBase64Text(QByteArrayView bytes) {
   return out;
 }
 
-std::optional<QByteArray> fromBase64Text(std::string_view text) {
-  // Whole groups of four with at most the last one padded take the quick way; every other text is read
-  // by Qt itself, so that what is accepted and what comes of it stay exactly the same.
+size_t decodeBase64Into(std::string_view text, unsigned char* out, bool final) {
   const size_t size = text.size();
-  if (size == 0 || size % 4 != 0)
-    return decodeWithQt(text);
+  if (size % 4 != 0)
+    return kBase64Invalid;
+  if (size == 0)
+    return 0;
   const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-  const size_t padding = in[size - 1] != '=' ? 0 : in[size - 2] != '=' ? 1 : 2;
+  const size_t padding = !final || in[size - 1] != '=' ? 0 : in[size - 2] != '=' ? 1 : 2;
   const size_t whole = size / 4 - (padding > 0 ? 1 : 0);
-  QByteArray out(qsizetype(size / 4 * 3 - padding), Qt::Uninitialized);
-  auto* o = reinterpret_cast<unsigned char*>(out.data());
+  unsigned char* o = out;
   std::uint32_t invalid = 0;
-  size_t g = 0;
-  for (; g < whole; ++g) {
+  for (size_t g = 0; g < whole; ++g) {
     const std::uint32_t v = group(in + 4 * g);
     invalid |= v;
     o[0] = static_cast<unsigned char>(v >> 16);
@@ -140,11 +138,22 @@ std::optional<QByteArray> fromBase64Text(std::string_view text) {
                                      padding == 1 ? last[2] : static_cast<unsigned char>('A'), 'A'};
     const std::uint32_t v = group(filled);
     invalid |= v;
-    o[0] = static_cast<unsigned char>(v >> 16);
+    *o++ = static_cast<unsigned char>(v >> 16);
     if (padding == 1)
-      o[1] = static_cast<unsigned char>(v >> 8);
+      *o++ = static_cast<unsigned char>(v >> 8);
   }
-  if (invalid & kInvalid)
+  return invalid & kInvalid ? kBase64Invalid : size_t(o - out);
+}
+
+std::optional<QByteArray> fromBase64Text(std::string_view text) {
+  // Whole groups of four with at most the last one padded take the quick way; every other text is read
+  // by Qt itself, so that what is accepted and what comes of it stay exactly the same.
+  const size_t size = text.size();
+  if (size == 0 || size % 4 != 0)
+    return decodeWithQt(text);
+  const size_t padding = text[size - 1] != '=' ? 0 : text[size - 2] != '=' ? 1 : 2;
+  QByteArray out(qsizetype(size / 4 * 3 - padding), Qt::Uninitialized);
+  if (decodeBase64Into(text, reinterpret_cast<unsigned char*>(out.data()), true) == kBase64Invalid)
     return decodeWithQt(text);
   return out;
 }

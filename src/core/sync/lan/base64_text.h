@@ -18,4 +18,11 @@ std::string toBase64Text(QByteArrayView bytes);
 // reads it (unpadded and oddly padded texts included); none where that refuses the text.
 std::optional<QByteArray> fromBase64Text(std::string_view text);
 
+// Decodes a text of whole groups of four into `out` (room for text.size() / 4 * 3 bytes) and gives the
+// number of bytes written. Only a `final` text may end in one or two padding characters. Any other text
+// (a character outside the alphabet, a size that is not a multiple of four, padding elsewhere) gives
+// kBase64Invalid; fromBase64Text() then says what such a text means.
+inline constexpr size_t kBase64Invalid = size_t(-1);
+size_t decodeBase64Into(std::string_view text, unsigned char* out, bool final);
+
 }  // namespace quelta

@@ -40,17 +40,9 @@ class FrameCipher {
   static QByteArray nonceFor(LanRole sender, quint64 counter);
 
  private:
-  struct Checked {
-    SealedBox box;
-    quint64 counter;
-  };
-  // The box and its counter when the map is well formed, was sent by the peer's role and is not older
-  // than what was opened before.
-  std::optional<Checked> check(const nlohmann::ordered_json& map) const;
   // The nonce's counter when the nonce was sent by the peer's role and is not older than what was opened
   // before.
   std::optional<quint64> counterOf(const QByteArray& nonce) const;
-  static std::optional<QByteArray> decrypt(const SecretKey& key, const SealedBox& box);
 
   SecretKey key_;
   LanRole role_;

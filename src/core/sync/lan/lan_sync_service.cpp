@@ -906,7 +906,7 @@ QCoro::Task<void> LanSyncService::onEncrypted(nlohmann::ordered_json payload, QS
   if (!s || !s->cipher || !s->trusted)
     co_return;
   auto opening = s->cipher->openInBackground(std::move(payload));
-  const std::optional<QByteArray> plain = co_await opening;
+  std::optional<QByteArray> plain = co_await opening;
   if (!guard)
     co_return;
   if (!plain) {
@@ -925,6 +925,8 @@ QCoro::Task<void> LanSyncService::onEncrypted(nlohmann::ordered_json payload, QS
     log_.warning(QStringLiteral("Failed to decode decrypted frame: ") + describe(error));
     co_return;
   }
+  // The text is read: it is not kept beside the page's rows while they are applied.
+  plain.reset();
   try {
     auto handling = dispatch(connectionId, std::move(message));
     co_await handling;

@@ -47,7 +47,7 @@ struct TcpTransportOptions {
   int maxWaitingFrames = 64;
   // The same in bytes of their lines: large frames (pages of a data set) stay in the socket rather than
   // pile up in memory while the one before them is handled. One frame may always wait.
-  qsizetype maxWaitingBytes = 2 * 1024 * 1024;
+  qsizetype maxWaitingBytes = 1024 * 1024;
 };
 
 // The byte layer of LAN sync: one TCP server, outgoing connections, and frames of one JSON object per line.

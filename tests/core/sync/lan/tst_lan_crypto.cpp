@@ -326,6 +326,46 @@ class TestLanCrypto : public QObject {
       QVERIFY(responder.open(initiator.seal("next")));
   }
 
+  // Frames are sealed and opened in slices of 48 KiB: around and across their edges the frame is the one the
+  // whole-frame cipher gives, it opens on both paths, and a flipped byte in any slice is refused.
+  void slicedFramesMatchTheWholeFrameCipher_data() {
+    QTest::addColumn<int>("size");
+    for (const int size : {1, 2, 63, 64, 65, 49151, 49152, 49153, 3 * 49152 + 17})
+      QTest::addRow("%d bytes", size) << size;
+  }
+  void slicedFramesMatchTheWholeFrameCipher() {
+    QFETCH(int, size);
+    QRandomGenerator random{quint32(size)};
+    QByteArray text(size, Qt::Uninitialized);
+    for (char& c : text)
+      c = char(random.bounded(32, 127));
+    const nlohmann::ordered_json sealed = FrameCipher(sessionKey(), LanRole::initiator).seal(text);
+    QCOMPARE(sealed.dump(),
+             LanCrypto::aeadSeal(sessionKey(), FrameCipher::nonceFor(LanRole::initiator, 0), text)
+                 .toJson()
+                 .dump());
+    QCOMPARE(FrameCipher(sessionKey(), LanRole::responder).open(sealed), std::optional(text));
+    QCOMPARE(test::wait(FrameCipher(sessionKey(), LanRole::responder).openInBackground(sealed)),
+             std::optional(text));
+
+    const QByteArray ct = fieldBytes(sealed, "ct");
+    for (const qsizetype at : {qsizetype(0), ct.size() / 2, ct.size() - 1}) {
+      QByteArray flipped = ct;
+      flipped[at] = char(flipped[at] ^ 0x20);
+      const nlohmann::ordered_json forged = withField(sealed, "ct", flipped);
+      QVERIFY(!FrameCipher(sessionKey(), LanRole::responder).open(forged));
+      QVERIFY(!test::wait(FrameCipher(sessionKey(), LanRole::responder).openInBackground(forged)));
+    }
+    // A character outside the alphabet in the middle of the text, and padding that is not at its end.
+    for (const char odd : {'*', '='}) {
+      nlohmann::ordered_json broken = sealed;
+      std::string& ctText = broken["ct"].get_ref<std::string&>();
+      ctText[ctText.size() / 2 / 4 * 4] = odd;
+      QVERIFY(!FrameCipher(sessionKey(), LanRole::responder).open(broken));
+      QVERIFY(!test::wait(FrameCipher(sessionKey(), LanRole::responder).openInBackground(broken)));
+    }
+  }
+
   void sealingTheSameTextTwiceDiffers() {
     FrameCipher cipher(sessionKey(), LanRole::initiator);
     const auto a = cipher.seal("same");
