@@ -99,9 +99,19 @@ struct Account {
   }
 };
 
-Account& account() {
-  static Account instance;
+// Made at first use, and closed by main() while the application is still there: its database jobs and
+// the knowledge base's streams need the event loop to wind down.
+std::unique_ptr<Account>& accountSlot() {
+  static std::unique_ptr<Account> instance;
   return instance;
+}
+
+Account& account() {
+  std::unique_ptr<Account>& slot = accountSlot();
+  if (!slot) {
+    slot = std::make_unique<Account>();
+  }
+  return *slot;
 }
 
 // A window the size of a desktop page panel, shown (offscreen), and the engine of its pages.
@@ -286,5 +296,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QQuickStyle::setStyle(u"Basic"_s);
   loadBundledFonts();
-  return runBenchmarks(argc, argv);
+  const int status = runBenchmarks(argc, argv);
+  accountSlot().reset();
+  return status;
 }

@@ -216,6 +216,17 @@ EditorRowModel* EditorRowModel::columnRows(const QString& containerId, int index
 
 bool EditorRowModel::applyOwn(QList<EditorRow> rows) {
   using Op = EditorRowStep::Op;
+  if (rows_.isEmpty()) {
+    // A page opening fills an empty list: one run of inserts, as the steps below would announce it, without
+    // the diff's key sets and a second copy of every row.
+    if (rows.isEmpty()) {
+      return false;
+    }
+    beginInsertRows({}, 0, int(rows.size()) - 1);
+    rows_ = std::move(rows);
+    endInsertRows();
+    return true;
+  }
   const QList<EditorRowStep> steps = diffEditorRows(rows_, rows);
   bool structural = false;
   // The working list follows each step, so positions stay those the view knows at that moment. Rows

@@ -35,6 +35,28 @@ EditorRowKind kindOf(const BlockPtr& block, bool nested) {
   }
 }
 
+// How many rows the block makes, as Builder::add and appendRootRows make them.
+qsizetype rowCountOf(const BlockPtr& block, bool nested) {
+  qsizetype count = 1;
+  if (const auto* columns = blockAs<ColumnContainerBlock>(block)) {
+    for (const auto& column : columns->columns) {
+      for (const BlockPtr& inner : column->blocks) {
+        count += rowCountOf(inner, true);
+      }
+    }
+  } else if (const auto* toggle = blockAs<ToggleBlock>(block);
+             toggle != nullptr && !nested && toggle->expanded) {
+    // An open top-level toggle: its children's rows, or the line of an empty one.
+    if (toggle->children.isEmpty()) {
+      return count + 1;
+    }
+    for (const BlockPtr& child : toggle->children) {
+      count += rowCountOf(child, true);
+    }
+  }
+  return count;
+}
+
 struct Builder {
   const std::optional<QString>& live;
   QList<EditorRow>& rows;
@@ -55,7 +77,7 @@ struct Builder {
     if (const auto* toggle = blockAs<ToggleBlock>(block); toggle != nullptr && !nested) {
       row.open = toggle->expanded;
     }
-    rows.append(row);
+    rows.append(std::move(row));
     if (const auto* columns = blockAs<ColumnContainerBlock>(block)) {
       // The container's row, then the rows of each column in order.
       for (const auto& column : columns->columns) {
@@ -102,7 +124,12 @@ void appendRootRows(QList<EditorRow>& rows, const EditorDocument& document, int 
 QList<EditorRow> buildEditorRows(const EditorDocument& document, const std::optional<QString>& liveBlockId,
                                  const QSet<int>& selected) {
   QList<EditorRow> rows;
-  rows.reserve(document.blocks().size());
+  // Sized once: a large page's rows are megabytes, and growing them would copy every row at least once.
+  qsizetype count = 0;
+  for (const BlockPtr& block : document.blocks()) {
+    count += rowCountOf(block, false);
+  }
+  rows.reserve(count);
   for (int i = 0; i < document.blocks().size(); ++i) {
     appendRootRows(rows, document, i, liveBlockId, selected.contains(i));
   }
