@@ -20,48 +20,59 @@ QList<Model> toModels(const std::vector<Row>& rows, Convert convert) {
   return models;
 }
 
+// One row as its model; a row that is read only to become a model gives its strings and lists away
+// instead of sharing them.
+template <typename R>
+ActivityModel modelOfRow(R&& r) {
+  ActivityModel m;
+  m.id = std::forward<R>(r).id;
+  m.title = std::forward<R>(r).title;
+  m.description = std::forward<R>(r).description;
+  m.type = std::forward<R>(r).type;
+  m.status = std::forward<R>(r).status;
+  m.priority = std::forward<R>(r).priority;
+  m.periodicity = std::forward<R>(r).periodicity;
+  m.dueDate = std::forward<R>(r).dueDate;
+  m.dueTime = std::forward<R>(r).dueTime;
+  m.iconName = std::forward<R>(r).iconName;
+  m.createdAt = std::forward<R>(r).createdAt;
+  m.updatedAt = std::forward<R>(r).updatedAt;
+  m.endDate = std::forward<R>(r).endDate;
+  m.endTime = std::forward<R>(r).endTime;
+  m.knowledgeItemIds = std::forward<R>(r).knowledgeItemIds;
+  m.lastCompletedOn = std::forward<R>(r).lastCompletedOn;
+  m.sortOrder = std::forward<R>(r).sortOrder;
+  m.tagIds = std::forward<R>(r).tagIds;
+  m.repeatDays = std::forward<R>(r).repeatDays;
+  m.repeatEndDate = std::forward<R>(r).repeatEndDate;
+  m.repeatInterval = std::forward<R>(r).repeatInterval;
+  m.pinnedToTimeline = std::forward<R>(r).pinnedToTimeline;
+  m.showOnTimeline = std::forward<R>(r).showOnTimeline;
+  m.showInList = std::forward<R>(r).showInList;
+  m.showInCategories = std::forward<R>(r).showInCategories;
+  m.completedDates = std::forward<R>(r).completedDates;
+  m.isDeleted = std::forward<R>(r).isDeleted;
+  m.colorValue = std::forward<R>(r).colorValue;
+  m.notificationMinutesBefore = std::forward<R>(r).notificationMinutesBefore;
+  m.repeatCount = std::forward<R>(r).repeatCount;
+  m.monthlyPattern = std::forward<R>(r).monthlyPattern;
+  m.weekOfMonth = std::forward<R>(r).weekOfMonth;
+  m.version = std::forward<R>(r).version;
+  m.rootSeriesId = std::forward<R>(r).rootSeriesId;
+  m.originalDueDate = std::forward<R>(r).originalDueDate;
+  m.parentActivityId = std::forward<R>(r).parentActivityId;
+  m.relatedActivityIds = std::forward<R>(r).relatedActivityIds;
+  return m;
+}
+
+ActivityModel movedModel(ActivityRow&& row) {
+  return modelOfRow(std::move(row));
+}
+
 }  // namespace
 
 ActivityModel ActivitiesDao::toActivityModel(const ActivityRow& r) {
-  ActivityModel m;
-  m.id = r.id;
-  m.title = r.title;
-  m.description = r.description;
-  m.type = r.type;
-  m.status = r.status;
-  m.priority = r.priority;
-  m.periodicity = r.periodicity;
-  m.dueDate = r.dueDate;
-  m.dueTime = r.dueTime;
-  m.iconName = r.iconName;
-  m.createdAt = r.createdAt;
-  m.updatedAt = r.updatedAt;
-  m.endDate = r.endDate;
-  m.endTime = r.endTime;
-  m.knowledgeItemIds = r.knowledgeItemIds;
-  m.lastCompletedOn = r.lastCompletedOn;
-  m.sortOrder = r.sortOrder;
-  m.tagIds = r.tagIds;
-  m.repeatDays = r.repeatDays;
-  m.repeatEndDate = r.repeatEndDate;
-  m.repeatInterval = r.repeatInterval;
-  m.pinnedToTimeline = r.pinnedToTimeline;
-  m.showOnTimeline = r.showOnTimeline;
-  m.showInList = r.showInList;
-  m.showInCategories = r.showInCategories;
-  m.completedDates = r.completedDates;
-  m.isDeleted = r.isDeleted;
-  m.colorValue = r.colorValue;
-  m.notificationMinutesBefore = r.notificationMinutesBefore;
-  m.repeatCount = r.repeatCount;
-  m.monthlyPattern = r.monthlyPattern;
-  m.weekOfMonth = r.weekOfMonth;
-  m.version = r.version;
-  m.rootSeriesId = r.rootSeriesId;
-  m.originalDueDate = r.originalDueDate;
-  m.parentActivityId = r.parentActivityId;
-  m.relatedActivityIds = r.relatedActivityIds;
-  return m;
+  return modelOfRow(r);
 }
 
 ActivityExceptionModel ActivitiesDao::toExceptionModel(const ActivityExceptionRow& r) {
@@ -228,10 +239,11 @@ QHash<QString, ActivityExceptionModel> ActivitiesDao::getExceptionsByIds(DbConte
 
 QList<ActivityModel> ActivitiesDao::getActivitiesInWorkspace(SqlConnection& connection,
                                                              const QString& workspaceId) {
-  return toModels<ActivityRow, ActivityModel>(
-      ActivitiesTable::selectReadable(connection, whereColumnIs<Activities>(&ActivityRow::workspaceId),
-                                      {workspaceId}),
-      &ActivitiesDao::toActivityModel);
+  QList<ActivityModel> models;
+  ActivitiesTable::forEachReadable(
+      connection, [&models](ActivityRow&& row) { models.append(movedModel(std::move(row))); },
+      whereColumnIs<Activities>(&ActivityRow::workspaceId), {workspaceId});
+  return models;
 }
 
 QList<ActivityExceptionModel> ActivitiesDao::getExceptionsInWorkspace(SqlConnection& connection,
@@ -302,12 +314,11 @@ QCoro::Task<Result<QList<ActivityExceptionModel>>> ActivitiesDao::getExceptionsI
 // Each watch keeps the models of its last run, so a re-run maps only the rows that changed.
 Stream<QList<ActivityModel>> ActivitiesDao::watchActivitiesInWorkspace(const QString& workspaceId) {
   auto cache = std::make_shared<MappedRows<ActivityModel>>();
-  return database_.watch<QList<ActivityModel>>(
-      {ActivitiesTable::sqlName()}, [workspaceId, cache](SqlConnection& connection) {
-        return ActivitiesTable::selectReadableMapped(connection, *cache, &ActivitiesDao::toActivityModel,
-                                                     whereColumnIs<Activities>(&ActivityRow::workspaceId),
-                                                     {workspaceId});
-      });
+  return database_.watch<QList<ActivityModel>>({ActivitiesTable::sqlName()}, [workspaceId, cache](
+                                                                                 SqlConnection& connection) {
+    return ActivitiesTable::selectReadableMapped(
+        connection, *cache, &movedModel, whereColumnIs<Activities>(&ActivityRow::workspaceId), {workspaceId});
+  });
 }
 
 Stream<QList<ActivityExceptionModel>> ActivitiesDao::watchExceptionsInWorkspace(const QString& workspaceId) {
@@ -346,7 +357,8 @@ QCoro::Task<Result<WorkspaceGroups<ActivityModel>>> ActivitiesDao::getAllActivit
   return database_.run([](DbContext& context) {
     WorkspaceGroups<ActivityModel> groups;
     ActivitiesTable::forEachReadable(context.connection(), [&groups](ActivityRow&& row) {
-      groups.append(row.workspaceId, toActivityModel(row));
+      const QString workspaceId = row.workspaceId;
+      groups.append(workspaceId, movedModel(std::move(row)));
     });
     return groups;
   });
@@ -364,8 +376,10 @@ QCoro::Task<Result<WorkspaceGroups<ActivityExceptionModel>>> ActivitiesDao::getA
 
 QCoro::Task<Result<QList<ActivityModel>>> ActivitiesDao::getAllActivities() {
   return database_.run([](DbContext& context) {
-    return toModels<ActivityRow, ActivityModel>(ActivitiesTable::selectReadable(context.connection()),
-                                                &ActivitiesDao::toActivityModel);
+    QList<ActivityModel> models;
+    ActivitiesTable::forEachReadable(
+        context.connection(), [&models](ActivityRow&& row) { models.append(movedModel(std::move(row))); });
+    return models;
   });
 }
 

@@ -6,6 +6,7 @@
 #include "core/services/mapped_stream.h"
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -84,23 +85,29 @@ bool ActivitiesRepositoryImpl::compareActivities(const Activity& a, const Activi
 }
 
 QList<Activity> ActivitiesRepositoryImpl::mapActivities(const QList<ActivityModel>& models) {
-  std::vector<Activity> entities;
-  entities.reserve(size_t(models.size()));
+  QList<Activity> entities;
+  entities.reserve(models.size());
   for (const ActivityModel& model : models) {
     if (!model.isDeleted)
-      entities.push_back(model.toEntity());
+      entities.append(model.toEntity());
   }
-  // The order is sorted as pointers: an activity is large, and each is then moved once only.
-  std::vector<Activity*> order;
-  order.reserve(entities.size());
-  for (Activity& entity : entities)
-    order.push_back(&entity);
-  std::stable_sort(order.begin(), order.end(),
-                   [](const Activity* a, const Activity* b) { return compareActivities(*a, *b); });
+  // Rows mostly come back in list order already; only when they do not is the order sorted, as indexes
+  // (an activity is large), and each activity then moved once.
+  const auto before = [&entities](qsizetype a, qsizetype b) {
+    return compareActivities(entities.at(a), entities.at(b));
+  };
+  qsizetype i = 1;
+  while (i < entities.size() && !before(i, i - 1))
+    ++i;
+  if (i >= entities.size())
+    return entities;
+  std::vector<qsizetype> order(size_t(entities.size()));
+  std::iota(order.begin(), order.end(), qsizetype(0));
+  std::stable_sort(order.begin(), order.end(), before);
   QList<Activity> out;
-  out.reserve(qsizetype(order.size()));
-  for (Activity* entity : order)
-    out.append(std::move(*entity));
+  out.reserve(entities.size());
+  for (const qsizetype at : order)
+    out.append(std::move(entities[at]));
   return out;
 }
 

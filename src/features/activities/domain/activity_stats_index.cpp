@@ -3,6 +3,7 @@
 #include "features/activities/domain/activity_date_range.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quelta {
 namespace {
@@ -65,7 +66,8 @@ ActivityStatsIndex ActivityStatsIndex::build(const QList<Activity>& activities,
   data->exceptions = exceptions;
   data->spans.reserve(size_t(activities.size()));
   QSet<QString> recurringIds;
-  for (const Activity& activity : activities) {
+  // The spans point into the index's own share of the list, read without detaching it.
+  for (const Activity& activity : std::as_const(data->activities)) {
     if (!activity.completedDates.isEmpty()) {
       QSet<int>& keys = data->completionKeys[activity.id];
       for (const CalendarDate& day : activity.completedDates)
@@ -74,7 +76,7 @@ ActivityStatsIndex ActivityStatsIndex::build(const QList<Activity>& activities,
       data->completionKeys[activity.id].insert(CivilDay::of(*activity.lastCompletedOn).key());
     }
 
-    DaySpan span{activity, activity.seriesId(), std::nullopt, std::nullopt, RecurrenceRule(activity), false};
+    DaySpan span{&activity, activity.seriesId(), std::nullopt, std::nullopt, RecurrenceRule(activity), false};
     if (activity.dueDate)
       span.startKey = CivilDay::of(*activity.dueDate).key();
     if (activity.isRecurring()) {
@@ -106,14 +108,11 @@ bool ActivityStatsIndex::isDeletedOccurrence(const QString& seriesId, const Date
   return data_->exceptions.isOccurrenceDeleted(seriesId, day);
 }
 
-DayStats ActivityStatsIndex::computeDay(CivilDay day) const {
+template <typename Visit>
+void ActivityStatsIndex::forEachPlanned(CivilDay day, Visit&& visit) const {
   const int key = day.key();
-  // The day's entries are found first and copied once, into lists of their final size: activities are
-  // large records and a growing list would copy them again on every step.
-  std::vector<std::pair<const Activity*, bool>> found;
-  qsizetype completedCount = 0;
   for (const DaySpan& span : data_->spans) {
-    const Activity& activity = span.activity;
+    const Activity& activity = *span.activity;
     if (!span.startKey || key < *span.startKey || (span.endKey && key > *span.endKey))
       continue;
     bool done = false;
@@ -128,9 +127,19 @@ DayStats ActivityStatsIndex::computeDay(CivilDay day) const {
       // Occurrence status overrides are not consulted: an occurrence is done only through its completed day.
       done = isCompletedOnKey(activity.id, key);
     }
+    visit(activity, done);
+  }
+}
+
+DayStats ActivityStatsIndex::computeDay(CivilDay day) const {
+  // The day's entries are found first and copied once, into lists of their final size: activities are
+  // large records and a growing list would copy them again on every step.
+  std::vector<std::pair<const Activity*, bool>> found;
+  qsizetype completedCount = 0;
+  forEachPlanned(day, [&](const Activity& activity, bool done) {
     found.emplace_back(&activity, done);
     completedCount += done;
-  }
+  });
 
   DayStats stats{day.toCalendarDate(), {}, {}};
   stats.planned.reserve(qsizetype(found.size()));
@@ -169,8 +178,30 @@ RangeStats ActivityStatsIndex::rangeStats(int count, const DateTime& first) cons
   return range;
 }
 
+DayRangeCompletion ActivityStatsIndex::rangeCompletion(int count, const DateTime& first) const {
+  DayRangeCompletion totals;
+  const CivilDay start = CivilDay::of(first);
+  for (int i = 0; i < count; ++i) {
+    const CivilDay day = start.addDays(i);
+    {
+      std::lock_guard lock(cache_->mutex);
+      const auto found = cache_->days.constFind(day.key());
+      if (found != cache_->days.constEnd()) {
+        totals.completed += int(found->completed.size());
+        totals.planned += int(found->planned.size());
+        continue;
+      }
+    }
+    forEachPlanned(day, [&totals](const Activity&, bool done) {
+      ++totals.planned;
+      totals.completed += done;
+    });
+  }
+  return totals;
+}
+
 StreakStats ActivityStatsIndex::streakOf(const DaySpan& span, CivilDay today) const {
-  const Activity& activity = span.activity;
+  const Activity& activity = *span.activity;
   const CivilDay due = *span.rule.due();
   auto isLive = [&](CivilDay day) {
     return span.rule.occursOn(day) && !data_->exceptions.isOccurrenceDeletedByKey(span.seriesId, day.key());
@@ -224,7 +255,7 @@ QList<StreakStats> ActivityStatsIndex::streaks(const DateTime& today) const {
   const CivilDay day = CivilDay::of(today);
   QList<StreakStats> result;
   for (const DaySpan& span : data_->spans) {
-    const Activity& activity = span.activity;
+    const Activity& activity = *span.activity;
     if (!activity.isRecurring() || activity.status == ActivityStatus::completed || !activity.dueDate)
       continue;
     result.append(streakOf(span, day));
@@ -244,8 +275,7 @@ RangeStats computeRangeStats(const QList<Activity>& activities, int count,
 
 DayRangeCompletion dayRangeCompletion(const QList<Activity>& activities, int count,
                                       const ActivityExceptionIndex& exceptions, const DateTime& first) {
-  const RangeStats range = computeRangeStats(activities, count, exceptions, first);
-  return {range.completedCount(), range.plannedCount()};
+  return ActivityStatsIndex::build(activities, exceptions).rangeCompletion(count, first);
 }
 
 double dayRangeCompletionFraction(const QList<Activity>& activities, int count,

@@ -72,12 +72,15 @@ class ActivityStatsIndex {
   bool isCompletedOn(const QString& activityId, const DateTime& day) const;
   bool isDeletedOccurrence(const QString& seriesId, const DateTime& day) const;
   RangeStats rangeStats(int count, const DateTime& first) const;
+  // The totals of rangeStats without making its lists: days already computed are read, the others counted.
+  DayRangeCompletion rangeCompletion(int count, const DateTime& first) const;
   // The streaks of every open recurring activity with a due date, longest best streak first.
   QList<StreakStats> streaks(const DateTime& today) const;
 
  private:
   struct DaySpan {
-    Activity activity;
+    // Into Data::activities, which the index holds and never changes.
+    const Activity* activity = nullptr;
     QString seriesId;
     std::optional<int> startKey;
     std::optional<int> endKey;
@@ -99,6 +102,9 @@ class ActivityStatsIndex {
   ActivityStatsIndex() = default;
   DayStats dayStatsOf(CivilDay day) const;
   DayStats computeDay(CivilDay day) const;
+  // Each activity planned on the day, in span order, with whether it is done there.
+  template <typename Visit>
+  void forEachPlanned(CivilDay day, Visit&& visit) const;
   bool isCompletedOnKey(const QString& activityId, int key) const;
   StreakStats streakOf(const DaySpan& span, CivilDay today) const;
 

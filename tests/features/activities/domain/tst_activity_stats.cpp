@@ -147,6 +147,34 @@ class TestActivityStats : public QObject {
     QCOMPARE(dayRangeCompletionFraction({}, 10, ActivityExceptionIndex::empty(), first), 0.0);
   }
 
+  // The totals come from the day lists when those are known and are counted otherwise: both agree, on a
+  // mix of every kind of entry, and the index keeps answering for the list it was built from after the
+  // caller changes its own copy.
+  void rangeCompletionCountsWhatRangeStatsLists() {
+    Activity once = fixtures::oneOff(u"o"_s, day(2026, 1, 3));
+    once.endDate = day(2026, 1, 4);
+    once.status = ActivityStatus::completed;
+    Activity ended = dailyHabit(u"e"_s, {2});
+    ended.repeatEndDate = day(2026, 1, 3);
+    Activity finished = dailyHabit(u"f"_s, {2});
+    finished.status = ActivityStatus::completed;
+    QList<Activity> activities{dailyHabit(u"h"_s, {1, 2, 5}), once, ended, finished, dailyHabit(u"h"_s, {})};
+    const auto exceptions =
+        ActivityExceptionIndex::of({fixtures::tombstone(u"t"_s, u"h"_s, day(2026, 1, 2))});
+    const auto index = ActivityStatsIndex::build(activities, exceptions);
+    activities[0].completedDates.clear();
+    activities[1].dueDate = day(2027, 1, 1);
+
+    const auto counted = index.rangeCompletion(7, day(2026, 1, 1));
+    const RangeStats range = index.rangeStats(7, day(2026, 1, 1));
+    QCOMPARE(counted, (DayRangeCompletion{range.completedCount(), range.plannedCount()}));
+    QCOMPARE(counted, (DayRangeCompletion{5, 11}));
+    // Now every day is kept; a range reaching past them counts the rest.
+    QCOMPARE(index.rangeCompletion(7, day(2026, 1, 1)), counted);
+    QCOMPARE(index.rangeCompletion(9, day(2025, 12, 30)), (DayRangeCompletion{5, 11}));
+    QCOMPARE(dayRangeCompletion(activities, 7, exceptions, day(2026, 1, 1)), (DayRangeCompletion{1, 9}));
+  }
+
   void dailyStreaks_data() {
     QTest::addColumn<QList<int>>("done");
     QTest::addColumn<int>("current");
