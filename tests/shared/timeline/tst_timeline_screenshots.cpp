@@ -7,6 +7,8 @@
 #include <QQuickView>
 #include <QTest>
 
+#include <cstdlib>
+
 Q_IMPORT_QML_PLUGIN(Quelta_TimelinePlugin)
 
 using namespace quelta;
@@ -21,6 +23,8 @@ class TestTimelineScreenshots : public QObject {
   void initTestCase();
   void week_data();
   void week();
+  void scrollingMovesEveryLayerTogether_data();
+  void scrollingMovesEveryLayerTogether();
   void cleanupTestCase();
 
  private:
@@ -85,6 +89,45 @@ void TestTimelineScreenshots::week() {
   QCOMPARE(today.pixelColor(25, 25).rgb(), colors.background.rgb());
   // Scrolled down, the pinned axis covers the top of the viewport with the background.
   QCOMPARE(pinned.pixelColor(25, 5).rgb(), colors.background.rgb());
+}
+
+void TestTimelineScreenshots::scrollingMovesEveryLayerTogether_data() {
+  QTest::addColumn<double>("start");
+  QTest::addColumn<int>("step");
+  QTest::addColumn<int>("steps");
+  // Two days after the anchor day, where nothing but the axis, the labels and the lines shows.
+  const double quiet = 9 * 1200.0;
+  QTest::newRow("37 px steps across a day's end") << quiet + 900 << 37 << 12;
+  QTest::newRow("1 px steps across a day's end") << quiet + 1195 << 1 << 10;
+  QTest::newRow("jumps of nearly a day") << quiet - 1200 << 1157 << 3;
+  QTest::newRow("back to the left across a day's start") << quiet + 1300 << -53 << 6;
+}
+
+// After a scroll by a whole number of pixels the picture is the one before it, shifted: the axis, its
+// labels and the day and hour lines keep to the content whatever the scroll has been through.
+void TestTimelineScreenshots::scrollingMovesEveryLayerTogether() {
+  QFETCH(double, start);
+  QFETCH(int, step);
+  QFETCH(int, steps);
+  window_.setTheme(ThemeController::Mode::Light, ThemeController::Variant::Gray);
+  QImage before = grabAt(start, 0);
+  const int width = before.width();
+  const int shift = std::abs(step);
+  QVERIFY(shift < width);
+  for (int i = 1; i <= steps; ++i) {
+    const QImage after = grabAt(start + i * step, 0);
+    // Columns of `after` and where the same content stood in `before`.
+    const int from = step > 0 ? 0 : shift;
+    for (int x = from; x < from + width - shift; ++x) {
+      for (int y = 0; y < after.height(); ++y) {
+        if (after.pixel(x, y) != before.pixel(x + step, y))
+          QFAIL(qPrintable(
+              u"step %1: pixel %2,%3 differs from %4,%3 before the step"_s.arg(i).arg(x).arg(y).arg(x +
+                                                                                                    step)));
+      }
+    }
+    before = after;
+  }
 }
 
 void TestTimelineScreenshots::cleanupTestCase() {

@@ -8,15 +8,14 @@
 // grouping and row layout of the same data in the same run ("snapshot_ratio").
 //
 // Targets: ratio <= 2 for each step; snapshot_ratio <= 2. Release, 8 cores shared with other builds (load
-// 4-18), without the platform's idle wait (set in main): scroll 3.05-3.6 (5.6-7.3 ms against 1.4-2.4 ms a
-// step, 34 blocks alive), pointer 7-44 (1.2-7.9 ms against 0.03-1.1 ms), drag step 0.11-0.15 (0.06-0.18
-// ms), new snapshot 1.09-1.37. Only the rows near the window make blocks (one row per occurrence of a day,
-// so most of a busy day's rows lie far below it). Of the scroll step pair's time (with its floor) perf
-// finds 38% in the strip's painted items (hour band 21%, grid 15%: here the grid covers the whole window,
-// in the empty mode only its few rows), 15% in making the block or two that come in and 10% in the rest
-// of the scene graph's sync. The pointer step's floor changes nothing on the screen, while here the
-// hovered block shows its grips (made on hover) and lights up its family: without the grips' looks the
-// step is still 0.8-0.9 ms against 0.04 ms. Neither target is met.
+// 5-19), without the platform's idle wait (set in main): scroll 2.6-3.9 (3.3-6.1 ms against 0.9-1.9 ms a
+// step, 38 blocks alive), pointer 2.6-15 (3.5-15 ms against 0.23-6.0 ms), drag step 0.11-0.17 (0.24-0.26
+// ms), new snapshot 1.25-1.30. Only the rows near the window make blocks (one row per occurrence of a day,
+// so most of a busy day's rows lie far below it), and the strip's painted hour band and grid only move on a
+// scroll step, repainting when it crosses into another day. Of the pointer step perf finds 26% in hover
+// delivery (the walk over the items under the rows area), 22% in the scene graph's sync (mostly rounded
+// rectangles re-rasterised: pills whose family highlight animates its colours, the new grip looks) and 13%
+// in deleting the faded grips' looks. Neither target is met.
 #include "core/time/clock.h"
 #include "features/activities/presentation/activities_page_rules.h"
 #include "features/activities/presentation/activity_values.h"

@@ -47,6 +47,13 @@ Item {
     readonly property var frame: Timeline.gridFrame(root.h, root.v, root.contentHeight,
                                                     root.contentHeight + root.bottomSpace, root.height, root.pr,
                                                     root.daysBefore, root.highlightedDay)
+    // The hour band and the day and hour lines repeat every day, so they are painted a day wider than the
+    // viewport and moved by how far the view lies into its first day (in whole device pixels): a scroll
+    // repaints them only when it crosses into another day, not on every step.
+    readonly property real dayShift: {
+        const into = root.h - Math.floor(root.h / Timeline.dayWidth) * Timeline.dayWidth
+        return Math.floor(into * root.pr + 1e-6) / root.pr
+    }
     property real pulse: 0
     default property alias content: items.data
 
@@ -95,11 +102,12 @@ Item {
     }
     TimelineGridLines {
         objectName: "gridLines"
+        x: -root.dayShift
         y: root.frame.top
-        width: root.width
+        width: root.width + Timeline.dayWidth
         height: root.frame.lineHeight
         visible: height > 0
-        contentX: root.h
+        contentX: root.h - root.dayShift
         daysBefore: root.daysBefore
         daysAfter: root.daysAfter
         dpr: root.pr
@@ -115,10 +123,11 @@ Item {
     }
     TimelineHourLabels {
         objectName: "hourBand"
+        x: -root.dayShift
         y: Timeline.bandTop - root.v
-        width: root.width
+        width: root.width + Timeline.dayWidth
         height: Timeline.bandHeight
-        contentX: root.h
+        contentX: root.h - root.dayShift
         daysBefore: root.daysBefore
         daysAfter: root.daysAfter
         dpr: root.pr
@@ -203,8 +212,10 @@ Item {
             color: Qt.rgba(0, 0, 0, 0.12)
         }
         TimelineHourLabels {
-            anchors.fill: parent
-            contentX: root.h
+            x: -root.dayShift
+            width: parent.width + Timeline.dayWidth
+            height: parent.height
+            contentX: root.h - root.dayShift
             daysBefore: root.daysBefore
             daysAfter: root.daysAfter
             dpr: root.pr

@@ -137,10 +137,16 @@ Item {
     Loader {
         id: insideGrips
         anchors.fill: parent
-        active: root.hovered || root.isDragging || (insideGrips.item !== null && insideGrips.item.busy)
+        // Set by the grips themselves: a binding that read the item's own state would run again while the
+        // Loader lets that item go.
+        property bool busy: false
+
+        active: root.hovered || root.isDragging || insideGrips.busy
         sourceComponent: Item {
             readonly property bool busy: gripLeft.dragging || gripRight.dragging || gripLeft.lookShown
                                          || gripRight.lookShown
+
+            onBusyChanged: insideGrips.busy = busy
 
             TimelineResizeGrip {
                 id: gripLeft
