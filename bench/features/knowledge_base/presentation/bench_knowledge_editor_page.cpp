@@ -166,8 +166,12 @@ void BM_OpenPageToFirstFrame(benchmark::State& state) {
   Account& data = account();
   Screen screen;
   std::unique_ptr<QQuickItem> page;
-  // The page's types are compiled once, before anything is measured.
+  // The page's types are compiled once, before anything is measured. The large page is opened once too:
+  // the first open grows the process's heap to the page's size, which the floor's read, coming after it,
+  // would find already grown, so an unwarmed first round charges that growth to our side alone.
   timeOpen(screen, kSmallId, page);
+  close(page);
+  timeOpen(screen, kBigId, page);
   close(page);
   FloorTally tally(state);
   for (auto _ : state) {
