@@ -123,7 +123,9 @@ QCoro::Task<void> DesktopNotificationService::runReconcile(bool rescheduleAll) {
   const LifetimeGuard guard = lifetime_.guard();
   auto readSettings = settings_->getSettings();
   const Result<Settings> settings = co_await readSettings;
-  if (!guard)
+  // A disposed service sends no more reads: the account's database is closing, and a read sent now
+  // could be answered after the last turn of the event loop, leaving this run suspended for good.
+  if (!guard || disposed_)
     co_return;
   if (settings)
     languageCode_ = languageOf(*settings);
@@ -134,7 +136,7 @@ QCoro::Task<void> DesktopNotificationService::runReconcile(bool rescheduleAll) {
   } else {
     auto read = activities_->getActivities();
     const Result<QList<Activity>> fresh = co_await read;
-    if (!guard)
+    if (!guard || disposed_)
       co_return;
     if (fresh)
       activities = *fresh;

@@ -225,6 +225,19 @@ class TestNotificationService : public QObject {
     QVERIFY(f.local.pending().isEmpty());
   }
 
+  // A run under way when the service is disposed stops at its next await: it reads nothing more and
+  // schedules nothing.
+  void disposeMidRunReadsNothingMore() {
+    Fixture f;
+    f.settings->language = u"en"_s;
+    f.activities->stored = {reminded(u"a"_s, f.inHours(2))};
+    auto run = f.service->reconcile();
+    f.service->dispose();
+    QTest::qWait(60);
+    QCOMPARE(f.activities->reads, 0);
+    QVERIFY(f.local.pending().isEmpty());
+  }
+
   void disposeStopsWatching() {
     Fixture f;
     f.settings->language = u"en"_s;
