@@ -35,8 +35,11 @@ Item {
 
     implicitHeight: Timeline.rowHeight
 
+    // Drawing only: a disabled subtree is skipped when a pointer move looks for the items under it, and a
+    // timeline has many pills.
     Rectangle {
         id: pill
+        enabled: false
         anchors.fill: parent
         anchors.topMargin: 0.75
         anchors.bottomMargin: 0.75

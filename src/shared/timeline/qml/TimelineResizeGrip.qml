@@ -12,7 +12,7 @@ TimelineDragSurface {
     property bool shown: true
     readonly property alias hovered: hover.hovered
     // The look shows or is still fading out.
-    readonly property bool lookShown: look.active
+    readonly property bool lookShown: root.shown || look.opacity > 0
 
     signal hoverReported(bool hovered)
 
@@ -20,13 +20,21 @@ TimelineDragSurface {
     width: 10
     height: 22
 
-    // The look exists only while it shows or fades: a timeline keeps hundreds of hidden grips, and each
-    // look is a dozen items.
+    // The look is made the first time the grip shows and then kept, hidden once faded out: a timeline keeps
+    // many hidden grips, each look is a dozen items, and a pointer going back and forth over the same
+    // blocks would otherwise make and delete them on every pass.
     Loader {
         id: look
+
+        property bool made: false
+
         anchors.fill: parent
+        // Drawing only (the grip itself takes the pointer): skipped when a pointer move looks for items.
+        enabled: false
         opacity: root.shown ? 1 : 0
-        active: root.shown || look.opacity > 0
+        visible: opacity > 0
+        active: root.shown || look.made
+        onLoaded: look.made = true
         Behavior on opacity { NumberAnimation { duration: 120 } }
 
         sourceComponent: Item {

@@ -13,6 +13,9 @@ Item {
     property real offsetX: 0
     property real offsetY: 0
 
+    // A shadow takes no input: a pointer move looking for the items under it skips the layers.
+    enabled: false
+
     // Eight layers whose edges step evenly from blur / 2 inside the box's edge to blur / 2 outside it:
     // half the colour at the edge, fading to nothing, with no band of full colour along the edge.
     Repeater {

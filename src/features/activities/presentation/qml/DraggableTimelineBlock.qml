@@ -131,22 +131,22 @@ Item {
         easing.type: Easing.OutQuad
     }
 
-    // The inside grips exist while the pointer is over the block (it always is before a press reaches
-    // them), while one of them drags and while they fade out: a timeline keeps many blocks and the
-    // pointer is over one at a time.
+    // The inside grips are made the first time the pointer comes over the block (it always is before a
+    // press reaches them) and then kept, hidden while the block is neither hovered nor dragged and no grip
+    // drags or fades out: a timeline keeps many blocks, and the pointer passes over few of them.
     Loader {
         id: insideGrips
         anchors.fill: parent
-        // Set by the grips themselves: a binding that read the item's own state would run again while the
-        // Loader lets that item go.
-        property bool busy: false
+        property bool made: false
 
-        active: root.hovered || root.isDragging || insideGrips.busy
+        active: root.hovered || root.isDragging || insideGrips.made
+        onLoaded: insideGrips.made = true
         sourceComponent: Item {
+            // Hiding a grip would end its own drag, so the grips stay while one drags.
             readonly property bool busy: gripLeft.dragging || gripRight.dragging || gripLeft.lookShown
                                          || gripRight.lookShown
 
-            onBusyChanged: insideGrips.busy = busy
+            visible: root.hovered || root.isDragging || busy
 
             TimelineResizeGrip {
                 id: gripLeft
