@@ -17,7 +17,9 @@
 #include <QRectF>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace quelta::bench {
 
@@ -126,6 +128,32 @@ inline void reportSteps(benchmark::State& state, double ours, double floor, doub
   state.counters["floor_ms"] = floor * 1e3 / n;
   state.counters["ratio"] = floor > 0 ? ours / floor : 0;
   state.counters["target"] = target;
+}
+
+// Reports steps sampled one by one: the means as reportSteps does, and the medians "p50_ms",
+// "p50_floor_ms" and "p50_ratio". A step that happens to take in a frame of the other window, an animation
+// tick or a garbage collection moves a mean far more than the median.
+inline void reportStepSamples(benchmark::State& state, std::vector<double> ours, std::vector<double> floor,
+                              double target) {
+  double oursSum = 0;
+  double floorSum = 0;
+  for (double o : ours)
+    oursSum += o;
+  for (double f : floor)
+    floorSum += f;
+  reportSteps(state, oursSum, floorSum, target);
+  if (ours.empty() || floor.empty())
+    return;
+  const auto median = [](std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  };
+  const double o = median(ours);
+  const double f = median(floor);
+  state.counters["p50_ms"] = o * 1e3;
+  state.counters["p50_floor_ms"] = f * 1e3;
+  state.counters["p50_ratio"] = f > 0 ? o / f : 0;
 }
 
 // The frame benchmarks' program: offscreen, the basic render loop (everything on this thread, so a step's

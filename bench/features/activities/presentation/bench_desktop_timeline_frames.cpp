@@ -7,15 +7,20 @@
 // touches. A new snapshot with one activity changed is timed to its next synchronised frame against the
 // grouping and row layout of the same data in the same run ("snapshot_ratio").
 //
+// Each step starts after both windows have drawn what they had pending, and the counters "p50_ms",
+// "p50_floor_ms" and "p50_ratio" give the median steps beside the means: both windows share one thread, so
+// a step may take in the other window's frame, an animation tick or a garbage collection.
+//
 // Targets: ratio <= 2 for each step; snapshot_ratio <= 2. Release, 8 cores shared with other builds (load
-// 5-19), without the platform's idle wait (set in main): scroll 2.6-3.9 (3.3-6.1 ms against 0.9-1.9 ms a
-// step, 38 blocks alive), pointer 2.6-15 (3.5-15 ms against 0.23-6.0 ms), drag step 0.11-0.17 (0.24-0.26
-// ms), new snapshot 1.25-1.30. Only the rows near the window make blocks (one row per occurrence of a day,
-// so most of a busy day's rows lie far below it), and the strip's painted hour band and grid only move on a
-// scroll step, repainting when it crosses into another day. Of the pointer step perf finds 26% in hover
-// delivery (the walk over the items under the rows area), 22% in the scene graph's sync (mostly rounded
-// rectangles re-rasterised: pills whose family highlight animates its colours, the new grip looks) and 13%
-// in deleting the faded grips' looks. Neither target is met.
+// 12-15), without the platform's idle wait (set in main): scroll 2.9-3.2 by the means (5.2-5.8 ms against
+// 1.7-1.9 ms a step, 38 blocks alive), 1.6-1.9 by the medians: at each day's start the step makes the 15 or
+// so blocks of that day's first rows at once (20-70 ms), most steps make none. Pointer 14-30 by the means
+// (3.6-4.8 ms against 0.14-0.26 ms), 39-45 by the medians (2.8-3.2 ms against 0.07 ms): the floor's step
+// changes nothing on screen, ours delivers the move to the blocks under the rows area, shows the hovered
+// block's grips and lights up its family. Drag step 0.14-0.16 (0.23-0.30 ms), new snapshot 1.09-1.17.
+// Only the rows near the window make blocks (one row per occurrence of a day, so most of a busy day's rows
+// lie far below it), the strip's painted hour band and grid only move on a scroll step, repainting when it
+// crosses into another day, and a block's grips are made on its first hover and then kept hidden.
 #include "core/time/clock.h"
 #include "features/activities/presentation/activities_page_rules.h"
 #include "features/activities/presentation/activity_values.h"
@@ -31,6 +36,7 @@
 #include <chrono>
 #include <memory>
 #include <random>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(Quelta_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_SharedPlugin)
@@ -113,14 +119,26 @@ std::unique_ptr<Mode> makeMode(const ActivitiesSnapshot& data) {
   return m;
 }
 
-// Back and forth over four days around today, away from the strip's ends so it never grows.
+// Back and forth over four days around today, away from the strip's ends so it never grows. The jump back
+// to the start is made and settled before the step, so every timed step is one of 37 px.
 double scrollStep(Mode& m) {
   const double origin = m.flick->property("originX").toDouble();
   const double today = origin + m.root->property("daysBefore").toInt() * 1200.0;
-  m.x += 37;
-  if (m.x > today + 2 * 1200.0 || m.x < today - 2 * 1200.0)
+  if (m.x + 37 > today + 2 * 1200.0 || m.x < today - 2 * 1200.0) {
     m.x = today - 2 * 1200.0;
+    m.flick->setProperty("contentX", m.x);
+    m.window->settle();
+  }
+  m.x += 37;
   return m.window->frame([&] { m.flick->setProperty("contentX", m.x); });
+}
+
+// Both windows draw on one thread, and animations of either (the pulsing now line, fading grips) ask for
+// frames at any time: each step starts after both have drawn what they had pending, so neither side is
+// charged the other's leftover frame.
+void settleBoth(const Mode& a, const Mode& b) {
+  a.window->settle();
+  b.window->settle();
 }
 
 // The pointer moves to the middle of the next block kept alive and in the window (or along the first
@@ -159,16 +177,18 @@ const CalendarDate kToday(SystemClock().now());
 void BM_ScrollStep(benchmark::State& state) {
   const auto full = makeMode(seed(2000, kToday));
   const auto empty = makeMode({});
-  double ours = 0;
-  double floor = 0;
+  std::vector<double> ours;
+  std::vector<double> floor;
   full->changed = 0;
   for (auto _ : state) {
+    settleBoth(*full, *empty);
     const double o = scrollStep(*full);
-    floor += scrollStep(*empty);
-    ours += o;
+    settleBoth(*full, *empty);
+    floor.push_back(scrollStep(*empty));
+    ours.push_back(o);
     state.SetIterationTime(o);
   }
-  bench::reportSteps(state, ours, floor, 2);
+  bench::reportStepSamples(state, ours, floor, 2);
   state.counters["blocks_alive"] = full->model->count();
   state.counters["changed_per_step"] = full->changed / double(state.iterations());
 }
@@ -177,16 +197,18 @@ BENCHMARK(BM_ScrollStep)->UseManualTime()->Iterations(200)->Unit(benchmark::kMil
 void BM_PointerFromBlockToBlock(benchmark::State& state) {
   const auto full = makeMode(seed(2000, kToday));
   const auto empty = makeMode({});
-  double ours = 0;
-  double floor = 0;
+  std::vector<double> ours;
+  std::vector<double> floor;
   full->changed = 0;
   for (auto _ : state) {
+    settleBoth(*full, *empty);
     const double o = hoverStep(*full);
-    floor += hoverStep(*empty);
-    ours += o;
+    settleBoth(*full, *empty);
+    floor.push_back(hoverStep(*empty));
+    ours.push_back(o);
     state.SetIterationTime(o);
   }
-  bench::reportSteps(state, ours, floor, 2);
+  bench::reportStepSamples(state, ours, floor, 2);
   state.counters["blocks_alive"] = full->model->count();
   state.counters["changed_per_step"] = full->changed / double(state.iterations());
 }
