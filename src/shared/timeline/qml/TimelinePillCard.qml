@@ -109,8 +109,10 @@ Item {
         }
     }
 
+    // Only a cut title has a tooltip to show: the other pills leave a pointer move alone.
     HoverHandler {
         id: hover
+        enabled: root.showTooltip
     }
     TapHandler {
         onTapped: root.clicked()
