@@ -192,6 +192,27 @@ Item {
             compare(recordingPort.calls[0].end.slice(11), "11:15")
         }
 
+        // The grips are made on the first hover and kept: leaving hides them, coming back shows the same
+        // grips again, and they take the drag at once while their look fades in.
+        function test_gripsHideWhenThePointerLeavesAndComeBack() {
+            const view = make([{ id: "a", time: test.on(0, 10), minutes: 60 }])
+            const a = block(view, "a_0")
+            mouseMove(a, a.width / 2, 19)
+            const grip = findChild(a, "insideGripRight")
+            verify(grip)
+            tryCompare(grip, "visible", true)
+            const away = a.mapToItem(scene, a.width + 200, 19)
+            mouseMove(scene, away.x, away.y)
+            tryCompare(grip, "visible", false)
+            tryCompare(grip, "lookShown", false)
+            mouseMove(a, a.width / 2, 19)
+            compare(findChild(a, "insideGripRight"), grip)
+            tryCompare(grip, "visible", true)
+            dragBy(grip, 5, 25)
+            tryCompare(recordingPort, "count", 1)
+            compare(recordingPort.calls[0].end.slice(11), "11:30")
+        }
+
         function test_marqueeSelectsThreeThatMoveTogetherAndEscapeClears() {
             const view = make([{ id: "a", time: test.on(0, 9), minutes: 60 },
                                { id: "b", time: test.on(0, 10), minutes: 60 },
