@@ -361,8 +361,10 @@ Item {
                     readonly property bool gripsShown: upper.blockHovered && !dragSelection.dragInProgress
 
                     // Few blocks have a toggle or a hint: the others make neither.
+                    // An idle Loader is hidden, so a pointer move looking for the items under it passes it by.
                     Loader {
                         active: upper.toggleX !== undefined && upper.toggleX !== null
+                        visible: active
                         x: active ? upper.toggleX : 0
                         y: upper.row * Timeline.rowHeight + 7
                         sourceComponent: TimelineParentToggle {
@@ -375,6 +377,7 @@ Item {
                     }
                     Loader {
                         active: upper.hintX !== undefined && upper.hintX !== null
+                        visible: active
                         x: active ? upper.hintX : 0
                         y: upper.row * Timeline.rowHeight
                         sourceComponent: Item {
@@ -393,6 +396,7 @@ Item {
                     // that would make a delegate model for every block).
                     Loader {
                         active: upper.outerGrips
+                        visible: active
                         sourceComponent: Item {
                             TimelineResizeGrip {
                                 objectName: "tl-grip-l-" + upper.key

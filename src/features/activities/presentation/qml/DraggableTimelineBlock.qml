@@ -140,6 +140,7 @@ Item {
         property bool made: false
 
         active: root.hovered || root.isDragging || insideGrips.made
+        visible: active
         onLoaded: insideGrips.made = true
         sourceComponent: Item {
             // Hiding a grip would end its own drag, so the grips stay while one drags.
