@@ -16,6 +16,7 @@
 
 #include <QFuture>
 #include <QPromise>
+#include <QScopeGuard>
 
 #include <QCoroFuture>
 #include <QCoroTimer>
@@ -23,6 +24,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace quelta {
@@ -183,6 +185,18 @@ QCoro::Task<void> yieldToEventLoop() {
 }
 
 constexpr int kRowsPerTurn = 100;
+
+// Finishes its promise once, from whichever thread comes first.
+struct OnceRelease {
+  QPromise<void> promise;
+  std::atomic_bool fired = false;
+
+  OnceRelease() { promise.start(); }
+  void fire() {
+    if (!fired.exchange(true))
+      promise.finish();
+  }
+};
 
 // Adds one table's rows of every workspace not withheld to `pages`, giving the event loop a turn every
 // kRowsPerTurn rows counted in `converted` and then sending the pages completed by then, so that the peer
@@ -964,13 +978,24 @@ QCoro::Task<void> LanSyncService::dispatch(QString connectionId, nlohmann::json 
         workspaces[workspaceId] = std::move(kept);
       }
     }
-    auto applying = applyPeerData(std::move(data));
-    co_await applying;
+    // The next frame is opened and read while this page's rows are written: the transport hands it over
+    // once this returns, which is when this page's rows are freed, so two pages' rows are never held.
+    auto release = std::make_shared<OnceRelease>();
+    QFuture<void> released = release->promise.future();
+    QCoro::Task<void> applying =
+        applyPage(connectionId, std::move(data), std::move(knowledgeOnly), [release] { release->fire(); });
+    Q_UNUSED(applying);  // runs on by itself, after the pages before it
+    co_await released;
+    co_return;
+  }
+  // Whatever follows pages is handled once they are applied, as it was sent after them.
+  if (pageChain_) {
+    const QFuture<void> pages = *pageChain_;
+    co_await pages;
     if (!guard)
       co_return;
-    auto requesting = attachments_.requestMissing(connectionId, std::move(knowledgeOnly));
-    co_await requesting;
-  } else if (kind == "attach_want") {
+  }
+  if (kind == "attach_want") {
     needObject();
     auto answering = attachments_.handleWant(connectionId, std::move(*dataIt));
     co_await answering;
@@ -984,7 +1009,36 @@ QCoro::Task<void> LanSyncService::dispatch(QString connectionId, nlohmann::json 
   }
 }
 
-QCoro::Task<void> LanSyncService::applyPeerData(nlohmann::json dataSet) {
+QCoro::Task<void> LanSyncService::applyPage(QString connectionId, nlohmann::json data,
+                                            nlohmann::json knowledgeOnly, std::function<void()> released) {
+  const LifetimeGuard guard = lifetime_.guard();
+  auto done = std::make_shared<QPromise<void>>();
+  done->start();
+  const std::optional<QFuture<void>> previous = std::exchange(pageChain_, done->future());
+  const auto finish = qScopeGuard([&] {
+    released();
+    done->finish();
+  });
+  try {
+    if (previous) {
+      const QFuture<void> before = *previous;
+      co_await before;
+      if (!guard)
+        co_return;
+    }
+    auto applying = applyPeerData(std::move(data), released);
+    co_await applying;
+    if (!guard)
+      co_return;
+    auto requesting = attachments_.requestMissing(connectionId, std::move(knowledgeOnly));
+    co_await requesting;
+  } catch (const std::exception& error) {
+    if (guard)
+      log_.error(QStringLiteral("Failed to handle decrypted frame"), describe(error));
+  }
+}
+
+QCoro::Task<void> LanSyncService::applyPeerData(nlohmann::json dataSet, std::function<void()> rowsReleased) {
   const LifetimeGuard guard = lifetime_.guard();
   if (dataSet.empty())
     co_return;
@@ -994,10 +1048,15 @@ QCoro::Task<void> LanSyncService::applyPeerData(nlohmann::json dataSet) {
     const std::optional<Placement> where = co_await placing;
     if (!guard || !where)
       co_return;
+    const size_t count = ws->size();
+    size_t index = 0;
     for (auto& [workspaceId, data] : ws->items()) {
       ServerDataApplier::Options options;
       options.symmetricPeer = true;
       options.workspaceId = where->of(QString::fromStdString(workspaceId));
+      // Each workspace's rows are freed by its own apply; the last one's are the page's last.
+      if (++index == count)
+        options.rowsReleased = rowsReleased;
       auto applying = deps_.applier.applyServerData(std::move(data), std::move(options));
       const Result<void> applied = co_await applying;
       if (!guard)
@@ -1011,6 +1070,7 @@ QCoro::Task<void> LanSyncService::applyPeerData(nlohmann::json dataSet) {
   }
   ServerDataApplier::Options options;
   options.symmetricPeer = true;
+  options.rowsReleased = std::move(rowsReleased);
   auto applying = deps_.applier.applyServerData(std::move(dataSet), std::move(options));
   const Result<void> applied = co_await applying;
   if (guard && !applied)

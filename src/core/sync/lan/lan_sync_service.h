@@ -9,6 +9,7 @@
 #include "core/sync/lan/trusted_devices_store.h"
 #include "core/sync/lan_sync_control.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -144,7 +145,11 @@ class LanSyncService : public QObject, public sync::LanSyncControl {
   QCoro::Task<void> sendEncrypted(QString connectionId, QString kind, std::optional<std::string> data);
   QCoro::Task<void> onEncrypted(nlohmann::ordered_json payload, QString connectionId);
   QCoro::Task<void> dispatch(QString connectionId, nlohmann::json message);
-  QCoro::Task<void> applyPeerData(nlohmann::json dataSet);
+  // Applies one page after the pages before it, then asks for the attachments its pages name; `released`
+  // is called once the page's rows are freed, or at the latest when the page is done.
+  QCoro::Task<void> applyPage(QString connectionId, nlohmann::json data, nlohmann::json knowledgeOnly,
+                              std::function<void()> released);
+  QCoro::Task<void> applyPeerData(nlohmann::json dataSet, std::function<void()> rowsReleased);
   // Where this device keeps the rows of a peer's workspaces. A guest has no cloud service to bring it the
   // other device's workspaces: rows of a workspace it does not hold would be kept where no screen of it
   // ever shows them, so they join its personal workspace. Others keep every workspace's rows in place.
@@ -191,6 +196,8 @@ class LanSyncService : public QObject, public sync::LanSyncControl {
   QTimer broadcastTimer_;
   QTimer periodicTimer_;
   QTimer connectivityTimer_;
+  // Finishes once the last page taken is applied: later pages and other messages wait for it.
+  std::optional<QFuture<void>> pageChain_;
   // Ends the timers' and dials' work of one run when LAN sync stops.
   Lifetime run_;
   Logger log_{QStringLiteral("LanSync")};

@@ -6,9 +6,7 @@
 #include "core/database/tags_dao.h"
 #include "core/sync/shared/conflict_resolver.h"
 
-#include <QFuture>
-#include <QPromise>
-#include <QThreadPool>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <memory>
@@ -258,37 +256,23 @@ struct ActivityKind {
   }
 };
 
-// Frees a tree of rows on a pool thread, while the caller goes on: freeing thousands of rows takes almost
-// half as long as reading them. The future finishes once the tree is gone.
-QFuture<void> releaseInBackground(WireValue rows) {
-  if (rows.empty())
-    return QtFuture::makeReadyFuture();
-  auto freed = std::make_shared<QPromise<void>>();
-  freed->start();
-  QFuture<void> done = freed->future();
-  QThreadPool::globalInstance()->start([tree = std::make_shared<WireValue>(std::move(rows)), freed] {
-    *tree = WireValue();
-    freed->finish();
-  });
-  return done;
-}
-
 // Decides and writes every item of one kind; runs on the worker inside a transaction. The stored rows of
 // the batch are read with one statement before any is written: every decision is made against the rows as
 // they were before the batch, as the writes happen together at the end.
 template <typename Kind>
-void applyKind(DbContext& context, WireValue items, const ApplyContext& c, ServerWriteRegistry& registry) {
+void applyKind(DbContext& context, WireValue items, const ApplyContext& c, ServerWriteRegistry& registry,
+               std::function<void()> released) {
   using Model = typename Kind::Model;
   const QString kind = QString::fromLatin1(Kind::kind);
   struct Pending {
-    const WireValue* item;
+    WireValue* item;
     std::optional<QString> id;  // none: reported in turn as a row without an id
   };
   std::vector<Pending> pending;
   pending.reserve(items.size());
   QStringList ids;
   ids.reserve(qsizetype(items.size()));
-  for (const WireValue& item : items) {
+  for (WireValue& item : items) {
     std::optional<QString> id = idOf(item);
     if (id && !c.options.skipKeys.isEmpty() && c.options.skipKeys.contains(kind + u':' + *id) &&
         !isIncomingDeletion(item))
@@ -299,9 +283,15 @@ void applyKind(DbContext& context, WireValue items, const ApplyContext& c, Serve
   }
   const QHash<QString, Model> stored = ids.isEmpty() ? QHash<QString, Model>() : Kind::locals(context, ids);
   ids.clear();
+  // Written a share at a time, in the same transaction: decisions were made against the rows read above,
+  // so the order of writes and decisions does not matter, and the models of a large batch are not all held.
+  constexpr qsizetype kWriteShare = 256;
   QList<Model> collected;
-  collected.reserve(qsizetype(pending.size()));
+  collected.reserve(std::min(kWriteShare, qsizetype(pending.size())));
   for (const Pending& row : pending) {
+    // Each row's tree goes as soon as it is decided, while it is still in the cache, and its memory serves
+    // the rows decided after it.
+    const auto drop = qScopeGuard([&row] { *row.item = WireValue(); });
     if (!row.id) {
       logger().warning(u"Skipped unreadable "_s + kind + u" row without an id"_s);
       continue;
@@ -324,14 +314,17 @@ void applyKind(DbContext& context, WireValue items, const ApplyContext& c, Serve
       continue;
     registry.registerWrite(ServerWriteRegistry::signature(kind, result->id, updatedAtOf(*result)));
     collected.append(std::move(*result));
+    if (collected.size() == kWriteShare) {
+      Kind::putAll(context, collected, c.options.workspaceId);
+      collected.clear();
+    }
   }
   pending.clear();
-  // Freed while the rows are written, and gone before the job ends: the next page read meanwhile must not
-  // find this one still held.
-  QFuture<void> freed = releaseInBackground(std::move(items));
+  items = WireValue();
+  if (released)
+    released();
   if (!collected.isEmpty())
     Kind::putAll(context, collected, c.options.workspaceId);
-  freed.waitForFinished();
 }
 
 const WireValue* findServerRow(const WireValue& data, const char* array, const QString& id) {
@@ -446,6 +439,14 @@ QCoro::Task<Result<void>> ServerDataApplier::applyServerData(WireValue data, Opt
     co_return Result<void>();
   const auto sharedOptions = std::make_shared<const Options>(std::move(options));
 
+  // The last kind present frees the last rows.
+  const char* lastArray = nullptr;
+  for (const char* array : {ExceptionKind::array, KnowledgeKind::array, ActivityKind::array, TagKind::array})
+    if (const auto found = data.find(array); found != data.end() && found->is_array()) {
+      lastArray = array;
+      break;
+    }
+
   auto runKind = [&]<typename Kind>(Kind) -> std::optional<QCoro::Task<Result<void>>> {
     const auto found = data.find(Kind::array);
     if (found == data.end())
@@ -457,9 +458,11 @@ QCoro::Task<Result<void>> ServerDataApplier::applyServerData(WireValue data, Opt
     // Shared, so that handing the job to the worker never copies the rows' tree; the job, which runs once,
     // takes the tree out.
     auto job = [items = std::make_shared<WireValue>(std::move(*found)), transformer = transformer_,
-                registry = registry_, options = sharedOptions, now = clock_->now()](DbContext& context) {
+                registry = registry_, options = sharedOptions, now = clock_->now(),
+                last = Kind::array == lastArray](DbContext& context) {
       const ApplyContext c{*transformer, *options, now};
-      applyKind<Kind>(context, std::move(*items), c, *registry);
+      applyKind<Kind>(context, std::move(*items), c, *registry,
+                      last ? options->rowsReleased : std::function<void()>());
     };
     return database_.transaction(std::move(job));
   };

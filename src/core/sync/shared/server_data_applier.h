@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,6 +34,10 @@ class ServerDataApplier {
     // Where written rows are placed; none keeps existing rows where they are and puts new ones into the
     // database's current workspace.
     std::optional<QString> workspaceId = std::nullopt;
+    // Called on a worker thread once every row handed over has been read and freed, which is before the
+    // last writes end; not called when the apply stops before that. A caller that reads its data in pages
+    // may read the next page from then on without holding two pages' rows at once.
+    std::function<void()> rowsReleased = nullptr;
   };
 
   struct ConflictSettlement {

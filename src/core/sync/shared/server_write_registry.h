@@ -4,6 +4,7 @@
 #include "core/time/date_time.h"
 
 #include <QHash>
+#include <QHashFunctions>
 #include <QMutex>
 #include <QString>
 
@@ -31,14 +32,26 @@ class ServerWriteRegistry {
   bool consume(const QString& signature);
 
  private:
+  // A signature is kept as two hashes of it under seeds drawn for this registry: 16 bytes instead of a
+  // text of some 80, as a large answer registers thousands of writes that are held for the entry life.
+  // Two signatures that differ match with a chance of about one in 2^128.
+  struct Key {
+    quint64 first = 0;
+    quint64 second = 0;
+    bool operator==(const Key&) const = default;
+    friend size_t qHash(const Key& key, size_t seed = 0) { return qHashMulti(seed, key.first, key.second); }
+  };
+  Key keyOf(const QString& signature) const;
   void prune(const DateTime& now);
 
   std::shared_ptr<const Clock> clock_;
+  const size_t firstSeed_;
+  const size_t secondSeed_;
   QMutex mutex_;
-  QHash<QString, DateTime> registered_;
+  QHash<Key, DateTime> registered_;
   // Registrations oldest first, so pruning looks only at the entries that expire: a large answer registers
   // thousands of writes in a row.
-  std::deque<std::pair<DateTime, QString>> order_;
+  std::deque<std::pair<DateTime, Key>> order_;
 };
 
 }  // namespace quelta

@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+#include <atomic>
+
 using namespace quelta;
 using namespace quelta::testing;
 using namespace Qt::StringLiterals;
@@ -173,6 +175,31 @@ class TestServerDataApplier : public QObject {
     QCOMPARE(d.writes() - before, 4);  // "a" newer twice, "b" twice; the older "a" loses to the stored one
     QCOMPARE(d.storedTag(u"a"_s)->name, u"Newer"_s);
     QCOMPARE(d.storedTag(u"b"_s)->name, u"Second"_s);
+  }
+
+  // More rows than are written at a time: every row is stored, an id named twice keeps its later row
+  // across the shares, and the caller hears once, for the last kind, that the rows handed over are gone.
+  void largeBatchIsWrittenWholeAndItsRowsReleasedOnce() {
+    Device d;
+    QList<ActivityModel> rows;
+    for (int i = 0; i < 600; ++i)
+      rows.append(activity(u"a"_s + QString::number(i), 1, 0));
+    ActivityModel again = rows[5];
+    again.title = u"Named again"_s;
+    rows.append(again);
+    WireValue data = d.activities(rows);
+    data["tags"] = d.tags({tag(u"t"_s, 1, 0)})["tags"];
+    std::atomic_int released = 0;
+    ServerDataApplier::Options options;
+    options.rowsReleased = [&released] { ++released; };
+
+    QVERIFY(d.apply(data, std::move(options)));
+
+    QCOMPARE(released.load(), 1);
+    QCOMPARE(d.t.value(u"SELECT COUNT(*) FROM activities"_s), SqlValue(qint64(600)));
+    QCOMPARE(d.storedActivity(u"a5"_s)->title, u"Named again"_s);
+    QCOMPARE(d.storedActivity(u"a599"_s)->title, u"Activity a599"_s);
+    QVERIFY(d.storedTag(u"t"_s));
   }
 
   void skippedKeysTakeOnlyDeletions() {
