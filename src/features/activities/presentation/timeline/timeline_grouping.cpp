@@ -45,12 +45,13 @@ struct TimelineRecordOccurrences {
     cleared.reserve(std::count_if(records.cbegin(), records.cend(), clears));
     clearedAt.assign(size_t(records.size()), -1);
     for (qsizetype i = 0; i < records.size(); ++i) {
-      const Activity& record = records[i];
+      const Activity& record = records.at(i);
       if (!clears(record))
         continue;
       clearedAt[size_t(i)] = qint32(cleared.size());
-      cleared.append(record);
-      cleared.last().status = ActivityStatus::notStarted;
+      Activity occurrence = record;
+      occurrence.status = ActivityStatus::notStarted;
+      cleared.append(std::move(occurrence));
     }
     minutes.assign(size_t(records.size()), kUnread);
   }
@@ -70,11 +71,12 @@ struct TimelineRecordOccurrences {
   int minutesOf(qsizetype i) {
     int& m = minutes[size_t(i)];
     if (m == kUnread)
-      m = minutesOfDay(records[i].dueTime);
+      m = minutesOfDay(records.at(i).dueTime);
     return m;
   }
 
   static constexpr int kUnread = -1;
+  // Read through `at` alone: the days share these lists, and a writable access would copy them.
   QList<Activity> records;
   QList<Activity> cleared;
   std::vector<qint32> clearedAt;
