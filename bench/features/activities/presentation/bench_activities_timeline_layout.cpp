@@ -176,7 +176,7 @@ void BM_RowLayoutAgainstGeometryPass(benchmark::State& state) {
   QMap<int, QList<Activity>> visible;
   int kept = 0;
   for (auto it = g.visibleByDay.cbegin(); it != g.visibleByDay.cend() && kept < blocks; ++it) {
-    QList<Activity> rows = it.value().mid(0, blocks - kept);
+    QList<Activity> rows = it.value().toList().mid(0, blocks - kept);
     kept += int(rows.size());
     visible.insert(it.key(), rows);
   }

@@ -12,7 +12,10 @@ bool isCompletedOnDay(const Activity& activity, const DateTime& day) {
   // Most records were never completed: no calendar day to work out for them.
   if (activity.completedDates.isEmpty() && !activity.lastCompletedOn)
     return false;
-  const CalendarDate date(day);
+  return isCompletedOnDay(activity, CalendarDate(day));
+}
+
+bool isCompletedOnDay(const Activity& activity, const CalendarDate& date) {
   if (!activity.completedDates.isEmpty())
     return activity.completedDates.contains(date);
   // Older records carry only the last completed day.

@@ -17,6 +17,8 @@ namespace quelta {
 namespace ActivityCompletion {
 
 bool isCompletedOnDay(const Activity& activity, const DateTime& day);
+// The same for a calendar day already made: a walk over many records of one day converts no time.
+bool isCompletedOnDay(const Activity& activity, const CalendarDate& date);
 // One-off: its status is completed. Recurring: the whole series is completed or the day is.
 bool isActivityCompleted(const Activity& activity, const DateTime& day);
 // Marking a day that is already completed returns the activity unchanged.

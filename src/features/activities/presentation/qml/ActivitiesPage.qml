@@ -44,6 +44,9 @@ Item {
 
     readonly property real windowWidth: page.Window.window ? page.Window.window.width : page.width
     readonly property bool compact: ViewUtils.isCompact(page.windowWidth)
+    // A page not yet in its window has no width, which would read as compact: the compact shell built
+    // then is thrown away as soon as the window's width arrives.
+    readonly property bool sized: page.windowWidth > 0
     readonly property var snapshot: page.feed ? page.feed.snapshot : emptySnapshot.value
     readonly property Item mountedShell: page.compact ? mobileLoader.item : desktopLoader.item
     // Fixed once: a later change of the setting does not move an open page.
@@ -91,7 +94,7 @@ Item {
         id: mobileLoader
         objectName: "mobileShellLoader"
         anchors.fill: parent
-        active: page.compact
+        active: page.compact && page.sized
         sourceComponent: page.mobileShell
         onLoaded: {
             const shell = mobileLoader.item

@@ -12,6 +12,9 @@
 #include <QJSValue>
 #include <QSet>
 
+#include <algorithm>
+#include <cmath>
+
 namespace quelta {
 
 namespace {
@@ -344,9 +347,13 @@ int DesktopTimelineModel::indexOfKey(const QString& key) const {
 }
 
 QVariantMap DesktopTimelineModel::placementOf(const QString& key) const {
-  for (const TimelineBlockPlacement& p : placements_) {
-    if (p.key() != key)
-      continue;
+  // Worked out alone, placed or not, as the whole layout places it. Only a key that a block makes names one.
+  const auto parsed = TimelineBlockGeometry::parseBlockKey(key);
+  std::optional<TimelineBlockPlacement> found;
+  if (plan_ && parsed && TimelineBlockGeometry::blockKey(parsed->first, parsed->second) == key)
+    found = plan_->placementOf(parsed->first, parsed->second);
+  if (found) {
+    const TimelineBlockPlacement& p = *found;
     return {{QStringLiteral("left"), p.left},
             {QStringLiteral("width"), p.width},
             {QStringLiteral("row"), p.row},
@@ -435,16 +442,45 @@ void DesktopTimelineModel::relayout() {
   }
   input.measureTitleWidth = [this](const QString& title) { return measureTitle(title); };
   input.isParentExpanded = [this](const QString& id, int offset) { return isParentExpanded(id, offset); };
-  TimelineRowLayout::layoutInto(input, placements_);
+  plan_ = std::make_unique<TimelineRowLayoutPlan>(std::move(input));
+  placeRowsAround(windowRows());
   int most = 1;
-  for (const QList<Activity>& rows : grouping_.visibleByDay)
+  for (const TimelineDayRows& rows : grouping_.visibleByDay)
     most = std::max(most, int(rows.size()));
   rowCountMax_ = most;
   syncRows();
   Q_EMIT layoutChanged();
 }
 
+std::pair<int, int> DesktopTimelineModel::windowRows() const {
+  // As `syncRows` picks them: a row is kept when its bottom reaches the top and its top the bottom.
+  const double top = windowY_ - std::min(margin_, kRowMargin);
+  const double bottom = windowY_ + windowHeight_ + std::min(margin_, kRowMargin);
+  constexpr int most = std::numeric_limits<int>::max() / 2;
+  const int first =
+      top > 0 && top < most * kRowMargin ? int(std::floor(top / TimelineBlockGeometry::rowHeight)) - 1 : 0;
+  const int last = bottom >= 0 && bottom < most * kRowMargin
+                       ? int(std::floor(bottom / TimelineBlockGeometry::rowHeight)) + 1
+                   : bottom >= 0 ? most
+                                 : -1;
+  return {std::max(first, 0), last};
+}
+
+void DesktopTimelineModel::placeRowsAround(const std::pair<int, int>& rows) {
+  // A screenful of rows more on each side, so a vertical scroll places rows again only now and then.
+  constexpr int most = std::numeric_limits<int>::max() / 2;
+  const int extra = std::clamp(rows.second - rows.first + 1, 16, 256);
+  placedFirst_ = std::max(rows.first - extra, 0);
+  placedLast_ = rows.second >= most - extra ? most : rows.second + extra;
+  plan_->placeRows(placedFirst_, placedLast_, placements_);
+}
+
 void DesktopTimelineModel::syncRows() {
+  if (plan_) {
+    const std::pair<int, int> rows = windowRows();
+    if (rows.first < placedFirst_ || rows.second > placedLast_)
+      placeRowsAround(rows);
+  }
   const double from = windowX_ - margin_;
   const double to = windowX_ + windowWidth_ + margin_;
   // Every day stacks its occurrences one row each, so most rows of a busy timeline lie far above or below

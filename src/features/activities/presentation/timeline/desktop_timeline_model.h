@@ -15,6 +15,8 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
+#include <utility>
 
 namespace quelta {
 
@@ -114,12 +116,15 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   QVariant hoveredRecord() const { return hoveredRecord_; }
   void setHoveredRecord(const QVariant& record);
   int rowCountMax() const { return rowCountMax_; }
-  int blockCount() const { return int(placements_.size()); }
+  // Every visible block of the days grouped, placed or not.
+  int blockCount() const { return plan_ ? int(plan_->blockCount()) : 0; }
   int count() const { return int(rows_.size()); }
   int computedDays() const { return cache_.computedDays(); }
 
   // The title measure; the Inter 13 px semi-bold line width unless set (tests inject their own).
   void setTitleMeasure(std::function<double(const QString&)> measure);
+  // The placements of the rows near the window (every row while the window's height is unbounded) and of
+  // the dragged block; `placementOf` answers for any block.
   const QList<TimelineBlockPlacement>& placements() const { return placements_; }
   const TimelineDayActivities& grouping() const { return grouping_; }
 
@@ -151,6 +156,9 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   void rebuild();
   void relayout();
   void syncRows();
+  // The rows whose blocks can reach the window: `syncRows` keeps items of these alone.
+  std::pair<int, int> windowRows() const;
+  void placeRowsAround(const std::pair<int, int>& rows);
   bool highlighted(const Activity& a) const;
 
   ActivitiesSnapshotValue snapshot_;
@@ -178,7 +186,12 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   TimelineDayActivities grouping_;
   // Open children by parent of the snapshot, worked out once per snapshot.
   TimelineOpenChildren openChildren_;
+  // The layout's walk over every block for the current input; the rows near the window are placed from it.
+  std::unique_ptr<TimelineRowLayoutPlan> plan_;
   QList<TimelineBlockPlacement> placements_;
+  // The rows placed, both included; a window that moves within them places nothing again.
+  int placedFirst_ = 0;
+  int placedLast_ = -1;
   // Indexes into placements_ of the rows shown, in placement order.
   QList<TimelineBlockPlacement> rows_;
   int rowCountMax_ = 1;

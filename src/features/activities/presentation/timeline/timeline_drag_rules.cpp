@@ -73,7 +73,7 @@ DateTime shifted(const CalendarDate& day, int minutes, const TimelineClockShift&
 }
 
 std::optional<TimelineGroupMovePlan> planGroupMove(const TimelineClockShift& shift, const QStringList& keys,
-                                                   const QMap<int, QList<Activity>>& visibleByDay,
+                                                   const TimelineDayMap& visibleByDay,
                                                    const CalendarDate& baseDay, const DateTime& now) {
   if (shift.isZero())
     return std::nullopt;
@@ -87,7 +87,7 @@ std::optional<TimelineGroupMovePlan> planGroupMove(const TimelineClockShift& shi
     if (!parsed)
       continue;
     const auto& [id, offset] = *parsed;
-    const QList<Activity> rows = visibleByDay.value(offset);
+    const TimelineDayRows rows = visibleByDay.value(offset);
     const auto found = std::find_if(rows.begin(), rows.end(), [&](const Activity& a) { return a.id == id; });
     if (found == rows.end() || !found->dueTime)
       continue;

@@ -3,6 +3,7 @@
 #include "core/domain/activity.h"
 #include "core/time/calendar_date.h"
 #include "core/time/date_time.h"
+#include "features/activities/presentation/timeline/timeline_day_rows.h"
 
 #include <QList>
 #include <QMap>
@@ -75,7 +76,7 @@ TimelineClockShift shiftBetween(const DateTime& from, const DateTime& to);
 DateTime shifted(const CalendarDate& day, int minutes, const TimelineClockShift& shift);
 // None when nothing moves: a zero shift or no member left.
 std::optional<TimelineGroupMovePlan> planGroupMove(const TimelineClockShift& shift, const QStringList& keys,
-                                                   const QMap<int, QList<Activity>>& visibleByDay,
+                                                   const TimelineDayMap& visibleByDay,
                                                    const CalendarDate& baseDay, const DateTime& now);
 
 }  // namespace TimelineDragRules

@@ -76,8 +76,8 @@ class TimelineDragSelection : public QObject {
   int draggedDayOffset() const { return dragDayOffset_; }
 
   // The rows drawn on each day, which the marquee and the group move read.
-  void setVisibleByDay(QMap<int, QList<Activity>> visibleByDay) { visibleByDay_ = std::move(visibleByDay); }
-  const QMap<int, QList<Activity>>& visibleByDay() const { return visibleByDay_; }
+  void setVisibleByDay(TimelineDayMap visibleByDay) { visibleByDay_ = std::move(visibleByDay); }
+  const TimelineDayMap& visibleByDay() const { return visibleByDay_; }
   // Stamps the batch update of a group move; the wall clock unless set.
   void setClock(std::function<DateTime()> clock) { clock_ = std::move(clock); }
 
@@ -134,7 +134,7 @@ class TimelineDragSelection : public QObject {
   int daysAfter_ = 7;
   double scrollOffset_ = 0;
   bool escapeClears_ = false;
-  QMap<int, QList<Activity>> visibleByDay_;
+  TimelineDayMap visibleByDay_;
   std::function<DateTime()> clock_;
 
   std::optional<Activity> dragActivity_;

@@ -36,42 +36,122 @@ bool rowBefore(const RowKey& a, const RowKey& b) {
 
 }  // namespace
 
-QList<Activity> timelineActivitiesOfDay(const QList<Activity>& activities,
-                                        const ActivityExceptionIndex& index, const CalendarDate& day,
-                                        bool completed) {
-  // The day's records first, so the occurrences are made once into storage of the right size.
-  std::vector<const Activity*> records;
-  for (const Activity& activity : activities) {
-    if (!activity.dueTime)
+// A day's occurrence is the record itself unless an exception row of that day changes it, or unless the
+// record is a series whose own status its occurrences never show: those occurrences are the same on
+// every day, so they are made once here and shared by every day's rows, and so is the minute of each
+// due time. Made whole before any day refers to it: a list that grew after being shared would be copied.
+struct TimelineRecordOccurrences {
+  explicit TimelineRecordOccurrences(const QList<Activity>& list) : records(list) {
+    cleared.reserve(std::count_if(records.cbegin(), records.cend(), clears));
+    clearedAt.assign(size_t(records.size()), -1);
+    for (qsizetype i = 0; i < records.size(); ++i) {
+      const Activity& record = records.at(i);
+      if (!clears(record))
+        continue;
+      clearedAt[size_t(i)] = qint32(cleared.size());
+      Activity occurrence = record;
+      occurrence.status = ActivityStatus::notStarted;
+      cleared.append(std::move(occurrence));
+    }
+    minutes.assign(size_t(records.size()), kUnread);
+  }
+
+  // A series shown on some day whose status the day's occurrence does not carry (a completed series
+  // has no occurrences).
+  static bool clears(const Activity& a) {
+    return a.isRecurring() && a.dueTime && a.status != ActivityStatus::notStarted &&
+           a.status != ActivityStatus::completed;
+  }
+
+  ActivityRef occurrence(qsizetype i) const {
+    const qint32 at = clearedAt[size_t(i)];
+    return at >= 0 ? ActivityRef(cleared, at) : ActivityRef(records, i);
+  }
+
+  int minutesOf(qsizetype i) {
+    int& m = minutes[size_t(i)];
+    if (m == kUnread)
+      m = minutesOfDay(records.at(i).dueTime);
+    return m;
+  }
+
+  static constexpr int kUnread = -1;
+  // Read through `at` alone: the days share these lists, and a writable access would copy them.
+  QList<Activity> records;
+  QList<Activity> cleared;
+  std::vector<qint32> clearedAt;
+  std::vector<int> minutes;
+};
+
+namespace {
+
+TimelineDayRows dayRows(TimelineRecordOccurrences& shared, const ActivityExceptionIndex& index,
+                        const CalendarDate& day, bool completed) {
+  const QList<Activity>& records = shared.records;
+  const int dayKey = ActivityExceptionIndex::dayKeyOf(day.value());
+  // The day's records first, with the exception row each one's occurrence takes, so the few changed
+  // occurrences are made into storage of the right size before any row refers to them.
+  struct Picked {
+    qsizetype record;
+    const ActivityException* row;
+  };
+  std::vector<Picked> picked;
+  qsizetype changed = 0;
+  for (qsizetype i = 0; i < records.size(); ++i) {
+    const Activity& activity = records[i];
+    if (!activity.dueTime || !activity.showOnTimeline)
       continue;
     if (!activity.isRecurring() && activity.dueDate != day)
       continue;
-    if (!shouldShowOnTimeline(activity, index, day, completed))
+    if (!occurrenceExistsOnDay(activity, index, day, dayKey))
       continue;
-    records.push_back(&activity);
+    const ActivityException* row = nullptr;
+    if (isOccurrenceCompletedOnDay(activity, index, day, dayKey, &row) != completed)
+      continue;
+    picked.push_back({i, row});
+    if (row)
+      ++changed;
   }
-  QList<Activity> shown;
-  shown.reserve(qsizetype(records.size()));
-  for (const Activity* record : records)
-    shown.append(index.applyExceptionTo(*record, day));
+  QList<Activity> made;
+  made.reserve(changed);
+  for (const Picked& p : picked) {
+    if (p.row)
+      made.append(index.applyExceptionByKey(records[p.record], dayKey));
+  }
+  QList<ActivityRef> shown;
+  shown.reserve(qsizetype(picked.size()));
+  qsizetype next = 0;
+  for (const Picked& p : picked)
+    shown.append(p.row ? ActivityRef(made, next++) : shared.occurrence(p.record));
   std::vector<RowKey> keys;
-  keys.reserve(records.size());
+  keys.reserve(picked.size());
   bool sorted = true;
-  for (qsizetype i = 0; i < shown.size(); ++i) {
-    keys.push_back({minutesOfDay(shown[i].dueTime), size_t(i), &shown[i]});
-    sorted = sorted && (i == 0 || !rowBefore(keys[size_t(i)], keys[size_t(i) - 1]));
+  for (size_t i = 0; i < picked.size(); ++i) {
+    const Activity& a = *shown[qsizetype(i)];
+    const int minutes = picked[i].row ? minutesOfDay(a.dueTime) : shared.minutesOf(picked[i].record);
+    keys.push_back({minutes, i, &a});
+    sorted = sorted && (i == 0 || !rowBefore(keys[i], keys[i - 1]));
   }
   if (sorted)
-    return shown;
+    return TimelineDayRows(std::move(shown));
   std::stable_sort(keys.begin(), keys.end(), rowBefore);
-  QList<Activity> list;
+  QList<ActivityRef> list;
   list.reserve(shown.size());
   for (const RowKey& key : keys)
     list.append(std::move(shown[qsizetype(key.index)]));
-  return list;
+  return TimelineDayRows(std::move(list));
 }
 
-QList<Activity> visibleTimelineRows(const QList<Activity>& dayList, int dayOffset,
+}  // namespace
+
+TimelineDayRows timelineActivitiesOfDay(const QList<Activity>& activities,
+                                        const ActivityExceptionIndex& index, const CalendarDate& day,
+                                        bool completed) {
+  TimelineRecordOccurrences shared(activities);
+  return dayRows(shared, index, day, completed);
+}
+
+TimelineDayRows visibleTimelineRows(const TimelineDayRows& dayList, int dayOffset,
                                     const TimelineParentExpanded& isParentExpanded) {
   const auto hasParent = [](const Activity& a) {
     return a.parentActivityId && !a.parentActivityId->isEmpty();
@@ -105,26 +185,27 @@ QList<Activity> visibleTimelineRows(const QList<Activity>& dayList, int dayOffse
   }
   if (hidden == 0)
     return dayList;
-  QList<Activity> visible;
+  QList<ActivityRef> visible;
   visible.reserve(dayList.size() - hidden);
   for (qsizetype i = 0; i < dayList.size(); ++i) {
     if (shown[size_t(i)])
-      visible.append(dayList[i]);
+      visible.append(dayList.refAt(i));
   }
-  return visible;
+  return TimelineDayRows(std::move(visible));
 }
 
 TimelineDayActivities groupTimelineActivities(const QList<Activity>& activities,
                                               const CalendarDate& anchorDay, bool completed, int daysBefore,
                                               int daysAfter, const ActivityExceptionIndex& index,
                                               const TimelineParentExpanded& isParentExpanded) {
+  TimelineRecordOccurrences shared(activities);
   TimelineDayActivities result;
   for (int n = -daysBefore; n <= daysAfter; ++n) {
-    const QList<Activity> all = timelineActivitiesOfDay(activities, index, anchorDay.addDays(n), completed);
+    const TimelineDayRows all = dayRows(shared, index, anchorDay.addDays(n), completed);
     if (all.isEmpty())
       continue;
     result.allByDay.insert(n, all);
-    QList<Activity> visible = visibleTimelineRows(all, n, isParentExpanded);
+    TimelineDayRows visible = visibleTimelineRows(all, n, isParentExpanded);
     if (!visible.isEmpty())
       result.visibleByDay.insert(n, std::move(visible));
   }
@@ -139,6 +220,8 @@ TimelineDayActivities TimelineGroupingCache::group(const QList<Activity>& activi
   if (revision_ != revision || completed_ != completed) {
     days_.clear();
     computed_ = 0;
+    if (revision_ != revision)
+      records_.reset();
     revision_ = revision;
     completed_ = completed;
   }
@@ -147,13 +230,15 @@ TimelineDayActivities TimelineGroupingCache::group(const QList<Activity>& activi
     const CalendarDate day = anchorDay.addDays(n);
     auto found = days_.find(day);
     if (found == days_.end()) {
-      found = days_.insert(day, timelineActivitiesOfDay(activities, index, day, completed));
+      if (!records_)
+        records_ = std::make_shared<TimelineRecordOccurrences>(activities);
+      found = days_.insert(day, dayRows(*records_, index, day, completed));
       ++computed_;
     }
     if (found->isEmpty())
       continue;
     result.allByDay.insert(n, *found);
-    QList<Activity> visible = visibleTimelineRows(*found, n, isParentExpanded);
+    TimelineDayRows visible = visibleTimelineRows(*found, n, isParentExpanded);
     if (!visible.isEmpty())
       result.visibleByDay.insert(n, std::move(visible));
   }
@@ -209,11 +294,11 @@ double widthFor(const Activity& activity) {
   return TimelineMetrics::widthForSpan(*activity.dueTime, activity.endTime);
 }
 
-QStringList keysInRect(const QMap<int, QList<Activity>>& visibleByDay, int daysBefore, const QRectF& rect) {
+QStringList keysInRect(const TimelineDayMap& visibleByDay, int daysBefore, const QRectF& rect) {
   const QRectF r = rect.normalized();
   QStringList keys;
   for (auto day = visibleByDay.cbegin(); day != visibleByDay.cend(); ++day) {
-    const QList<Activity>& rows = day.value();
+    const TimelineDayRows& rows = day.value();
     for (qsizetype j = 0; j < rows.size(); ++j) {
       const Activity& a = rows[j];
       if (!a.dueTime)

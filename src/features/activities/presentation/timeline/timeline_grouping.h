@@ -3,6 +3,7 @@
 #include "core/domain/activity.h"
 #include "core/time/calendar_date.h"
 #include "features/activities/domain/activity_exception_index.h"
+#include "features/activities/presentation/timeline/timeline_day_rows.h"
 
 #include <QList>
 #include <QMap>
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quelta {
@@ -19,21 +21,24 @@ namespace quelta {
 // the occurrence of that day (its exception applied). Maps hold only days with at least one entry.
 struct TimelineDayActivities {
   // Row j of a day is entry j; children of collapsed parents are gone.
-  QMap<int, QList<Activity>> visibleByDay;
+  TimelineDayMap visibleByDay;
   // Every timed occurrence of the day, collapsed children included.
-  QMap<int, QList<Activity>> allByDay;
+  TimelineDayMap allByDay;
 };
 
 // (parent id, day offset) -> expanded.
 using TimelineParentExpanded = std::function<bool(const QString& parentId, int dayOffset)>;
 
 // The sorted occurrences of one calendar day: they depend on that day alone, so a view keeps them per day.
-QList<Activity> timelineActivitiesOfDay(const QList<Activity>& activities,
+TimelineDayRows timelineActivitiesOfDay(const QList<Activity>& activities,
                                         const ActivityExceptionIndex& index, const CalendarDate& day,
                                         bool completed);
 // The day's list without the entries that sit under a collapsed ancestor of the same day.
-QList<Activity> visibleTimelineRows(const QList<Activity>& dayList, int dayOffset,
+TimelineDayRows visibleTimelineRows(const TimelineDayRows& dayList, int dayOffset,
                                     const TimelineParentExpanded& isParentExpanded);
+
+// What the days of one list of records share, made once for the list; defined with the grouping.
+struct TimelineRecordOccurrences;
 
 TimelineDayActivities groupTimelineActivities(const QList<Activity>& activities,
                                               const CalendarDate& anchorDay, bool completed, int daysBefore,
@@ -54,7 +59,8 @@ class TimelineGroupingCache {
  private:
   std::optional<quint64> revision_;
   bool completed_ = false;
-  QHash<CalendarDate, QList<Activity>> days_;
+  std::shared_ptr<TimelineRecordOccurrences> records_;
+  QHash<CalendarDate, TimelineDayRows> days_;
   int computed_ = 0;
 };
 
@@ -73,7 +79,7 @@ double leftFor(const Activity& activity, int dayOffset, int daysBefore);
 double leftForHours(double hours, int dayOffset, int daysBefore);
 double widthFor(const Activity& activity);
 // Keys of the blocks whose boxes overlap the rectangle (rows-area coordinates); touching does not count.
-QStringList keysInRect(const QMap<int, QList<Activity>>& visibleByDay, int daysBefore, const QRectF& rect);
+QStringList keysInRect(const TimelineDayMap& visibleByDay, int daysBefore, const QRectF& rect);
 
 }  // namespace TimelineBlockGeometry
 

@@ -187,8 +187,8 @@ TimelineOpenChildren openChildrenByParent(const QList<Activity>& activities) {
   return childrenOf;
 }
 
-std::optional<QString> hintTarget(const QMap<int, QList<Activity>>& visibleByDay,
-                                  const CalendarDate& anchorDay, const DateTime& now) {
+std::optional<QString> hintTarget(const TimelineDayMap& visibleByDay, const CalendarDate& anchorDay,
+                                  const DateTime& now) {
   HintPicker picker(now);
   for (auto day = visibleByDay.cbegin(); day != visibleByDay.cend(); ++day) {
     picker.beginDay(anchorDay.addDays(day.key()), day.key());
@@ -205,23 +205,37 @@ QList<TimelineBlockPlacement> layout(const TimelineRowLayoutInput& input) {
 }
 
 void layoutInto(const TimelineRowLayoutInput& input, QList<TimelineBlockPlacement>& result) {
-  const TimelineOpenChildren& childrenOf = input.openChildren;
-  HintPicker hint(input.now);
+  TimelineRowLayoutPlan(input).placeRows(0, std::numeric_limits<int>::max(), result);
+}
 
-  // Every block's left and width, worked out once, in the order the blocks are laid out; the hint is
-  // picked in the same walk, from the same reading of each due time.
-  std::vector<std::pair<double, double>> spans;
-  std::vector<CalendarDate> dates;
-  std::vector<qsizetype> rowCounts;
-  for (const QList<Activity>& rows : input.visibleByDay)
-    rowCounts.push_back(rows.size());
-  Lanes lanes(rowCounts);
-  spans.reserve(lanes.blockCount());
-  {
+}  // namespace TimelineRowLayout
+
+struct TimelineRowLayoutPlan::Walk {
+  struct Day {
+    int offset = 0;
+    CalendarDate date;
+    const TimelineDayRows* rows = nullptr;
+    // Where the day's spans start in `spans`.
+    size_t firstSpan = 0;
+  };
+
+  // The ids of the day's entries that have a parent, collected when a parent of the day is first placed:
+  // an occurrence keeps its record's parent, so only those can be children.
+  struct DayIds {
+    QSet<QString> ids;
+    bool collected = false;
+  };
+
+  explicit Walk(TimelineRowLayoutInput in)
+      : input(std::move(in)), lanes(rowCountsOf(input.visibleByDay)), hint(input.now) {
+    // Every block's left and width, worked out once, in the order the blocks are laid out; the hint is
+    // picked in the same walk, from the same reading of each due time.
+    spans.reserve(lanes.blockCount());
+    days.reserve(size_t(input.visibleByDay.size()));
     for (auto day = input.visibleByDay.cbegin(); day != input.visibleByDay.cend(); ++day) {
-      const QList<Activity>& rows = day.value();
-      dates.push_back(input.anchorDay.addDays(day.key()));
-      hint.beginDay(dates.back(), day.key());
+      const TimelineDayRows& rows = day.value();
+      days.push_back({day.key(), input.anchorDay.addDays(day.key()), &rows, spans.size()});
+      hint.beginDay(days.back().date, day.key());
       for (qsizetype j = 0; j < rows.size(); ++j) {
         const Activity& a = rows[j];
         std::optional<DateFields> due;
@@ -236,136 +250,209 @@ void layoutInto(const TimelineRowLayoutInput& input, QList<TimelineBlockPlacemen
       }
     }
     lanes.finish();
+    // The selected keys by activity id, so a block is looked up without making its key. Only a key that
+    // a block would make can match one.
+    for (const QString& key : input.selectedKeys) {
+      const auto parsed = TimelineBlockGeometry::parseBlockKey(key);
+      if (parsed && TimelineBlockGeometry::blockKey(parsed->first, parsed->second) == key)
+        selectedOffsets[parsed->first].append(parsed->second);
+    }
   }
-  // The selected keys by activity id, so a block is looked up without making its key. Only a key that
-  // a block would make can match one.
-  QHash<QString, QList<int>> selectedOffsets;
-  for (const QString& key : input.selectedKeys) {
-    const auto parsed = TimelineBlockGeometry::parseBlockKey(key);
-    if (parsed && TimelineBlockGeometry::blockKey(parsed->first, parsed->second) == key)
-      selectedOffsets[parsed->first].append(parsed->second);
-  }
-  size_t next = 0;
-  size_t dayIndex = 0;
 
-  result.clear();
-  result.reserve(qsizetype(spans.size()));
-  for (auto day = input.visibleByDay.cbegin(); day != input.visibleByDay.cend(); ++day) {
-    const int offset = day.key();
-    const CalendarDate& date = dates[dayIndex++];
-    const QList<Activity>& rows = day.value();
+  static std::vector<qsizetype> rowCountsOf(const TimelineDayMap& byDay) {
+    std::vector<qsizetype> counts;
+    counts.reserve(size_t(byDay.size()));
+    for (const TimelineDayRows& rows : byDay)
+      counts.push_back(rows.size());
+    return counts;
+  }
+
+  bool isDragged(const Activity& a, int offset) const {
+    return input.draggedId == a.id && input.draggedDayOffset == offset;
+  }
+
+  // `p` starts as the day's blank placement.
+  void place(TimelineBlockPlacement& p, const Day& day, qsizetype j, DayIds& dayIds) const {
+    using namespace TimelineRowLayout;
+    const TimelineOpenChildren& childrenOf = input.openChildren;
+    const TimelineDayRows& rows = *day.rows;
+    const int offset = day.offset;
+    const Activity& a = rows[j];
+    p.activity = rows.refAt(j);
+    p.row = int(j);
+    std::tie(p.left, p.width) = spans[day.firstSpan + size_t(j)];
+    const double right = p.right();
+    p.dragged = isDragged(a, offset);
+
+    if (!childrenOf.isEmpty()) {
+      if (const auto children = childrenOf.constFind(a.id); children != childrenOf.constEnd()) {
+        if (!dayIds.collected) {
+          const TimelineDayRows all = input.allByDay.value(offset);
+          for (const Activity& any : all) {
+            if (any.parentActivityId && !any.parentActivityId->isEmpty())
+              dayIds.ids.insert(any.id);
+          }
+          dayIds.collected = true;
+        }
+        for (const QString& child : *children) {
+          if (dayIds.ids.contains(child))
+            ++p.childCount;
+        }
+      }
+    }
+
+    const std::optional<double> nextLeft = lanes.nextLeft(j, p.left);
+    const std::optional<double> prevRight = lanes.prevRight(j, p.left);
+    const double inner = p.width - 2 * titleGap;
+    const double roomRight =
+        nextLeft ? std::max(*nextLeft - titleGap - (p.left + titleGap), inner) : infinity;
+    const double roomLeft =
+        prevRight ? std::max((right - titleGap) - (*prevRight + titleGap), inner) : infinity;
+
+    const double titleWidth = input.measureTitleWidth ? input.measureTitleWidth(a.title) : 0.0;
+    const double t = std::min(titleWidth, TimelinePill::maxTitleWidth);
+    const double needed = TimelinePill::iconBox + (t > 0 ? t + TimelinePill::gap : 0);
+    p.alignEnd = needed > roomRight && (needed <= roomLeft || roomLeft > roomRight);
+    const double room = p.alignEnd ? roomLeft : roomRight;
+    if (room != infinity)
+      p.maxContentWidth = room;
+    const double s = std::min(TimelinePill::titleWidthFor(p.maxContentWidth), titleWidth);
+    const double shown = TimelinePill::iconBox + (s > 0 ? s + TimelinePill::gap : 0);
+    p.cut = titleWidth > 0 && shown < titleWidth + 32;
+    if (p.alignEnd) {
+      p.contentStart = right - titleGap - shown;
+      p.contentEnd = right - titleGap;
+    } else {
+      p.contentStart = p.left + titleGap;
+      p.contentEnd = p.left + titleGap + shown;
+    }
+
+    if (!selectedOffsets.isEmpty()) {
+      const auto offsets = selectedOffsets.constFind(a.id);
+      p.selected = offsets != selectedOffsets.constEnd() && offsets->contains(offset);
+    }
+    p.followsGroup = input.isGroupDrag && p.selected && !p.dragged;
+
+    const double leftSlot = p.left - slotGap - slotWidth;
+    const double rightSlot = right + slotGap;
+    if (p.childCount > 0 && !p.dragged) {
+      double x = 0;
+      if (p.alignEnd) {
+        const double lowerBound = prevRight ? *prevRight + titleGap : 0.0;
+        if (p.contentStart - slotGap - slotWidth >= lowerBound)
+          x = p.contentStart - slotGap - slotWidth;
+        else if (!nextLeft || rightSlot + slotWidth <= *nextLeft - titleGap)
+          x = rightSlot;
+        else
+          x = lowerBound;
+      } else {
+        x = std::max(right, p.contentEnd) + slotGap;
+        if (nextLeft && x + slotWidth > *nextLeft - titleGap)
+          x = leftSlot;
+      }
+      p.toggleX = x;
+      p.expanded = input.isParentExpanded && input.isParentExpanded(a.id, offset);
+    }
+
+    if (hint.picked(a, offset) && !p.dragged) {
+      double x = p.alignEnd ? rightSlot : leftSlot;
+      if (p.toggleX && x < *p.toggleX + slotWidth && *p.toggleX < x + slotWidth)
+        x = p.alignEnd ? *p.toggleX + slotWidth + slotGap : *p.toggleX - slotGap - slotWidth;
+      const bool fits = p.alignEnd ? (!nextLeft || x + slotWidth <= *nextLeft - titleGap)
+                                   : (x >= 0 && (!prevRight || x >= *prevRight + titleGap));
+      if (fits)
+        p.hintX = x;
+    }
+
+    if (!p.dragged) {
+      const double overflow = p.alignEnd ? p.left - p.contentStart : p.contentEnd - right;
+      if (overflow > 0) {
+        p.overflowX = p.alignEnd ? p.contentStart : right;
+        p.overflowWidth = overflow;
+      }
+    }
+    p.outerGrips = p.width < insideGripMinWidth;
+  }
+
+  static TimelineBlockPlacement blankOf(const Day& day) {
     // Each block starts from a copy of this one: a default CalendarDate would convert a local time for
     // every block.
     TimelineBlockPlacement blank;
-    blank.dayOffset = offset;
-    blank.day = date;
-    // Only parents need the day's ids, so they are collected on the first parent of the day. An
-    // occurrence keeps its record's parent, so only entries with a parent can be children.
-    QSet<QString> idsOfDay;
-    bool idsCollected = false;
-    for (qsizetype j = 0; j < rows.size(); ++j) {
-      const Activity& a = rows[j];
-      result.append(blank);
-      TimelineBlockPlacement& p = result.last();
-      p.activity = TimelineOccurrenceRef(rows, j);
-      p.row = int(j);
-      std::tie(p.left, p.width) = spans[next++];
-      const double right = p.right();
-      p.dragged = input.draggedId == a.id && input.draggedDayOffset == offset;
+    blank.dayOffset = day.offset;
+    blank.day = day.date;
+    return blank;
+  }
 
-      if (!childrenOf.isEmpty()) {
-        if (const auto children = childrenOf.constFind(a.id); children != childrenOf.constEnd()) {
-          if (!idsCollected) {
-            // A const list: iterating a temporary copy would detach it and copy every activity of the day.
-            const QList<Activity> all = input.allByDay.value(offset);
-            for (const Activity& any : all) {
-              if (any.parentActivityId && !any.parentActivityId->isEmpty())
-                idsOfDay.insert(any.id);
-            }
-            idsCollected = true;
-          }
-          for (const QString& child : *children) {
-            if (idsOfDay.contains(child))
-              ++p.childCount;
-          }
-        }
-      }
+  TimelineRowLayoutInput input;
+  std::vector<Day> days;
+  std::vector<std::pair<double, double>> spans;
+  TimelineRowLayout::Lanes lanes;
+  TimelineRowLayout::HintPicker hint;
+  QHash<QString, QList<int>> selectedOffsets;
+};
 
-      const std::optional<double> nextLeft = lanes.nextLeft(j, p.left);
-      const std::optional<double> prevRight = lanes.prevRight(j, p.left);
-      const double inner = p.width - 2 * titleGap;
-      const double roomRight =
-          nextLeft ? std::max(*nextLeft - titleGap - (p.left + titleGap), inner) : infinity;
-      const double roomLeft =
-          prevRight ? std::max((right - titleGap) - (*prevRight + titleGap), inner) : infinity;
+TimelineRowLayoutPlan::TimelineRowLayoutPlan(TimelineRowLayoutInput input)
+    : walk_(std::make_unique<Walk>(std::move(input))) {}
 
-      const double titleWidth = input.measureTitleWidth ? input.measureTitleWidth(a.title) : 0.0;
-      const double t = std::min(titleWidth, TimelinePill::maxTitleWidth);
-      const double needed = TimelinePill::iconBox + (t > 0 ? t + TimelinePill::gap : 0);
-      p.alignEnd = needed > roomRight && (needed <= roomLeft || roomLeft > roomRight);
-      const double room = p.alignEnd ? roomLeft : roomRight;
-      if (room != infinity)
-        p.maxContentWidth = room;
-      const double s = std::min(TimelinePill::titleWidthFor(p.maxContentWidth), titleWidth);
-      const double shown = TimelinePill::iconBox + (s > 0 ? s + TimelinePill::gap : 0);
-      p.cut = titleWidth > 0 && shown < titleWidth + 32;
-      if (p.alignEnd) {
-        p.contentStart = right - titleGap - shown;
-        p.contentEnd = right - titleGap;
-      } else {
-        p.contentStart = p.left + titleGap;
-        p.contentEnd = p.left + titleGap + shown;
-      }
+TimelineRowLayoutPlan::~TimelineRowLayoutPlan() = default;
 
-      if (!selectedOffsets.isEmpty()) {
-        const auto offsets = selectedOffsets.constFind(a.id);
-        p.selected = offsets != selectedOffsets.constEnd() && offsets->contains(offset);
-      }
-      p.followsGroup = input.isGroupDrag && p.selected && !p.dragged;
+qsizetype TimelineRowLayoutPlan::blockCount() const {
+  return qsizetype(walk_->spans.size());
+}
 
-      const double leftSlot = p.left - slotGap - slotWidth;
-      const double rightSlot = right + slotGap;
-      if (p.childCount > 0 && !p.dragged) {
-        double x = 0;
-        if (p.alignEnd) {
-          const double lowerBound = prevRight ? *prevRight + titleGap : 0.0;
-          if (p.contentStart - slotGap - slotWidth >= lowerBound)
-            x = p.contentStart - slotGap - slotWidth;
-          else if (!nextLeft || rightSlot + slotWidth <= *nextLeft - titleGap)
-            x = rightSlot;
-          else
-            x = lowerBound;
-        } else {
-          x = std::max(right, p.contentEnd) + slotGap;
-          if (nextLeft && x + slotWidth > *nextLeft - titleGap)
-            x = leftSlot;
-        }
-        p.toggleX = x;
-        p.expanded = input.isParentExpanded && input.isParentExpanded(a.id, offset);
-      }
-
-      if (hint.picked(a, offset) && !p.dragged) {
-        double x = p.alignEnd ? rightSlot : leftSlot;
-        if (p.toggleX && x < *p.toggleX + slotWidth && *p.toggleX < x + slotWidth)
-          x = p.alignEnd ? *p.toggleX + slotWidth + slotGap : *p.toggleX - slotGap - slotWidth;
-        const bool fits = p.alignEnd ? (!nextLeft || x + slotWidth <= *nextLeft - titleGap)
-                                     : (x >= 0 && (!prevRight || x >= *prevRight + titleGap));
-        if (fits)
-          p.hintX = x;
-      }
-
-      if (!p.dragged) {
-        const double overflow = p.alignEnd ? p.left - p.contentStart : p.contentEnd - right;
-        if (overflow > 0) {
-          p.overflowX = p.alignEnd ? p.contentStart : right;
-          p.overflowWidth = overflow;
-        }
-      }
-      p.outerGrips = p.width < insideGripMinWidth;
+void TimelineRowLayoutPlan::placeRows(int firstRow, int lastRow, QList<TimelineBlockPlacement>& out) const {
+  const Walk& w = *walk_;
+  const qsizetype first = std::max(firstRow, 0);
+  qsizetype expected = 0;
+  for (const Walk::Day& day : w.days)
+    expected += std::max<qsizetype>(0, std::min<qsizetype>(day.rows->size() - 1, lastRow) - first + 1);
+  out.clear();
+  out.reserve(expected);
+  std::vector<qsizetype> rows;
+  for (const Walk::Day& day : w.days) {
+    const TimelineDayRows& dayRows = *day.rows;
+    const qsizetype last = std::min<qsizetype>(dayRows.size() - 1, lastRow);
+    // The dragged block stays placed wherever the pointer takes it, in its row's order.
+    rows.clear();
+    const bool dragDay = w.input.draggedId && w.input.draggedDayOffset == day.offset;
+    for (qsizetype j = 0; dragDay && j < std::min(first, dayRows.size()); ++j) {
+      if (w.isDragged(dayRows[j], day.offset))
+        rows.push_back(j);
+    }
+    for (qsizetype j = first; j <= last; ++j)
+      rows.push_back(j);
+    for (qsizetype j = std::max(first, last + 1); dragDay && j < dayRows.size(); ++j) {
+      if (w.isDragged(dayRows[j], day.offset))
+        rows.push_back(j);
+    }
+    if (rows.empty())
+      continue;
+    const TimelineBlockPlacement blank = Walk::blankOf(day);
+    Walk::DayIds ids;
+    for (const qsizetype j : rows) {
+      out.append(blank);
+      w.place(out.last(), day, j, ids);
     }
   }
 }
 
-}  // namespace TimelineRowLayout
+std::optional<TimelineBlockPlacement> TimelineRowLayoutPlan::placementOf(const QString& activityId,
+                                                                         int dayOffset) const {
+  const Walk& w = *walk_;
+  const auto day = std::find_if(w.days.cbegin(), w.days.cend(),
+                                [dayOffset](const Walk::Day& d) { return d.offset == dayOffset; });
+  if (day == w.days.cend())
+    return std::nullopt;
+  const TimelineDayRows& rows = *day->rows;
+  for (qsizetype j = 0; j < rows.size(); ++j) {
+    if (rows[j].id != activityId)
+      continue;
+    TimelineBlockPlacement p = Walk::blankOf(*day);
+    Walk::DayIds ids;
+    w.place(p, *day, j, ids);
+    return p;
+  }
+  return std::nullopt;
+}
 
 }  // namespace quelta

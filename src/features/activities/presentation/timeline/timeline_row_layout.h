@@ -4,6 +4,7 @@
 #include "core/time/calendar_date.h"
 #include "core/time/date_time.h"
 #include "features/activities/presentation/activity_ref.h"
+#include "features/activities/presentation/timeline/timeline_day_rows.h"
 
 #include <QHash>
 #include <QList>
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quelta {
@@ -68,8 +70,8 @@ struct TimelineBlockPlacement {
 using TimelineOpenChildren = QHash<QString, QStringList>;
 
 struct TimelineRowLayoutInput {
-  QMap<int, QList<Activity>> visibleByDay;
-  QMap<int, QList<Activity>> allByDay;
+  TimelineDayMap visibleByDay;
+  TimelineDayMap allByDay;
   // From `TimelineRowLayout::openChildrenByParent` over every stored activity; it follows the data alone,
   // so a view works it out once per data revision and not on every drag step.
   TimelineOpenChildren openChildren;
@@ -83,6 +85,31 @@ struct TimelineRowLayoutInput {
   DateTime now;
   std::function<double(const QString&)> measureTitleWidth;
   std::function<bool(const QString& parentId, int dayOffset)> isParentExpanded;
+};
+
+// The walk over every block that a placement depends on: each block's span, the lanes of each row across
+// the days (a block's room reaches into other days) and the hint, picked over all days. A view keeps it
+// for one input and places only the rows near its window, then other rows when the window moves there or
+// when one block is asked for, without walking every block again.
+class TimelineRowLayoutPlan {
+ public:
+  explicit TimelineRowLayoutPlan(TimelineRowLayoutInput input);
+  ~TimelineRowLayoutPlan();
+  TimelineRowLayoutPlan(const TimelineRowLayoutPlan&) = delete;
+  TimelineRowLayoutPlan& operator=(const TimelineRowLayoutPlan&) = delete;
+
+  // Every visible occurrence, placed or not.
+  qsizetype blockCount() const;
+  // The placements of rows `firstRow` to `lastRow` (both included) of every day, and of the dragged block
+  // wherever it is, into `out` (its storage kept when not shared): days ascending, rows in order. Each is
+  // the placement a whole layout makes for that block.
+  void placeRows(int firstRow, int lastRow, QList<TimelineBlockPlacement>& out) const;
+  // The placement of the first block with that activity id on that day, if any.
+  std::optional<TimelineBlockPlacement> placementOf(const QString& activityId, int dayOffset) const;
+
+ private:
+  struct Walk;
+  std::unique_ptr<Walk> walk_;
 };
 
 namespace TimelineRowLayout {
@@ -101,8 +128,8 @@ QList<TimelineBlockPlacement> layout(const TimelineRowLayoutInput& input);
 // drag step keeps writing into the same memory instead of taking and touching fresh pages each time.
 void layoutInto(const TimelineRowLayoutInput& input, QList<TimelineBlockPlacement>& out);
 // The key of the occurrence that gets the overdue hint, if any.
-std::optional<QString> hintTarget(const QMap<int, QList<Activity>>& visibleByDay,
-                                  const CalendarDate& anchorDay, const DateTime& now);
+std::optional<QString> hintTarget(const TimelineDayMap& visibleByDay, const CalendarDate& anchorDay,
+                                  const DateTime& now);
 
 }  // namespace TimelineRowLayout
 

@@ -129,6 +129,33 @@ class TestActivitiesTimeline : public QObject {
     QCOMPARE(g.allByDay.keys(), (QList<int>{-3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7}));
   }
 
+  // A series' own status never shows on its occurrences, on any day; a day's exception row still sets
+  // that day's.
+  void groupingClearsTheSeriesStatusOnEveryDay() {
+    Activity series = daily(u"s"_s, anchor.addDays(-2), 9);
+    series.status = ActivityStatus::inProgress;
+    ActivityException row;
+    row.id = u"x1"_s;
+    row.seriesId = u"s"_s;
+    row.originalDate = anchor.value();
+    row.overrideStatus = ActivityStatus::cancelled;
+    Activity one = timed(u"one"_s, anchor, 8);
+    one.status = ActivityStatus::inProgress;
+    TimelineGroupingCache cache;
+    const QList<Activity> list{series, one};
+    const TimelineDayActivities g =
+        cache.group(list, ActivityExceptionIndex::of({row}), 1, anchor, false, 2, 2, {});
+    QCOMPARE(g.visibleByDay.keys(), (QList<int>{-2, -1, 0, 1, 2}));
+    for (int n = -2; n <= 2; ++n) {
+      const Activity shown = g.visibleByDay.value(n).last();
+      QCOMPARE(shown.id, u"s"_s);
+      QCOMPARE(shown.status, n == 0 ? ActivityStatus::cancelled : ActivityStatus::notStarted);
+    }
+    // A one-off activity keeps its own.
+    QCOMPARE(g.visibleByDay.value(0).first().status, ActivityStatus::inProgress);
+    QCOMPARE(list.first().status, ActivityStatus::inProgress);
+  }
+
   void groupingFollowsTheCompletedView_data() {
     QTest::addColumn<bool>("done");
     QTest::addColumn<bool>("completedView");
@@ -821,6 +848,86 @@ class TestActivitiesTimeline : public QObject {
     QCOMPARE(resets.size(), 0);
   }
 
+  // A window of a few rows places only the rows near it, yet every answer is the whole layout's: the
+  // block count, any block asked for, and the rows kept after scrolling far away and back.
+  void windowedModelAnswersAsTheWholeLayout_data() {
+    QTest::addColumn<QList<double>>("path");
+    QTest::newRow("top") << QList<double>{0};
+    QTest::newRow("middle") << QList<double>{40 * 38};
+    QTest::newRow("below every row") << QList<double>{500 * 38};
+    QTest::newRow("far down and back") << QList<double>{10 * 38, 75 * 38, 2 * 38, 10 * 38};
+    QTest::newRow("step by step") << QList<double>{0, 19, 38, 60, 200, 400, 900, 1500};
+  }
+  void windowedModelAnswersAsTheWholeLayout() {
+    QFETCH(QList<double>, path);
+    ActivitiesSnapshot data;
+    // 80 rows on each of three days, of mixed times and lengths, so rows line up differently every day.
+    for (int d = -1; d <= 1; ++d) {
+      for (int i = 0; i < 80; ++i) {
+        data.activities << timed(u"d"_s + QString::number(d + 1) + u"r"_s + QString::number(i),
+                                 anchor.addDays(d), (i * 7) % 24, (i * 13) % 60, 15 + (i * 37) % 240);
+      }
+    }
+    // A parent at the bottom with an open child (a toggle), and a block crossing midnight into the next
+    // day's lane.
+    data.activities << timed(u"parent"_s, anchor, 23, 50, 5);
+    Activity child = timed(u"child"_s, anchor, 23, 55, 5);
+    child.parentActivityId = u"parent"_s;
+    data.activities << child << timed(u"long"_s, anchor, 20, 0, 10 * 60);
+    data.revision = 1;
+    const auto setUp = [&](DesktopTimelineModel& model) {
+      model.setTitleMeasure([](const QString& title) { return 9.0 * double(title.size()); });
+      model.setAnchorDay(QDateTime(QDate(2026, 6, 8), QTime(0, 0)));
+      // The hint goes to the block that ended last, on the last day.
+      model.setNow(QDateTime(QDate(2026, 6, 9), QTime(23, 59)));
+      model.setSnapshot(ActivitiesSnapshotValue(data));
+      model.setWindowWidth(1200);
+      model.setWindowX(7 * 1200 - 300);
+      model.setMargin(100);
+    };
+    DesktopTimelineModel whole;
+    setUp(whole);
+    const QList<TimelineBlockPlacement> all = whole.placements();
+    QCOMPARE(all.size(), 3 * 80 + 2);
+    DesktopTimelineModel windowed;
+    windowed.setWindowHeight(5 * 38);
+    setUp(windowed);
+    for (const double y : path) {
+      windowed.setWindowY(y);
+      QCOMPARE(windowed.blockCount(), all.size());
+      QVERIFY(windowed.placements().size() < all.size());
+      // Each placement made is the whole layout's for that block.
+      for (const TimelineBlockPlacement& p : windowed.placements()) {
+        const TimelineBlockPlacement* same = find(all, p.key());
+        QVERIFY2(same && *same == p, qPrintable(p.key()));
+      }
+      // The rows kept are those of the whole layout near the window, in its order.
+      const double top = y - 76;
+      const double bottom = y + 5 * 38 + 76;
+      QStringList expected;
+      for (const TimelineBlockPlacement& p : all) {
+        if (p.bottom() >= top && p.y() <= bottom && p.extentRight() >= 7 * 1200 - 400 &&
+            p.extentLeft() <= 8 * 1200 - 200)
+          expected << p.key();
+      }
+      QStringList kept;
+      for (int i = 0; i < windowed.count(); ++i)
+        kept << windowed.data(windowed.index(i), DesktopTimelineModel::KeyRole).toString();
+      QCOMPARE(kept, expected);
+    }
+    // Blocks far from the window, the parent with its toggle and the hinted block among them.
+    bool toggled = false;
+    bool hinted = false;
+    for (const TimelineBlockPlacement& p : all) {
+      QCOMPARE(windowed.placementOf(p.key()), whole.placementOf(p.key()));
+      toggled = toggled || p.toggleX;
+      hinted = hinted || p.hintX;
+    }
+    QVERIFY(toggled && hinted);
+    QVERIFY(windowed.placementOf(u"parent_00"_s).isEmpty());
+    QVERIFY(windowed.placementOf(u"nothing_0"_s).isEmpty());
+  }
+
   void modelCreatesAnUntitledTask() {
     DesktopTimelineModel model;
     const QDateTime when(QDate(2026, 6, 8), QTime(10, 15));
@@ -848,7 +955,7 @@ class TestActivitiesTimeline : public QObject {
     void select(const QStringList& keys) { selection.setSelectedKeys(keys); }
     void drag(const QString& id, double left, double width, TimelineBlockDragMode mode, double dx) {
       Activity a;
-      for (const QList<Activity>& rows : selection.visibleByDay()) {
+      for (const auto& rows : selection.visibleByDay()) {
         for (const Activity& r : rows) {
           if (r.id == id)
             a = r;
