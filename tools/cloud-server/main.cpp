@@ -8,12 +8,18 @@
 #include <QHostAddress>
 #include <QSocketNotifier>
 
+#include <malloc.h>
 #include <sodium.h>
 #include <unistd.h>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+  // Sync bodies of several megabytes come one after another: the memory of one request is kept for the
+  // next rather than handed back to the system and faulted in again, page by page.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
+  mallopt(M_TOP_PAD, 64 << 20);
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("quelta-cloud-server"));
   if (sodium_init() < 0) {
