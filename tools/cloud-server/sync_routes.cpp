@@ -105,7 +105,8 @@ RouteTable syncRoutes(MemoryStore& store) {
         const qint64 version = it != space.rows.end() ? it->version + 1 : 1;
         Json stored = std::move(object);
         stored["version"] = version;
-        space.rows.insert(key, SyncedRow{std::move(stored), version, ++space.sequence});
+        std::string text = stored.dump();
+        space.rows.insert(key, SyncedRow{std::move(stored), version, ++space.sequence, std::move(text)});
         accepted = true;
       }
     }
@@ -118,30 +119,45 @@ RouteTable syncRoutes(MemoryStore& store) {
         due.emplace_back(it->sequence, it);
     }
     std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    // Each kind's rows written straight from the store, as the dump of a tree holding copies of them
-    // would write them (members in name order), without copying thousands of rows.
-    std::map<std::string, std::string> arrays;
-    for (const auto& [sequence, row] : due) {
-      const QString& key = row.key();
-      std::string& text = arrays[key.left(key.indexOf(QLatin1Char('/'))).toStdString()];
-      text += text.empty() ? '[' : ',';
-      text += row->object.dump();
+    // The answer is written from the rows' stored texts, as the dump of a tree holding copies of them
+    // would write it (members in name order), into one buffer of the final size: an answer of thousands of
+    // rows is neither copied nor grown step by step.
+    std::map<std::string, std::vector<const SyncedRow*>> arrays;
+    for (const auto& [sequence, row] : due)
+      arrays[row.key().left(row.key().indexOf(QLatin1Char('/'))).toStdString()].push_back(&*row);
+    const std::string head = "{\"conflicts\":" + conflicts.dump() +
+                             ",\"cursor\":" + Json("seq-" + std::to_string(space.sequence)).dump() +
+                             ",\"data\":{";
+    const std::string tail =
+        "},\"serverTime\":" +
+        Json(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString()).dump() + '}';
+    qsizetype size = qsizetype(head.size() + tail.size());
+    for (const auto& [array, rows] : arrays) {
+      size += qsizetype(array.size()) + 5 + qsizetype(rows.size());
+      for (const SyncedRow* row : rows)
+        size += qsizetype(row->text.size());
     }
-    std::string answer = "{\"conflicts\":" + conflicts.dump() +
-                         ",\"cursor\":" + Json("seq-" + std::to_string(space.sequence)).dump() +
-                         ",\"data\":{";
-    bool first = true;
-    for (auto& [array, text] : arrays) {
-      if (!first)
-        answer += ',';
-      first = false;
-      answer += Json(array).dump();
-      answer += ':';
-      answer += text;
-      answer += ']';
+    QByteArray answer;
+    answer.reserve(size);
+    answer.append(head.data(), qsizetype(head.size()));
+    bool firstArray = true;
+    for (const auto& [array, rows] : arrays) {
+      if (!firstArray)
+        answer.append(',');
+      firstArray = false;
+      const std::string name = Json(array).dump();
+      answer.append(name.data(), qsizetype(name.size()));
+      answer.append(":[");
+      bool firstRow = true;
+      for (const SyncedRow* row : rows) {
+        if (!firstRow)
+          answer.append(',');
+        firstRow = false;
+        answer.append(row->text.data(), qsizetype(row->text.size()));
+      }
+      answer.append(']');
     }
-    answer += "},\"serverTime\":" +
-              Json(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString()).dump() + '}';
+    answer.append(tail.data(), qsizetype(tail.size()));
 
     if (accepted && store.broadcast) {
       store.broadcast({{"type", "sync_required"},
@@ -149,7 +165,7 @@ RouteTable syncRoutes(MemoryStore& store) {
                        {"workspaceId", workspaceId->toStdString()}});
     }
     Reply reply;
-    reply.json = QByteArray::fromStdString(answer);
+    reply.json = std::move(answer);
     return reply;
   });
 
