@@ -62,6 +62,10 @@ void send(QHttpServerResponder& responder, const Reply& reply) {
     responder.write(*reply.raw, QByteArrayLiteral("application/octet-stream"), status);
     return;
   }
+  if (reply.json) {
+    responder.write(*reply.json, QByteArrayLiteral("application/json"), status);
+    return;
+  }
   responder.write(QByteArray::fromStdString(reply.body.dump()), QByteArrayLiteral("application/json"),
                   status);
 }

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace quelta::cloud {
 
@@ -25,6 +26,7 @@ struct SyncedRow {
   nlohmann::json object;
   qint64 version = 0;
   qint64 sequence = 0;
+  std::string text;  // the object's JSON text, written once when stored and sent in every answer
 };
 
 struct SyncSpace {

@@ -38,6 +38,8 @@ struct Reply {
   Json body = Json::object();
   // Object storage answers bytes: sent as they are when set, in place of the JSON body.
   std::optional<QByteArray> raw = std::nullopt;
+  // JSON text written already, sent in place of the body (an answer of many rows is not built as a tree).
+  std::optional<QByteArray> json = std::nullopt;
 
   // {"message": message}, the shape of every refusal.
   static Reply error(int status, const QString& message);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace quelta::cloud {
@@ -25,9 +27,18 @@ qint64 versionOf(const Json& object) {
   return it != object.end() && it->is_number() ? it->get<qint64>() : 0;
 }
 
-Json withoutVersion(Json object) {
-  object.erase("version");
-  return object;
+// Whether two rows hold the same content, whatever their versions; neither is copied.
+bool sameApartFromVersion(const Json& a, const Json& b) {
+  std::size_t compared = 0;
+  for (auto it = a.begin(); it != a.end(); ++it) {
+    if (it.key() == "version")
+      continue;
+    const auto other = b.find(it.key());
+    if (other == b.end() || *other != *it)
+      return false;
+    ++compared;
+  }
+  return compared == b.size() - (b.contains("version") ? 1 : 0);
 }
 
 std::optional<qint64> sequenceOfCursor(const Json& body) {
@@ -53,7 +64,10 @@ RouteTable syncRoutes(MemoryStore& store) {
       return Reply::error(400, QStringLiteral("\"workspaceId\" is required"));
     if (!store.isMember || !store.isMember(call.userId, *workspaceId))
       return Reply::error(403, QStringLiteral("Not a member of this workspace"));
-    const Json changes = call.json.value("changes", Json::object());
+    // The pushed rows are moved into the store, not copied: the request is not read again.
+    Json noChanges = Json::object();
+    const auto found = call.json.is_object() ? call.json.find("changes") : call.json.end();
+    Json& changes = found != call.json.end() ? *found : noChanges;
     if (!changes.is_object())
       return Reply::error(400, QStringLiteral("\"changes\" must be an object"));
 
@@ -67,7 +81,7 @@ RouteTable syncRoutes(MemoryStore& store) {
         continue;
       if (!pushed->is_array())
         return Reply::error(400, QStringLiteral("A kind of \"changes\" must be an array"));
-      for (const Json& object : *pushed) {
+      for (Json& object : *pushed) {
         if (!object.is_object() || !object.contains("id") || !object["id"].is_string())
           return Reply::error(400, QStringLiteral("Every pushed row needs an \"id\""));
         const QString key = QString::fromLatin1(kind.array) + QLatin1Char('/') +
@@ -76,7 +90,7 @@ RouteTable syncRoutes(MemoryStore& store) {
         const bool deletes = object.value("is_deleted", false) == true;
         if (it != space.rows.end()) {
           // The same content sent again (an answer that was lost on the way) changes nothing.
-          if (withoutVersion(it->object) == withoutVersion(object))
+          if (sameApartFromVersion(it->object, object))
             continue;
           if (versionOf(object) != it->version && !deletes) {
             conflicts.push_back({{"type", kind.type},
@@ -89,39 +103,70 @@ RouteTable syncRoutes(MemoryStore& store) {
           }
         }
         const qint64 version = it != space.rows.end() ? it->version + 1 : 1;
-        Json stored = object;
+        Json stored = std::move(object);
         stored["version"] = version;
-        space.rows.insert(key, SyncedRow{std::move(stored), version, ++space.sequence});
+        std::string text = stored.dump();
+        space.rows.insert(key, SyncedRow{std::move(stored), version, ++space.sequence, std::move(text)});
         accepted = true;
       }
     }
 
     // Every row changed after the cursor, oldest change first, and the rows in conflict whatever their age.
     const std::optional<qint64> since = sequenceOfCursor(call.json);
-    std::vector<std::pair<qint64, QString>> due;
+    std::vector<std::pair<qint64, QHash<QString, SyncedRow>::const_iterator>> due;
     for (auto it = space.rows.cbegin(); it != space.rows.cend(); ++it) {
       if (!since || it->sequence > *since || conflictRows.contains(it.key()))
-        due.emplace_back(it->sequence, it.key());
+        due.emplace_back(it->sequence, it);
     }
-    std::sort(due.begin(), due.end());
-    Json data = Json::object();
-    for (const auto& [sequence, key] : due) {
-      const std::string array = key.section(QLatin1Char('/'), 0, 0).toStdString();
-      if (!data.contains(array))
-        data[array] = Json::array();
-      data[array].push_back(space.rows.value(key).object);
+    std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The answer is written from the rows' stored texts, as the dump of a tree holding copies of them
+    // would write it (members in name order), into one buffer of the final size: an answer of thousands of
+    // rows is neither copied nor grown step by step.
+    std::map<std::string, std::vector<const SyncedRow*>> arrays;
+    for (const auto& [sequence, row] : due)
+      arrays[row.key().left(row.key().indexOf(QLatin1Char('/'))).toStdString()].push_back(&*row);
+    const std::string head = "{\"conflicts\":" + conflicts.dump() +
+                             ",\"cursor\":" + Json("seq-" + std::to_string(space.sequence)).dump() +
+                             ",\"data\":{";
+    const std::string tail =
+        "},\"serverTime\":" +
+        Json(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString()).dump() + '}';
+    qsizetype size = qsizetype(head.size() + tail.size());
+    for (const auto& [array, rows] : arrays) {
+      size += qsizetype(array.size()) + 5 + qsizetype(rows.size());
+      for (const SyncedRow* row : rows)
+        size += qsizetype(row->text.size());
     }
+    QByteArray answer;
+    answer.reserve(size);
+    answer.append(head.data(), qsizetype(head.size()));
+    bool firstArray = true;
+    for (const auto& [array, rows] : arrays) {
+      if (!firstArray)
+        answer.append(',');
+      firstArray = false;
+      const std::string name = Json(array).dump();
+      answer.append(name.data(), qsizetype(name.size()));
+      answer.append(":[");
+      bool firstRow = true;
+      for (const SyncedRow* row : rows) {
+        if (!firstRow)
+          answer.append(',');
+        firstRow = false;
+        answer.append(row->text.data(), qsizetype(row->text.size()));
+      }
+      answer.append(']');
+    }
+    answer.append(tail.data(), qsizetype(tail.size()));
 
     if (accepted && store.broadcast) {
       store.broadcast({{"type", "sync_required"},
                        {"deviceId", call.json.value("deviceId", Json())},
                        {"workspaceId", workspaceId->toStdString()}});
     }
-    return Reply{
-        200, Json{{"data", std::move(data)},
-                  {"conflicts", std::move(conflicts)},
-                  {"serverTime", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString()},
-                  {"cursor", "seq-" + std::to_string(space.sequence)}}};
+    Reply reply;
+    reply.json = std::move(answer);
+    return reply;
   });
 
   return table;

@@ -267,11 +267,18 @@ QCoro::Task<QSet<QString>> SyncQueueManager::keysChangedSince(QHash<QString, QSt
 QCoro::Task<void> SyncQueueManager::clearProcessedEntries(QHash<QString, QString> processed) {
   if (processed.isEmpty())
     co_return;
-  auto clearing = database_.transaction([processed = std::move(processed)](DbContext& context) {
-    const QString condition = whereColumnIs<SyncQueue>(&SyncQueueRow::key) + u" AND "_s +
-                              whereColumnIs<SyncQueue>(&SyncQueueRow::entryId);
-    for (auto it = processed.cbegin(); it != processed.cend(); ++it)
-      SyncQueueTable::deleteWhere(context.connection(), condition, {it.key(), it.value()});
+  // Every delivered entry goes with one statement, not one per entry: the pairs of key and entry id are
+  // bound as one JSON object and matched through the key.
+  nlohmann::json pairs = nlohmann::json::object();
+  for (auto it = processed.cbegin(); it != processed.cend(); ++it)
+    pairs[it.key().toStdString()] = it.value().toStdString();
+  auto clearing = database_.transaction([pairs = QString::fromStdString(pairs.dump())](DbContext& context) {
+    const QString key = SyncQueueTable::quoted(&SyncQueueRow::key);
+    const QString condition = key + u" IN (SELECT e.key FROM json_each(?) AS e JOIN "_s +
+                              quoteIdentifier(SyncQueueTable::info().sqlName) + u" AS q ON q."_s + key +
+                              u" = e.key AND q."_s + SyncQueueTable::quoted(&SyncQueueRow::entryId) +
+                              u" = e.value)"_s;
+    SyncQueueTable::deleteWhere(context.connection(), condition, {pairs});
   });
   check(co_await clearing, "clearing delivered sync queue entries");
 }
