@@ -927,9 +927,24 @@ QCoro::Task<void> LanSyncService::onEncrypted(nlohmann::ordered_json payload, QS
     log_.warning(QStringLiteral("Failed to open encrypted frame from ") + connectionId);
     co_return;
   }
+  // A data page of the usual shape is cut into rows, each read only when it is applied; any other frame
+  // is read whole.
+  auto text = std::make_shared<const QByteArray>(std::move(*plain));
+  plain.reset();
+  if (std::optional<PageRows> page = splitPageRows(text)) {
+    text.reset();
+    try {
+      auto receiving = receivePage(connectionId, PageData(std::move(*page)));
+      co_await receiving;
+    } catch (const std::exception& error) {
+      if (guard)
+        log_.error(QStringLiteral("Failed to handle decrypted frame"), describe(error));
+    }
+    co_return;
+  }
   nlohmann::json message;
   try {
-    auto parsed = parseJsonInput<nlohmann::json>(std::string_view(plain->constData(), size_t(plain->size())));
+    auto parsed = parseJsonInput<nlohmann::json>(std::string_view(text->constData(), size_t(text->size())));
     if (!parsed)
       throw std::invalid_argument(parsed.error().message);
     message = std::move(*parsed);
@@ -940,7 +955,7 @@ QCoro::Task<void> LanSyncService::onEncrypted(nlohmann::ordered_json payload, QS
     co_return;
   }
   // The text is read: it is not kept beside the page's rows while they are applied.
-  plain.reset();
+  text.reset();
   try {
     auto handling = dispatch(connectionId, std::move(message));
     co_await handling;
@@ -964,28 +979,8 @@ QCoro::Task<void> LanSyncService::dispatch(QString connectionId, nlohmann::json 
   };
   if (kind == "sync_full" || kind == "sync_update") {
     needObject();
-    nlohmann::json data = std::move(*dataIt);
-    // Missing attachments are looked for in the knowledge rows alone: the page itself is moved to the
-    // applier, not copied.
-    nlohmann::json knowledgeOnly = nlohmann::json::object();
-    if (const auto ws = data.find("ws"); ws != data.end() && ws->is_object()) {
-      nlohmann::json& workspaces = knowledgeOnly["ws"] = nlohmann::json::object();
-      for (const auto& [workspaceId, workspace] : ws->items()) {
-        nlohmann::json kept = nlohmann::json::object();
-        if (workspace.is_object())
-          if (const auto knowledge = workspace.find("knowledge"); knowledge != workspace.end())
-            kept["knowledge"] = *knowledge;
-        workspaces[workspaceId] = std::move(kept);
-      }
-    }
-    // The next frame is opened and read while this page's rows are written: the transport hands it over
-    // once this returns, which is when this page's rows are freed, so two pages' rows are never held.
-    auto release = std::make_shared<OnceRelease>();
-    QFuture<void> released = release->promise.future();
-    QCoro::Task<void> applying =
-        applyPage(connectionId, std::move(data), std::move(knowledgeOnly), [release] { release->fire(); });
-    Q_UNUSED(applying);  // runs on by itself, after the pages before it
-    co_await released;
+    auto receiving = receivePage(connectionId, PageData(std::move(*dataIt)));
+    co_await receiving;
     co_return;
   }
   // Whatever follows pages is handled once they are applied, as it was sent after them.
@@ -1009,8 +1004,48 @@ QCoro::Task<void> LanSyncService::dispatch(QString connectionId, nlohmann::json 
   }
 }
 
-QCoro::Task<void> LanSyncService::applyPage(QString connectionId, nlohmann::json data,
-                                            nlohmann::json knowledgeOnly, std::function<void()> released) {
+QCoro::Task<void> LanSyncService::receivePage(QString connectionId, PageData data) {
+  // Missing attachments are looked for in the knowledge rows alone: the page itself is moved to the
+  // applier, not copied.
+  nlohmann::json knowledgeOnly = nlohmann::json::object();
+  if (const auto* tree = std::get_if<nlohmann::json>(&data)) {
+    if (const auto ws = tree->find("ws"); ws != tree->end() && ws->is_object()) {
+      nlohmann::json& workspaces = knowledgeOnly["ws"] = nlohmann::json::object();
+      for (const auto& [workspaceId, workspace] : ws->items()) {
+        nlohmann::json kept = nlohmann::json::object();
+        if (workspace.is_object())
+          if (const auto knowledge = workspace.find("knowledge"); knowledge != workspace.end())
+            kept["knowledge"] = *knowledge;
+        workspaces[workspaceId] = std::move(kept);
+      }
+    }
+  } else {
+    nlohmann::json& workspaces = knowledgeOnly["ws"] = nlohmann::json::object();
+    for (const auto& [workspaceId, rows] : std::get<PageRows>(data).workspaces) {
+      nlohmann::json kept = nlohmann::json::object();
+      if (rows.knowledge) {
+        nlohmann::json& knowledge = kept["knowledge"] = nlohmann::json::array();
+        for (const ServerDataApplier::RowText& row : *rows.knowledge) {
+          auto parsed = parseJsonInput<nlohmann::json>(
+              std::string_view(rows.text->constData() + row.offset, row.length));
+          knowledge.push_back(parsed ? std::move(*parsed) : nlohmann::json());
+        }
+      }
+      workspaces[workspaceId] = std::move(kept);
+    }
+  }
+  // The next frame is opened and read while this page's rows are written: the transport hands it over
+  // once this returns, which is when this page's rows are freed, so two pages' rows are never held.
+  auto release = std::make_shared<OnceRelease>();
+  QFuture<void> released = release->promise.future();
+  QCoro::Task<void> applying =
+      applyPage(connectionId, std::move(data), std::move(knowledgeOnly), [release] { release->fire(); });
+  Q_UNUSED(applying);  // runs on by itself, after the pages before it
+  co_await released;
+}
+
+QCoro::Task<void> LanSyncService::applyPage(QString connectionId, PageData data, nlohmann::json knowledgeOnly,
+                                            std::function<void()> released) {
   const LifetimeGuard guard = lifetime_.guard();
   auto done = std::make_shared<QPromise<void>>();
   done->start();
@@ -1026,8 +1061,13 @@ QCoro::Task<void> LanSyncService::applyPage(QString connectionId, nlohmann::json
       if (!guard)
         co_return;
     }
-    auto applying = applyPeerData(std::move(data), released);
-    co_await applying;
+    if (auto* tree = std::get_if<nlohmann::json>(&data)) {
+      auto applying = applyPeerData(std::move(*tree), released);
+      co_await applying;
+    } else {
+      auto applying = applyPeerRows(std::move(std::get<PageRows>(data)), released);
+      co_await applying;
+    }
     if (!guard)
       co_return;
     auto requesting = attachments_.requestMissing(connectionId, std::move(knowledgeOnly));
@@ -1075,6 +1115,32 @@ QCoro::Task<void> LanSyncService::applyPeerData(nlohmann::json dataSet, std::fun
   const Result<void> applied = co_await applying;
   if (guard && !applied)
     log_.error(QStringLiteral("Failed to apply peer data"), applied.error().message);
+}
+
+QCoro::Task<void> LanSyncService::applyPeerRows(PageRows page, std::function<void()> rowsReleased) {
+  const LifetimeGuard guard = lifetime_.guard();
+  auto placing = placement();
+  const std::optional<Placement> where = co_await placing;
+  if (!guard || !where)
+    co_return;
+  const size_t count = page.workspaces.size();
+  for (size_t index = 0; index < count; ++index) {
+    auto& [workspaceId, rows] = page.workspaces[index];
+    ServerDataApplier::Options options;
+    options.symmetricPeer = true;
+    options.workspaceId = where->of(QString::fromStdString(workspaceId));
+    // Each workspace's rows are freed by its own apply; the last one's are the page's last.
+    if (index + 1 == count)
+      options.rowsReleased = rowsReleased;
+    auto applying = deps_.applier.applyServerRows(std::move(rows), std::move(options));
+    const Result<void> applied = co_await applying;
+    if (!guard)
+      co_return;
+    if (!applied) {
+      log_.error(QStringLiteral("Failed to apply peer data"), applied.error().message);
+      co_return;
+    }
+  }
 }
 
 QCoro::Task<std::optional<LanSyncService::Placement>> LanSyncService::placement() {

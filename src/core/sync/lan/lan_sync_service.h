@@ -4,6 +4,7 @@
 #include "core/logging/logger.h"
 #include "core/sync/lan/frame_cipher.h"
 #include "core/sync/lan/lan_attachment_transfer.h"
+#include "core/sync/lan/page_rows.h"
 #include "core/sync/lan/peer_discovery.h"
 #include "core/sync/lan/tcp_transport_service.h"
 #include "core/sync/lan/trusted_devices_store.h"
@@ -24,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace quelta {
@@ -145,11 +147,16 @@ class LanSyncService : public QObject, public sync::LanSyncControl {
   QCoro::Task<void> sendEncrypted(QString connectionId, QString kind, std::optional<std::string> data);
   QCoro::Task<void> onEncrypted(nlohmann::ordered_json payload, QString connectionId);
   QCoro::Task<void> dispatch(QString connectionId, nlohmann::json message);
+  // A page's "d" as parsed, or its rows still as text.
+  using PageData = std::variant<nlohmann::json, PageRows>;
+  // Starts applying a page behind the pages before it; returns once the page's rows are freed.
+  QCoro::Task<void> receivePage(QString connectionId, PageData data);
   // Applies one page after the pages before it, then asks for the attachments its pages name; `released`
   // is called once the page's rows are freed, or at the latest when the page is done.
-  QCoro::Task<void> applyPage(QString connectionId, nlohmann::json data, nlohmann::json knowledgeOnly,
+  QCoro::Task<void> applyPage(QString connectionId, PageData data, nlohmann::json knowledgeOnly,
                               std::function<void()> released);
   QCoro::Task<void> applyPeerData(nlohmann::json dataSet, std::function<void()> rowsReleased);
+  QCoro::Task<void> applyPeerRows(PageRows page, std::function<void()> rowsReleased);
   // Where this device keeps the rows of a peer's workspaces. A guest has no cloud service to bring it the
   // other device's workspaces: rows of a workspace it does not hold would be kept where no screen of it
   // ever shows them, so they join its personal workspace. Others keep every workspace's rows in place.

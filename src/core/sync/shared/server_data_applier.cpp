@@ -5,6 +5,7 @@
 #include "core/database/knowledge_dao.h"
 #include "core/database/tags_dao.h"
 #include "core/sync/shared/conflict_resolver.h"
+#include "core/text/json_input.h"
 
 #include <QScopeGuard>
 
@@ -256,30 +257,83 @@ struct ActivityKind {
   }
 };
 
+// The rows of a batch as one array value.
+class TreeRows {
+ public:
+  explicit TreeRows(WireValue items) : items_(std::move(items)) {}
+  size_t size() const { return items_.size(); }
+  std::optional<QString> id(size_t i) const { return idOf(items_[i]); }
+  bool deletion(size_t i) const { return isIncomingDeletion(items_[i]); }
+  // The row is moved out, so its tree goes once it is decided, while it is still in the cache, and its
+  // memory serves the rows decided after it.
+  std::optional<WireValue> take(size_t i) { return std::move(items_[i]); }
+  void drop(size_t i) { items_[i] = WireValue(); }
+  void clear() { items_ = WireValue(); }
+
+ private:
+  WireValue items_;
+};
+
+// The rows of a batch as spans of one text; a row becomes a value only when it is taken.
+class TextRowSource {
+ public:
+  TextRowSource(std::shared_ptr<const QByteArray> text, std::vector<ServerDataApplier::RowText> rows)
+      : text_(std::move(text)), rows_(std::move(rows)) {}
+  size_t size() const { return rows_.size(); }
+  std::optional<QString> id(size_t i) const {
+    const ServerDataApplier::RowText& row = rows_[i];
+    if (!row.hasId)
+      return std::nullopt;
+    return QString::fromUtf8(text_->constData() + row.idOffset, qsizetype(row.idLength));
+  }
+  bool deletion(size_t i) const {
+    const std::optional<WireValue> row = read(i);
+    return row && isIncomingDeletion(*row);
+  }
+  std::optional<WireValue> take(size_t i) { return read(i); }
+  void drop(size_t) {}
+  void clear() {
+    rows_ = {};
+    text_.reset();
+  }
+
+ private:
+  std::optional<WireValue> read(size_t i) const {
+    const ServerDataApplier::RowText& row = rows_[i];
+    auto parsed = parseJsonInput<WireValue>(std::string_view(text_->constData() + row.offset, row.length));
+    if (!parsed)
+      return std::nullopt;
+    return std::move(*parsed);
+  }
+
+  std::shared_ptr<const QByteArray> text_;
+  std::vector<ServerDataApplier::RowText> rows_;
+};
+
 // Decides and writes every item of one kind; runs on the worker inside a transaction. The stored rows of
 // the batch are read with one statement before any is written: every decision is made against the rows as
 // they were before the batch, as the writes happen together at the end.
-template <typename Kind>
-void applyKind(DbContext& context, WireValue items, const ApplyContext& c, ServerWriteRegistry& registry,
+template <typename Kind, typename Rows>
+void applyKind(DbContext& context, Rows rows, const ApplyContext& c, ServerWriteRegistry& registry,
                std::function<void()> released) {
   using Model = typename Kind::Model;
   const QString kind = QString::fromLatin1(Kind::kind);
   struct Pending {
-    WireValue* item;
+    size_t index;
     std::optional<QString> id;  // none: reported in turn as a row without an id
   };
   std::vector<Pending> pending;
-  pending.reserve(items.size());
+  pending.reserve(rows.size());
   QStringList ids;
-  ids.reserve(qsizetype(items.size()));
-  for (WireValue& item : items) {
-    std::optional<QString> id = idOf(item);
+  ids.reserve(qsizetype(rows.size()));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    std::optional<QString> id = rows.id(i);
     if (id && !c.options.skipKeys.isEmpty() && c.options.skipKeys.contains(kind + u':' + *id) &&
-        !isIncomingDeletion(item))
+        !rows.deletion(i))
       continue;
     if (id)
       ids.append(*id);
-    pending.push_back({&item, std::move(id)});
+    pending.push_back({i, std::move(id)});
   }
   const QHash<QString, Model> stored = ids.isEmpty() ? QHash<QString, Model>() : Kind::locals(context, ids);
   ids.clear();
@@ -289,20 +343,22 @@ void applyKind(DbContext& context, WireValue items, const ApplyContext& c, Serve
   QList<Model> collected;
   collected.reserve(std::min(kWriteShare, qsizetype(pending.size())));
   for (const Pending& row : pending) {
-    // Each row's tree goes as soon as it is decided, while it is still in the cache, and its memory serves
-    // the rows decided after it.
-    const auto drop = qScopeGuard([&row] { *row.item = WireValue(); });
     if (!row.id) {
+      rows.drop(row.index);
       logger().warning(u"Skipped unreadable "_s + kind + u" row without an id"_s);
       continue;
     }
-    const WireValue& item = *row.item;
     const QString& id = *row.id;
+    const std::optional<WireValue> item = rows.take(row.index);
+    if (!item) {
+      logger().warning(u"Skipped unreadable "_s + kind + u" row "_s + id);
+      continue;
+    }
     const auto found = stored.constFind(id);
     const Model* local = found == stored.cend() ? nullptr : &*found;
     std::optional<Model> result;
     try {
-      result = Kind::decide(item, local, c);
+      result = Kind::decide(*item, local, c);
     } catch (const WireFormatError& error) {
       logger().warning(u"Skipped unreadable "_s + kind + u" row "_s + id, QString::fromUtf8(error.what()));
       continue;
@@ -320,7 +376,7 @@ void applyKind(DbContext& context, WireValue items, const ApplyContext& c, Serve
     }
   }
   pending.clear();
-  items = WireValue();
+  rows.clear();
   if (released)
     released();
   if (!collected.isEmpty())
@@ -434,9 +490,8 @@ ServerDataApplier::ServerDataApplier(AppDatabase& database,
       clock_(std::move(clock)) {}
 
 QCoro::Task<Result<void>> ServerDataApplier::applyServerData(WireValue data, Options options) {
-  const LifetimeGuard guard = lifetime_.guard();
   if (!data.is_object())
-    co_return Result<void>();
+    return runKinds({});
   const auto sharedOptions = std::make_shared<const Options>(std::move(options));
 
   // The last kind present frees the last rows.
@@ -447,45 +502,68 @@ QCoro::Task<Result<void>> ServerDataApplier::applyServerData(WireValue data, Opt
       break;
     }
 
-  auto runKind = [&]<typename Kind>(Kind) -> std::optional<QCoro::Task<Result<void>>> {
+  std::vector<std::function<void(DbContext&)>> jobs;
+  auto addKind = [&]<typename Kind>(Kind) {
     const auto found = data.find(Kind::array);
     if (found == data.end())
-      return std::nullopt;
+      return;
     if (!found->is_array()) {
       logger().warning(u"Skipped \""_s + QString::fromLatin1(Kind::array) + u"\": not a JSON array"_s);
-      return std::nullopt;
+      return;
     }
     // Shared, so that handing the job to the worker never copies the rows' tree; the job, which runs once,
     // takes the tree out.
-    auto job = [items = std::make_shared<WireValue>(std::move(*found)), transformer = transformer_,
-                registry = registry_, options = sharedOptions, now = clock_->now(),
-                last = Kind::array == lastArray](DbContext& context) {
+    jobs.emplace_back([items = std::make_shared<WireValue>(std::move(*found)), transformer = transformer_,
+                       registry = registry_, options = sharedOptions, now = clock_->now(),
+                       last = Kind::array == lastArray](DbContext& context) {
       const ApplyContext c{*transformer, *options, now};
-      applyKind<Kind>(context, std::move(*items), c, *registry,
+      applyKind<Kind>(context, TreeRows(std::move(*items)), c, *registry,
                       last ? options->rowsReleased : std::function<void()>());
-    };
-    return database_.transaction(std::move(job));
+    });
   };
+  addKind(TagKind{});
+  addKind(ActivityKind{});
+  addKind(KnowledgeKind{});
+  addKind(ExceptionKind{});
+  return runKinds(std::move(jobs));
+}
 
-  // One kind after another, each named before it is awaited.
-  if (auto tags = runKind(TagKind{})) {
-    const Result<void> written = co_await *tags;
+QCoro::Task<Result<void>> ServerDataApplier::applyServerRows(TextRows rows, Options options) {
+  const auto sharedOptions = std::make_shared<const Options>(std::move(options));
+  const std::optional<std::vector<RowText>>* last = nullptr;
+  for (const auto* kind : {&rows.tags, &rows.activities, &rows.knowledge, &rows.exceptions})
+    if (*kind)
+      last = kind;
+
+  std::vector<std::function<void(DbContext&)>> jobs;
+  auto addKind = [&]<typename Kind>(Kind, std::optional<std::vector<RowText>>& spans) {
+    if (!spans)
+      return;
+    auto source = std::make_shared<TextRowSource>(rows.text, std::move(*spans));
+    jobs.emplace_back([source, transformer = transformer_, registry = registry_, options = sharedOptions,
+                       now = clock_->now(), isLast = &spans == last](DbContext& context) {
+      const ApplyContext c{*transformer, *options, now};
+      applyKind<Kind>(context, std::move(*source), c, *registry,
+                      isLast ? options->rowsReleased : std::function<void()>());
+    });
+  };
+  addKind(TagKind{}, rows.tags);
+  addKind(ActivityKind{}, rows.activities);
+  addKind(KnowledgeKind{}, rows.knowledge);
+  addKind(ExceptionKind{}, rows.exceptions);
+  // The jobs hold the text from here on: it goes with the last of them.
+  rows.text.reset();
+  return runKinds(std::move(jobs));
+}
+
+// One kind after another, each in its own transaction; a failure of the database stops the rest.
+QCoro::Task<Result<void>> ServerDataApplier::runKinds(std::vector<std::function<void(DbContext&)>> jobs) {
+  const LifetimeGuard guard = lifetime_.guard();
+  for (auto& job : jobs) {
+    auto call = database_.transaction(std::move(job));
+    const Result<void> written = co_await call;
     if (!guard || !written)
       co_return written;
-  }
-  if (auto activities = runKind(ActivityKind{})) {
-    const Result<void> written = co_await *activities;
-    if (!guard || !written)
-      co_return written;
-  }
-  if (auto knowledge = runKind(KnowledgeKind{})) {
-    const Result<void> written = co_await *knowledge;
-    if (!guard || !written)
-      co_return written;
-  }
-  if (auto exceptions = runKind(ExceptionKind{})) {
-    const Result<void> written = co_await *exceptions;
-    co_return written;
   }
   co_return Result<void>();
 }

@@ -7,18 +7,22 @@
 #include "core/sync/shared/server_write_registry.h"
 #include "core/time/clock.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quelta {
 
 class AppDatabase;
+class DbContext;
 
 // Writes incoming rows (a cloud answer, a realtime notice, a LAN peer's data) into the local tables: a
 // local row that the conflict rules find newer survives, deletions always arrive, and every write is
@@ -47,6 +51,22 @@ class ServerDataApplier {
     bool operator==(const ConflictSettlement&) const = default;
   };
 
+  // One row of a text that holds many, not yet read: where its value and its "id" string lie in the text.
+  struct RowText {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+    std::uint32_t idOffset = 0;
+    std::uint32_t idLength = 0;
+    bool hasId = false;  // the row is an object whose "id" is a string, its text free of escapes
+  };
+
+  // The rows of one batch as text, each read only as it is decided, so a large batch is never held as one
+  // value. A kind that is absent is not applied; one that is present but empty is.
+  struct TextRows {
+    std::shared_ptr<const QByteArray> text;
+    std::optional<std::vector<RowText>> tags, activities, knowledge, exceptions;
+  };
+
   ServerDataApplier(AppDatabase& database, std::shared_ptr<const DataTransformer> transformer,
                     std::shared_ptr<ServerWriteRegistry> registry, std::shared_ptr<const Clock> clock);
 
@@ -58,10 +78,15 @@ class ServerDataApplier {
     return applyServerData(std::move(data), Options{});
   }
 
+  // As applyServerData, with the rows as text; each row is read on the worker just before it is decided.
+  QCoro::Task<Result<void>> applyServerRows(TextRows rows, Options options);
+
   // Settles the conflicts the cloud service reported, in one transaction.
   QCoro::Task<Result<ConflictSettlement>> reconcileConflicts(WireValue data, QStringList conflictKeys);
 
  private:
+  QCoro::Task<Result<void>> runKinds(std::vector<std::function<void(DbContext&)>> jobs);
+
   AppDatabase& database_;
   std::shared_ptr<const DataTransformer> transformer_;
   std::shared_ptr<ServerWriteRegistry> registry_;

@@ -1,0 +1,389 @@
+#include "core/sync/lan/page_rows.h"
+
+#include "core/text/json_scan.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+namespace quelta {
+namespace {
+
+// Containers inside one row; real rows hold a few. A deeper row leaves the page to the whole parse, which
+// counts its depth from the frame.
+constexpr int kMaxRowNesting = 64;
+
+// Checks JSON the way the page's whole parse would take it, refusing wherever it is not sure that parse
+// would build the same value: any fault, a number that does not convert exactly, a key written with escapes.
+class Scanner {
+ public:
+  explicit Scanner(std::string_view text) : begin_(text.data()), at_(begin_), end_(begin_ + text.size()) {}
+
+  uint32_t offset() const { return uint32_t(at_ - begin_); }
+  bool atEnd() {
+    skipSpace();
+    return at_ == end_;
+  }
+
+  void skipSpace() {
+    while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t'))
+      ++at_;
+  }
+
+  bool take(char c) {
+    skipSpace();
+    if (at_ == end_ || *at_ != c)
+      return false;
+    ++at_;
+    return true;
+  }
+
+  bool peek(char c) {
+    skipSpace();
+    return at_ != end_ && *at_ == c;
+  }
+
+  // A string free of escapes; `out` is its text between the quotes.
+  bool plainString(std::string_view& out) {
+    if (!take('"'))
+      return false;
+    const char* start = at_;
+    for (;;) {
+      at_ = json_scan::plainRunEnd(at_, end_);
+      if (at_ == end_)
+        return false;
+      const auto c = static_cast<unsigned char>(*at_);
+      if (c == '"') {
+        out = std::string_view(start, size_t(at_ - start));
+        ++at_;
+        return true;
+      }
+      if (c < 0x80 || !utf8Sequence())
+        return false;  // an escape, a control character or a broken sequence
+    }
+  }
+
+  // A key of an object: a plain string and its colon.
+  bool key(std::string_view& out) { return plainString(out) && take(':'); }
+
+  // Any value, checked and passed over; `depth` counts the containers of the row around it.
+  bool value(int depth) {
+    skipSpace();
+    if (at_ == end_)
+      return false;
+    switch (*at_) {
+      case '{':
+        return object(depth);
+      case '[':
+        return array(depth);
+      case '"':
+        return string();
+      case 't':
+        return literal("true");
+      case 'f':
+        return literal("false");
+      case 'n':
+        return literal("null");
+      default:
+        return number();
+    }
+  }
+
+  // A row: any value; when it is an object, where its last "id" lies if that is a plain string.
+  bool row(ServerDataApplier::RowText& out) {
+    skipSpace();
+    out.offset = offset();
+    if (at_ != end_ && *at_ == '{') {
+      ++at_;
+      if (!take('}')) {
+        do {
+          std::string_view name;
+          if (!key(name))
+            return false;
+          if (name == "id") {
+            out.hasId = false;
+            if (peek('"')) {
+              std::string_view id;
+              if (!plainString(id))
+                return false;
+              out.hasId = true;
+              out.idOffset = uint32_t(id.data() - begin_);
+              out.idLength = uint32_t(id.size());
+              continue;
+            }
+          }
+          if (!value(1))
+            return false;
+        } while (take(','));
+        if (!take('}'))
+          return false;
+      }
+    } else if (!value(0)) {
+      return false;
+    }
+    out.length = offset() - out.offset;
+    return true;
+  }
+
+ private:
+  bool literal(std::string_view word) {
+    if (size_t(end_ - at_) < word.size() || std::memcmp(at_, word.data(), word.size()) != 0)
+      return false;
+    at_ += word.size();
+    return true;
+  }
+
+  bool object(int depth) {
+    if (depth >= kMaxRowNesting)
+      return false;
+    ++at_;
+    if (take('}'))
+      return true;
+    do {
+      std::string_view name;
+      if (!key(name) || !value(depth + 1))
+        return false;
+    } while (take(','));
+    return take('}');
+  }
+
+  bool array(int depth) {
+    if (depth >= kMaxRowNesting)
+      return false;
+    ++at_;
+    if (take(']'))
+      return true;
+    do {
+      if (!value(depth + 1))
+        return false;
+    } while (take(','));
+    return take(']');
+  }
+
+  bool utf8Sequence() {
+    const size_t length =
+        json_scan::utf8SequenceLength(reinterpret_cast<const unsigned char*>(at_), size_t(end_ - at_));
+    at_ += length;
+    return length != 0;
+  }
+
+  static bool hex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+  }
+
+  int codeUnit() {
+    if (end_ - at_ < 4 || !std::all_of(at_, at_ + 4, hex))
+      return -1;
+    int unit = 0;
+    std::from_chars(at_, at_ + 4, unit, 16);
+    at_ += 4;
+    return unit;
+  }
+
+  bool escape() {
+    if (at_ == end_)
+      return false;
+    const char c = *at_++;
+    if (std::string_view("\"\\/bfnrt").find(c) != std::string_view::npos)
+      return true;
+    if (c != 'u')
+      return false;
+    const int unit = codeUnit();
+    if (unit < 0 || (unit >= 0xDC00 && unit <= 0xDFFF))
+      return false;
+    if (unit < 0xD800 || unit > 0xDBFF)
+      return true;
+    // A high surrogate is followed by its low one.
+    if (end_ - at_ < 2 || at_[0] != '\\' || at_[1] != 'u')
+      return false;
+    at_ += 2;
+    const int low = codeUnit();
+    return low >= 0xDC00 && low <= 0xDFFF;
+  }
+
+  bool string() {
+    ++at_;
+    for (;;) {
+      at_ = json_scan::plainRunEnd(at_, end_);
+      if (at_ == end_)
+        return false;
+      const auto c = static_cast<unsigned char>(*at_);
+      if (c == '"') {
+        ++at_;
+        return true;
+      }
+      if (c == '\\') {
+        ++at_;
+        if (!escape())
+          return false;
+      } else if (c < 0x80 || !utf8Sequence()) {
+        return false;
+      }
+    }
+  }
+
+  static bool digit(char c) { return c >= '0' && c <= '9'; }
+
+  // A number that converts exactly, as a signed or unsigned integer or a finite double.
+  bool number() {
+    const char* start = at_;
+    const bool negative = at_ != end_ && *at_ == '-';
+    if (negative)
+      ++at_;
+    if (at_ == end_ || !digit(*at_))
+      return false;
+    if (*at_ == '0')
+      ++at_;
+    else
+      while (at_ != end_ && digit(*at_))
+        ++at_;
+    bool integer = true;
+    if (at_ != end_ && *at_ == '.') {
+      integer = false;
+      ++at_;
+      if (at_ == end_ || !digit(*at_))
+        return false;
+      while (at_ != end_ && digit(*at_))
+        ++at_;
+    }
+    if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
+      integer = false;
+      ++at_;
+      if (at_ != end_ && (*at_ == '+' || *at_ == '-'))
+        ++at_;
+      if (at_ == end_ || !digit(*at_))
+        return false;
+      while (at_ != end_ && digit(*at_))
+        ++at_;
+    }
+    if (at_ != end_ && std::string_view(",}] \n\r\t").find(*at_) == std::string_view::npos)
+      return false;
+    std::from_chars_result read;
+    if (integer && negative) {
+      std::int64_t v = 0;
+      read = std::from_chars(start, at_, v);
+    } else if (integer) {
+      std::uint64_t v = 0;
+      read = std::from_chars(start, at_, v);
+    } else {
+      double v = 0;
+      read = std::from_chars(start, at_, v);
+      if (read.ec == std::errc() && !std::isfinite(v))
+        return false;
+    }
+    return read.ec == std::errc() && read.ptr == at_;
+  }
+
+  const char* begin_;
+  const char* at_;
+  const char* end_;
+};
+
+bool rows(Scanner& scan, std::vector<ServerDataApplier::RowText>& out) {
+  if (!scan.take('['))
+    return false;
+  if (scan.take(']'))
+    return true;
+  do {
+    ServerDataApplier::RowText row;
+    if (!scan.row(row))
+      return false;
+    out.push_back(row);
+  } while (scan.take(','));
+  return scan.take(']');
+}
+
+bool workspace(Scanner& scan, const std::shared_ptr<const QByteArray>& text,
+               ServerDataApplier::TextRows& out) {
+  out.text = text;
+  if (!scan.take('{'))
+    return false;
+  if (scan.take('}'))
+    return true;
+  do {
+    std::string_view name;
+    if (!scan.key(name))
+      return false;
+    std::optional<std::vector<ServerDataApplier::RowText>>* kind = nullptr;
+    if (name == "tags")
+      kind = &out.tags;
+    else if (name == "activities")
+      kind = &out.activities;
+    else if (name == "knowledge")
+      kind = &out.knowledge;
+    else if (name == "activity_exceptions")
+      kind = &out.exceptions;
+    if (kind == nullptr || kind->has_value())
+      return false;
+    if (!rows(scan, kind->emplace()))
+      return false;
+  } while (scan.take(','));
+  return scan.take('}');
+}
+
+bool workspaces(Scanner& scan, const std::shared_ptr<const QByteArray>& text, PageRows& out) {
+  if (!scan.take('{'))
+    return false;
+  if (!scan.take('}')) {
+    do {
+      std::string_view id;
+      if (!scan.key(id))
+        return false;
+      auto& [name, rows] = out.workspaces.emplace_back(std::string(id), ServerDataApplier::TextRows{});
+      if (!workspace(scan, text, rows))
+        return false;
+    } while (scan.take(','));
+    if (!scan.take('}'))
+      return false;
+  }
+  std::sort(out.workspaces.begin(), out.workspaces.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  return std::adjacent_find(out.workspaces.begin(), out.workspaces.end(), [](const auto& a, const auto& b) {
+           return a.first == b.first;
+         }) == out.workspaces.end();
+}
+
+bool data(Scanner& scan, const std::shared_ptr<const QByteArray>& text, PageRows& out) {
+  std::string_view name;
+  return scan.take('{') && scan.key(name) && name == "ws" && workspaces(scan, text, out) && scan.take('}');
+}
+
+}  // namespace
+
+std::optional<PageRows> splitPageRows(std::shared_ptr<const QByteArray> text) {
+  // Offsets are held in 32 bits.
+  if (!text || text->size() >= qsizetype(std::numeric_limits<uint32_t>::max()))
+    return std::nullopt;
+  Scanner scan(std::string_view(text->constData(), size_t(text->size())));
+  PageRows page;
+  bool kindSeen = false;
+  bool dataSeen = false;
+  if (!scan.take('{'))
+    return std::nullopt;
+  do {
+    std::string_view name;
+    if (!scan.key(name))
+      return std::nullopt;
+    if (name == "t" && !kindSeen) {
+      std::string_view kind;
+      if (!scan.plainString(kind) || (kind != "sync_full" && kind != "sync_update"))
+        return std::nullopt;
+      kindSeen = true;
+    } else if (name == "d" && !dataSeen) {
+      if (!data(scan, text, page))
+        return std::nullopt;
+      dataSeen = true;
+    } else {
+      return std::nullopt;
+    }
+  } while (scan.take(','));
+  if (!scan.take('}') || !kindSeen || !dataSeen || !scan.atEnd())
+    return std::nullopt;
+  return page;
+}
+
+}  // namespace quelta
