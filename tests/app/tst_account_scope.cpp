@@ -13,6 +13,7 @@
 #include "core/storage/key_value_store.h"
 #include "core/sync/cloud/sync_coordinator.h"
 #include "core/workspaces/workspace_bootstrap.h"
+#include "features/activities/notifications/desktop_notification_service.h"
 #include "support/cloud_test_server.h"
 #include "support/wait.h"
 
@@ -135,6 +136,34 @@ class TestAccountScope : public QObject {
     QVERIFY(logged(warning));
     if (!nextStep.isEmpty())
       QVERIFY(journal_->entries.contains(nextStep));
+    test::wait(bootstrap.shutdown());
+  }
+
+  // The first plan of reminders waits for the account's content, so its reads of every activity do not
+  // hold the content's back; it still comes when no content is shown in time; an account switched away
+  // while it waits plans nothing.
+  void remindersArePlannedAfterTheContent() {
+    AppBootstrap bootstrap(environment(),
+                           BootstrapTimings{std::chrono::seconds(30), std::chrono::milliseconds(300)});
+    test::wait(bootstrap.run());
+    auto first = bootstrap.services()->notificationService();
+    QTest::qWait(50);
+    QCOMPARE(first->runsStarted(), 0);
+    bootstrap.services()->markContentShown();
+    QTRY_COMPARE(first->runsStarted(), 1);
+
+    test::wait(bootstrap.switchAccount());
+    auto second = bootstrap.services()->notificationService();
+    QVERIFY(second != first);
+    QTRY_COMPARE_WITH_TIMEOUT(second->runsStarted(), 1, 3000);
+
+    test::wait(bootstrap.switchAccount());
+    auto third = bootstrap.services()->notificationService();
+    test::wait(bootstrap.switchAccount());
+    QTest::qWait(500);
+    QCOMPARE(third->runsStarted(), 0);
+    QCOMPARE(first->runsStarted(), 1);
+    QCOMPARE(second->runsStarted(), 1);
     test::wait(bootstrap.shutdown());
   }
 

@@ -177,9 +177,10 @@ QCoro::Task<void> AppBootstrap::initAccountScope() {
   co_await theme;
   if (themeLoaded_)
     themeLoaded_(*services);
+  // Built now, in its place among the account's services; its first plan waits for the content.
   auto notifications = initSafely(u"notifications"_s, [services]() -> QCoro::Task<void> {
-    auto initialising = services->notificationService()->init();
-    co_await initialising;
+    services->notificationService();
+    co_return;
   });
   co_await notifications;
   auto sync = initSafely(u"sync"_s, [services]() -> QCoro::Task<void> {
@@ -190,12 +191,33 @@ QCoro::Task<void> AppBootstrap::initAccountScope() {
   });
   co_await sync;
 
-  // Both go on in the background; each holds the database's or the account's guard and stops once
+  // These go on in the background; each holds the database's or the account's guard and stops once
   // the account is disposed.
   background_->steps.clear();
   AppDatabase* database = &services->database();
   background_->steps.append(trackInBackground(runCompletionFoldStep(*database)));
   background_->steps.append(trackInBackground(reconcileWorkspacesInBackground(services, services->guard())));
+  background_->steps.append(trackInBackground(
+      initNotificationsAfterContent(services, services->guard(), timings_.notificationsWait)));
+}
+
+QCoro::Task<void> AppBootstrap::initNotificationsAfterContent(AccountServices* services, LifetimeGuard alive,
+                                                              std::chrono::milliseconds wait) {
+  // A service whose building failed was logged by its step and is not built again here.
+  if (!services->isBuilt(u"NotificationService"_s))
+    co_return;
+  // The first plan reads every activity twice over on the account's one database connection; sent
+  // before the content's reads, it would hold them back by as long.
+  auto shown = [](QFuture<void> future) -> QCoro::Task<void> { co_await future; };
+  auto waiting = endsWithin(shown(services->contentShown()), wait);
+  co_await waiting;
+  if (!alive)
+    co_return;
+  auto initialising = initSafely(u"notifications"_s, [services]() -> QCoro::Task<void> {
+    auto planning = services->notificationService()->init();
+    co_await planning;
+  });
+  co_await initialising;
 }
 
 QCoro::Task<void> AppBootstrap::reconcileWorkspacesInBackground(AccountServices* services,

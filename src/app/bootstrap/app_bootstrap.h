@@ -14,6 +14,9 @@ namespace quelta {
 struct BootstrapTimings {
   // How long the first cloud sync waits for the workspace reconcile at most.
   std::chrono::milliseconds reconcileLimit{30'000};
+  // How long the first plan of reminders waits for the account's first content at most (a start that
+  // opens no activities still plans its reminders).
+  std::chrono::milliseconds notificationsWait{3'000};
 };
 
 // The start sequence and the account switch. It owns the current account's composition root; every
@@ -49,13 +52,16 @@ class AppBootstrap {
   void setThemeLoadedHandler(std::function<void(AccountServices&)> handler) {
     themeLoaded_ = std::move(handler);
   }
-  // The background steps of the last account scope, for tests: the fold and the reconcile.
+  // The background steps of the last account scope, for tests: the fold, the reconcile and the first
+  // plan of reminders.
   QCoro::Task<void> waitForBackgroundSteps();
 
  private:
   QCoro::Task<void> initDependencies();
   QCoro::Task<void> disposeDependencies();
   QCoro::Task<void> reconcileWorkspacesInBackground(AccountServices* services, LifetimeGuard alive);
+  static QCoro::Task<void> initNotificationsAfterContent(AccountServices* services, LifetimeGuard alive,
+                                                         std::chrono::milliseconds wait);
   QCoro::Task<void> reattachDesktopWindow();
 
   std::shared_ptr<const AccountEnvironment> environment_;

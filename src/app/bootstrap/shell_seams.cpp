@@ -182,6 +182,16 @@ ShellSeams::ShellSeams(AccountServices& services, QObject* parent)
   if (SyncCoordinator* coordinator = services.cloudSyncCoordinator())
     syncCoordinator_ = new ShellSync(*coordinator, services.guard(), this);
   activityTemplates_ = new ShellActivityTemplates(services, this);
+  // The activities are the content every start waits for; the account's deferred work starts once they
+  // are loaded.
+  if (activities_->loaded()) {
+    services.markContentShown();
+  } else {
+    connect(activities_, &ActivitiesFeed::loadedChanged, this, [this, alive = services.guard()] {
+      if (alive && activities_->loaded())
+        services_.markContentShown();
+    });
+  }
 }
 
 ShellSeams::~ShellSeams() = default;

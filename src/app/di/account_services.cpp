@@ -46,6 +46,7 @@
 #include "features/tags/state/tags_bloc.h"
 #include "shared/theme/theme_cubit.h"
 
+#include <QPromise>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
@@ -70,6 +71,7 @@ class NoBackupFileDialogs final : public BackupFileDialogs {
 // Every service of the account. Members are destroyed in reverse order, so a service goes before what
 // it was built from.
 struct AccountServices::Lazy {
+  QPromise<void> contentShown;
   std::shared_ptr<KeyValueStore> keyValueStore;
   std::unique_ptr<FirstRunService> firstRun;
   std::unique_ptr<ActiveWorkspace> activeWorkspace;
@@ -129,7 +131,19 @@ AccountEnvironment AccountEnvironment::standard() {
 }
 
 AccountServices::AccountServices(std::shared_ptr<const AccountEnvironment> environment)
-    : environment_(std::move(environment)), lazy_(std::make_unique<Lazy>()) {}
+    : environment_(std::move(environment)), lazy_(std::make_unique<Lazy>()) {
+  lazy_->contentShown.start();
+}
+
+void AccountServices::markContentShown() {
+  QPromise<void>& shown = lazy_->contentShown;
+  if (!shown.future().isFinished())
+    shown.finish();
+}
+
+QFuture<void> AccountServices::contentShown() const {
+  return lazy_->contentShown.future();
+}
 
 AccountServices::~AccountServices() = default;
 
@@ -210,6 +224,7 @@ QCoro::Task<void> AccountServices::dispose() {
   disposed_ = true;
   // Scheduled work of this account (a pending save, a background step) sees the scope end first.
   lifetime_.end();
+  markContentShown();
   Lazy& s = *lazy_;
   // The router routes no more, and the state holders go before the services behind them.
   if (s.router)

@@ -5,6 +5,7 @@
 #include "core/async/lifetime.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QString>
 #include <QStringList>
 
@@ -97,6 +98,11 @@ class AccountServices {
   // Ends when dispose() starts: work of this account that is still scheduled checks it and stops.
   LifetimeGuard guard() const { return lifetime_.guard(); }
   bool disposed() const { return disposed_; }
+  // The account's first content is on screen. Work that is wanted soon but not first (the first plan of
+  // reminders, with its reads of every activity) waits for it, so its reads do not queue ahead of the
+  // content's on the database. contentShown() also ends when dispose() starts.
+  void markContentShown();
+  QFuture<void> contentShown() const;
 
   const std::optional<QString>& userId() const { return userId_; }
   const AccountEnvironment& environment() const { return *environment_; }

@@ -275,7 +275,87 @@ RangeStats computeRangeStats(const QList<Activity>& activities, int count,
 
 DayRangeCompletion dayRangeCompletion(const QList<Activity>& activities, int count,
                                       const ActivityExceptionIndex& exceptions, const DateTime& first) {
-  return ActivityStatsIndex::build(activities, exceptions).rangeCompletion(count, first);
+  // The same rules as the index's count, applied to the range's days only: a header asks for one day
+  // or a few, and an index made for them would convert every activity's dates and rule first.
+  DayRangeCompletion totals;
+  if (count <= 0)
+    return totals;
+  std::vector<std::pair<CivilDay, int>> days;
+  days.reserve(size_t(count));
+  const CivilDay start = CivilDay::of(first);
+  for (int i = 0; i < count; ++i) {
+    const CivilDay day = start.addDays(i);
+    days.emplace_back(day, day.key());
+  }
+  const int firstKey = days.front().second;
+  const int lastKey = days.back().second;
+
+  // Completed days inside the range by activity id, from every activity that carries the id.
+  QHash<QString, QSet<int>> completionKeys;
+  auto keep = [&](const QString& id, const CalendarDate& date) {
+    const int key = CivilDay::of(date).key();
+    if (key >= firstKey && key <= lastKey)
+      completionKeys[id].insert(key);
+  };
+  for (const Activity& activity : activities) {
+    if (!activity.completedDates.isEmpty()) {
+      for (const CalendarDate& date : activity.completedDates)
+        keep(activity.id, date);
+    } else if (activity.lastCompletedOn) {
+      keep(activity.id, *activity.lastCompletedOn);
+    }
+  }
+  auto isCompletedOnKey = [&](const QString& id, int key) {
+    const auto keys = completionKeys.constFind(id);
+    return keys != completionKeys.constEnd() && keys->contains(key);
+  };
+
+  QSet<QString> recurringIds;
+  for (const Activity& activity : activities) {
+    const bool recurring = activity.isRecurring();
+    bool repeatedId = false;
+    if (recurring) {
+      repeatedId = recurringIds.contains(activity.id);
+      recurringIds.insert(activity.id);
+    }
+    if (!activity.dueDate)
+      continue;
+    const int startKey = CivilDay::of(*activity.dueDate).key();
+    if (startKey > lastKey)
+      continue;
+    std::optional<int> endKey;
+    if (recurring) {
+      if (repeatedId || activity.status == ActivityStatus::completed)
+        continue;
+      if (activity.repeatEndDate)
+        endKey = CivilDay::of(*activity.repeatEndDate).key();
+    } else if (const auto last = ActivityDateRange::endDay(activity)) {
+      endKey = CivilDay::of(*last).key();
+    }
+    if (endKey && *endKey < firstKey)
+      continue;
+    if (!recurring) {
+      const bool done = activity.status == ActivityStatus::completed;
+      for (const auto& [day, key] : days) {
+        if (key >= startKey && (!endKey || key <= *endKey)) {
+          ++totals.planned;
+          totals.completed += done;
+        }
+      }
+      continue;
+    }
+    const RecurrenceRule rule(activity);
+    const QString seriesId = activity.seriesId();
+    for (const auto& [day, key] : days) {
+      if (key < startKey || (endKey && key > *endKey))
+        continue;
+      if (!rule.occursOn(day) || exceptions.isOccurrenceDeletedByKey(seriesId, key))
+        continue;
+      ++totals.planned;
+      totals.completed += isCompletedOnKey(activity.id, key);
+    }
+  }
+  return totals;
 }
 
 double dayRangeCompletionFraction(const QList<Activity>& activities, int count,

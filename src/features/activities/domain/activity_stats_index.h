@@ -114,7 +114,8 @@ class ActivityStatsIndex {
 
 RangeStats computeRangeStats(const QList<Activity>& activities, int count,
                              const ActivityExceptionIndex& exceptions, const DateTime& first);
-// Built on a fresh index on every call: nothing is shared with other statistics.
+// The totals an index built on the lists gives, counted over the range's days only: nothing is shared
+// with other statistics.
 DayRangeCompletion dayRangeCompletion(const QList<Activity>& activities, int count,
                                       const ActivityExceptionIndex& exceptions, const DateTime& first);
 // Completed / planned over the range; 0 when nothing is planned.

@@ -49,6 +49,7 @@ DesktopNotificationService::~DesktopNotificationService() {
 QCoro::Task<void> DesktopNotificationService::init() {
   const LifetimeGuard guard = lifetime_.guard();
   disposed_ = false;
+  initialised_ = true;
   watch();
   auto first = reconcile();
   co_await first;
@@ -191,7 +192,8 @@ void DesktopNotificationService::applyPlan(const QList<Activity>& activities, bo
 }
 
 void DesktopNotificationService::resumed() {
-  reconcile(true);
+  if (initialised_)
+    reconcile(true);
 }
 
 void DesktopNotificationService::dispose() {

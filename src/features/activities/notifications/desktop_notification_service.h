@@ -38,7 +38,8 @@ class DesktopNotificationService final : public QObject, public NotificationServ
   QCoro::Task<void> init();
   QCoro::Task<void> reconcile(bool rescheduleAll = false) override;
   void updateExceptions(const QList<ActivityException>& exceptions);
-  // The application came to the foreground: plan again from fresh reads.
+  // The application came to the foreground: plan again from fresh reads (once init() has run: until
+  // then the first plan is still to come and reads afresh anyway).
   void resumed();
   void dispose();
 
@@ -66,6 +67,7 @@ class DesktopNotificationService final : public QObject, public NotificationServ
   const Clock& clock_;
   ActivityExceptionIndex index_;
   bool disposed_ = false;
+  bool initialised_ = false;
   std::optional<StreamSubscription> activitiesWatch_;
   std::optional<StreamSubscription> exceptionsWatch_;
   QString languageCode_ = QStringLiteral("en");

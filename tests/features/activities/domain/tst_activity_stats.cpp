@@ -175,6 +175,47 @@ class TestActivityStats : public QObject {
     QCOMPARE(dayRangeCompletion(activities, 7, exceptions, day(2026, 1, 1)), (DayRangeCompletion{1, 9}));
   }
 
+  // The count made without an index answers as the index does, over a mix of every kind of entry and
+  // ranges before, across and after them.
+  void directRangeCountAnswersAsTheIndex_data() {
+    QTest::addColumn<CalendarDate>("first");
+    QTest::addColumn<int>("count");
+    QTest::newRow("one day inside") << day(2026, 1, 2) << 1;
+    QTest::newRow("week across the ends") << day(2025, 12, 29) << 7;
+    QTest::newRow("before everything") << day(2025, 6, 1) << 3;
+    QTest::newRow("after the ended series") << day(2026, 1, 8) << 14;
+    QTest::newRow("a year") << day(2025, 12, 1) << 366;
+    QTest::newRow("empty range") << day(2026, 1, 1) << 0;
+  }
+  void directRangeCountAnswersAsTheIndex() {
+    QFETCH(CalendarDate, first);
+    QFETCH(int, count);
+    Activity span = fixtures::oneOff(u"o"_s, day(2026, 1, 3));
+    span.endDate = day(2026, 1, 9);
+    span.status = ActivityStatus::completed;
+    Activity open = fixtures::oneOff(u"p"_s, day(2026, 1, 1));
+    Activity undated = fixtures::oneOff(u"u"_s, day(2026, 1, 1));
+    undated.dueDate.reset();
+    Activity ended = dailyHabit(u"e"_s, {2, 3});
+    ended.repeatEndDate = day(2026, 1, 5);
+    Activity finished = dailyHabit(u"f"_s, {2});
+    finished.status = ActivityStatus::completed;
+    Activity weekly = fixtures::series(u"w"_s, ActivityPeriodicity::weekly, day(2025, 12, 30));
+    weekly.lastCompletedOn = day(2026, 1, 6);
+    Activity child = fixtures::series(u"c"_s, ActivityPeriodicity::daily, day(2026, 1, 4));
+    child.rootSeriesId = u"h"_s;
+    // A second copy of a series' id counts once; its completed days still count for the first.
+    Activity copy = dailyHabit(u"h"_s, {4});
+    const QList<Activity> activities{
+        dailyHabit(u"h"_s, {1, 2, 5}), span, open, undated, ended, finished, weekly, child, copy};
+    const auto exceptions =
+        ActivityExceptionIndex::of({fixtures::tombstone(u"t"_s, u"h"_s, day(2026, 1, 2)),
+                                    fixtures::tombstone(u"s"_s, u"w"_s, day(2026, 1, 13))});
+    const DayRangeCompletion expected =
+        ActivityStatsIndex::build(activities, exceptions).rangeCompletion(count, first);
+    QCOMPARE(dayRangeCompletion(activities, count, exceptions, first), expected);
+  }
+
   void dailyStreaks_data() {
     QTest::addColumn<QList<int>>("done");
     QTest::addColumn<int>("current");
