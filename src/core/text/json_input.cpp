@@ -322,64 +322,22 @@ class FastReader {
     }
   }
 
-  static bool digit(char c) { return c >= '0' && c <= '9'; }
-
-  // A number as the general parser reads it: an integer that fits is unsigned when not negative, signed
-  // otherwise; anything with a fraction or an exponent is a double.
   bool number(Json& out) {
-    const char* start = at_;
-    bool negative = take('-');
-    if (at_ == end_ || !digit(*at_))
+    const std::optional<json_scan::Number> number = json_scan::readNumber(at_, end_);
+    if (!number)
       return false;
-    if (*at_ == '0')
-      ++at_;
-    else
-      while (at_ != end_ && digit(*at_))
-        ++at_;
-    bool integer = true;
-    if (at_ != end_ && *at_ == '.') {
-      integer = false;
-      ++at_;
-      if (at_ == end_ || !digit(*at_))
-        return false;
-      while (at_ != end_ && digit(*at_))
-        ++at_;
+    at_ = number->end;
+    switch (number->kind) {
+      case json_scan::Number::Kind::signedInteger:
+        out = typename Json::number_integer_t(number->signedValue);
+        break;
+      case json_scan::Number::Kind::unsignedInteger:
+        out = typename Json::number_unsigned_t(number->unsignedValue);
+        break;
+      case json_scan::Number::Kind::real:
+        out = typename Json::number_float_t(number->realValue);
+        break;
     }
-    if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
-      integer = false;
-      ++at_;
-      if (at_ != end_ && (*at_ == '+' || *at_ == '-'))
-        ++at_;
-      if (at_ == end_ || !digit(*at_))
-        return false;
-      while (at_ != end_ && digit(*at_))
-        ++at_;
-    }
-    // What may follow a number; anything else (a digit after a leading zero, a letter) is a fault.
-    if (at_ != end_ && !(*at_ == ',' || *at_ == '}' || *at_ == ']' || *at_ == ' ' || *at_ == '\n' ||
-                         *at_ == '\r' || *at_ == '\t'))
-      return false;
-    if (integer && negative) {
-      std::int64_t v = 0;
-      const auto [ptr, ec] = std::from_chars(start, at_, v);
-      if (ec != std::errc() || ptr != at_)
-        return false;  // out of range: the general parser reads it as a double
-      out = typename Json::number_integer_t(v);
-      return true;
-    }
-    if (integer) {
-      std::uint64_t v = 0;
-      const auto [ptr, ec] = std::from_chars(start, at_, v);
-      if (ec != std::errc() || ptr != at_)
-        return false;
-      out = typename Json::number_unsigned_t(v);
-      return true;
-    }
-    double v = 0;
-    const auto [ptr, ec] = std::from_chars(start, at_, v);
-    if (ec != std::errc() || ptr != at_ || !std::isfinite(v))
-      return false;
-    out = typename Json::number_float_t(v);
     return true;
   }
 

@@ -1,12 +1,17 @@
 #pragma once
 
-// Byte-level pieces the JSON reader and writers share: the plain runs a string is copied in, the UTF-8
-// sequences checked as the general parser checks them, and the escapes of the bytes JSON will not take bare.
+// Byte-level pieces the JSON reader, the page splitter and the writers share: the plain runs a string is
+// copied in, the UTF-8 sequences checked as the general parser checks them, numbers as the strict reader
+// takes them, and the escapes of the bytes JSON will not take bare.
 
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace quelta::json_scan {
 
@@ -58,6 +63,73 @@ inline std::size_t utf8SequenceLength(const unsigned char* p, std::size_t left) 
       (lead == 0xF4 && p[1] > 0x8F))
     return 0;
   return length;
+}
+
+// A number read at `at` as the strict reader takes it: an integer that fits is unsigned when not negative
+// and signed otherwise; anything with a fraction or an exponent is a finite double. Empty when the text
+// there is no such number (an integer out of range included, which the general parser reads as a double)
+// or is followed by something no number may be followed by (a digit after a leading zero, a letter).
+struct Number {
+  enum class Kind { signedInteger, unsignedInteger, real };
+  Kind kind = Kind::real;
+  std::int64_t signedValue = 0;
+  std::uint64_t unsignedValue = 0;
+  double realValue = 0;
+  const char* end = nullptr;
+};
+
+inline std::optional<Number> readNumber(const char* at, const char* end) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto digits = [&] {
+    while (at != end && digit(*at))
+      ++at;
+  };
+  const char* start = at;
+  const bool negative = at != end && *at == '-';
+  if (negative)
+    ++at;
+  if (at == end || !digit(*at))
+    return std::nullopt;
+  if (*at == '0')
+    ++at;
+  else
+    digits();
+  bool integer = true;
+  if (at != end && *at == '.') {
+    integer = false;
+    ++at;
+    if (at == end || !digit(*at))
+      return std::nullopt;
+    digits();
+  }
+  if (at != end && (*at == 'e' || *at == 'E')) {
+    integer = false;
+    ++at;
+    if (at != end && (*at == '+' || *at == '-'))
+      ++at;
+    if (at == end || !digit(*at))
+      return std::nullopt;
+    digits();
+  }
+  if (at != end && std::string_view(",}] \n\r\t").find(*at) == std::string_view::npos)
+    return std::nullopt;
+  Number number;
+  number.end = at;
+  std::from_chars_result read;
+  if (integer && negative) {
+    number.kind = Number::Kind::signedInteger;
+    read = std::from_chars(start, at, number.signedValue);
+  } else if (integer) {
+    number.kind = Number::Kind::unsignedInteger;
+    read = std::from_chars(start, at, number.unsignedValue);
+  } else {
+    read = std::from_chars(start, at, number.realValue);
+    if (read.ec == std::errc() && !std::isfinite(number.realValue))
+      return std::nullopt;
+  }
+  if (read.ec != std::errc() || read.ptr != at)
+    return std::nullopt;
+  return number;
 }
 
 // The escape of a quote, a backslash or a control byte (below 0x20), in the short form where JSON has one.

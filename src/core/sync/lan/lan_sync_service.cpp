@@ -1091,20 +1091,11 @@ QCoro::Task<void> LanSyncService::applyPeerData(nlohmann::json dataSet, std::fun
     const size_t count = ws->size();
     size_t index = 0;
     for (auto& [workspaceId, data] : ws->items()) {
-      ServerDataApplier::Options options;
-      options.symmetricPeer = true;
-      options.workspaceId = where->of(QString::fromStdString(workspaceId));
-      // Each workspace's rows are freed by its own apply; the last one's are the page's last.
-      if (++index == count)
-        options.rowsReleased = rowsReleased;
-      auto applying = deps_.applier.applyServerData(std::move(data), std::move(options));
+      auto applying = deps_.applier.applyServerData(
+          std::move(data), workspaceOptions(*where, workspaceId, ++index == count, rowsReleased));
       const Result<void> applied = co_await applying;
-      if (!guard)
+      if (!guard || !appliedWell(applied))
         co_return;
-      if (!applied) {
-        log_.error(QStringLiteral("Failed to apply peer data"), applied.error().message);
-        co_return;
-      }
     }
     co_return;
   }
@@ -1126,21 +1117,30 @@ QCoro::Task<void> LanSyncService::applyPeerRows(PageRows page, std::function<voi
   const size_t count = page.workspaces.size();
   for (size_t index = 0; index < count; ++index) {
     auto& [workspaceId, rows] = page.workspaces[index];
-    ServerDataApplier::Options options;
-    options.symmetricPeer = true;
-    options.workspaceId = where->of(QString::fromStdString(workspaceId));
-    // Each workspace's rows are freed by its own apply; the last one's are the page's last.
-    if (index + 1 == count)
-      options.rowsReleased = rowsReleased;
-    auto applying = deps_.applier.applyServerRows(std::move(rows), std::move(options));
+    auto applying = deps_.applier.applyServerRows(
+        std::move(rows), workspaceOptions(*where, workspaceId, index + 1 == count, rowsReleased));
     const Result<void> applied = co_await applying;
-    if (!guard)
+    if (!guard || !appliedWell(applied))
       co_return;
-    if (!applied) {
-      log_.error(QStringLiteral("Failed to apply peer data"), applied.error().message);
-      co_return;
-    }
   }
+}
+
+ServerDataApplier::Options LanSyncService::workspaceOptions(const Placement& where,
+                                                            const std::string& workspaceId, bool last,
+                                                            const std::function<void()>& rowsReleased) {
+  ServerDataApplier::Options options;
+  options.symmetricPeer = true;
+  options.workspaceId = where.of(QString::fromStdString(workspaceId));
+  // Each workspace's rows are freed by its own apply; the last one's are the page's last.
+  if (last)
+    options.rowsReleased = rowsReleased;
+  return options;
+}
+
+bool LanSyncService::appliedWell(const Result<void>& applied) {
+  if (!applied)
+    log_.error(QStringLiteral("Failed to apply peer data"), applied.error().message);
+  return applied.has_value();
 }
 
 QCoro::Task<std::optional<LanSyncService::Placement>> LanSyncService::placement() {

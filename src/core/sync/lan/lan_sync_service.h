@@ -169,6 +169,12 @@ class LanSyncService : public QObject, public sync::LanSyncControl {
   };
   // None when the workspaces could not be read.
   QCoro::Task<std::optional<Placement>> placement();
+  // How one workspace of a peer's page is applied: where it is kept, and on the page's last workspace the
+  // call that tells the transport the page's rows are gone.
+  static ServerDataApplier::Options workspaceOptions(const Placement& where, const std::string& workspaceId,
+                                                     bool last, const std::function<void()>& rowsReleased);
+  // Logs a failed apply; the page's later workspaces are not applied.
+  bool appliedWell(const Result<void>& applied);
   QCoro::Task<std::optional<QString>> placed(QString peerWorkspaceId);
   // Collects the data set page by page and sends each page as `kind` to every connection given.
   QCoro::Task<void> sendDataSet(QStringList connectionIds, QString kind);

@@ -52,19 +52,10 @@ class Scanner {
     if (!take('"'))
       return false;
     const char* start = at_;
-    for (;;) {
-      at_ = json_scan::plainRunEnd(at_, end_);
-      if (at_ == end_)
-        return false;
-      const auto c = static_cast<unsigned char>(*at_);
-      if (c == '"') {
-        out = std::string_view(start, size_t(at_ - start));
-        ++at_;
-        return true;
-      }
-      if (c < 0x80 || !utf8Sequence())
-        return false;  // an escape, a control character or a broken sequence
-    }
+    if (!stringRest(false))
+      return false;
+    out = std::string_view(start, size_t(at_ - 1 - start));
+    return true;
   }
 
   // A key of an object: a plain string and its colon.
@@ -99,34 +90,44 @@ class Scanner {
     out.offset = offset();
     if (at_ != end_ && *at_ == '{') {
       ++at_;
-      if (!take('}')) {
-        do {
-          std::string_view name;
-          if (!key(name))
-            return false;
-          if (name == "id") {
-            out.hasId = false;
-            if (peek('"')) {
-              std::string_view id;
-              if (!plainString(id))
-                return false;
-              out.hasId = true;
-              out.idOffset = uint32_t(id.data() - begin_);
-              out.idLength = uint32_t(id.size());
-              continue;
-            }
-          }
-          if (!value(1))
-            return false;
-        } while (take(','));
-        if (!take('}'))
+      const bool read = members('}', [&] {
+        std::string_view name;
+        if (!key(name))
           return false;
-      }
+        if (name == "id") {
+          out.hasId = false;
+          if (peek('"')) {
+            std::string_view id;
+            if (!plainString(id))
+              return false;
+            out.hasId = true;
+            out.idOffset = uint32_t(id.data() - begin_);
+            out.idLength = uint32_t(id.size());
+            return true;
+          }
+        }
+        return value(1);
+      });
+      if (!read)
+        return false;
     } else if (!value(0)) {
       return false;
     }
     out.length = offset() - out.offset;
     return true;
+  }
+
+  // The members of a bracketed list whose opening bracket has been read: `member` reads one at a time, up
+  // to the closing bracket.
+  template <typename Member>
+  bool members(char close, Member member) {
+    if (take(close))
+      return true;
+    do {
+      if (!member())
+        return false;
+    } while (take(','));
+    return take(close);
   }
 
  private:
@@ -141,27 +142,17 @@ class Scanner {
     if (depth >= kMaxRowNesting)
       return false;
     ++at_;
-    if (take('}'))
-      return true;
-    do {
+    return members('}', [&] {
       std::string_view name;
-      if (!key(name) || !value(depth + 1))
-        return false;
-    } while (take(','));
-    return take('}');
+      return key(name) && value(depth + 1);
+    });
   }
 
   bool array(int depth) {
     if (depth >= kMaxRowNesting)
       return false;
     ++at_;
-    if (take(']'))
-      return true;
-    do {
-      if (!value(depth + 1))
-        return false;
-    } while (take(','));
-    return take(']');
+    return members(']', [&] { return value(depth + 1); });
   }
 
   bool utf8Sequence() {
@@ -207,6 +198,12 @@ class Scanner {
 
   bool string() {
     ++at_;
+    return stringRest(true);
+  }
+
+  // A string's text after its opening quote, up to and past its closing one. Without `escapes` a backslash
+  // ends it as unreadable, as do a control character and a broken UTF-8 sequence.
+  bool stringRest(bool escapes) {
     for (;;) {
       at_ = json_scan::plainRunEnd(at_, end_);
       if (at_ == end_)
@@ -216,7 +213,7 @@ class Scanner {
         ++at_;
         return true;
       }
-      if (c == '\\') {
+      if (c == '\\' && escapes) {
         ++at_;
         if (!escape())
           return false;
@@ -226,56 +223,12 @@ class Scanner {
     }
   }
 
-  static bool digit(char c) { return c >= '0' && c <= '9'; }
-
-  // A number that converts exactly, as a signed or unsigned integer or a finite double.
+  // A number that converts exactly, as the strict reader reads it.
   bool number() {
-    const char* start = at_;
-    const bool negative = at_ != end_ && *at_ == '-';
-    if (negative)
-      ++at_;
-    if (at_ == end_ || !digit(*at_))
-      return false;
-    if (*at_ == '0')
-      ++at_;
-    else
-      while (at_ != end_ && digit(*at_))
-        ++at_;
-    bool integer = true;
-    if (at_ != end_ && *at_ == '.') {
-      integer = false;
-      ++at_;
-      if (at_ == end_ || !digit(*at_))
-        return false;
-      while (at_ != end_ && digit(*at_))
-        ++at_;
-    }
-    if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
-      integer = false;
-      ++at_;
-      if (at_ != end_ && (*at_ == '+' || *at_ == '-'))
-        ++at_;
-      if (at_ == end_ || !digit(*at_))
-        return false;
-      while (at_ != end_ && digit(*at_))
-        ++at_;
-    }
-    if (at_ != end_ && std::string_view(",}] \n\r\t").find(*at_) == std::string_view::npos)
-      return false;
-    std::from_chars_result read;
-    if (integer && negative) {
-      std::int64_t v = 0;
-      read = std::from_chars(start, at_, v);
-    } else if (integer) {
-      std::uint64_t v = 0;
-      read = std::from_chars(start, at_, v);
-    } else {
-      double v = 0;
-      read = std::from_chars(start, at_, v);
-      if (read.ec == std::errc() && !std::isfinite(v))
-        return false;
-    }
-    return read.ec == std::errc() && read.ptr == at_;
+    const std::optional<json_scan::Number> number = json_scan::readNumber(at_, end_);
+    if (number)
+      at_ = number->end;
+    return number.has_value();
   }
 
   const char* begin_;
@@ -283,28 +236,26 @@ class Scanner {
   const char* end_;
 };
 
+// A bracketed list: `member` reads one member at a time, up to the closing bracket.
+template <typename Member>
+bool list(Scanner& scan, char open, char close, Member member) {
+  return scan.take(open) && scan.members(close, member);
+}
+
 bool rows(Scanner& scan, std::vector<ServerDataApplier::RowText>& out) {
-  if (!scan.take('['))
-    return false;
-  if (scan.take(']'))
-    return true;
-  do {
+  return list(scan, '[', ']', [&] {
     ServerDataApplier::RowText row;
     if (!scan.row(row))
       return false;
     out.push_back(row);
-  } while (scan.take(','));
-  return scan.take(']');
+    return true;
+  });
 }
 
 bool workspace(Scanner& scan, const std::shared_ptr<const QByteArray>& text,
                ServerDataApplier::TextRows& out) {
   out.text = text;
-  if (!scan.take('{'))
-    return false;
-  if (scan.take('}'))
-    return true;
-  do {
+  return list(scan, '{', '}', [&] {
     std::string_view name;
     if (!scan.key(name))
       return false;
@@ -317,29 +268,20 @@ bool workspace(Scanner& scan, const std::shared_ptr<const QByteArray>& text,
       kind = &out.knowledge;
     else if (name == "activity_exceptions")
       kind = &out.exceptions;
-    if (kind == nullptr || kind->has_value())
-      return false;
-    if (!rows(scan, kind->emplace()))
-      return false;
-  } while (scan.take(','));
-  return scan.take('}');
+    return kind != nullptr && !kind->has_value() && rows(scan, kind->emplace());
+  });
 }
 
 bool workspaces(Scanner& scan, const std::shared_ptr<const QByteArray>& text, PageRows& out) {
-  if (!scan.take('{'))
-    return false;
-  if (!scan.take('}')) {
-    do {
-      std::string_view id;
-      if (!scan.key(id))
-        return false;
-      auto& [name, rows] = out.workspaces.emplace_back(std::string(id), ServerDataApplier::TextRows{});
-      if (!workspace(scan, text, rows))
-        return false;
-    } while (scan.take(','));
-    if (!scan.take('}'))
+  const bool read = list(scan, '{', '}', [&] {
+    std::string_view id;
+    if (!scan.key(id))
       return false;
-  }
+    auto& [name, rows] = out.workspaces.emplace_back(std::string(id), ServerDataApplier::TextRows{});
+    return workspace(scan, text, rows);
+  });
+  if (!read)
+    return false;
   std::sort(out.workspaces.begin(), out.workspaces.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   return std::adjacent_find(out.workspaces.begin(), out.workspaces.end(), [](const auto& a, const auto& b) {
