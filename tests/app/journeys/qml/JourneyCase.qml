@@ -391,14 +391,16 @@ TestCase {
         return waitShown(() => named("syncSettingsPage"), "the sync settings", 8000)
     }
 
-    // The local network as the sync mode, with sync on.
+    // The local network as the sync mode, with sync on. The mode shows once the local network service has
+    // started (its keys read from the keyring, its server and announcement up), which takes seconds for a
+    // sanitized app among the other tests.
     function syncOverLan() {
         const page = openSyncSettings()
         clickNamed("modeTile_lan", page)
-        tryVerify(() => page.model && page.model.mode === "lan", 5000, "the LAN mode")
+        tryVerify(() => page.model && page.model.mode === "lan", 20000, "the LAN mode")
         if (!page.model.syncEnabled)
             clickNamed("syncSwitch", page)
-        tryVerify(() => page.model.syncEnabled, 5000, "sync on")
+        tryVerify(() => page.model.syncEnabled, 20000, "sync on")
         return true
     }
 
