@@ -16,25 +16,31 @@
 #include <memory>
 #include <vector>
 
+namespace {
+
+// The heap is faulted in once, at start: a timed first large exchange is then not slowed by the service
+// taking its memory from the system a page at a time (costly on virtual machines). Tests start the
+// service many times and skip it.
+void faultInHeap() {
+  constexpr std::size_t kBlock = 2 << 20;
+  std::vector<std::unique_ptr<char[]>> blocks;
+  for (int i = 0; i < 32; ++i) {
+    blocks.emplace_back(new char[kBlock]);
+    // Written through a volatile pointer, so that the compiler keeps the writes (and the blocks).
+    volatile char* bytes = blocks.back().get();
+    for (std::size_t at = 0; at < kBlock; at += 4096)
+      bytes[at] = 0;
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // Sync bodies of several megabytes come one after another: the memory of one request is kept for the
   // next rather than handed back to the system and faulted in again, page by page.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
   mallopt(M_TOP_PAD, 64 << 20);
-  {
-    // The heap is faulted in once, at start: a test's first large exchange is then not slowed by the
-    // service taking its memory from the system a page at a time (costly on virtual machines).
-    constexpr std::size_t kBlock = 2 << 20;
-    std::vector<std::unique_ptr<char[]>> blocks;
-    for (int i = 0; i < 32; ++i) {
-      blocks.emplace_back(new char[kBlock]);
-      // Written through a volatile pointer, so that the compiler keeps the writes (and the blocks).
-      volatile char* bytes = blocks.back().get();
-      for (std::size_t at = 0; at < kBlock; at += 4096)
-        bytes[at] = 0;
-    }
-  }
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("quelta-cloud-server"));
   if (sodium_init() < 0) {
@@ -49,7 +55,13 @@ int main(int argc, char** argv) {
                                     QStringLiteral("Lifetime of an access token (default 900)."),
                                     QStringLiteral("seconds"), QStringLiteral("900"));
   parser.addOption(lifetime);
+  const QCommandLineOption warmHeap(
+      QStringLiteral("warm-heap"),
+      QStringLiteral("Fault in 64 MiB of heap at start, so that timed exchanges do not pay for it."));
+  parser.addOption(warmHeap);
   parser.process(app);
+  if (parser.isSet(warmHeap))
+    faultInHeap();
   bool ok = false;
   const qint64 seconds = parser.value(lifetime).toLongLong(&ok);
   if (!ok || seconds <= 0) {

@@ -38,7 +38,7 @@ QList<ActivityModel> activities(const QString& prefix, int count) {
 }
 
 test::CloudTestServer& server() {
-  static test::CloudTestServer s;
+  static test::CloudTestServer s{{QStringLiteral("--warm-heap")}};
   return s;
 }
 
