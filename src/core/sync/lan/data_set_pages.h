@@ -66,7 +66,7 @@ class DataSetPages {
   DataSetPages& operator=(const DataSetPages&) = delete;
 
   // The next page's text; none after the last page, and none once the owner is gone (nothing of the
-  // database is touched then). A failed read throws.
+  // database is touched then). A failed read throws, and the reader is spent.
   QCoro::Task<std::optional<std::string>> next();
 
   // Rows read per share.
