@@ -374,6 +374,43 @@ QCoro::Task<Result<WorkspaceGroups<ActivityExceptionModel>>> ActivitiesDao::getA
   });
 }
 
+QCoro::Task<Result<QList<WorkspaceStart>>> ActivitiesDao::activityWorkspacesInReadOrder() {
+  return database_.run([](DbContext& context) {
+    return ActivitiesTable::workspacesInReadOrder(context.connection(), &ActivityRow::workspaceId);
+  });
+}
+
+QCoro::Task<Result<RowShare<ActivityModel>>> ActivitiesDao::getActivityShare(QString workspaceId,
+                                                                             qint64 after, int limit) {
+  return database_.run([workspaceId, after, limit](DbContext& context) {
+    RowShare<ActivityModel> share;
+    share.models.reserve(limit);
+    share.next = ActivitiesTable::forEachReadableShare(
+        context.connection(), &ActivityRow::workspaceId, workspaceId, after, limit,
+        [&share](ActivityRow&& row) { share.models.append(movedModel(std::move(row))); });
+    return share;
+  });
+}
+
+QCoro::Task<Result<QList<WorkspaceStart>>> ActivitiesDao::exceptionWorkspacesInReadOrder() {
+  return database_.run([](DbContext& context) {
+    return ActivityExceptionsTable::workspacesInReadOrder(context.connection(),
+                                                          &ActivityExceptionRow::workspaceId);
+  });
+}
+
+QCoro::Task<Result<RowShare<ActivityExceptionModel>>> ActivitiesDao::getExceptionShare(QString workspaceId,
+                                                                                       qint64 after,
+                                                                                       int limit) {
+  return database_.run([workspaceId, after, limit](DbContext& context) {
+    RowShare<ActivityExceptionModel> share;
+    share.next = ActivityExceptionsTable::forEachReadableShare(
+        context.connection(), &ActivityExceptionRow::workspaceId, workspaceId, after, limit,
+        [&share](ActivityExceptionRow&& row) { share.models.append(toExceptionModel(row)); });
+    return share;
+  });
+}
+
 QCoro::Task<Result<QList<ActivityModel>>> ActivitiesDao::getAllActivities() {
   return database_.run([](DbContext& context) {
     QList<ActivityModel> models;

@@ -51,6 +51,12 @@ class ActivitiesDao {
   QCoro::Task<Result<void>> deleteExceptionInWorkspace(QString id, QString workspaceId);
   QCoro::Task<Result<WorkspaceGroups<ActivityModel>>> getAllActivitiesByWorkspace();
   QCoro::Task<Result<WorkspaceGroups<ActivityExceptionModel>>> getAllExceptionsByWorkspace();
+  // The two reads above a share at a time, as TagsDao::getShare.
+  QCoro::Task<Result<QList<WorkspaceStart>>> activityWorkspacesInReadOrder();
+  QCoro::Task<Result<RowShare<ActivityModel>>> getActivityShare(QString workspaceId, qint64 after, int limit);
+  QCoro::Task<Result<QList<WorkspaceStart>>> exceptionWorkspacesInReadOrder();
+  QCoro::Task<Result<RowShare<ActivityExceptionModel>>> getExceptionShare(QString workspaceId, qint64 after,
+                                                                          int limit);
   QCoro::Task<Result<QList<ActivityModel>>> getAllActivities();
   QCoro::Task<Result<QList<ActivityExceptionModel>>> getAllExceptions();
   QCoro::Task<Result<void>> clearAllActivities();

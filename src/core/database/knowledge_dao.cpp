@@ -147,6 +147,23 @@ QCoro::Task<Result<WorkspaceGroups<KnowledgeItemModel>>> KnowledgeDao::getAllByW
   });
 }
 
+QCoro::Task<Result<QList<WorkspaceStart>>> KnowledgeDao::workspacesInReadOrder() {
+  return database_.run([](DbContext& context) {
+    return KnowledgeItemsTable::workspacesInReadOrder(context.connection(), &KnowledgeItemRow::workspaceId);
+  });
+}
+
+QCoro::Task<Result<RowShare<KnowledgeItemModel>>> KnowledgeDao::getShare(QString workspaceId, qint64 after,
+                                                                         int limit) {
+  return database_.run([workspaceId, after, limit](DbContext& context) {
+    RowShare<KnowledgeItemModel> share;
+    share.next = KnowledgeItemsTable::forEachReadableShare(
+        context.connection(), &KnowledgeItemRow::workspaceId, workspaceId, after, limit,
+        [&share](KnowledgeItemRow&& row) { share.models.append(toModel(row)); });
+    return share;
+  });
+}
+
 QCoro::Task<Result<QList<KnowledgeItemModel>>> KnowledgeDao::getAll() {
   return database_.run(
       [](DbContext& context) { return toModels(KnowledgeItemsTable::selectReadable(context.connection())); });

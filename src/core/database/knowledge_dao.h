@@ -36,6 +36,9 @@ class KnowledgeDao {
   QCoro::Task<Result<QList<KnowledgeItemModel>>> getInWorkspace(QString workspaceId);
   Stream<QList<KnowledgeItemModel>> watchInWorkspace(const QString& workspaceId);
   QCoro::Task<Result<WorkspaceGroups<KnowledgeItemModel>>> getAllByWorkspace();
+  // getAllByWorkspace a share at a time, as TagsDao::getShare.
+  QCoro::Task<Result<QList<WorkspaceStart>>> workspacesInReadOrder();
+  QCoro::Task<Result<RowShare<KnowledgeItemModel>>> getShare(QString workspaceId, qint64 after, int limit);
   QCoro::Task<Result<QList<KnowledgeItemModel>>> getAll();
   QCoro::Task<Result<void>> clearAll();
 

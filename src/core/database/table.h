@@ -3,11 +3,14 @@
 #include "core/database/column.h"
 #include "core/database/sql_connection.h"
 #include "core/database/sql_error.h"
+#include "core/database/workspace_pair.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <bitset>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -240,6 +243,71 @@ class Table {
     });
   }
 
+  // The workspaces of the table's readable rows in the order a whole read (forEachReadable) first meets
+  // each, which is the order WorkspaceGroups lists them in: by the stored position (rowid) of each
+  // workspace's first readable row, where its first share starts. The unreadable rows before it are
+  // logged here, as that read would, and a workspace with none readable is left out. `workspaceOf` is the
+  // row's workspace column.
+  static QList<WorkspaceStart> workspacesInReadOrder(SqlConnection& connection, QString Row::*workspaceOf) {
+    const QString column = quoted(workspaceOf);
+    std::vector<std::pair<QString, qint64>> firstStored;
+    connection.query(QStringLiteral("SELECT ") + column + QStringLiteral(", MIN(rowid) FROM ") +
+                         quoteIdentifier(info().sqlName) + QStringLiteral(" GROUP BY ") + column,
+                     {}, [&](const SqlStatement& statement) {
+                       firstStored.emplace_back(statement.text(0), statement.int64(1));
+                     });
+    std::vector<std::pair<qint64, QString>> firstReadable;
+    for (auto& [workspaceId, first] : firstStored) {
+      // Its first row is the first one stored after the position just before it.
+      std::optional<qint64> after = std::max(first, std::numeric_limits<qint64>::min() + 1) - 1;
+      std::optional<qint64> found;
+      while (after && !found)
+        after =
+            visitShare(connection, column, workspaceId, *after, 1,
+                       [&](const SqlStatement& statement, const std::vector<int>& indexes, qint64 rowid) {
+                         try {
+                           readRow(statement, indexes);
+                           found = rowid;
+                         } catch (const SqlError& error) {
+                           if (error.kind() != SqlError::Kind::Format && error.kind() != SqlError::Kind::Type)
+                             throw;
+                           logUnreadableRow(info(), statement, indexes, error);
+                         }
+                       });
+      if (found)
+        firstReadable.emplace_back(*found, std::move(workspaceId));
+    }
+    std::sort(firstReadable.begin(), firstReadable.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<WorkspaceStart> starts;
+    starts.reserve(qsizetype(firstReadable.size()));
+    for (auto& [rowid, workspaceId] : firstReadable)
+      starts.append(WorkspaceStart{std::move(workspaceId), rowid - 1});
+    return starts;
+  }
+
+  // One share of a workspace's rows, as a whole read gives them: the rows stored after position `after`,
+  // in stored order, at most `limit` of them looked at; each readable one goes to consume(Row&&), each
+  // other is logged and left out. Returns the position the next share starts after, none after the last.
+  template <typename Consume>
+  static std::optional<qint64> forEachReadableShare(SqlConnection& connection, QString Row::*workspaceOf,
+                                                    const QString& workspaceId, qint64 after, int limit,
+                                                    Consume&& consume) {
+    return visitShare(connection, quoted(workspaceOf), workspaceId, after, limit,
+                      [&](const SqlStatement& statement, const std::vector<int>& indexes, qint64) {
+                        std::optional<Row> row;
+                        try {
+                          row.emplace(readRow(statement, indexes));
+                        } catch (const SqlError& error) {
+                          if (error.kind() != SqlError::Kind::Format && error.kind() != SqlError::Kind::Type)
+                            throw;
+                          logUnreadableRow(info(), statement, indexes, error);
+                          return;
+                        }
+                        consume(std::move(*row));
+                      });
+  }
+
   // As selectReadable, each row given as convert(row), for a query that runs again after writes: rows
   // whose stored bytes are those of the last run take their model from `cache` without being read.
   template <typename Model, typename Convert>
@@ -324,6 +392,35 @@ class Table {
   }
 
  private:
+  // Calls visit(statement, indexes, rowid) for the rows of `workspaceId` (in the quoted `column`) stored
+  // after `after`, at most `limit`, in stored order; the next position to start after, none once fewer
+  // than `limit` rows were left.
+  template <typename Visit>
+  static std::optional<qint64> visitShare(SqlConnection& connection, const QString& column,
+                                          const QString& workspaceId, qint64 after, int limit,
+                                          Visit&& visit) {
+    std::vector<int> indexes;
+    int rowidIndex = -1;
+    int visited = 0;
+    qint64 last = after;
+    connection.query(shareStatement(column), {workspaceId, after, qint64(limit)},
+                     [&](const SqlStatement& statement) {
+                       if (indexes.empty()) {
+                         indexes = resultIndexes(statement);
+                         rowidIndex = statement.columnCount() - 1;
+                       }
+                       last = statement.int64(rowidIndex);
+                       ++visited;
+                       visit(statement, indexes, last);
+                     });
+    return visited < limit ? std::nullopt : std::optional<qint64>(last);
+  }
+  // "SELECT <columns>, rowid FROM <table> WHERE <column> = ? AND rowid > ? ORDER BY rowid LIMIT ?"
+  static QString shareStatement(const QString& column) {
+    return QStringLiteral("SELECT ") + info().quotedColumnList() + QStringLiteral(", rowid FROM ") +
+           quoteIdentifier(info().sqlName) + QStringLiteral(" WHERE ") + column +
+           QStringLiteral(" = ? AND rowid > ? ORDER BY rowid LIMIT ?");
+  }
   static QString whereStatement(const QString& condition) {
     return condition.isEmpty() ? selectStatement()
                                : selectStatement() + QStringLiteral(" WHERE ") + condition;

@@ -111,6 +111,22 @@ QCoro::Task<Result<WorkspaceGroups<TagModel>>> TagsDao::getAllByWorkspace() {
   });
 }
 
+QCoro::Task<Result<QList<WorkspaceStart>>> TagsDao::workspacesInReadOrder() {
+  return database_.run([](DbContext& context) {
+    return TagsTable::workspacesInReadOrder(context.connection(), &TagRow::workspaceId);
+  });
+}
+
+QCoro::Task<Result<RowShare<TagModel>>> TagsDao::getShare(QString workspaceId, qint64 after, int limit) {
+  return database_.run([workspaceId, after, limit](DbContext& context) {
+    RowShare<TagModel> share;
+    share.next =
+        TagsTable::forEachReadableShare(context.connection(), &TagRow::workspaceId, workspaceId, after, limit,
+                                        [&share](TagRow&& row) { share.models.append(toModel(row)); });
+    return share;
+  });
+}
+
 QCoro::Task<Result<QList<TagModel>>> TagsDao::getAll() {
   return database_.run(
       [](DbContext& context) { return toModels(TagsTable::selectReadable(context.connection())); });

@@ -31,6 +31,10 @@ class TagsDao {
   QCoro::Task<Result<std::optional<WorkspacePair<TagModel>>>> getByIdWithWorkspace(QString id);
   Stream<QList<TagModel>> watchInWorkspace(const QString& workspaceId);
   QCoro::Task<Result<WorkspaceGroups<TagModel>>> getAllByWorkspace();
+  // getAllByWorkspace a share at a time (see RowShare): its workspaces in its order, then the rows of one
+  // stored after `after` (its start's for the first share), at most `limit` rows looked at.
+  QCoro::Task<Result<QList<WorkspaceStart>>> workspacesInReadOrder();
+  QCoro::Task<Result<RowShare<TagModel>>> getShare(QString workspaceId, qint64 after, int limit);
   QCoro::Task<Result<QList<TagModel>>> getAll();
   QCoro::Task<Result<void>> clearAll();
 

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
+#include <optional>
+
 namespace quelta {
 
 // A stored row's model together with the workspace it is stored under.
@@ -35,6 +38,28 @@ class WorkspaceGroups {
  private:
   QStringList workspaceIds_;
   QHash<QString, QList<Model>> models_;
+};
+
+// A whole read by workspace (WorkspaceGroups) taken a share at a time, for a reader that hands rows on as
+// it goes: first the workspaces in that read's order, each with where its rows begin, then each one's rows
+// a share after another.
+//
+// A position before every stored row.
+inline constexpr qint64 kBeforeFirstStoredRow = std::numeric_limits<qint64>::min();
+
+// Where a workspace's rows begin in a whole read: the position its first share starts after.
+struct WorkspaceStart {
+  QString workspaceId;
+  qint64 after = kBeforeFirstStoredRow;
+  bool operator==(const WorkspaceStart&) const = default;
+};
+
+// One share: the workspace's readable models in stored order, and the position the next share starts
+// after, none after the workspace's last row.
+template <typename Model>
+struct RowShare {
+  QList<Model> models;
+  std::optional<qint64> next;
 };
 
 }  // namespace quelta

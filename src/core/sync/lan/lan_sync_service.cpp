@@ -1,18 +1,15 @@
 #include "core/sync/lan/lan_sync_service.h"
 
 #include "core/attachments/attachment_store.h"
-#include "core/database/activities_dao.h"
 #include "core/database/app_database.h"
-#include "core/database/knowledge_dao.h"
-#include "core/database/tags_dao.h"
 #include "core/database/workspaces_dao.h"
 #include "core/storage/key_value_store.h"
 #include "core/sync/connectivity.h"
+#include "core/sync/lan/data_set_pages.h"
 #include "core/sync/lan/lan_identity_service.h"
 #include "core/sync/shared/data_transformer.h"
 #include "core/sync/shared/server_data_applier.h"
 #include "core/text/json_input.h"
-#include "core/text/json_output.h"
 
 #include <QFuture>
 #include <QPromise>
@@ -25,7 +22,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 
 namespace quelta {
 
@@ -62,85 +58,6 @@ struct LanSyncService::PairingWait {
     promise.addResult(std::move(code));
     promise.finish();
   }
-};
-
-// A data set cut into pages: each page is itself a data set {"ws": {…}} whose text stays within the limit
-// (a single row over it gets a page of its own), so every page can be sealed, sent and applied alone.
-class LanSyncService::PageWriter {
- public:
-  explicit PageWriter(qsizetype limit) : limit_(limit) {}
-
-  void add(const QString& workspaceId, const char* kind, std::string row) {
-    if (size_ > 0 && size_ + qsizetype(row.size()) + 1 > limit_)
-      flush();
-    const std::string id = nlohmann::json(workspaceId.toStdString()).dump();
-    auto ws = std::find_if(workspaces_.begin(), workspaces_.end(), [&](const Ws& w) { return w.id == id; });
-    if (ws == workspaces_.end()) {
-      workspaces_.push_back(Ws{id, {}});
-      ws = std::prev(workspaces_.end());
-      size_ += qsizetype(id.size()) + 4;
-    }
-    if (ws->groups.empty() || ws->groups.back().kind != kind) {
-      ws->groups.push_back(Group{kind, {}});
-      size_ += qsizetype(std::strlen(kind)) + 6;
-    }
-    size_ += qsizetype(row.size()) + 1;
-    ws->groups.back().rows.push_back(std::move(row));
-  }
-
-  std::vector<std::string> finish() {
-    flush();
-    return std::move(pages_);
-  }
-
-  // The pages completed so far; later rows go on into the next.
-  std::vector<std::string> takeFinished() { return std::exchange(pages_, {}); }
-
- private:
-  struct Group {
-    std::string kind;
-    std::vector<std::string> rows;
-  };
-  struct Ws {
-    std::string id;
-    std::vector<Group> groups;
-  };
-
-  void flush() {
-    if (workspaces_.empty())
-      return;
-    std::string page;
-    page.reserve(size_t(size_) + 16);
-    page += "{\"ws\":{";
-    for (size_t w = 0; w < workspaces_.size(); ++w) {
-      if (w > 0)
-        page += ',';
-      page += workspaces_[w].id;
-      page += ":{";
-      for (size_t g = 0; g < workspaces_[w].groups.size(); ++g) {
-        const Group& group = workspaces_[w].groups[g];
-        if (g > 0)
-          page += ',';
-        page += '"' + group.kind + "\":[";
-        for (size_t r = 0; r < group.rows.size(); ++r) {
-          if (r > 0)
-            page += ',';
-          page += group.rows[r];
-        }
-        page += ']';
-      }
-      page += '}';
-    }
-    page += "}}";
-    pages_.push_back(std::move(page));
-    workspaces_.clear();
-    size_ = 0;
-  }
-
-  qsizetype limit_;
-  qsizetype size_ = 0;
-  std::vector<Ws> workspaces_;
-  std::vector<std::string> pages_;
 };
 
 namespace {
@@ -180,12 +97,6 @@ QString describe(const std::exception& error) {
   return QString::fromUtf8(error.what());
 }
 
-QCoro::Task<void> yieldToEventLoop() {
-  co_await QCoro::sleepFor(0ms);
-}
-
-constexpr int kRowsPerTurn = 100;
-
 // Finishes its promise once, from whichever thread comes first.
 struct OnceRelease {
   QPromise<void> promise;
@@ -197,38 +108,6 @@ struct OnceRelease {
       promise.finish();
   }
 };
-
-// Adds one table's rows of every workspace not withheld to `pages`, giving the event loop a turn every
-// kRowsPerTurn rows counted in `converted` and then sending the pages completed by then, so that the peer
-// applies them while the rest is read; false once the service is gone. The caller awaits it, so the
-// references stay valid.
-template <typename Pages, typename Model, typename ToJson, typename SendFinished>
-QCoro::Task<bool> addTableRows(QCoro::Task<Result<WorkspaceGroups<Model>>> reading, LifetimeGuard guard,
-                               const QSet<QString>& withheld, Pages& pages, const char* table, ToJson toJson,
-                               int& converted, SendFinished sendFinished) {
-  const auto groups = co_await reading;
-  if (!guard)
-    co_return false;
-  if (!groups)
-    throw std::runtime_error(groups.error().message.toStdString());
-  for (const QString& ws : groups->workspaceIds()) {
-    if (withheld.contains(ws))
-      continue;
-    for (const Model& row : groups->models(ws)) {
-      pages.add(ws, table, dumpJson(toJson(row)));
-      if (++converted % kRowsPerTurn == 0) {
-        co_await yieldToEventLoop();
-        if (!guard)
-          co_return false;
-        auto sending = sendFinished();
-        co_await sending;
-        if (!guard)
-          co_return false;
-      }
-    }
-  }
-  co_return true;
-}
 
 }  // namespace
 
@@ -1176,39 +1055,25 @@ QCoro::Task<std::optional<QString>> LanSyncService::placed(QString peerWorkspace
 
 QCoro::Task<void> LanSyncService::sendDataSet(QStringList connectionIds, QString kind) {
   const LifetimeGuard guard = lifetime_.guard();
-  const QSet<QString> withheld =
-      deps_.provisionalWorkspaceIds ? deps_.provisionalWorkspaceIds() : QSet<QString>{};
-  const DataTransformer& transformer = *deps_.transformer;
-  PageWriter pages(options_.pageBytes);
-  int converted = 0;
-  const auto sendFinished = [&] { return sendPages(connectionIds, kind, pages.takeFinished()); };
-
-  auto addingTags = addTableRows(
-      deps_.database.tagsDao().getAllByWorkspace(), guard, withheld, pages, "tags",
-      [&](const TagModel& row) { return transformer.tagToJson(row); }, converted, sendFinished);
-  if (!co_await addingTags)
-    co_return;
-  auto addingActivities = addTableRows(
-      deps_.database.activitiesDao().getAllActivitiesByWorkspace(), guard, withheld, pages, "activities",
-      [&](const ActivityModel& row) { return transformer.activityToJson(row); }, converted, sendFinished);
-  if (!co_await addingActivities)
-    co_return;
-  auto addingKnowledge = addTableRows(
-      deps_.database.knowledgeDao().getAllByWorkspace(), guard, withheld, pages, "knowledge",
-      [&](const KnowledgeItemModel& row) { return transformer.knowledgeToJson(row); }, converted,
-      sendFinished);
-  if (!co_await addingKnowledge)
-    co_return;
-  auto addingExceptions = addTableRows(
-      deps_.database.activitiesDao().getAllExceptionsByWorkspace(), guard, withheld, pages,
-      "activity_exceptions",
-      [&](const ActivityExceptionModel& row) { return transformer.activityExceptionToJson(row); }, converted,
-      sendFinished);
-  if (!co_await addingExceptions)
-    co_return;
-
-  auto sending = sendPages(std::move(connectionIds), std::move(kind), pages.finish());
-  co_await sending;
+  DataSetPages pages(deps_.database, deps_.transformer,
+                     deps_.provisionalWorkspaceIds ? deps_.provisionalWorkspaceIds() : QSet<QString>{},
+                     options_.pageBytes, guard);
+  // A page is sealed and sent while the next one is read; pages go out in order, one at a time.
+  std::optional<QCoro::Task<void>> sending;
+  for (;;) {
+    auto taking = pages.next();
+    std::optional<std::string> page = co_await taking;
+    if (!guard)
+      co_return;
+    if (sending) {
+      co_await *sending;
+      if (!guard)
+        co_return;
+    }
+    if (!page)
+      co_return;
+    sending.emplace(sendPages(connectionIds, kind, {std::move(*page)}));
+  }
 }
 
 QCoro::Task<void> LanSyncService::sendPages(QStringList connectionIds, QString kind,

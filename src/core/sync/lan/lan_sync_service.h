@@ -124,7 +124,6 @@ class LanSyncService : public QObject, public sync::LanSyncControl {
   struct PeerSession;
   using SessionPtr = std::shared_ptr<PeerSession>;
   struct PairingWait;
-  class PageWriter;
 
   // Frames.
   QCoro::Task<void> handleMessage(TcpMessage message, QString connectionId);
