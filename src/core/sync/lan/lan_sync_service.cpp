@@ -8,6 +8,7 @@
 #include "core/database/workspaces_dao.h"
 #include "core/storage/key_value_store.h"
 #include "core/sync/connectivity.h"
+#include "core/sync/lan/buffer_shelf.h"
 #include "core/sync/lan/lan_identity_service.h"
 #include "core/sync/shared/data_transformer.h"
 #include "core/sync/shared/server_data_applier.h"
@@ -929,7 +930,11 @@ QCoro::Task<void> LanSyncService::onEncrypted(nlohmann::ordered_json payload, QS
   }
   // A data page of the usual shape is cut into rows, each read only when it is applied; any other frame
   // is read whole.
-  auto text = std::make_shared<const QByteArray>(std::move(*plain));
+  // Once every row is read, the text's room serves a later frame's.
+  std::shared_ptr<const QByteArray> text(new QByteArray(std::move(*plain)), [](QByteArray* opened) {
+    openedTextShelf().put(std::move(*opened));
+    delete opened;
+  });
   plain.reset();
   if (std::optional<PageRows> page = splitPageRows(text)) {
     text.reset();
