@@ -18,6 +18,7 @@
 #include <QFuture>
 #include <QPromise>
 #include <QScopeGuard>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
 #include <QCoroTimer>
@@ -1039,18 +1040,56 @@ QCoro::Task<void> LanSyncService::receivePage(QString connectionId, PageData dat
       workspaces[workspaceId] = std::move(kept);
     }
   }
+  if (auto* text = std::get_if<PageRows>(&data)) {
+    const LifetimeGuard guard = lifetime_.guard();
+    // The rows become models on a worker while the pages before are written, which leaves the database's
+    // thread only the rows' writes and the decisions that need its stored rows.
+    using ReadRows = ServerDataApplier::ReadRows;
+    std::vector<std::function<ReadRows()>> readers;
+    ReadPage page;
+    for (auto& [workspaceId, rows] : text->workspaces) {
+      readers.push_back(deps_.applier.readAhead(std::move(rows)));
+      page.workspaces.emplace_back(std::move(workspaceId), ReadRows{});
+    }
+    data = PageData();
+    // A pointer: the future hands out copies of its result.
+    QFuture<std::shared_ptr<std::vector<ReadRows>>> reading =
+        QtConcurrent::run([readers = std::move(readers)] {
+          auto read = std::make_shared<std::vector<ReadRows>>();
+          read->reserve(readers.size());
+          for (const auto& reader : readers)
+            read->push_back(reader());
+          return read;
+        });
+    const std::shared_ptr<std::vector<ReadRows>> read = co_await reading;
+    if (!guard)
+      co_return;
+    for (size_t i = 0; i < page.workspaces.size(); ++i)
+      page.workspaces[i].second = std::move((*read)[i]);
+    // The next frame is opened and read ahead while this page waits for the one before it: the transport
+    // hands it over once this returns, so at most the page being written and the one after it are held.
+    const std::optional<QFuture<void>> before = pageChain_;
+    QCoro::Task<void> applying =
+        applyPage(connectionId, AppliedData(std::move(page)), std::move(knowledgeOnly), [] {});
+    Q_UNUSED(applying);  // runs on by itself, after the pages before it
+    if (before) {
+      const QFuture<void> previous = *before;
+      co_await previous;
+    }
+    co_return;
+  }
   // The next frame is opened and read while this page's rows are written: the transport hands it over
   // once this returns, which is when this page's rows are freed, so two pages' rows are never held.
   auto release = std::make_shared<OnceRelease>();
   QFuture<void> released = release->promise.future();
-  QCoro::Task<void> applying =
-      applyPage(connectionId, std::move(data), std::move(knowledgeOnly), [release] { release->fire(); });
+  QCoro::Task<void> applying = applyPage(connectionId, AppliedData(std::move(std::get<nlohmann::json>(data))),
+                                         std::move(knowledgeOnly), [release] { release->fire(); });
   Q_UNUSED(applying);  // runs on by itself, after the pages before it
   co_await released;
 }
 
-QCoro::Task<void> LanSyncService::applyPage(QString connectionId, PageData data, nlohmann::json knowledgeOnly,
-                                            std::function<void()> released) {
+QCoro::Task<void> LanSyncService::applyPage(QString connectionId, AppliedData data,
+                                            nlohmann::json knowledgeOnly, std::function<void()> released) {
   const LifetimeGuard guard = lifetime_.guard();
   auto done = std::make_shared<QPromise<void>>();
   done->start();
@@ -1070,7 +1109,7 @@ QCoro::Task<void> LanSyncService::applyPage(QString connectionId, PageData data,
       auto applying = applyPeerData(std::move(*tree), released);
       co_await applying;
     } else {
-      auto applying = applyPeerRows(std::move(std::get<PageRows>(data)), released);
+      auto applying = applyPeerRows(std::move(std::get<ReadPage>(data)), released);
       co_await applying;
     }
     if (!guard)
@@ -1113,7 +1152,7 @@ QCoro::Task<void> LanSyncService::applyPeerData(nlohmann::json dataSet, std::fun
     log_.error(QStringLiteral("Failed to apply peer data"), applied.error().message);
 }
 
-QCoro::Task<void> LanSyncService::applyPeerRows(PageRows page, std::function<void()> rowsReleased) {
+QCoro::Task<void> LanSyncService::applyPeerRows(ReadPage page, std::function<void()> rowsReleased) {
   const LifetimeGuard guard = lifetime_.guard();
   auto placing = placement();
   const std::optional<Placement> where = co_await placing;
