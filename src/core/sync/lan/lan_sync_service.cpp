@@ -18,6 +18,7 @@
 #include <QFuture>
 #include <QPromise>
 #include <QScopeGuard>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
@@ -187,6 +188,19 @@ QCoro::Task<void> yieldToEventLoop() {
 }
 
 constexpr int kRowsPerTurn = 100;
+
+// Pages' rows are read ahead on one thread of their own: the models it makes are freed on the database's
+// thread, and memory freed there goes back to the allocator of the thread that made it, so one thread
+// reuses it page after page where several would each keep some.
+QThreadPool& readingThread() {
+  static QThreadPool pool;
+  static const bool single = [] {
+    pool.setMaxThreadCount(1);
+    return true;
+  }();
+  Q_UNUSED(single);
+  return pool;
+}
 
 // Finishes its promise once, from whichever thread comes first.
 struct OnceRelease {
@@ -1054,7 +1068,7 @@ QCoro::Task<void> LanSyncService::receivePage(QString connectionId, PageData dat
     data = PageData();
     // A pointer: the future hands out copies of its result.
     QFuture<std::shared_ptr<std::vector<ReadRows>>> reading =
-        QtConcurrent::run([readers = std::move(readers)] {
+        QtConcurrent::run(&readingThread(), [readers = std::move(readers)] {
           auto read = std::make_shared<std::vector<ReadRows>>();
           read->reserve(readers.size());
           for (const auto& reader : readers)
