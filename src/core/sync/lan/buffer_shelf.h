@@ -32,6 +32,15 @@ class BufferShelf {
     return buffer;
   }
 
+  // Lets every kept buffer go.
+  void clear() {
+    std::vector<Buffer> kept;
+    {
+      std::lock_guard lock(mutex_);
+      kept.swap(kept_);
+    }
+  }
+
   // Keeps the buffer's room for a later take; its contents are dropped. A buffer that is shared, too small
   // or too large, or one more than the shelf holds, is let go.
   void put(Buffer&& buffer) {

@@ -391,6 +391,9 @@ QCoro::Task<void> LanSyncService::stop() {
     wait->complete(std::nullopt);
   transport_.stop();
   port_ = 0;
+  // Frames' buffers are kept for the frames after them; with LAN sync stopped none follow soon.
+  sealedTextShelf().clear();
+  openedTextShelf().clear();
   if (deps_.discovery) {
     auto stopping = deps_.discovery->stop();
     co_await stopping;
