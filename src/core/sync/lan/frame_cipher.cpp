@@ -1,6 +1,7 @@
 #include "core/sync/lan/frame_cipher.h"
 
 #include "core/sync/lan/base64_text.h"
+#include "core/sync/lan/buffer_shelf.h"
 
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
@@ -114,7 +115,8 @@ std::optional<QByteArray> openSliced(const SecretKey& key, const QByteArray& non
   if (text.empty() || text.size() % 4 != 0)
     return std::nullopt;
   const size_t padding = text.back() != '=' ? 0 : text[text.size() - 2] != '=' ? 1 : 2;
-  QByteArray plaintext(qsizetype(text.size() / 4 * 3 - padding), Qt::Uninitialized);
+  QByteArray plaintext = openedTextShelf().take();
+  plaintext.resize(qsizetype(text.size() / 4 * 3 - padding));
   auto* out = reinterpret_cast<unsigned char*>(plaintext.data());
   SlicedAead aead(key, nonce);
   std::array<unsigned char, kSliceBytes> slice;
@@ -250,8 +252,12 @@ QCoro::Task<std::optional<QByteArray>> FrameCipher::openInBackground(nlohmann::o
     co_return std::nullopt;
   const quint64 counter = *checked;
   QFuture<std::optional<QByteArray>> opening = QtConcurrent::run(
-      [key = key_, nonce = *nonce, sealed = std::make_shared<const nlohmann::ordered_json>(std::move(map))] {
-        return openMap(key, nonce, *sealed);
+      [key = key_, nonce = *nonce, sealed = std::make_shared<nlohmann::ordered_json>(std::move(map))] {
+        std::optional<QByteArray> opened = openMap(key, nonce, *sealed);
+        // The sealed text's room serves a later frame's.
+        if (const auto text = sealed->find("ct"); text != sealed->end() && text->is_string())
+          sealedTextShelf().put(std::move(text->get_ref<std::string&>()));
+        return opened;
       });
   std::optional<QByteArray> plaintext = co_await opening;
   if (!guard || !plaintext)

@@ -5,6 +5,7 @@
 #include "core/database/workspaces_dao.h"
 #include "core/storage/key_value_store.h"
 #include "core/sync/connectivity.h"
+#include "core/sync/lan/buffer_shelf.h"
 #include "core/sync/lan/data_set_pages.h"
 #include "core/sync/lan/lan_identity_service.h"
 #include "core/sync/shared/data_transformer.h"
@@ -14,6 +15,8 @@
 #include <QFuture>
 #include <QPromise>
 #include <QScopeGuard>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
 #include <QCoroTimer>
@@ -95,6 +98,19 @@ QByteArray commitmentTo(const QByteArray& ephemeralPub, const QByteArray& static
 
 QString describe(const std::exception& error) {
   return QString::fromUtf8(error.what());
+}
+
+// Pages' rows are read ahead on one thread of their own: the models it makes are freed on the database's
+// thread, and memory freed there goes back to the allocator of the thread that made it, so one thread
+// reuses it page after page where several would each keep some.
+QThreadPool& readingThread() {
+  static QThreadPool pool;
+  static const bool single = [] {
+    pool.setMaxThreadCount(1);
+    return true;
+  }();
+  Q_UNUSED(single);
+  return pool;
 }
 
 // Finishes its promise once, from whichever thread comes first.
@@ -254,6 +270,9 @@ QCoro::Task<void> LanSyncService::stop() {
     wait->complete(std::nullopt);
   transport_.stop();
   port_ = 0;
+  // Frames' buffers are kept for the frames after them; with LAN sync stopped none follow soon.
+  sealedTextShelf().clear();
+  openedTextShelf().clear();
   if (deps_.discovery) {
     auto stopping = deps_.discovery->stop();
     co_await stopping;
@@ -808,7 +827,11 @@ QCoro::Task<void> LanSyncService::onEncrypted(nlohmann::ordered_json payload, QS
   }
   // A data page of the usual shape is cut into rows, each read only when it is applied; any other frame
   // is read whole.
-  auto text = std::make_shared<const QByteArray>(std::move(*plain));
+  // Once every row is read, the text's room serves a later frame's.
+  std::shared_ptr<const QByteArray> text(new QByteArray(std::move(*plain)), [](QByteArray* opened) {
+    openedTextShelf().put(std::move(*opened));
+    delete opened;
+  });
   plain.reset();
   if (std::optional<PageRows> page = splitPageRows(text)) {
     text.reset();
@@ -913,18 +936,56 @@ QCoro::Task<void> LanSyncService::receivePage(QString connectionId, PageData dat
       workspaces[workspaceId] = std::move(kept);
     }
   }
+  if (auto* text = std::get_if<PageRows>(&data)) {
+    const LifetimeGuard guard = lifetime_.guard();
+    // The rows become models on a worker while the pages before are written, which leaves the database's
+    // thread only the rows' writes and the decisions that need its stored rows.
+    using ReadRows = ServerDataApplier::ReadRows;
+    std::vector<std::function<ReadRows()>> readers;
+    ReadPage page;
+    for (auto& [workspaceId, rows] : text->workspaces) {
+      readers.push_back(deps_.applier.readAhead(std::move(rows)));
+      page.workspaces.emplace_back(std::move(workspaceId), ReadRows{});
+    }
+    data = PageData();
+    // A pointer: the future hands out copies of its result.
+    QFuture<std::shared_ptr<std::vector<ReadRows>>> reading =
+        QtConcurrent::run(&readingThread(), [readers = std::move(readers)] {
+          auto read = std::make_shared<std::vector<ReadRows>>();
+          read->reserve(readers.size());
+          for (const auto& reader : readers)
+            read->push_back(reader());
+          return read;
+        });
+    const std::shared_ptr<std::vector<ReadRows>> read = co_await reading;
+    if (!guard)
+      co_return;
+    for (size_t i = 0; i < page.workspaces.size(); ++i)
+      page.workspaces[i].second = std::move((*read)[i]);
+    // The next frame is opened and read ahead while this page waits for the one before it: the transport
+    // hands it over once this returns, so at most the page being written and the one after it are held.
+    const std::optional<QFuture<void>> before = pageChain_;
+    QCoro::Task<void> applying =
+        applyPage(connectionId, AppliedData(std::move(page)), std::move(knowledgeOnly), [] {});
+    Q_UNUSED(applying);  // runs on by itself, after the pages before it
+    if (before) {
+      const QFuture<void> previous = *before;
+      co_await previous;
+    }
+    co_return;
+  }
   // The next frame is opened and read while this page's rows are written: the transport hands it over
   // once this returns, which is when this page's rows are freed, so two pages' rows are never held.
   auto release = std::make_shared<OnceRelease>();
   QFuture<void> released = release->promise.future();
-  QCoro::Task<void> applying =
-      applyPage(connectionId, std::move(data), std::move(knowledgeOnly), [release] { release->fire(); });
+  QCoro::Task<void> applying = applyPage(connectionId, AppliedData(std::move(std::get<nlohmann::json>(data))),
+                                         std::move(knowledgeOnly), [release] { release->fire(); });
   Q_UNUSED(applying);  // runs on by itself, after the pages before it
   co_await released;
 }
 
-QCoro::Task<void> LanSyncService::applyPage(QString connectionId, PageData data, nlohmann::json knowledgeOnly,
-                                            std::function<void()> released) {
+QCoro::Task<void> LanSyncService::applyPage(QString connectionId, AppliedData data,
+                                            nlohmann::json knowledgeOnly, std::function<void()> released) {
   const LifetimeGuard guard = lifetime_.guard();
   auto done = std::make_shared<QPromise<void>>();
   done->start();
@@ -944,7 +1005,7 @@ QCoro::Task<void> LanSyncService::applyPage(QString connectionId, PageData data,
       auto applying = applyPeerData(std::move(*tree), released);
       co_await applying;
     } else {
-      auto applying = applyPeerRows(std::move(std::get<PageRows>(data)), released);
+      auto applying = applyPeerRows(std::move(std::get<ReadPage>(data)), released);
       co_await applying;
     }
     if (!guard)
@@ -987,7 +1048,7 @@ QCoro::Task<void> LanSyncService::applyPeerData(nlohmann::json dataSet, std::fun
     log_.error(QStringLiteral("Failed to apply peer data"), applied.error().message);
 }
 
-QCoro::Task<void> LanSyncService::applyPeerRows(PageRows page, std::function<void()> rowsReleased) {
+QCoro::Task<void> LanSyncService::applyPeerRows(ReadPage page, std::function<void()> rowsReleased) {
   const LifetimeGuard guard = lifetime_.guard();
   auto placing = placement();
   const std::optional<Placement> where = co_await placing;

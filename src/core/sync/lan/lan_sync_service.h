@@ -148,14 +148,20 @@ class LanSyncService : public QObject, public sync::LanSyncControl {
   QCoro::Task<void> dispatch(QString connectionId, nlohmann::json message);
   // A page's "d" as parsed, or its rows still as text.
   using PageData = std::variant<nlohmann::json, PageRows>;
-  // Starts applying a page behind the pages before it; returns once the page's rows are freed.
+  // A page's rows as text, read ahead into models.
+  struct ReadPage {
+    std::vector<std::pair<std::string, ServerDataApplier::ReadRows>> workspaces;
+  };
+  using AppliedData = std::variant<nlohmann::json, ReadPage>;
+  // Starts applying a page behind the pages before it. A parsed page returns once its rows are freed; a page
+  // of rows as text returns once they are read ahead and the page before it is applied.
   QCoro::Task<void> receivePage(QString connectionId, PageData data);
   // Applies one page after the pages before it, then asks for the attachments its pages name; `released`
   // is called once the page's rows are freed, or at the latest when the page is done.
-  QCoro::Task<void> applyPage(QString connectionId, PageData data, nlohmann::json knowledgeOnly,
+  QCoro::Task<void> applyPage(QString connectionId, AppliedData data, nlohmann::json knowledgeOnly,
                               std::function<void()> released);
   QCoro::Task<void> applyPeerData(nlohmann::json dataSet, std::function<void()> rowsReleased);
-  QCoro::Task<void> applyPeerRows(PageRows page, std::function<void()> rowsReleased);
+  QCoro::Task<void> applyPeerRows(ReadPage page, std::function<void()> rowsReleased);
   // Where this device keeps the rows of a peer's workspaces. A guest has no cloud service to bring it the
   // other device's workspaces: rows of a workspace it does not hold would be kept where no screen of it
   // ever shows them, so they join its personal workspace. Others keep every workspace's rows in place.

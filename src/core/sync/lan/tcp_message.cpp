@@ -1,5 +1,6 @@
 #include "core/sync/lan/tcp_message.h"
 
+#include "core/sync/lan/buffer_shelf.h"
 #include "core/text/json_input.h"
 
 #include <cstdint>
@@ -79,6 +80,15 @@ void appendPlain(QByteArray& out, const Json& value) {
   out.append('}');
 }
 
+// A long text (sealed data) goes into room kept from an earlier frame's, which is already in memory.
+std::string copied(std::string_view text) {
+  if (qsizetype(text.size()) < BufferShelf<std::string>::kMinKept)
+    return std::string(text);
+  std::string kept = sealedTextShelf().take();
+  kept.assign(text);
+  return kept;
+}
+
 // Reads a line made of objects and plain texts only, with no white space, within the frame's limits and
 // without repeated keys; none for anything else, which the general reader then reads (or refuses).
 class PlainReader {
@@ -131,7 +141,7 @@ class PlainReader {
         std::optional<Json> value;
         if (next('"')) {
           if (const auto text = string())
-            value = Json(std::string(*text));
+            value = Json(copied(*text));
         } else {
           value = object(depth + 1);
         }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <coroutine>
+#include <cstring>
 #include <deque>
 #include <iterator>
 #include <stdexcept>
@@ -18,6 +19,8 @@ namespace {
 // Bytes taken from a socket at a time; the socket's own buffer holds no more, so a peer that sends
 // faster than its frames are handled waits in TCP flow control instead of in memory.
 constexpr qsizetype kReadChunk = 256 * 1024;
+// Room of a connection's receive buffer kept between frames: about two pages of a data set.
+constexpr qsizetype kKeptBuffer = 4 * 1024 * 1024;
 // How long a closed connection may take to hand its last queued bytes to the system.
 constexpr int kCloseGraceMs = 2000;
 
@@ -49,6 +52,21 @@ void readInto(QTcpSocket& socket, QByteArray& buffer) {
   buffer.resize(at + wanted);
   const qint64 got = socket.read(buffer.data() + at, wanted);
   buffer.resize(at + std::max<qsizetype>(0, qsizetype(got)));
+}
+
+// Removes the buffer's first `count` bytes and keeps its room for the next frame: a removal from the front
+// would move the array's start, and its next growth would take fresh memory, which costs more to touch the
+// first time than the bytes cost to move. Room past kKeptBuffer is let go once a frame that large is read.
+void dropFront(QByteArray& buffer, qsizetype count) {
+  if (count <= 0)
+    return;
+  const qsizetype rest = buffer.size() - count;
+  if (buffer.capacity() > kKeptBuffer) {
+    buffer = buffer.sliced(count);
+    return;
+  }
+  std::memmove(buffer.data(), buffer.constData() + count, size_t(rest));
+  buffer.resize(rest);
 }
 
 // Awaits the end of a connect: true once connected, false on the first error (refused, unreachable, or the
@@ -331,7 +349,7 @@ void TcpTransportService::extractFrames(const ConnectionPtr& c) {
   }
   if (!keep)
     return;
-  c->buffer.remove(0, from);
+  dropFront(c->buffer, from);
   c->scanned = std::max<qsizetype>(0, c->scanned - from);
 
   // While reading is paused the buffer may still hold whole lines, and before trust the limit depends on

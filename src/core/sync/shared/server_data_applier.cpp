@@ -313,10 +313,48 @@ class TextRowSource {
 // Decides and writes every item of one kind; runs on the worker inside a transaction. The stored rows of
 // the batch are read with one statement before any is written: every decision is made against the rows as
 // they were before the batch, as the writes happen together at the end.
+template <typename Model>
+using ReadRow = ServerDataApplier::ReadRow<Model>;
+
+// Reads each row of one kind as deciding it does when the database holds none of its id.
+template <typename Kind>
+std::vector<ReadRow<typename Kind::Model>> readKind(
+    const QByteArray& text, const std::optional<std::vector<ServerDataApplier::RowText>>& spans,
+    const DataTransformer& transformer) {
+  using State = typename ReadRow<typename Kind::Model>::State;
+  std::vector<ReadRow<typename Kind::Model>> read;
+  if (!spans)
+    return read;
+  read.resize(spans->size());
+  for (size_t i = 0; i < spans->size(); ++i) {
+    const ServerDataApplier::RowText& span = (*spans)[i];
+    auto& row = read[i];
+    if (!span.hasId)
+      continue;
+    const auto item =
+        parseJsonInput<WireValue>(std::string_view(text.constData() + span.offset, span.length));
+    if (!item) {
+      row.state = State::notJson;
+      continue;
+    }
+    try {
+      row.model = std::make_unique<typename Kind::Model>(Kind::read(transformer, *item));
+      row.state = State::read;
+    } catch (const WireFormatError& error) {
+      row.state = State::unreadable;
+      row.error = QString::fromUtf8(error.what());
+    } catch (...) {
+      // Met again, in the same way, when the row is decided.
+    }
+  }
+  return read;
+}
+
 template <typename Kind, typename Rows>
 void applyKind(DbContext& context, Rows rows, const ApplyContext& c, ServerWriteRegistry& registry,
-               std::function<void()> released) {
+               std::function<void()> released, std::vector<ReadRow<typename Kind::Model>>* ahead = nullptr) {
   using Model = typename Kind::Model;
+  using State = typename ReadRow<Model>::State;
   const QString kind = QString::fromLatin1(Kind::kind);
   struct Pending {
     size_t index;
@@ -349,19 +387,34 @@ void applyKind(DbContext& context, Rows rows, const ApplyContext& c, ServerWrite
       continue;
     }
     const QString& id = *row.id;
-    const std::optional<WireValue> item = rows.take(row.index);
-    if (!item) {
-      logger().warning(u"Skipped unreadable "_s + kind + u" row "_s + id);
-      continue;
-    }
     const auto found = stored.constFind(id);
     const Model* local = found == stored.cend() ? nullptr : &*found;
     std::optional<Model> result;
-    try {
-      result = Kind::decide(*item, local, c);
-    } catch (const WireFormatError& error) {
-      logger().warning(u"Skipped unreadable "_s + kind + u" row "_s + id, QString::fromUtf8(error.what()));
-      continue;
+    ReadRow<Model>* early = ahead && !local ? &(*ahead)[row.index] : nullptr;
+    if (early && early->state != State::later) {
+      // Without a stored row, deciding a row is reading it, which was done ahead.
+      if (early->state == State::notJson) {
+        logger().warning(u"Skipped unreadable "_s + kind + u" row "_s + id);
+        continue;
+      }
+      if (early->state == State::unreadable) {
+        logger().warning(u"Skipped unreadable "_s + kind + u" row "_s + id, early->error);
+        continue;
+      }
+      result = std::move(*early->model);
+      early->model.reset();
+    } else {
+      const std::optional<WireValue> item = rows.take(row.index);
+      if (!item) {
+        logger().warning(u"Skipped unreadable "_s + kind + u" row "_s + id);
+        continue;
+      }
+      try {
+        result = Kind::decide(*item, local, c);
+      } catch (const WireFormatError& error) {
+        logger().warning(u"Skipped unreadable "_s + kind + u" row "_s + id, QString::fromUtf8(error.what()));
+        continue;
+      }
     }
     if (!result)
       continue;
@@ -377,6 +430,8 @@ void applyKind(DbContext& context, Rows rows, const ApplyContext& c, ServerWrite
   }
   pending.clear();
   rows.clear();
+  if (ahead)
+    std::vector<ReadRow<Model>>().swap(*ahead);
   if (released)
     released();
   if (!collected.isEmpty())
@@ -529,6 +584,23 @@ QCoro::Task<Result<void>> ServerDataApplier::applyServerData(WireValue data, Opt
 }
 
 QCoro::Task<Result<void>> ServerDataApplier::applyServerRows(TextRows rows, Options options) {
+  return applyServerRows(ReadRows{std::move(rows)}, std::move(options));
+}
+
+std::function<ServerDataApplier::ReadRows()> ServerDataApplier::readAhead(TextRows rows) const {
+  return [rows = std::move(rows), transformer = transformer_]() mutable {
+    ReadRows read;
+    read.tags = readKind<TagKind>(*rows.text, rows.tags, *transformer);
+    read.activities = readKind<ActivityKind>(*rows.text, rows.activities, *transformer);
+    read.knowledge = readKind<KnowledgeKind>(*rows.text, rows.knowledge, *transformer);
+    read.exceptions = readKind<ExceptionKind>(*rows.text, rows.exceptions, *transformer);
+    read.rows = std::move(rows);
+    return read;
+  };
+}
+
+QCoro::Task<Result<void>> ServerDataApplier::applyServerRows(ReadRows read, Options options) {
+  TextRows& rows = read.rows;
   const auto sharedOptions = std::make_shared<const Options>(std::move(options));
   const std::optional<std::vector<RowText>>* last = nullptr;
   for (const auto* kind : {&rows.tags, &rows.activities, &rows.knowledge, &rows.exceptions})
@@ -536,21 +608,28 @@ QCoro::Task<Result<void>> ServerDataApplier::applyServerRows(TextRows rows, Opti
       last = kind;
 
   std::vector<std::function<void(DbContext&)>> jobs;
-  auto addKind = [&]<typename Kind>(Kind, std::optional<std::vector<RowText>>& spans) {
+  auto addKind = [&]<typename Kind>(Kind, std::optional<std::vector<RowText>>& spans,
+                                    std::vector<ReadRow<typename Kind::Model>>& early) {
     if (!spans)
       return;
+    // Rows read ahead count only when every row of the kind was.
+    const bool readAll = early.size() == spans->size();
     auto source = std::make_shared<TextRowSource>(rows.text, std::move(*spans));
-    jobs.emplace_back([source, transformer = transformer_, registry = registry_, options = sharedOptions,
-                       now = clock_->now(), isLast = &spans == last](DbContext& context) {
+    auto ahead = std::make_shared<std::vector<ReadRow<typename Kind::Model>>>(
+        readAll ? std::move(early) : std::vector<ReadRow<typename Kind::Model>>());
+    jobs.emplace_back([source, ahead, readAll, transformer = transformer_, registry = registry_,
+                       options = sharedOptions, now = clock_->now(),
+                       isLast = &spans == last](DbContext& context) {
       const ApplyContext c{*transformer, *options, now};
       applyKind<Kind>(context, std::move(*source), c, *registry,
-                      isLast ? options->rowsReleased : std::function<void()>());
+                      isLast ? options->rowsReleased : std::function<void()>(),
+                      readAll ? ahead.get() : nullptr);
     });
   };
-  addKind(TagKind{}, rows.tags);
-  addKind(ActivityKind{}, rows.activities);
-  addKind(KnowledgeKind{}, rows.knowledge);
-  addKind(ExceptionKind{}, rows.exceptions);
+  addKind(TagKind{}, rows.tags, read.tags);
+  addKind(ActivityKind{}, rows.activities, read.activities);
+  addKind(KnowledgeKind{}, rows.knowledge, read.knowledge);
+  addKind(ExceptionKind{}, rows.exceptions, read.exceptions);
   // The jobs hold the text from here on: it goes with the last of them.
   rows.text.reset();
   return runKinds(std::move(jobs));

@@ -67,6 +67,27 @@ class ServerDataApplier {
     std::optional<std::vector<RowText>> tags, activities, knowledge, exceptions;
   };
 
+  // A row of a text batch read ahead into its model: what deciding it does when the database holds no row
+  // of its id. `later` leaves it to be read when it is decided (a row without an id, or one whose reading
+  // failed in a way the apply itself has to meet).
+  template <typename Model>
+  struct ReadRow {
+    enum class State { later, notJson, unreadable, read };
+    State state = State::later;
+    std::unique_ptr<Model> model;  // read; apart, so that each goes as soon as it is written
+    QString error;                 // unreadable
+  };
+
+  // A text batch whose rows have also been read ahead, off the database's thread; a row the database holds
+  // is decided from its text as before.
+  struct ReadRows {
+    TextRows rows = {};
+    std::vector<ReadRow<TagModel>> tags = {};
+    std::vector<ReadRow<ActivityModel>> activities = {};
+    std::vector<ReadRow<KnowledgeItemModel>> knowledge = {};
+    std::vector<ReadRow<ActivityExceptionModel>> exceptions = {};
+  };
+
   ServerDataApplier(AppDatabase& database, std::shared_ptr<const DataTransformer> transformer,
                     std::shared_ptr<ServerWriteRegistry> registry, std::shared_ptr<const Clock> clock);
 
@@ -80,6 +101,11 @@ class ServerDataApplier {
 
   // As applyServerData, with the rows as text; each row is read on the worker just before it is decided.
   QCoro::Task<Result<void>> applyServerRows(TextRows rows, Options options);
+  // What reads a text batch ahead. It holds all it needs, so it may run on any thread, also while this
+  // applier goes away.
+  std::function<ReadRows()> readAhead(TextRows rows) const;
+  // As applyServerRows, with the rows read ahead: only the rows the database holds are read on the worker.
+  QCoro::Task<Result<void>> applyServerRows(ReadRows rows, Options options);
 
   // Settles the conflicts the cloud service reported, in one transaction.
   QCoro::Task<Result<ConflictSettlement>> reconcileConflicts(WireValue data, QStringList conflictKeys);

@@ -1,6 +1,8 @@
 #include "core/sync/lan/base64_text.h"
+#include "core/sync/lan/buffer_shelf.h"
 #include "core/sync/lan/frame_cipher.h"
 #include "core/sync/lan/lan_crypto.h"
+#include "core/sync/lan/tcp_message.h"
 
 #include "support/wait.h"
 
@@ -364,6 +366,34 @@ class TestLanCrypto : public QObject {
       QVERIFY(!FrameCipher(sessionKey(), LanRole::responder).open(broken));
       QVERIFY(!test::wait(FrameCipher(sessionKey(), LanRole::responder).openInBackground(broken)));
     }
+  }
+
+  // Received frames go through buffers kept from the frames before them, larger and smaller ones in turn:
+  // each frame reads and opens to exactly its own bytes, and a text still held elsewhere is never reused.
+  void framesReadThroughKeptBuffersKeepTheirOwnBytes() {
+    FrameCipher sender(sessionKey(), LanRole::initiator);
+    FrameCipher receiver(sessionKey(), LanRole::responder);
+    QRandomGenerator random{7};
+    std::vector<std::pair<QByteArray, QByteArray>> held;  // a text and a copy of what it opened to
+    int index = 0;
+    for (const int size : {300000, 100000, 200000, 70000, 250000, 90000}) {
+      QByteArray text(size, Qt::Uninitialized);
+      for (char& c : text)
+        c = char(random.bounded(32, 127));
+      const nlohmann::ordered_json sealed = sender.seal(text);
+      QByteArray line = TcpMessage{QStringLiteral("enc"), sealed}.toLine();
+      line.chop(1);
+      TcpMessage message = TcpMessage::fromLine(line);
+      QVERIFY(message.payload == sealed);
+      std::optional<QByteArray> opened = test::wait(receiver.openInBackground(std::move(message.payload)));
+      QCOMPARE(opened, std::optional(text));
+      // Every other one is still held when it is handed back, as a page whose rows are being read.
+      if (index++ % 2 == 0)
+        held.emplace_back(text, *opened);
+      openedTextShelf().put(std::move(*opened));
+    }
+    for (const auto& [text, opened] : held)
+      QCOMPARE(opened, text);
   }
 
   void sealingTheSameTextTwiceDiffers() {

@@ -175,6 +175,12 @@ class TestTcpTransport : public QObject {
     QTest::newRow("one frame in three reads")
         << QByteArrayList{"{\"ty", "pe\":\"c\",\"pay", "load\":null}\n"}
         << QStringList{u"{\"type\":\"c\",\"payload\":{}}"_s} << QStringList{};
+    QTest::newRow("a frame's end and the next one's start in one read")
+        << QByteArrayList{"{\"type\":\"a", "\"}\n{\"type\":\"b\",\"pay", "load\":{\"k\":\"v\"}}\n{\"ty",
+                          "pe\":\"c\"}\n"}
+        << QStringList{u"{\"type\":\"a\",\"payload\":{}}"_s, u"{\"type\":\"b\",\"payload\":{\"k\":\"v\"}}"_s,
+                       u"{\"type\":\"c\",\"payload\":{}}"_s}
+        << QStringList{};
     QTest::newRow("spaces before, carriage return after")
         << QByteArrayList{"   {\"type\":\"hs1\"}\r\n"} << QStringList{u"{\"type\":\"hs1\",\"payload\":{}}"_s}
         << QStringList{};

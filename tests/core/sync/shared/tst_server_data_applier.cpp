@@ -94,6 +94,32 @@ struct Device {
   Result<void> apply(const WireValue& data, ServerDataApplier::Options options = {}) {
     return test::wait(applier->applyServerData(data, std::move(options)));
   }
+  // The same rows as one text, each read ahead before the apply, as a peer's page is.
+  Result<void> applyReadAhead(const WireValue& data, ServerDataApplier::Options options = {}) {
+    auto text = std::make_shared<QByteArray>();
+    ServerDataApplier::TextRows rows;
+    for (const auto& [name, kind] :
+         {std::pair{"tags", &rows.tags}, std::pair{"activities", &rows.activities},
+          std::pair{"knowledge", &rows.knowledge}, std::pair{"activity_exceptions", &rows.exceptions}}) {
+      if (!data.contains(name))
+        continue;
+      kind->emplace();
+      for (const WireValue& row : data[name]) {
+        const QByteArray written = QByteArray::fromStdString(row.dump());
+        ServerDataApplier::RowText span{quint32(text->size()), quint32(written.size())};
+        if (row.contains("id") && row["id"].is_string()) {
+          const QByteArray id = QByteArray::fromStdString(row["id"].get<std::string>());
+          span.idOffset = span.offset + quint32(written.indexOf("\"id\":\"" + id + '"') + 6);
+          span.idLength = quint32(id.size());
+          span.hasId = true;
+        }
+        text->append(written).append(',');
+        kind->value().push_back(span);
+      }
+    }
+    rows.text = std::move(text);
+    return test::wait(applier->applyServerRows(applier->readAhead(std::move(rows))(), std::move(options)));
+  }
   std::optional<TagModel> storedTag(const QString& id) { return *await(t.db->tagsDao().getById(id)); }
   std::optional<ActivityModel> storedActivity(const QString& id) {
     return *await(t.db->activitiesDao().getActivity(id));
@@ -200,6 +226,63 @@ class TestServerDataApplier : public QObject {
     QCOMPARE(d.storedActivity(u"a5"_s)->title, u"Named again"_s);
     QCOMPARE(d.storedActivity(u"a599"_s)->title, u"Activity a599"_s);
     QVERIFY(d.storedTag(u"t"_s));
+  }
+
+  // Rows read ahead, off the database's thread, are stored and refused exactly as the rows of a tree: those
+  // the database holds, those it does not, an id named twice, unreadable rows and a row without an id.
+  void rowsReadAheadAreDecidedAsTheirTrees_data() {
+    QTest::addColumn<bool>("symmetricPeer");
+    QTest::newRow("cloud") << false;
+    QTest::newRow("peer") << true;
+  }
+  void rowsReadAheadAreDecidedAsTheirTrees() {
+    QFETCH(bool, symmetricPeer);
+    ActivityModel completed = activity(u"done"_s, 2, 5);
+    completed.completedDates = daysOfJune({1, 2});
+    const QList<TagModel> storedTags{tag(u"a"_s, 3, 0), tag(u"gone"_s, 1, 0)};
+    const QList<ActivityModel> storedActivities{activity(u"x"_s, 2, 5), completed};
+
+    TagModel newer = tag(u"a"_s, 4, 1);
+    newer.name = u"Newer"_s;
+    ActivityModel peerDays = activity(u"done"_s, 2, 1);
+    peerDays.completedDates = daysOfJune({3});
+    WireValue data =
+        Device().tags({newer, tag(u"a"_s, 2, -10), tag(u"b"_s, 1, 0), tag(u"gone"_s, 2, 9, true)});
+    data["activities"] = Device().activities({activity(u"x"_s, 1, 1), activity(u"x2"_s, 3, 9), peerDays,
+                                              activity(u"new"_s, 1, 0), activity(u"old"_s, 1, 0),
+                                              activity(u"new"_s, 2, 3)})["activities"];
+    data["activities"][4].erase("updated_at");
+    data["activities"].push_back(WireValue::parse(R"({"title":"no id"})"));
+    data["knowledge"] =
+        payload("knowledge", WireValue::parse(R"({"id":"k","title":"T","updated_at":"now"})"))["knowledge"];
+
+    std::vector<QStringList> logs;
+    std::vector<QList<TagModel>> tags;
+    std::vector<QList<ActivityModel>> activities;
+    std::vector<int> writes;
+    for (const bool readAhead : {false, true}) {
+      Device d;
+      // Rows without a creation time take the reading's: a clock that stands still gives both ways the same.
+      d.applier = std::make_unique<ServerDataApplier>(
+          *d.t.db,
+          std::make_shared<DataTransformer>(
+              std::make_shared<test::TickingClock>(DateTime::utc(2025, 2, 1), Microseconds(0))),
+          d.registry, d.clock);
+      QVERIFY(await(d.t.db->tagsDao().putAll(storedTags, std::nullopt)));
+      QVERIFY(await(d.t.db->activitiesDao().putAllActivities(storedActivities)));
+      const int before = d.writes();
+      LogCapture log;
+      const ServerDataApplier::Options options{.symmetricPeer = symmetricPeer};
+      QVERIFY(readAhead ? d.applyReadAhead(data, options) : d.apply(data, options));
+      writes.push_back(d.writes() - before);
+      logs.push_back(log.lines());
+      tags.push_back(*await(d.t.db->tagsDao().getAll()));
+      activities.push_back(*await(d.t.db->activitiesDao().getAllActivities()));
+    }
+    QCOMPARE(writes[1], writes[0]);
+    QCOMPARE(logs[1], logs[0]);
+    QCOMPARE(tags[1], tags[0]);
+    QCOMPARE(activities[1], activities[0]);
   }
 
   void skippedKeysTakeOnlyDeletions() {
