@@ -696,7 +696,7 @@ void TimelineBlockPointer::itemChange(ItemChange change, const ItemChangeData& d
 bool TimelineBlockPointer::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress && watched == window_ && isVisible()) {
     const QPointF scenePos = static_cast<QMouseEvent*>(event)->scenePosition();
-    if (shows(scenePos))
+    if (shows(scenePos) && !covered(scenePos))
       pointTo(mapFromScene(scenePos));
   }
   return QQuickItem::eventFilter(watched, event);
@@ -710,6 +710,49 @@ bool TimelineBlockPointer::shows(QPointF scenePos) const {
       return false;
   }
   return true;
+}
+
+namespace {
+
+// Whether `item` or one of its children takes the pointer at `scenePos`: an item that takes buttons or
+// hover, or one with a pointer handler.
+bool takesPointerAt(const QQuickItem* item, QPointF scenePos) {
+  if (!item->isVisible() || !item->isEnabled())
+    return false;
+  const bool inside = item->contains(item->mapFromScene(scenePos));
+  if (item->clip() && !inside)
+    return false;
+  if (inside) {
+    if (item->acceptedMouseButtons() != Qt::NoButton || item->acceptHoverEvents())
+      return true;
+    for (const QObject* child : item->children()) {
+      if (child->inherits("QQuickPointerHandler"))
+        return true;
+    }
+  }
+  const QList<QQuickItem*> children = item->childItems();
+  return std::any_of(children.begin(), children.end(),
+                     [&](const QQuickItem* child) { return takesPointerAt(child, scenePos); });
+}
+
+}  // namespace
+
+// Something drawn over the rows area (a card, a popup) takes that press itself: the blocks under it are
+// left alone. The rows area's own children (the blocks, their toggles) are not looked at.
+bool TimelineBlockPointer::covered(QPointF scenePos) const {
+  const QQuickItem* below = parentItem();
+  for (const QQuickItem* parent = below ? below->parentItem() : nullptr; parent;
+       below = parent, parent = parent->parentItem()) {
+    const QList<QQuickItem*> children = parent->childItems();
+    const qsizetype at = children.indexOf(below);
+    for (qsizetype i = 0; i < children.size(); ++i) {
+      const QQuickItem* sibling = children[i];
+      const bool above = sibling->z() > below->z() || (sibling->z() == below->z() && i > at);
+      if (sibling != below && above && takesPointerAt(sibling, scenePos))
+        return true;
+    }
+  }
+  return false;
 }
 
 void TimelineBlockPointer::pointTo(std::optional<QPointF> at) {

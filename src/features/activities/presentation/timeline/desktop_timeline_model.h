@@ -262,6 +262,7 @@ class TimelineBlockPointer : public QQuickItem {
  private:
   // Whether `scenePos` falls on the part of this item left unclipped by its ancestors.
   bool shows(QPointF scenePos) const;
+  bool covered(QPointF scenePos) const;
   void pointTo(std::optional<QPointF> at);
   void showCursor();
 
