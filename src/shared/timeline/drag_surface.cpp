@@ -29,6 +29,7 @@ void TimelineDragSurface::mousePressEvent(QMouseEvent* event) {
     event->ignore();
     return;
   }
+  pressPosition_ = event->position();
   event->accept();
   Q_EMIT stateChanged();
 }

@@ -18,6 +18,8 @@ class TimelineDragSurface : public QQuickItem {
   Q_PROPERTY(Mode mode READ mode WRITE setMode NOTIFY modeChanged)
   Q_PROPERTY(bool pressed READ pressed NOTIFY stateChanged)
   Q_PROPERTY(bool dragging READ dragging NOTIFY stateChanged)
+  // Where the last press landed, in the item's coordinates.
+  Q_PROPERTY(QPointF pressPosition READ pressPosition NOTIFY stateChanged)
 
  public:
   // Mirrors TimelineBlockDragMode, capitalised for QML.
@@ -30,6 +32,7 @@ class TimelineDragSurface : public QQuickItem {
   void setMode(Mode mode);
   bool pressed() const { return tracker_.pressed(); }
   bool dragging() const { return tracker_.started(); }
+  QPointF pressPosition() const { return pressPosition_; }
 
  Q_SIGNALS:
   void modeChanged();
@@ -53,6 +56,7 @@ class TimelineDragSurface : public QQuickItem {
 
   Mode mode_ = Mode::Move;
   TimelineDragTracker tracker_;
+  QPointF pressPosition_;
   QMetaObject::Connection windowActive_;
 };
 

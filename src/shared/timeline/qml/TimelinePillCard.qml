@@ -22,12 +22,17 @@ Item {
     property bool showTooltip: false
     property bool highlighted: false
     property bool selected: false
+    // A host that knows which card the pointer is over turns this off and tells it through `pointerOver`:
+    // the card then makes no hover handler of its own.
+    property bool watchesPointer: true
+    property bool pointerOver: false
 
     readonly property var tints: Timeline.pillColors(root.colors, root.color, root.selected, root.highlighted)
     readonly property real titleWidth: Timeline.titleWidthFor(root.maxContentWidth)
     readonly property rect contentRect: Timeline.pillContentRect(pill.width, pill.height, root.maxContentWidth,
                                                                  root.alignEnd)
-    readonly property alias hovered: hover.hovered
+    readonly property bool hovered: root.watchesPointer ? (hoverWatch.item ? hoverWatch.item.hovered : false)
+                                                       : root.pointerOver
     readonly property alias contentRow: row
     readonly property alias pillItem: pill
 
@@ -110,14 +115,20 @@ Item {
     }
 
     // Only a cut title has a tooltip to show: the other pills leave a pointer move alone.
-    HoverHandler {
-        id: hover
-        enabled: root.showTooltip
+    Loader {
+        id: hoverWatch
+        anchors.fill: parent
+        active: root.watchesPointer && root.showTooltip
+        visible: active
+        sourceComponent: Item {
+            readonly property alias hovered: hover.hovered
+            HoverHandler { id: hover }
+        }
     }
     TapHandler {
         onTapped: root.clicked()
     }
-    ToolTip.visible: root.showTooltip && hover.hovered
+    ToolTip.visible: root.showTooltip && root.hovered
     ToolTip.delay: 500
     ToolTip.text: root.title
 }

@@ -10,7 +10,10 @@ TimelineDragSurface {
 
     property var colors: Theme.colors
     property bool shown: true
-    readonly property alias hovered: hover.hovered
+    // A host that watches the pointer over all its grips itself (and sets their cursor) turns this off:
+    // the grip then makes no hover handler, and a pointer move has one item fewer to visit.
+    property bool watchesPointer: true
+    readonly property bool hovered: hoverWatch.item ? hoverWatch.item.hovered : false
     // The look shows or is still fading out.
     readonly property bool lookShown: root.shown || look.opacity > 0
 
@@ -62,9 +65,18 @@ TimelineDragSurface {
         }
     }
 
-    HoverHandler {
-        id: hover
-        cursorShape: Qt.SizeHorCursor
-        onHoveredChanged: root.hoverReported(hovered)
+    Loader {
+        id: hoverWatch
+        anchors.fill: parent
+        active: root.watchesPointer
+        visible: active
+        sourceComponent: Item {
+            readonly property alias hovered: hover.hovered
+            HoverHandler {
+                id: hover
+                cursorShape: Qt.SizeHorCursor
+                onHoveredChanged: root.hoverReported(hovered)
+            }
+        }
     }
 }

@@ -28,7 +28,7 @@ Item {
     // function(activity, day) opening an occurrence; the detail overlay unless set.
     property var openDetail: null
     // The hovered block of the whole timeline: { id, parentId } or null.
-    property var hoveredRecord: null
+    property alias hoveredRecord: blockModel.hoveredRecord
     property date now: new Date()
 
     readonly property alias strip: strip
@@ -65,12 +65,6 @@ Item {
         anchorScroll.stop()
         anchorScroll.to = strip.flickable.clampX(strip.flickable.originX + view.xForTime(0, hours) - strip.width / 2)
         anchorScroll.start()
-    }
-    function setHovered(activityId, parentId, hovering) {
-        if (hovering)
-            view.hoveredRecord = { id: activityId, parentId: parentId }
-        else if (view.hoveredRecord && view.hoveredRecord.id === activityId)
-            view.hoveredRecord = null
     }
     function createActivityAt(at) {
         if (!view.feed)
@@ -216,7 +210,6 @@ Item {
         windowY: strip.v - Timeline.rowsTop
         windowHeight: strip.height
         margin: 400
-        hoveredRecord: view.hoveredRecord
     }
 
     DragAutoScroller {
@@ -262,6 +255,16 @@ Item {
             height: view.naturalHeight - 72.5
             clip: true
 
+            // One watcher of the pointer for every block: the model tells which block it is over, that
+            // block shows its hover and alone takes presses (the others are disabled, so a pointer move
+            // looking for the items under it passes them by).
+            TimelineBlockPointer {
+                objectName: "blockPointer"
+                anchors.fill: parent
+                model: blockModel
+                dragging: dragSelection.dragInProgress
+            }
+
             // Blocks and the click areas over their spilled titles.
             Repeater {
                 model: blockModel
@@ -288,6 +291,9 @@ Item {
                     required property string icon
                     required property var progress
                     required property bool highlighted
+                    required property bool pointerOver
+
+                    enabled: lower.pointerOver || lower.dragged
 
                     DraggableActivityBlock {
                         objectName: "tl-block-" + lower.key
@@ -309,7 +315,7 @@ Item {
                         showTooltip: lower.cut
                         selected: lower.selected
                         highlighted: lower.highlighted
-                        onHoverReported: hovering => view.setHovered(lower.activityId, lower.parentId, hovering)
+                        hovered: lower.pointerOver
                         onDragStarted: mode => view.startBlockDrag(lower.activity, lower.blockLeft, lower.blockWidth, mode,
                                                                    lower.dayOffset)
                         onDragUpdated: (dx, globalX) => view.updateBlockDrag(dx, globalX)
@@ -358,11 +364,17 @@ Item {
                     required property var hintX
                     required property bool outerGrips
                     required property bool blockHovered
+                    required property bool pointerOver
+                    required property bool dragged
                     readonly property bool gripsShown: upper.blockHovered && !dragSelection.dragInProgress
+
+                    // Most blocks have neither toggle, hint nor outer grips: a pointer move passes them by.
+                    visible: toggleLoader.active || hintLoader.active || gripsLoader.active
 
                     // Few blocks have a toggle or a hint: the others make neither.
                     // An idle Loader is hidden, so a pointer move looking for the items under it passes it by.
                     Loader {
+                        id: toggleLoader
                         active: upper.toggleX !== undefined && upper.toggleX !== null
                         visible: active
                         x: active ? upper.toggleX : 0
@@ -376,6 +388,7 @@ Item {
                         }
                     }
                     Loader {
+                        id: hintLoader
                         active: upper.hintX !== undefined && upper.hintX !== null
                         visible: active
                         x: active ? upper.hintX : 0
@@ -394,9 +407,12 @@ Item {
                     }
                     // A narrow block's grips lie outside it, one each side (no list of two through a Repeater:
                     // that would make a delegate model for every block).
+                    // Only the grips of the block under the pointer (or dragged) take presses.
                     Loader {
+                        id: gripsLoader
                         active: upper.outerGrips
                         visible: active
+                        enabled: upper.pointerOver || upper.dragged
                         sourceComponent: Item {
                             TimelineResizeGrip {
                                 objectName: "tl-grip-l-" + upper.key
@@ -407,8 +423,8 @@ Item {
                                 height: Timeline.rowHeight
                                 colors: view.colors
                                 shown: upper.gripsShown
+                                watchesPointer: false
                                 enabled: !dragSelection.dragInProgress || upper.activityId === dragSelection.draggedId
-                                onHoverReported: hovering => view.setHovered(upper.activityId, upper.parentId, hovering)
                                 onStarted: mode => view.startBlockDrag(upper.activity, upper.blockLeft, upper.blockWidth, mode,
                                                                        upper.dayOffset)
                                 onUpdated: (dx, globalX) => view.updateBlockDrag(dx, globalX)
@@ -424,8 +440,8 @@ Item {
                                 height: Timeline.rowHeight
                                 colors: view.colors
                                 shown: upper.gripsShown
+                                watchesPointer: false
                                 enabled: !dragSelection.dragInProgress || upper.activityId === dragSelection.draggedId
-                                onHoverReported: hovering => view.setHovered(upper.activityId, upper.parentId, hovering)
                                 onStarted: mode => view.startBlockDrag(upper.activity, upper.blockLeft, upper.blockWidth, mode,
                                                                        upper.dayOffset)
                                 onUpdated: (dx, globalX) => view.updateBlockDrag(dx, globalX)

@@ -35,5 +35,7 @@ DraggableTimelineBlock {
         showTooltip: root.showTooltip
         highlighted: root.highlighted
         selected: root.selected
+        watchesPointer: false
+        pointerOver: root.hovered
     }
 }

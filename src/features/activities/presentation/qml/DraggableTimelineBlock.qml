@@ -2,8 +2,9 @@ import QtQuick
 import Quelta.Theme
 import Quelta.Timeline
 
-// The frame that makes a timeline block movable, resizable by its inside grips, tappable, long-pressable
-// and hoverable. At rest it sits at `restLeft`, `blockWidth` wide; while it is the dragged block it follows the
+// The frame that makes a timeline block movable, resizable by its inside grips, tappable and
+// long-pressable. Whether the pointer is over it (`hovered`) is told by the timeline, which watches the
+// pointer over all its blocks at once and sets the cursor. At rest it sits at `restLeft`, `blockWidth` wide; while it is the dragged block it follows the
 // live values of the drag (`selection.dragLeft`, `selection.dragWidth`), and as a follower of a group drag
 // it is shifted by `selection.groupDx`. Only a block in one of those states reads the live values, so a
 // drag step repaints only the blocks that move.
@@ -19,7 +20,7 @@ Item {
     property var selection: null
     // The item the block's look goes into (it squeezes and fades with the block).
     readonly property alias contentParent: press
-    readonly property bool hovered: hover.hovered
+    property bool hovered: false
     readonly property bool hasInsideGrips: root.blockWidth >= 36 && !root.followsGroup
     readonly property real squeeze: press.scale
     readonly property bool pressed: surface.pressed
@@ -31,7 +32,6 @@ Item {
     signal dragCancelled()
     signal tapped()
     signal longPressed(point globalPoint)
-    signal hoverReported(bool hovered)
 
     function startDrag(mode) {
         squeezeIn.stop()
@@ -43,12 +43,6 @@ Item {
        : root.restLeft + (root.followsGroup && root.selection ? root.selection.groupDx : 0)
     width: root.isDragging && root.selection ? root.selection.dragWidth : root.blockWidth
     height: Timeline.rowHeight
-
-    HoverHandler {
-        id: hover
-        cursorShape: root.isDragging ? Qt.ClosedHandCursor : Qt.OpenHandCursor
-        onHoveredChanged: root.hoverReported(hovered)
-    }
 
     // The block's look, squeezed while held and faded while dragged.
     Item {
@@ -110,7 +104,7 @@ Item {
             surface.held = true
             squeezeIn.stop()
             squeezeOut.restart()
-            root.longPressed(root.mapToGlobal(hover.point.position.x, hover.point.position.y))
+            root.longPressed(surface.mapToGlobal(surface.pressPosition.x, surface.pressPosition.y))
         }
     }
 
@@ -155,6 +149,7 @@ Item {
                 // Hiding a grip would end its own drag, so it fades out instead while the block is dragged.
                 visible: root.hasInsideGrips || dragging
                 shown: root.hovered && !root.isDragging
+                watchesPointer: false
                 mode: TimelineDragSurface.ResizeLeft
                 colors: root.colors
                 width: 10
@@ -170,6 +165,7 @@ Item {
                 // Hiding a grip would end its own drag, so it fades out instead while the block is dragged.
                 visible: root.hasInsideGrips || dragging
                 shown: root.hovered && !root.isDragging
+                watchesPointer: false
                 x: parent.width - width
                 mode: TimelineDragSurface.ResizeRight
                 colors: root.colors

@@ -8,9 +8,14 @@
 #include "features/activities/domain/occurrence_queries.h"
 #include "features/activities/presentation/timeline/timeline_drag_selection.h"
 
+#include <QCursor>
 #include <QFontMetricsF>
+#include <QHoverEvent>
 #include <QJSValue>
+#include <QMouseEvent>
+#include <QQuickWindow>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -81,7 +86,8 @@ QHash<int, QByteArray> DesktopTimelineModel::roleNames() const {
           {IconFillRole, "iconFill"},
           {ProgressRole, "progress"},
           {HighlightedRole, "highlighted"},
-          {BlockHoveredRole, "blockHovered"}};
+          {BlockHoveredRole, "blockHovered"},
+          {PointerOverRole, "pointerOver"}};
 }
 
 QVariant DesktopTimelineModel::data(const QModelIndex& index, int role) const {
@@ -149,6 +155,8 @@ QVariant DesktopTimelineModel::data(const QModelIndex& index, int role) const {
       return highlighted(a);
     case BlockHoveredRole:
       return hoveredId_ && *hoveredId_ == a.id;
+    case PointerOverRole:
+      return pointerOver(p);
     default:
       return {};
   }
@@ -296,21 +304,113 @@ void DesktopTimelineModel::setHoveredRecord(const QVariant& record) {
     id = map.value(QStringLiteral("id")).toString();
     parentId = map.value(QStringLiteral("parentId")).toString();
   }
-  hoveredRecord_ = record;
-  if (id == hoveredId_ && parentId == hoveredParentId_)
+  setHover(std::move(id), std::move(parentId), record, pointer_);
+}
+
+bool DesktopTimelineModel::pointerOver(const TimelineBlockPlacement& p) const {
+  return pointer_ && pointer_->second == p.dayOffset && pointer_->first == p.activity->id;
+}
+
+void DesktopTimelineModel::setHover(std::optional<QString> id, QString parentId, QVariant record,
+                                    std::optional<std::pair<QString, int>> pointer) {
+  const bool recordChanged = id != hoveredId_ || parentId != hoveredParentId_;
+  hoveredRecord_ = std::move(record);
+  if (!recordChanged && pointer == pointer_)
     return;
-  QList<std::pair<bool, bool>> before;
+  struct Roles {
+    bool highlighted;
+    bool hovered;
+    bool pointer;
+    bool operator==(const Roles&) const = default;
+  };
+  const auto rolesOf = [this](const TimelineBlockPlacement& p) {
+    const Activity& a = *p.activity;
+    return Roles{highlighted(a), hoveredId_ && *hoveredId_ == a.id, pointerOver(p)};
+  };
+  QVarLengthArray<Roles, 64> before;
   before.reserve(rows_.size());
   for (const TimelineBlockPlacement& p : rows_)
-    before.append({highlighted(*p.activity), hoveredId_ && *hoveredId_ == p.activity->id});
+    before.append(rolesOf(p));
   hoveredId_ = std::move(id);
   hoveredParentId_ = std::move(parentId);
-  Q_EMIT hoveredRecordChanged();
+  pointer_ = std::move(pointer);
+  if (recordChanged)
+    Q_EMIT hoveredRecordChanged();
   for (qsizetype i = 0; i < rows_.size(); ++i) {
-    const Activity& a = *rows_[i].activity;
-    if (before[i] != std::pair(highlighted(a), hoveredId_ && *hoveredId_ == a.id))
-      Q_EMIT dataChanged(index(int(i)), index(int(i)), {HighlightedRole, BlockHoveredRole});
+    if (before[i] != rolesOf(rows_[i]))
+      Q_EMIT dataChanged(index(int(i)), index(int(i)), {HighlightedRole, BlockHoveredRole, PointerOverRole});
   }
+}
+
+TimelineBlockHit DesktopTimelineModel::blockAt(QPointF at) const {
+  using Zone = TimelineBlockZone;
+  constexpr double grip = TimelineRowLayout::gripWidth;
+  const auto inRow = [&](const TimelineBlockPlacement& p) { return at.y() >= p.y() && at.y() < p.bottom(); };
+  const auto within = [&](double left, double width) { return at.x() >= left && at.x() < left + width; };
+  // The upper layer: outer grips over their row's toggle, later rows over earlier ones.
+  for (qsizetype i = rows_.size() - 1; i >= 0; --i) {
+    const TimelineBlockPlacement& p = rows_[i];
+    if (!inRow(p))
+      continue;
+    if (p.outerGrips) {
+      if (within(p.left - grip, grip))
+        return {int(i), Zone::gripLeft};
+      if (within(p.right(), grip))
+        return {int(i), Zone::gripRight};
+    }
+    // The toggle sits 7 px below its row's top, 24 px square.
+    if (p.toggleX && within(*p.toggleX, 24) && at.y() >= p.y() + 7 && at.y() < p.y() + 31)
+      return {};
+  }
+  const auto bodyZone = [&](const TimelineBlockPlacement& p) {
+    if (p.width >= TimelineRowLayout::insideGripMinWidth && !p.followsGroup) {
+      if (at.x() < p.left + grip)
+        return Zone::gripLeft;
+      if (at.x() >= p.right() - grip)
+        return Zone::gripRight;
+    }
+    return Zone::body;
+  };
+  // The lower layer: the dragged block on top, then each block under the click area of its spilled title.
+  for (qsizetype i = rows_.size() - 1; i >= 0; --i) {
+    const TimelineBlockPlacement& p = rows_[i];
+    if (p.dragged && inRow(p) && within(p.left, p.width))
+      return {int(i), bodyZone(p)};
+  }
+  for (qsizetype i = rows_.size() - 1; i >= 0; --i) {
+    const TimelineBlockPlacement& p = rows_[i];
+    if (!inRow(p) || p.dragged)
+      continue;
+    if (p.overflowX && within(*p.overflowX, p.overflowWidth))
+      return {int(i), Zone::spill};
+    if (within(p.left, p.width))
+      return {int(i), bodyZone(p)};
+  }
+  return {};
+}
+
+TimelineBlockZone DesktopTimelineModel::pointTo(std::optional<QPointF> at) {
+  const TimelineBlockHit hit = at ? blockAt(*at) : TimelineBlockHit{};
+  if (hit.row < 0) {
+    setHover(std::nullopt, {}, {}, std::nullopt);
+    return TimelineBlockZone::none;
+  }
+  const TimelineBlockPlacement& p = rows_[hit.row];
+  const Activity& a = *p.activity;
+  std::pair<QString, int> pointer{a.id, p.dayOffset};
+  if (hit.zone == TimelineBlockZone::spill) {
+    // The spilled title answers clicks like its block but shows no hover of it.
+    setHover(std::nullopt, {}, {}, std::move(pointer));
+    return hit.zone;
+  }
+  const QString parentId = a.parentActivityId.value_or(QString());
+  if (hoveredId_ && *hoveredId_ == a.id && hoveredParentId_ == parentId) {
+    setHover(hoveredId_, hoveredParentId_, hoveredRecord_, std::move(pointer));
+    return hit.zone;
+  }
+  setHover(a.id, parentId, QVariantMap{{QStringLiteral("id"), a.id}, {QStringLiteral("parentId"), parentId}},
+           std::move(pointer));
+  return hit.zone;
 }
 
 void DesktopTimelineModel::setTitleMeasure(std::function<double(const QString&)> measure) {
@@ -542,6 +642,138 @@ void DesktopTimelineModel::syncRows() {
   }
   if (before != rows_.size())
     Q_EMIT countChanged();
+}
+
+TimelineBlockPointer::TimelineBlockPointer(QQuickItem* parent) : QQuickItem(parent) {
+  setAcceptHoverEvents(true);
+  setAcceptedMouseButtons(Qt::NoButton);
+}
+
+void TimelineBlockPointer::setModel(DesktopTimelineModel* model) {
+  if (model_ == model)
+    return;
+  if (model_)
+    model_->pointTo(std::nullopt);
+  model_ = model;
+  Q_EMIT modelChanged();
+}
+
+void TimelineBlockPointer::setDragging(bool on) {
+  if (dragging_ == on)
+    return;
+  dragging_ = on;
+  Q_EMIT draggingChanged();
+  showCursor();
+}
+
+// Hover goes on to the items below (the event stays unaccepted): the pointer is watched, not taken.
+void TimelineBlockPointer::hoverEnterEvent(QHoverEvent* event) {
+  pointTo(event->position());
+  event->ignore();
+}
+
+void TimelineBlockPointer::hoverMoveEvent(QHoverEvent* event) {
+  pointTo(event->position());
+  event->ignore();
+}
+
+void TimelineBlockPointer::hoverLeaveEvent(QHoverEvent* event) {
+  pointTo(std::nullopt);
+  event->ignore();
+}
+
+void TimelineBlockPointer::itemChange(ItemChange change, const ItemChangeData& data) {
+  if (change == ItemSceneChange) {
+    if (window_)
+      window_->removeEventFilter(this);
+    window_ = data.window;
+    if (window_)
+      window_->installEventFilter(this);
+  }
+  QQuickItem::itemChange(change, data);
+}
+
+bool TimelineBlockPointer::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress && watched == window_ && isVisible()) {
+    const QPointF scenePos = static_cast<QMouseEvent*>(event)->scenePosition();
+    if (shows(scenePos) && !covered(scenePos))
+      pointTo(mapFromScene(scenePos));
+  }
+  return QQuickItem::eventFilter(watched, event);
+}
+
+bool TimelineBlockPointer::shows(QPointF scenePos) const {
+  if (!contains(mapFromScene(scenePos)))
+    return false;
+  for (const QQuickItem* item = parentItem(); item; item = item->parentItem()) {
+    if (item->clip() && !item->contains(item->mapFromScene(scenePos)))
+      return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Whether `item` or one of its children takes the pointer at `scenePos`: an item that takes buttons or
+// hover, or one with a pointer handler.
+bool takesPointerAt(const QQuickItem* item, QPointF scenePos) {
+  if (!item->isVisible() || !item->isEnabled())
+    return false;
+  const bool inside = item->contains(item->mapFromScene(scenePos));
+  if (item->clip() && !inside)
+    return false;
+  if (inside) {
+    if (item->acceptedMouseButtons() != Qt::NoButton || item->acceptHoverEvents())
+      return true;
+    for (const QObject* child : item->children()) {
+      if (child->inherits("QQuickPointerHandler"))
+        return true;
+    }
+  }
+  const QList<QQuickItem*> children = item->childItems();
+  return std::any_of(children.begin(), children.end(),
+                     [&](const QQuickItem* child) { return takesPointerAt(child, scenePos); });
+}
+
+}  // namespace
+
+// Something drawn over the rows area (a card, a popup) takes that press itself: the blocks under it are
+// left alone. The rows area's own children (the blocks, their toggles) are not looked at.
+bool TimelineBlockPointer::covered(QPointF scenePos) const {
+  const QQuickItem* below = parentItem();
+  for (const QQuickItem* parent = below ? below->parentItem() : nullptr; parent;
+       below = parent, parent = parent->parentItem()) {
+    const QList<QQuickItem*> children = parent->childItems();
+    const qsizetype at = children.indexOf(below);
+    for (qsizetype i = 0; i < children.size(); ++i) {
+      const QQuickItem* sibling = children[i];
+      const bool above = sibling->z() > below->z() || (sibling->z() == below->z() && i > at);
+      if (sibling != below && above && takesPointerAt(sibling, scenePos))
+        return true;
+    }
+  }
+  return false;
+}
+
+void TimelineBlockPointer::pointTo(std::optional<QPointF> at) {
+  const TimelineBlockZone zone = model_ ? model_->pointTo(at) : TimelineBlockZone::none;
+  if (zone == zone_)
+    return;
+  zone_ = zone;
+  showCursor();
+}
+
+// Set on this item, the cursor changes at once, without waiting for the next move.
+void TimelineBlockPointer::showCursor() {
+  using Zone = TimelineBlockZone;
+  if (zone_ == Zone::gripLeft || zone_ == Zone::gripRight)
+    setCursor(Qt::SizeHorCursor);
+  else if (dragging_)
+    setCursor(Qt::ClosedHandCursor);
+  else if (zone_ == Zone::body)
+    setCursor(Qt::OpenHandCursor);
+  else
+    unsetCursor();
 }
 
 }  // namespace quelta

@@ -11,7 +11,9 @@
 #include <QDateTime>
 #include <QFont>
 #include <QHash>
+#include <QPointF>
 #include <QPointer>
+#include <QQuickItem>
 
 #include <functional>
 #include <limits>
@@ -19,6 +21,17 @@
 #include <utility>
 
 namespace quelta {
+
+// What lies under the pointer in the rows area: a block's middle, one of its grips (inside a wide block,
+// outside a narrow one), the click area over its spilled title, or nothing of a block.
+enum class TimelineBlockZone { none, body, gripLeft, gripRight, spill };
+
+struct TimelineBlockHit {
+  // The model row, or -1.
+  int row = -1;
+  TimelineBlockZone zone = TimelineBlockZone::none;
+  bool operator==(const TimelineBlockHit&) const = default;
+};
 
 // The blocks of the desktop timeline near the viewport, as rows for a Repeater. The grouping is kept per
 // day and data revision, the row layout is recomputed as data, and rows change in place: a new layout
@@ -81,6 +94,8 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
     ProgressRole,
     HighlightedRole,
     BlockHoveredRole,
+    // The block under the pointer (this occurrence only): its grips show and it takes presses.
+    PointerOverRole,
   };
 
   explicit DesktopTimelineModel(QObject* parent = nullptr);
@@ -133,6 +148,13 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   // The row of a block key, or -1 when it is not near the viewport.
   Q_INVOKABLE int indexOfKey(const QString& key) const;
   Q_INVOKABLE QVariantMap placementOf(const QString& key) const;
+  // What the pointer at `at` (rows area coordinates) is over, as the items are stacked: the outer grips
+  // and parent toggles above every block, later rows above earlier ones and the dragged block above all.
+  // A toggle is a control of its own (no block under it is hit); the overdue hint lets the pointer through.
+  TimelineBlockHit blockAt(QPointF at) const;
+  // The pointer is at `at`, or gone: the block under it becomes the hovered record (its grips and its
+  // family's highlight) and the one row that takes presses. The zone it is over is returned.
+  TimelineBlockZone pointTo(std::optional<QPointF> at);
   double measureTitle(const QString& title);
   // The task a double click makes: "Untitled" (or the Russian title) at `at`, open-ended, no form.
   Q_INVOKABLE quelta::ActivityValue newActivityAt(const QDateTime& at, bool russian) const;
@@ -160,6 +182,11 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   std::pair<int, int> windowRows() const;
   void placeRowsAround(const std::pair<int, int>& rows);
   bool highlighted(const Activity& a) const;
+  bool pointerOver(const TimelineBlockPlacement& p) const;
+  // The hovered record and the block under the pointer change together, and only rows whose hover
+  // roles change hear of it.
+  void setHover(std::optional<QString> id, QString parentId, QVariant record,
+                std::optional<std::pair<QString, int>> pointer);
 
   ActivitiesSnapshotValue snapshot_;
   CalendarDate anchorDay_;
@@ -176,6 +203,8 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   QVariant hoveredRecord_;
   std::optional<QString> hoveredId_;
   QString hoveredParentId_;
+  // The block under the pointer: activity id and day offset.
+  std::optional<std::pair<QString, int>> pointer_;
 
   QHash<QString, bool> expanded_;
   QHash<QString, double> titleWidths_;
@@ -197,6 +226,50 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   int rowCountMax_ = 1;
   bool ready_ = true;
   bool groupingStale_ = true;
+};
+
+// The pointer over a desktop timeline's rows area, watched by one item instead of one hover handler per
+// block: it asks the model what lies under the pointer, which shows that block's hover and lets only that
+// block take presses, and sets the cursor (an open hand over a block, a closed hand while one is dragged, a
+// resize arrow over a grip). It takes no press itself and lets hover pass on to the items below. A press
+// with no move before it (a press at once after a window switch, a touchpad tap) is looked at before the
+// window delivers it, so the block under it is the one that takes it.
+class TimelineBlockPointer : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(quelta::DesktopTimelineModel* model READ model WRITE setModel NOTIFY modelChanged)
+  Q_PROPERTY(bool dragging READ dragging WRITE setDragging NOTIFY draggingChanged)
+
+ public:
+  explicit TimelineBlockPointer(QQuickItem* parent = nullptr);
+
+  DesktopTimelineModel* model() const { return model_; }
+  void setModel(DesktopTimelineModel* model);
+  bool dragging() const { return dragging_; }
+  void setDragging(bool on);
+
+ Q_SIGNALS:
+  void modelChanged();
+  void draggingChanged();
+
+ protected:
+  void hoverEnterEvent(QHoverEvent* event) override;
+  void hoverMoveEvent(QHoverEvent* event) override;
+  void hoverLeaveEvent(QHoverEvent* event) override;
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Whether `scenePos` falls on the part of this item left unclipped by its ancestors.
+  bool shows(QPointF scenePos) const;
+  bool covered(QPointF scenePos) const;
+  void pointTo(std::optional<QPointF> at);
+  void showCursor();
+
+  QPointer<DesktopTimelineModel> model_;
+  QPointer<QQuickWindow> window_;
+  bool dragging_ = false;
+  TimelineBlockZone zone_ = TimelineBlockZone::none;
 };
 
 }  // namespace quelta

@@ -321,6 +321,14 @@ Item {
             mouseMove(block(view, "p_0"), 25, 19)
             tryCompare(c.pill, "highlighted", true)
             verify(block(view, "s_0").pill.highlighted)
+            // Straight from one block onto the next: the newer one is the hovered record.
+            compare(view.hoveredRecord.id, "p")
+            verify(block(view, "p_0").hovered && !c.hovered)
+            const away = rowsPoint(view, xOf(view, 0, 20), 19)
+            mouseMove(view, away.x, away.y)
+            tryCompare(c.pill, "highlighted", false)
+            verify(!view.hoveredRecord)
+            verify(!block(view, "p_0").hovered)
         }
     }
 

@@ -19,6 +19,7 @@ using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(quelta::Activity)
 Q_DECLARE_METATYPE(quelta::CalendarDate)
+Q_DECLARE_METATYPE(quelta::TimelineBlockZone)
 
 namespace {
 
@@ -928,6 +929,108 @@ class TestActivitiesTimeline : public QObject {
     QVERIFY(windowed.placementOf(u"nothing_0"_s).isEmpty());
   }
 
+  // What the pointer is over, as the items are stacked. "edge" places the point from a block's left or
+  // right edge, its toggle or its hint; dy is from the top of its row.
+  void pointerFindsTheBlockUnderIt_data() {
+    QTest::addColumn<QString>("of");
+    QTest::addColumn<QString>("edge");
+    QTest::addColumn<double>("dx");
+    QTest::addColumn<double>("dy");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<TimelineBlockZone>("zone");
+    using Z = TimelineBlockZone;
+    // "wide" is 100 px with inside grips and its title inside, "narrow" 12.5 px with outer grips and a
+    // spilled title.
+    QTest::newRow("middle") << u"wide_0"_s << u"left"_s << 25.0 << 19.0 << u"wide_0"_s << Z::body;
+    QTest::newRow("first pixel: inside grip")
+        << u"wide_0"_s << u"left"_s << 0.0 << 19.0 << u"wide_0"_s << Z::gripLeft;
+    QTest::newRow("past the left grip") << u"wide_0"_s << u"left"_s << 10.0 << 19.0 << u"wide_0"_s << Z::body;
+    QTest::newRow("last pixel: inside grip")
+        << u"wide_0"_s << u"right"_s << -0.5 << 19.0 << u"wide_0"_s << Z::gripRight;
+    QTest::newRow("right edge is outside") << u"wide_0"_s << u"right"_s << 0.0 << 19.0 << u""_s << Z::none;
+    QTest::newRow("row top") << u"wide_0"_s << u"left"_s << 25.0 << 0.0 << u"wide_0"_s << Z::body;
+    QTest::newRow("row bottom is the next row")
+        << u"wide_0"_s << u"left"_s << 25.0 << 38.0 << u""_s << Z::none;
+    QTest::newRow("before the block") << u"wide_0"_s << u"left"_s << -1.0 << 19.0 << u""_s << Z::none;
+    QTest::newRow("narrow middle") << u"narrow_0"_s << u"left"_s << 6.0 << 19.0 << u"narrow_0"_s << Z::body;
+    QTest::newRow("narrow outer left grip")
+        << u"narrow_0"_s << u"left"_s << -5.0 << 19.0 << u"narrow_0"_s << Z::gripLeft;
+    QTest::newRow("narrow outer right grip over its title")
+        << u"narrow_0"_s << u"right"_s << 5.0 << 19.0 << u"narrow_0"_s << Z::gripRight;
+    QTest::newRow("spilled title") << u"narrow_0"_s << u"right"_s << 20.0 << 19.0 << u"narrow_0"_s
+                                   << Z::spill;
+    QTest::newRow("past the spilled title")
+        << u"narrow_0"_s << u"right"_s << 80.0 << 19.0 << u""_s << Z::none;
+    QTest::newRow("hint lets the pointer through")
+        << u"narrow_0"_s << u"hint"_s << 6.0 << 19.0 << u""_s << Z::none;
+    QTest::newRow("toggle is no block") << u"parent_0"_s << u"toggle"_s << 12.0 << 19.0 << u""_s << Z::none;
+    QTest::newRow("spilled title before the toggle")
+        << u"parent_0"_s << u"toggle"_s << -6.0 << 19.0 << u"parent_0"_s << Z::spill;
+    // Row 0 of two days: the block crossing midnight and the next day's first block overlap; the later
+    // one is drawn over it.
+    QTest::newRow("overlap: the later block")
+        << u"early_2"_s << u"left"_s << 25.0 << 19.0 << u"early_2"_s << Z::body;
+    QTest::newRow("overlap: the long block before it")
+        << u"early_2"_s << u"left"_s << -25.0 << 19.0 << u"long_1"_s << Z::body;
+  }
+  void pointerFindsTheBlockUnderIt() {
+    QFETCH(QString, of);
+    QFETCH(QString, edge);
+    QFETCH(double, dx);
+    QFETCH(double, dy);
+    QFETCH(QString, key);
+    QFETCH(TimelineBlockZone, zone);
+    DesktopTimelineModel model;
+    setUpPointerScene(model);
+    const TimelineBlockPlacement* p = find(model.placements(), of);
+    QVERIFY(p);
+    const double x = edge == u"left"_s    ? p->left
+                     : edge == u"right"_s ? p->right()
+                     : edge == u"hint"_s  ? p->hintX.value_or(-1e6)
+                                          : p->toggleX.value_or(-1e6);
+    QVERIFY(x > -1e5);
+    const TimelineBlockHit hit = model.blockAt({x + dx, p->y() + dy});
+    QCOMPARE(hit.zone, zone);
+    QCOMPARE(
+        hit.row >= 0 ? model.data(model.index(hit.row), DesktopTimelineModel::KeyRole).toString() : QString(),
+        key);
+  }
+
+  // The pointer's block is the hovered record and the one row that takes presses; its family lights up.
+  // A spilled title takes presses for its block but hovers nothing; only rows whose roles change hear of it.
+  void pointerHoversTheBlockUnderIt() {
+    DesktopTimelineModel model;
+    setUpPointerScene(model);
+    model.toggleParentExpand(u"parent"_s, 0);
+    const auto role = [&](const QString& key, int r) {
+      return model.data(model.index(model.indexOfKey(key)), r);
+    };
+    const auto middle = [&](const QString& key) {
+      const TimelineBlockPlacement* p = find(model.placements(), key);
+      return QPointF(p->left + p->width / 2, p->y() + 19);
+    };
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QCOMPARE(model.pointTo(middle(u"child_0"_s)), TimelineBlockZone::body);
+    QCOMPARE(model.hoveredRecord().toMap().value(u"id"_s).toString(), u"child"_s);
+    QCOMPARE(model.hoveredRecord().toMap().value(u"parentId"_s).toString(), u"parent"_s);
+    QVERIFY(role(u"child_0"_s, DesktopTimelineModel::PointerOverRole).toBool());
+    QVERIFY(role(u"parent_0"_s, DesktopTimelineModel::HighlightedRole).toBool());
+    QVERIFY(!role(u"child_0"_s, DesktopTimelineModel::HighlightedRole).toBool());
+    QCOMPARE(changed.size(), 2);
+    // Across the block: nothing changes.
+    changed.clear();
+    model.pointTo(middle(u"child_0"_s) + QPointF(3, 0));
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(model.pointTo(middle(u"narrow_0"_s) + QPointF(26, 0)), TimelineBlockZone::spill);
+    QVERIFY(model.hoveredRecord().isNull());
+    QVERIFY(role(u"narrow_0"_s, DesktopTimelineModel::PointerOverRole).toBool());
+    QVERIFY(!role(u"narrow_0"_s, DesktopTimelineModel::BlockHoveredRole).toBool());
+    QVERIFY(!role(u"child_0"_s, DesktopTimelineModel::PointerOverRole).toBool());
+    QVERIFY(!role(u"parent_0"_s, DesktopTimelineModel::HighlightedRole).toBool());
+    model.pointTo(std::nullopt);
+    QVERIFY(!role(u"narrow_0"_s, DesktopTimelineModel::PointerOverRole).toBool());
+  }
+
   void modelCreatesAnUntitledTask() {
     DesktopTimelineModel model;
     const QDateTime when(QDate(2026, 6, 8), QTime(10, 15));
@@ -945,6 +1048,25 @@ class TestActivitiesTimeline : public QObject {
   }
 
  private:
+  // A wide block, a narrow one with a spilled title and the hint, a parent with a folded child and its
+  // toggle; the next day a block running past midnight into the first block of the day after.
+  static void setUpPointerScene(DesktopTimelineModel& model) {
+    ActivitiesSnapshot data;
+    Activity child = timed(u"child"_s, anchor, 14, 30, 15);
+    child.parentActivityId = u"parent"_s;
+    data.activities << timed(u"wide"_s, anchor, 10, 0, 120) << timed(u"narrow"_s, anchor, 12, 0, 15)
+                    << timed(u"parent"_s, anchor, 14, 0, 60) << child
+                    << timed(u"long"_s, anchor.addDays(1), 23, 0, 180)
+                    << timed(u"early"_s, anchor.addDays(2), 0, 30, 60);
+    data.revision = 1;
+    model.setTitleMeasure([](const QString&) { return 40.0; });
+    model.setAnchorDay(QDateTime(QDate(2026, 6, 8), QTime(0, 0)));
+    model.setNow(QDateTime(QDate(2026, 6, 8), QTime(13, 0)));
+    model.setSnapshot(ActivitiesSnapshotValue(data));
+    model.setWindowWidth(4 * 1200);
+    model.setWindowX(7 * 1200);
+  }
+
   struct Fixture {
     explicit Fixture(QMap<int, QList<Activity>> byDay, CalendarDate base = anchor) {
       selection.setPort(&port);
