@@ -8,6 +8,7 @@
 #include "core/storage/key_value_store.h"
 #include "core/workspaces/workspace_bootstrap.h"
 #include "features/activities/notifications/desktop_notification_service.h"
+#include "features/activities/state/activities_bloc.h"
 #include "shared/proofreading/spell_dictionary.h"
 #include "shared/theme/theme_cubit.h"
 
@@ -125,6 +126,10 @@ QCoro::Task<void> AppBootstrap::run() {
   auto scope = initAccountScope();
   co_await scope;
   AccountServices* services = services_.get();
+  if (!windowLoaded_.isFinished()) {
+    QFuture<void> loaded = windowLoaded_;
+    co_await loaded;
+  }
   auto window = initSafely(u"desktop window"_s, [services]() -> QCoro::Task<void> {
     if (auto handle = services->desktopWindow()) {
       auto initialising = handle->init();
@@ -190,6 +195,15 @@ QCoro::Task<void> AppBootstrap::initAccountScope() {
     }
   });
   co_await sync;
+  // The activities are what the first frame shows: their read goes first on the account's one database
+  // connection, while the window and its views are still being made, and ahead of the background steps.
+  auto content = initSafely(u"activities"_s, [services]() -> QCoro::Task<void> {
+    ActivitiesBloc& activities = services->activitiesBloc();
+    if (std::holds_alternative<ActivitiesInitial>(activities.state()))
+      activities.add(WatchActivitiesEvent{});
+    co_return;
+  });
+  co_await content;
 
   // These go on in the background; each holds the database's or the account's guard and stops once
   // the account is disposed.

@@ -4,6 +4,7 @@
 #include "core/logging/logger.h"
 
 #include <QCoroTask>
+#include <QFuture>
 
 #include <chrono>
 #include <functional>
@@ -52,6 +53,9 @@ class AppBootstrap {
   void setThemeLoadedHandler(std::function<void(AccountServices&)> handler) {
     themeLoaded_ = std::move(handler);
   }
+  // Awaited by the start before its desktop window step, which frames and places the app's window: that
+  // window may still be loading while the account's services are built. Finished unless set.
+  void setWindowLoaded(QFuture<void> loaded) { windowLoaded_ = std::move(loaded); }
   // The background steps of the last account scope, for tests: the fold, the reconcile and the first
   // plan of reminders.
   QCoro::Task<void> waitForBackgroundSteps();
@@ -70,6 +74,7 @@ class AppBootstrap {
   struct Background;
   std::shared_ptr<Background> background_;
   std::function<void(AccountServices&)> themeLoaded_;
+  QFuture<void> windowLoaded_ = QtFuture::makeReadyFuture();
 };
 
 }  // namespace quelta

@@ -3,6 +3,7 @@
 #include "shared/theme/theme_controller.h"
 
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QSettings>
 
@@ -12,6 +13,7 @@ namespace quelta {
 
 namespace {
 const QString kStartBackground = u"start_background"_s;
+const QUrl kAppWindowUrl(u"qrc:/qt/qml/Quelta/App/qml/Main.qml"_s);
 }  // namespace
 
 AppLaunch::AppLaunch(QQmlApplicationEngine& engine, AppRuntime& runtime, QObject* parent)
@@ -44,6 +46,11 @@ void AppLaunch::begin() {
   QQmlComponent component(&engine_, QUrl(u"qrc:/qt/qml/Quelta/App/qml/StartWindow.qml"_s));
   QObject* made = component.createWithInitialProperties({{u"background"_s, keptBackground(preferences)}});
   startWindow_ = qobject_cast<QQuickWindow*>(made);
+  // The app's window imports every view the shell can show; reading them is most of its load, and it
+  // needs nothing of the account. It is read on the engine's loading thread from here on, after the start
+  // window's own file, which would otherwise wait behind it.
+  appWindowFile_ = new QQmlComponent(&engine_, this);
+  appWindowFile_->loadUrl(kAppWindowUrl, QQmlComponent::Asynchronous);
   if (!startWindow_) {
     delete made;
     // Without a start window the app's window is all there is to show.
@@ -62,8 +69,24 @@ void AppLaunch::loadAppWindow() {
   startWindowWait_.stop();
   if (startWindow_)
     disconnect(startWindow_, &QQuickWindow::frameSwapped, this, nullptr);
+  // The start builds the account's services meanwhile; only its window step waits for the window.
+  appWindowMade_.start();
+  runtime_.bootstrap().setWindowLoaded(appWindowMade_.future());
+  starting_.emplace(runtime_.shell().start());
+  if (appWindowFile_ && appWindowFile_->isLoading())
+    connect(appWindowFile_, &QQmlComponent::statusChanged, this, &AppLaunch::makeAppWindow);
+  else
+    makeAppWindow();
+}
+
+void AppLaunch::makeAppWindow() {
+  if (appWindowMade_.future().isFinished() || (appWindowFile_ && appWindowFile_->isLoading()))
+    return;
+  // The file read ahead is the engine's from now on: the load below takes it from the engine's cache.
   engine_.setInitialProperties({{u"shell"_s, QVariant::fromValue(&runtime_.shell())}});
-  engine_.load(QUrl(u"qrc:/qt/qml/Quelta/App/qml/Main.qml"_s));
+  engine_.load(kAppWindowUrl);
+  if (appWindowFile_)
+    appWindowFile_->deleteLater();
   for (QObject* root : engine_.rootObjects()) {
     if (root->objectName() == u"appWindow"_s)
       appWindow_ = qobject_cast<QQuickWindow*>(root);
@@ -72,8 +95,8 @@ void AppLaunch::loadAppWindow() {
     closeStartWindowWhenDrawn();
   else if (startWindow_)
     delete startWindow_.data();
+  appWindowMade_.finish();
   Q_EMIT appWindowLoaded(appWindow_);
-  starting_.emplace(runtime_.shell().start());
 }
 
 void AppLaunch::closeStartWindowWhenDrawn() {

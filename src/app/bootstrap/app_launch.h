@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QPromise>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -12,14 +13,18 @@
 #include <optional>
 
 class QQmlApplicationEngine;
+class QQmlComponent;
 
 namespace quelta {
 
 // The way from main() to the app's window. Loading that window's views and building the account's
 // services take a noticeable moment, so a small start window with the logo shows first, in the
-// background of the theme this device showed last. The app's window is loaded and the start begun only
-// once the start window has drawn, and the start window goes once the app's window has drawn its own
-// first frame: there is always something on screen, and never both for longer than a frame.
+// background of the theme this device showed last. The files of the app's window and its views are read
+// on the QML engine's loading thread as soon as the start window is made, while it draws and while the
+// account's services are built; the start begins once the start window has drawn, and the app's window
+// is made once both that and the reading are done (the start's window step waits for it). The start
+// window goes once the app's window has drawn its own first frame: there is always something on screen,
+// and never both for longer than a frame.
 class AppLaunch final : public QObject {
   Q_OBJECT
 
@@ -46,6 +51,7 @@ class AppLaunch final : public QObject {
 
  private:
   void loadAppWindow();
+  void makeAppWindow();
   void closeStartWindowWhenDrawn();
   void keepBackground();
 
@@ -54,6 +60,8 @@ class AppLaunch final : public QObject {
   QPointer<QQuickWindow> startWindow_;
   QPointer<QQuickWindow> appWindow_;
   QTimer startWindowWait_;
+  QPointer<QQmlComponent> appWindowFile_;
+  QPromise<void> appWindowMade_;
   std::optional<QCoro::Task<bool>> starting_;
   bool loading_ = false;
 };

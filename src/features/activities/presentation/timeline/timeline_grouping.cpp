@@ -1,5 +1,6 @@
 #include "features/activities/presentation/timeline/timeline_grouping.h"
 
+#include "features/activities/domain/activity_recurrence.h"
 #include "features/activities/domain/occurrence_queries.h"
 #include "shared/timeline/timeline_metrics.h"
 
@@ -54,6 +55,7 @@ struct TimelineRecordOccurrences {
       cleared.append(std::move(occurrence));
     }
     minutes.assign(size_t(records.size()), kUnread);
+    rules.resize(size_t(records.size()));
   }
 
   // A series shown on some day whose status the day's occurrence does not carry (a completed series
@@ -75,12 +77,21 @@ struct TimelineRecordOccurrences {
     return m;
   }
 
+  // A record's rule is a function of the record alone; made on every day it would be made once per day.
+  const RecurrenceRule& ruleOf(qsizetype i) {
+    std::optional<RecurrenceRule>& rule = rules[size_t(i)];
+    if (!rule)
+      rule.emplace(records.at(i));
+    return *rule;
+  }
+
   static constexpr int kUnread = -1;
   // Read through `at` alone: the days share these lists, and a writable access would copy them.
   QList<Activity> records;
   QList<Activity> cleared;
   std::vector<qint32> clearedAt;
   std::vector<int> minutes;
+  std::vector<std::optional<RecurrenceRule>> rules;
 };
 
 namespace {
@@ -89,6 +100,7 @@ TimelineDayRows dayRows(TimelineRecordOccurrences& shared, const ActivityExcepti
                         const CalendarDate& day, bool completed) {
   const QList<Activity>& records = shared.records;
   const int dayKey = ActivityExceptionIndex::dayKeyOf(day.value());
+  const CivilDay civilDay = CivilDay::of(day);
   // The day's records first, with the exception row each one's occurrence takes, so the few changed
   // occurrences are made into storage of the right size before any row refers to them.
   struct Picked {
@@ -103,7 +115,10 @@ TimelineDayRows dayRows(TimelineRecordOccurrences& shared, const ActivityExcepti
       continue;
     if (!activity.isRecurring() && activity.dueDate != day)
       continue;
-    if (!occurrenceExistsOnDay(activity, index, day, dayKey))
+    // As `occurrenceExistsOnDay`, with the record's rule kept across the days.
+    if (activity.isRecurring() &&
+        (activity.status == ActivityStatus::completed ||
+         index.isOccurrenceDeletedByKey(activity.seriesId(), dayKey) || !shared.ruleOf(i).occursOn(civilDay)))
       continue;
     const ActivityException* row = nullptr;
     if (isOccurrenceCompletedOnDay(activity, index, day, dayKey, &row) != completed)
