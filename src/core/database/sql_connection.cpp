@@ -4,6 +4,7 @@
 #include "core/text/utf8_text.h"
 
 #include <QDir>
+#include <QStringEncoder>
 
 #include <sqlite3.h>
 
@@ -46,10 +47,40 @@ void SqlStatement::bind(int index, const SqlValue& value) {
   } else if (const double* d = std::get_if<double>(&value)) {
     rc = sqlite3_bind_double(stmt_, index, *d);
   } else if (const QString* s = std::get_if<QString>(&value)) {
-    const QByteArray utf8 = s->toUtf8();
-    rc = sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    bindText(index, *s);
+    return;
   } else if (const QByteArray* b = std::get_if<QByteArray>(&value)) {
     rc = sqlite3_bind_blob(stmt_, index, b->constData(), int(b->size()), SQLITE_TRANSIENT);
+  }
+  if (rc != SQLITE_OK)
+    throwEngine(db_, rc);
+}
+
+void SqlStatement::bindText(int index, const QString& text) {
+  // Longer texts (a knowledge item's body) are copied for this row only, so that a statement kept for
+  // reuse does not hold their room for the life of the connection.
+  constexpr qsizetype kKeptText = 4 * 1024;
+  int rc = SQLITE_OK;
+  if (text.size() > kKeptText || index < 1) {
+    const QByteArray utf8 = text.toUtf8();
+    rc = sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+  } else {
+    if (size_t(index) > boundTexts_.size())
+      boundTexts_.resize(size_t(index));
+    QByteArray& bytes = boundTexts_[size_t(index) - 1];
+    // A lone surrogate becomes '?' in QString::toUtf8 but U+FFFD in the encoder; a text with any
+    // surrogate takes the former, so that the stored bytes stay what they always were.
+    const bool surrogates = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
+    if (surrogates) {
+      bytes = text.toUtf8();
+    } else {
+      QStringEncoder toUtf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+      bytes.resize(toUtf8.requiredSpace(text.size()));
+      bytes.resize(toUtf8.appendToBuffer(bytes.data(), text) - bytes.constData());
+    }
+    // An empty text is bound as '' (not NULL), as its conversion always was.
+    rc = sqlite3_bind_text(stmt_, index, bytes.isEmpty() ? "" : bytes.constData(), int(bytes.size()),
+                           SQLITE_STATIC);
   }
   if (rc != SQLITE_OK)
     throwEngine(db_, rc);

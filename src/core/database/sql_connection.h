@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -50,9 +51,16 @@ class SqlStatement {
 
  private:
   friend class SqlConnection;
+  void bindText(int index, const QString& text);
+
   sqlite3* db_;
   sqlite3_stmt* stmt_;
   bool busy_ = false;
+  // The UTF-8 bytes of the texts bound last, one buffer per parameter, kept for the next row's text in
+  // that place: a batch writes thousands of rows through one statement, and a fresh conversion plus
+  // SQLite's own copy of every text were two allocations per column and row. SQLite reads them in place
+  // until the parameter is bound again or the statement is finalized.
+  std::vector<QByteArray> boundTexts_;
 };
 
 // The one SQLite connection of a database, used only on its worker thread. Every method throws SqlError.

@@ -621,6 +621,39 @@ class TestDatabaseTables : public QObject {
     QCOMPARE(await(t.db->knowledgeDao().getById(plain.id)).value(), std::optional<KnowledgeItemModel>(plain));
   }
 
+  // One statement writes row after row, as a batch does, and reuses the room of the texts it bound
+  // before: every row must hold exactly its own texts' UTF-8 bytes, the same as QString::toUtf8 gives.
+  void textsBoundRowAfterRowKeepTheirOwnBytes() {
+    const QString lone = u"a"_s + QChar(0xD800) + u"z"_s;
+    const QList<std::pair<QString, QString>> texts{
+        {u"a fairly long first text"_s, u"second column"_s},
+        {u"short"_s, u"x"_s},
+        {QString(), u""_s},
+        {u"\uFEFFmark"_s, u"h\u00e9llo \U0001F600"_s},
+        {lone, QString(QChar(0xDC00))},
+        {QString(6000, u'k'), u"beside a long one"_s},
+        {u"after"_s, QString(u"nul\0in"_s)},
+        {u"q"_s, lone},
+    };
+    TempDatabase t;
+    const auto written = QCoro::waitFor(t.db->run([texts](DbContext& context) {
+      context.connection().execute(u"CREATE TABLE bound (n INTEGER, a TEXT, b TEXT)"_s);
+      for (qsizetype i = 0; i < texts.size(); ++i)
+        context.connection().execute(u"INSERT INTO bound (n, a, b) VALUES (?, ?, ?)"_s,
+                                     {qint64(i), texts[i].first, texts[i].second});
+    }));
+    QVERIFY(written);
+    const auto rows =
+        t.rows(u"SELECT n, CAST(a AS BLOB), CAST(b AS BLOB), a IS NULL FROM bound ORDER BY n"_s);
+    QCOMPARE(rows.size(), texts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+      QCOMPARE(rows[i][1], SqlValue(texts[i].first.toUtf8()));
+      QCOMPARE(rows[i][2], SqlValue(texts[i].second.toUtf8()));
+      // An empty or null text is stored as '', never as NULL.
+      QCOMPARE(rows[i][3], SqlValue(qint64(0)));
+    }
+  }
+
   void sqlErrorKindsAreDistinct() {
     QCOMPARE(errorKind([] { StringListConverter::fromText(u"{}"_s); }), SqlError::Kind::Type);
     QCOMPARE(errorKind([] { StringListConverter::fromText(u"[1,"_s); }), SqlError::Kind::Format);
