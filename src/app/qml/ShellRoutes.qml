@@ -34,7 +34,7 @@ Item {
     property Item view: null
     readonly property AppRouter router: routes.shell.router
     // What covers the main page for the current path, or null.
-    readonly property Component fullWindowPage: routes.covered ? fullWindow : null
+    readonly property Component fullWindowPage: routes.covered ? routes.routePages().fullWindow : null
     property bool covered: false
     // The locations the window showed outside the tabs since it was last at "/", oldest first.
     property var history: []
@@ -43,8 +43,23 @@ Item {
     property Item openedInTab: null
     readonly property bool canGoBack: routes.history.length > 1
     readonly property bool russian: Qt.uiLanguage.startsWith("ru")
+    // Holds the other pages' Components once made (see routePages()); a plain holder, so that making them
+    // from inside a binding notifies nothing.
+    readonly property var made: ({ pages: null })
     readonly property var tabRoutes: ["new-activity", "activity-detail", "tag-detail", "new-knowledge",
                                       "knowledge-editor", "settings", "statistics", "sync-settings"]
+
+    // The pages other than the activities section: their files are read when a path first needs one, not
+    // with the window's, since the window first shows only the activities.
+    function routePages() {
+        if (!routes.made.pages) {
+            const component = Qt.createComponent(Qt.resolvedUrl("ShellRoutePages.qml"))
+            if (component.status !== Component.Ready)
+                console.warn("ShellRoutes:", component.errorString())
+            routes.made.pages = component.createObject(routes, { routes: routes })
+        }
+        return routes.made.pages
+    }
 
     // The shell's pages seam: section(index), path(name, argument), record(kind, id).
     // Every section has its page once an account is open; before that the shell shows its empty sections.
@@ -52,8 +67,8 @@ Item {
         if (index === 0)
             return activitiesSection
         if (index === 1 && routes.knowledgePages)
-            return knowledgeSection
-        return index === 2 && routes.tagsScreen ? tagsSection : null
+            return routes.routePages().knowledgeSection
+        return index === 2 && routes.tagsScreen ? routes.routePages().tagsSection : null
     }
 
     readonly property var tagsScreen: routes.shell.seams ? routes.shell.seams.tags : null
@@ -106,12 +121,13 @@ Item {
     function path(name, argument) {
         if (name === "/tab/knowledge-editor")
             return argument ? routes.resolved("knowledge-editor", "knowledge", argument)
-                            : routes.knowledgePages ? { component: knowledgeEditor, properties: {} }
+                            : routes.knowledgePages ? { component: routes.routePages().knowledgeEditor, properties: {} }
                                                     : routes.notFound("new-knowledge")
         if (name === "/tab/tag-detail" && argument)
             return routes.resolved("tag-detail", "tag", argument)
         if (name === "/tab/settings")
-            return routes.shell.seams ? { component: tabSettingsPage, properties: {} } : routes.notFound("settings")
+            return routes.shell.seams ? { component: routes.routePages().tabSettingsPage, properties: {} }
+                                      : routes.notFound("settings")
         return null
     }
 
@@ -146,8 +162,8 @@ Item {
     function resolved(routeName, kind, id) {
         return { component: resolvedPage, properties: {
             routeName: routeName, kind: kind, entityId: String(id),
-            recordPage: kind === "tag" && routes.tagsScreen ? tagDetail
-                        : kind === "knowledge" && routes.knowledgePages ? knowledgeEditor : null } }
+            recordPage: kind === "tag" && routes.tagsScreen ? routes.routePages().tagDetail
+                        : kind === "knowledge" && routes.knowledgePages ? routes.routePages().knowledgeEditor : null } }
     }
 
     // Going back from a page: the tab's navigator when the page is above its root, the window's
@@ -175,19 +191,22 @@ Item {
             return navigator.pushPage(routes.resolved(name, "knowledge", id), {}, "knowledgeEditor", id, false)
         if (name === "activity-detail" || name === "new-activity") {
             const args = routes.router.pageArgs
-            return navigator.pushPage(activityPage, { activityId: name === "activity-detail" ? String(id) : "",
-                                                      initialDueDate: args.initialDueDate || null },
+            return navigator.pushPage(routes.routePages().activityPage,
+                                      { activityId: name === "activity-detail" ? String(id) : "",
+                                        initialDueDate: args.initialDueDate || null },
                                       "", undefined, false)
         }
         if (name === "settings" && routes.shell.seams)
-            return navigator.pushPage(tabSettingsPage, {}, "", undefined, false)
+            return navigator.pushPage(routes.routePages().tabSettingsPage, {}, "", undefined, false)
         if (name === "statistics")
-            return navigator.pushPage(statisticsPage, { day: routes.router.pageArgs.initialDay || null },
+            return navigator.pushPage(routes.routePages().statisticsPage,
+                                      { day: routes.router.pageArgs.initialDay || null },
                                       "", undefined, false)
         if (name === "sync-settings" && routes.shell.seams)
-            return navigator.pushPage(syncSettingsPage, {}, "", undefined, false)
+            return navigator.pushPage(routes.routePages().syncSettingsPage, {}, "", undefined, false)
         if (name === "new-knowledge" && routes.knowledgePages)
-            return navigator.pushPage({ component: knowledgeEditor, properties: {} }, {}, "", undefined, false)
+            return navigator.pushPage({ component: routes.routePages().knowledgeEditor, properties: {} }, {}, "",
+                                      undefined, false)
         if (routes.tabRoutes.indexOf(name) >= 0)
             return navigator.pushPage(routes.notFound(name, routes.router.pageArgs), {}, "", undefined, false)
         return null
@@ -272,105 +291,10 @@ Item {
         function onWorkspaceSwitcherRequested(anchor) { routes.onWorkspaceSwitcherRequested(anchor) }
     }
 
-    Component {
-        id: knowledgeSection
 
-        KnowledgeBasePage {
-            pages: routes.knowledgePages
-            syncCoordinator: routes.shell.seams ? routes.shell.seams.syncCoordinator : null
-            startInListView: routes.shell.seams ? routes.shell.seams.settings.knowledgeStartsInList : true
-            openSettings: () => routes.openSettings()
-            openPageAction: id => routes.openKnowledgePage(id)
-            createPageAction: () => routes.onAddRequested(1)
-        }
-    }
 
-    Component {
-        id: tagsSection
 
-        TagsPage {
-            screen: routes.tagsScreen
-            syncCoordinator: routes.shell.seams ? routes.shell.seams.syncCoordinator : null
-            onTagOpened: id => routes.openTag(id)
-        }
-    }
 
-    // A tag's page inside a resolved record page: the tab shows the tag's name, and deleting the tag
-    // leaves the page when it can go back.
-    Component {
-        id: tagDetail
-
-        TabTitleSetter {
-            id: tagTitle
-            // The resolved record page around the loader that holds this page.
-            readonly property Item host: tagTitle.parent ? tagTitle.parent.parent : null
-            title: page.title
-            TagDetailPage {
-                id: page
-                anchors.fill: parent
-                screen: routes.tagsScreen
-                feed: routes.shell.seams ? routes.shell.seams.activities : null
-                tagId: tagTitle.host ? tagTitle.host.entityId : ""
-                timeFormat: routes.shell.seams ? routes.shell.seams.settings.timeFormat : ""
-                backAction: routes.backActionFor(tagTitle)
-                onPageOpened: id => {
-                    const navigator = routes.tabNavigator()
-                    if (navigator)
-                        navigator.openPath("/tab/knowledge-editor", id)
-                    else
-                        routes.router.go("/knowledge/" + id)
-                }
-                onPageCreateRequested: tagId => {
-                    const navigator = routes.tabNavigator()
-                    if (navigator && routes.knowledgePages)
-                        navigator.pushPage({ component: knowledgeEditor, properties: { initialTagIds: [tagId] } },
-                                           {}, "", undefined, false)
-                }
-            }
-        }
-    }
-
-    // A knowledge page: inside a resolved record page it edits that record, alone it is a new page. The
-    // tab shows the page's title while it is open.
-    Component {
-        id: knowledgeEditor
-
-        TabTitleSetter {
-            id: knowledgeTitle
-            // The resolved record page around the loader that holds this page, when there is one.
-            readonly property Item host: knowledgeTitle.parent ? knowledgeTitle.parent.parent : null
-            // Tags a new page starts with (the tag page's own tag).
-            property var initialTagIds: []
-            title: editorPage.tabTitle
-            KnowledgeEditorPage {
-                id: editorPage
-                anchors.fill: parent
-                pages: routes.knowledgePages
-                timeFormat: routes.shell.seams ? routes.shell.seams.settings.timeFormat : ""
-                initialTagIds: knowledgeTitle.initialTagIds
-                itemId: knowledgeTitle.host && knowledgeTitle.host.entityId !== undefined
-                        ? knowledgeTitle.host.entityId : ""
-                backAction: routes.backActionFor(knowledgeTitle)
-                detailsAction: point => KnowledgeBaseRoutes.openKnowledgeDetails(
-                                   editorPage, editorPage.editor, point, routes.tagsScreen ? routes.tagsScreen.tagList : [])
-            }
-        }
-    }
-
-    Component {
-        id: tabSettingsPage
-
-        Item {
-            id: tabSettingsHost
-            property string title: routes.router ? routes.router.titleOf("settings", routes.russian) : ""
-            SettingsPage {
-                anchors.fill: parent
-                screen: routes.shell.seams.makeSettingsScreen(tabSettingsHost)
-                actions: routes.settingsActions
-                backAction: routes.backActionFor(tabSettingsHost)
-            }
-        }
-    }
 
     Component {
         id: activitiesSection
@@ -393,38 +317,8 @@ Item {
         }
     }
 
-    Component {
-        id: activityPage
 
-        ActivityDetailPage {
-            feed: routes.shell.seams ? routes.shell.seams.activities : null
-            tags: routes.tagsScreen ? routes.tagsScreen.tagList : []
-            knowledgePages: routes.tagsScreen ? routes.tagsScreen.pageList : []
-            templates: routes.shell.seams ? routes.shell.seams.activityTemplates : null
-            timeFormat: routes.shell.seams ? routes.shell.seams.settings.timeFormat : ""
-            openTag: id => routes.openTag(id)
-            openPage: id => routes.openKnowledgePage(id)
-        }
-    }
 
-    Component {
-        id: syncSettingsPage
-
-        SyncSettingsPage {
-            id: syncPage
-            objectName: "syncSettingsPage"
-            makeModel: owner => routes.shell.seams.makeSyncSettingsModel(owner, routes.russian)
-            backAction: routes.backActionFor(syncPage)
-        }
-    }
-
-    Component {
-        id: statisticsPage
-
-        StatisticsPage {
-            feed: routes.shell.seams ? routes.shell.seams.activities : null
-        }
-    }
 
     Component {
         id: recordProbe
@@ -454,25 +348,4 @@ Item {
         }
     }
 
-    Component {
-        id: fullWindow
-
-        Item {
-            objectName: "routeFrame"
-
-            WindowTitleBar {
-                id: titleBar
-                objectName: "pageTitleBar"
-                anchors { left: parent.left; right: parent.right; top: parent.top }
-                windowService: routes.shell.seams ? routes.shell.seams.windowService : null
-                canGoBack: routes.canGoBack
-                onBackRequested: routes.back()
-            }
-            RouterView {
-                anchors { left: parent.left; right: parent.right; top: titleBar.bottom; bottom: parent.bottom }
-                shell: routes.shell
-                opensInitialPath: false
-            }
-        }
-    }
 }

@@ -22,11 +22,14 @@ Item {
                 required property int index
                 objectName: "sectionPage" + index
                 anchors.fill: parent
-                active: index === root.destination || item !== null
+                // A section's page (and the files behind it) is asked for only once the section is shown.
+                readonly property bool wanted: index === root.destination || item !== null
+                active: wanted
                 visible: index === root.destination
                 enabled: visible
-                sourceComponent: (root.pages && root.pages.section ? root.pages.section(index) : null)
-                                 || placeholder
+                sourceComponent: wanted ? (root.pages && root.pages.section ? root.pages.section(index) : null)
+                                          || placeholder
+                                        : null
                 onLoaded: {
                     if (item.section !== undefined)
                         item.section = index
