@@ -79,7 +79,7 @@ Item {
         }
         ActivityOverlays.showActivityDetailOverlay(view, { activity: activity, day: day, initialDueDate: day,
                                                          feed: view.feed }, function() {
-            if (view.alive)
+            if (view && view.alive)
                 view.changed()
         })
     }
@@ -105,7 +105,7 @@ Item {
     }
     // A collapse can leave the vertical offset past the new end of the content.
     function clampVerticalOffset() {
-        if (!view.alive || !view.fillHeight)
+        if (!view || !view.alive || !view.fillHeight)
             return
         const f = strip.flickable
         const limit = Math.max(Math.max(view.naturalHeight, f.height) + view.bottomSpace - f.height, 0)
@@ -135,6 +135,8 @@ Item {
     function dayKey(d) {
         return d.getFullYear() + "-" + d.getMonth() + "-" + d.getDate()
     }
+    // Steps queued for later (callLater, a closed form) find the id gone once the view is destroyed,
+    // and the flag while it is being destroyed.
     Component.onDestruction: view.alive = false
 
     implicitHeight: view.fillHeight ? view.naturalHeight + view.bottomSpace : view.naturalHeight + view.bottomSpace
@@ -146,7 +148,7 @@ Item {
             return
         view.anchorKey = key
         Qt.callLater(function() {
-            if (view.alive)
+            if (view && view.alive)
                 view.scrollToSelectedDay()
         })
     }
@@ -154,7 +156,7 @@ Item {
         view.anchorKey = view.dayKey(view.selectedDay)
         view.started = true
         Qt.callLater(function() {
-            if (view.alive)
+            if (view && view.alive)
                 view.scrollToNow()
         })
     }
