@@ -107,6 +107,13 @@ struct Mode {
   QQuickView* view() const { return window->view(); }
 };
 
+// The scroll position that puts the midnight starting the day `dayOffset` days from today 300 px from the
+// window's left edge.
+double dayStartX(const Mode& m, int dayOffset) {
+  const double origin = m.flick->property("originX").toDouble();
+  return origin + (m.root->property("daysBefore").toInt() + dayOffset) * 1200.0 - 300;
+}
+
 std::unique_ptr<Mode> makeMode(const ActivitiesSnapshot& data) {
   auto m = std::make_unique<Mode>();
   m->window = std::make_unique<bench::FrameWindow>(
@@ -119,6 +126,12 @@ std::unique_ptr<Mode> makeMode(const ActivitiesSnapshot& data) {
   m->rowsArea = m->root->findChild<QQuickItem*>(u"rowsArea"_s);
   Mode* raw = m.get();
   QObject::connect(m->model, &QAbstractItemModel::dataChanged, m->view(), [raw] { ++raw->changed; });
+  // The mode opens on the present hour, and a day's earliest blocks take its top rows: where the window
+  // lies, and so which blocks every step meets, would follow the time of day the benchmark runs at.
+  // Every step starts from the same place instead: today's midnight 300 px from the left, rows from the top.
+  m->window->settle();
+  m->flick->setProperty("contentX", dayStartX(*m, 0));
+  m->window->settle();
   m->x = m->flick->property("contentX").toDouble();
   return m;
 }
@@ -218,6 +231,32 @@ void BM_PointerFromBlockToBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_PointerFromBlockToBlock)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
+// Three blocks wholly in the window, away from its auto-scrolling edges, by key with their middle in the
+// window; a narrow block has its grips outside, so its middle is always its own surface. The early hours
+// of a day fill its top rows, so the window is put at a day's start, today's first; the series' weekdays
+// change from date to date, so the days after and before are tried too.
+QList<std::pair<QString, QPointF>> threeBlocksInTheWindow(Mode& m) {
+  QList<std::pair<QString, QPointF>> picked;
+  for (const int day : {0, 1, -1, 2, -2}) {
+    m.flick->setProperty("contentX", dayStartX(m, day));
+    m.window->settle();
+    m.window->settle();
+    picked.clear();
+    const auto items = blockItems(m);
+    for (auto it = items.cbegin(); it != items.cend() && picked.size() < 3; ++it) {
+      QQuickItem* item = it.key();
+      const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+      if (item->width() < 20 || scene.left() < 200 || scene.right() > 1000 || scene.top() < 80 ||
+          scene.bottom() > m.view()->height() - 10)
+        continue;
+      picked.append({item->objectName().mid(9), scene.center()});
+    }
+    if (picked.size() == 3)
+      break;
+  }
+  return picked;
+}
+
 // Three blocks in the window side by side are selected, and the middle one is pressed and dragged the way
 // the mouse does it (through the window's input, so the block's own surface takes the press and decides
 // when the drag starts). Each step moves the pointer 6 px further, then back again, away from the strip's
@@ -225,18 +264,7 @@ BENCHMARK(BM_PointerFromBlockToBlock)->UseManualTime()->Iterations(200)->Unit(be
 void BM_DragStepOfOneOfThreeSelected(benchmark::State& state) {
   const auto full = makeMode(seed(2000, kToday));
   const auto empty = makeMode({});
-  // Blocks wholly in the window, away from its auto-scrolling edges; a narrow block has its grips outside,
-  // so its middle is always its own surface.
-  QList<std::pair<QString, QPointF>> picked;
-  const auto items = blockItems(*full);
-  for (auto it = items.cbegin(); it != items.cend() && picked.size() < 3; ++it) {
-    QQuickItem* item = it.key();
-    const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    if (item->width() < 20 || scene.left() < 200 || scene.right() > 1000 || scene.top() < 80 ||
-        scene.bottom() > full->view()->height() - 10)
-      continue;
-    picked.append({item->objectName().mid(9), scene.center()});
-  }
+  const QList<std::pair<QString, QPointF>> picked = threeBlocksInTheWindow(*full);
   if (picked.size() < 3) {
     state.SkipWithError("fewer than three blocks in the window");
     return;
