@@ -230,16 +230,8 @@ class Table {
     connection.query(whereStatement(condition), args, [&](const SqlStatement& statement) {
       if (indexes.empty())
         indexes = resultIndexes(statement);
-      std::optional<Row> row;
-      try {
-        row.emplace(readRow(statement, indexes));
-      } catch (const SqlError& error) {
-        if (error.kind() != SqlError::Kind::Format && error.kind() != SqlError::Kind::Type)
-          throw;
-        logUnreadableRow(info(), statement, indexes, error);
-        return;
-      }
-      consume(std::move(*row));
+      if (std::optional<Row> row = readOrLog(statement, indexes))
+        consume(std::move(*row));
     });
   }
 
@@ -262,18 +254,11 @@ class Table {
       std::optional<qint64> after = std::max(first, std::numeric_limits<qint64>::min() + 1) - 1;
       std::optional<qint64> found;
       while (after && !found)
-        after =
-            visitShare(connection, column, workspaceId, *after, 1,
-                       [&](const SqlStatement& statement, const std::vector<int>& indexes, qint64 rowid) {
-                         try {
-                           readRow(statement, indexes);
-                           found = rowid;
-                         } catch (const SqlError& error) {
-                           if (error.kind() != SqlError::Kind::Format && error.kind() != SqlError::Kind::Type)
-                             throw;
-                           logUnreadableRow(info(), statement, indexes, error);
-                         }
-                       });
+        after = visitShare(connection, column, workspaceId, *after, 1,
+                           [&](const SqlStatement& statement, const std::vector<int>& indexes, qint64 rowid) {
+                             if (readOrLog(statement, indexes))
+                               found = rowid;
+                           });
       if (found)
         firstReadable.emplace_back(*found, std::move(workspaceId));
     }
@@ -295,16 +280,8 @@ class Table {
                                                     Consume&& consume) {
     return visitShare(connection, quoted(workspaceOf), workspaceId, after, limit,
                       [&](const SqlStatement& statement, const std::vector<int>& indexes, qint64) {
-                        std::optional<Row> row;
-                        try {
-                          row.emplace(readRow(statement, indexes));
-                        } catch (const SqlError& error) {
-                          if (error.kind() != SqlError::Kind::Format && error.kind() != SqlError::Kind::Type)
-                            throw;
-                          logUnreadableRow(info(), statement, indexes, error);
-                          return;
-                        }
-                        consume(std::move(*row));
+                        if (std::optional<Row> row = readOrLog(statement, indexes))
+                          consume(std::move(*row));
                       });
   }
 
@@ -392,6 +369,18 @@ class Table {
   }
 
  private:
+  // The row at the statement's cursor; none once it is logged as unreadable (a stored value of the wrong
+  // format or type), which leaves it out of a read. Any other error goes up.
+  static std::optional<Row> readOrLog(const SqlStatement& statement, const std::vector<int>& indexes) {
+    try {
+      return readRow(statement, indexes);
+    } catch (const SqlError& error) {
+      if (error.kind() != SqlError::Kind::Format && error.kind() != SqlError::Kind::Type)
+        throw;
+      logUnreadableRow(info(), statement, indexes, error);
+      return std::nullopt;
+    }
+  }
   // Calls visit(statement, indexes, rowid) for the rows of `workspaceId` (in the quoted `column`) stored
   // after `after`, at most `limit`, in stored order; the next position to start after, none once fewer
   // than `limit` rows were left.
