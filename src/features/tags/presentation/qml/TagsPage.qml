@@ -136,6 +136,7 @@ Rectangle {
                         y: grid.cellY(cell.index + 1)
                         width: grid.tile
                         height: grid.tile
+                        property bool lifted: false
                         readonly property real contentTop: grid.y + cell.y
                         readonly property bool nearView: cell.contentTop + cell.height >= flick.contentY - flick.height
                                                          && cell.contentTop <= flick.contentY + 2 * flick.height
@@ -146,10 +147,12 @@ Rectangle {
                         Loader {
                             objectName: "tagTileLoader"
                             anchors.fill: parent
-                            // A lifted tile stays built while the grid scrolls under it.
-                            active: cell.nearView || (item !== null && item.dragging)
+                            // A lifted tile stays built while the grid scrolls under it. The card reports its
+                            // lift through the cell: reading the Loader's own item here would loop.
+                            active: cell.nearView || cell.lifted
                             sourceComponent: ReorderableGridCard {
                                 cardId: cell.tagId
+                                onDraggingChanged: cell.lifted = dragging
                                 accentColor: Theme.colors.tagAccent
                                 onReordered: (draggedId, targetId) => {
                                     settle.restart()
