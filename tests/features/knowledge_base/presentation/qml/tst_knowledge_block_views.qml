@@ -270,6 +270,9 @@ Item {
             root.nextFile = Harness.imageFile("red.png", 400, 200, "red")
             mouseClick(test.find(view, "imagePlaceholder"))
             tryVerify(() => test.rowOf(page, "i").view.showsImage)
+            // The list lays its footer out below the grown row only on its next polish; until then the
+            // footer's tap area still lies over the image and would take the handle's press.
+            tryVerify(() => !isPolishScheduled(page.list))
             const shownView = test.rowOf(page, "i").view
             verify(Harness.images(page.editor).endsWith("@1.000"))
             const frame = test.find(shownView, "imageFrame")
