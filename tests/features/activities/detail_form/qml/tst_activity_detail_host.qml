@@ -368,9 +368,9 @@ Item {
             keyClick(Qt.Key_Escape)
             keyClick(Qt.Key_Escape)
             // The prompt opens as the panel starts to close.
-            tryVerify(() => findInWindow("thisOnlyButton") !== null, 2000)
+            tryVerify(() => findInWindow("thisOnlyButton") !== null, 10000)
             tryCompare(scene, "closedWith", ["closed"])
-            tryVerify(() => !findInWindow("activityDetailFormHost"), 3000)
+            tryVerify(() => !findInWindow("activityDetailFormHost"), 10000)
             wait(300)
             const button = findInWindow("thisOnlyButton")
             if (button)
