@@ -416,11 +416,7 @@ Item {
                 model: blockModel
                 look: Component {
                     TimelineGripLook {
-                        property bool shown: false
                         colors: view.colors
-                        opacity: shown ? 1 : 0
-                        visible: opacity > 0
-                        Behavior on opacity { NumberAnimation { duration: 120 } }
                     }
                 }
             }

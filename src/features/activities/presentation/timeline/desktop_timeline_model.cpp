@@ -824,9 +824,39 @@ void TimelineBlockPointer::showCursor() {
     unsetCursor();
 }
 
+namespace {
+
+constexpr double kGripFadeMs = 120;
+
+}  // namespace
+
 TimelineGripLooks::TimelineGripLooks(QQuickItem* parent) : QQuickItem(parent) {
   // Drawing only: the blocks under the looks take the pointer.
   setEnabled(false);
+  // Runs while a look fades, ticked with the window's other animations; `fade` stops it.
+  fading_.setStartValue(0.0);
+  fading_.setEndValue(1.0);
+  fading_.setDuration(1000);
+  fading_.setLoopCount(-1);
+  connect(&fading_, &QVariantAnimation::valueChanged, this, &TimelineGripLooks::fade);
+}
+
+void TimelineGripLooks::fade() {
+  const double step = double(sinceStep_.restart()) / kGripFadeMs;
+  bool fading = false;
+  for (Look& look : looks_) {
+    if (!look.item)
+      continue;
+    const double to = look.shown ? 1.0 : 0.0;
+    const double now = look.item->opacity();
+    if (now == to)
+      continue;
+    const double next = look.shown ? std::min(1.0, now + step) : std::max(0.0, now - step);
+    look.item->setOpacity(next);
+    fading = fading || next != to;
+  }
+  if (!fading)
+    fading_.stop();
 }
 
 void TimelineGripLooks::setModel(DesktopTimelineModel* model) {
@@ -866,7 +896,10 @@ void TimelineGripLooks::show(Look& look, bool shown) {
   if (look.shown == shown)
     return;
   look.shown = shown;
-  look.item->setProperty("shown", shown);
+  if (fading_.state() != QAbstractAnimation::Running) {
+    sinceStep_.start();
+    fading_.start();
+  }
 }
 
 void TimelineGripLooks::sync() {
@@ -928,6 +961,7 @@ QQuickItem* TimelineGripLooks::makeLook() {
   QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
   item->setParent(this);
   item->setParentItem(this);
+  item->setOpacity(0);
   look_->completeCreate();
   return item;
 }

@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QHash>
 #include <QPointF>
@@ -16,6 +17,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QRectF>
+#include <QVariantAnimation>
 
 #include <functional>
 #include <limits>
@@ -296,8 +298,9 @@ class TimelineBlockPointer : public QQuickItem {
 // The grips' looks of a desktop timeline, drawn over its rows area where the model says grips show
 // (`DesktopTimelineModel::gripLooks`). The blocks own the presses on their grips; this draws only. Looks
 // are made from `look` when more show at once than ever before and then kept: a look moves to the next
-// place asked for once it has faded out, so a pointer going from block to block makes no item. Each look
-// is told `shown` and fades itself; one that goes on showing at the same place stays.
+// place asked for once it has faded out, so a pointer going from block to block makes no item. Looks fade
+// in and out over 120 ms, all of them from one animation here (no animation object per look and fade); one
+// that goes on showing at the same place stays.
 class TimelineGripLooks : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
@@ -333,11 +336,15 @@ class TimelineGripLooks : public QQuickItem {
   };
   void sync();
   QQuickItem* makeLook();
-  static void show(Look& look, bool shown);
+  void show(Look& look, bool shown);
+  // One step of every fading look toward its end, by the time since the last step.
+  void fade();
 
   QPointer<DesktopTimelineModel> model_;
   QPointer<QQmlComponent> look_;
   std::vector<Look> looks_;
+  QVariantAnimation fading_;
+  QElapsedTimer sinceStep_;
 };
 
 }  // namespace quelta
