@@ -12,12 +12,12 @@
 // a step may take in the other window's frame, an animation tick or a garbage collection.
 //
 // Targets: ratio <= 2 for each step; snapshot_ratio <= 2. Release, 8 cores shared with other builds (load
-// 7-8), without the platform's idle wait (set in main): scroll 2.6-2.9 by the means (2.7-4.0 ms against
+// 7-12), without the platform's idle wait (set in main): scroll 2.6-2.9 by the means (2.7-4.0 ms against
 // 1.0-1.5 ms a step, 38 blocks alive), 1.4-1.6 by the medians: when a day's start comes near the window
 // the step makes the 15 or so blocks of that day's first rows at once (20-70 ms), most steps make none.
 // Pointer 8.3-9.5 by the means (0.19-0.39 ms against 0.023-0.041 ms), 4.4-5.1 by the medians (0.09-0.17 ms
 // against 0.019-0.036 ms): the floor's step changes nothing on screen, ours lights up the hovered block's
-// family and moves the grips' looks there. Drag step 0.11-0.16 (0.08-0.14 ms), new snapshot 0.95-1.04. Only
+// family and moves the grips' looks there. Drag step 0.07-0.11 (0.06-0.20 ms), new snapshot 0.85. Only
 // the rows near the window make blocks (one row per occurrence of a day, so most of a busy day's rows lie
 // far below it), the strip's painted hour band and grid only move on a scroll step, repainting when it
 // crosses into another day, and the blocks' drawing takes no pointer. One item watches the pointer for
