@@ -12,19 +12,20 @@
 // a step may take in the other window's frame, an animation tick or a garbage collection.
 //
 // Targets: ratio <= 2 for each step; snapshot_ratio <= 2. Release, 8 cores shared with other builds (load
-// 4-5), without the platform's idle wait (set in main): scroll 2.7-3.2 by the means (2.2-5.0 ms against
-// 0.8-1.8 ms a step, 38 blocks alive), 1.5-1.9 by the medians: when a day's start comes near the window
+// 7-12), without the platform's idle wait (set in main): scroll 2.6-2.9 by the means (2.7-4.0 ms against
+// 1.0-1.5 ms a step, 38 blocks alive), 1.4-1.6 by the medians: when a day's start comes near the window
 // the step makes the 15 or so blocks of that day's first rows at once (20-70 ms), most steps make none.
-// Pointer 8-26 by the means (0.6-1.4 ms against 0.02-0.08 ms), 12-17 by the medians (0.22-0.59 ms against
-// 0.017-0.035 ms), load 3-8: the floor's step changes nothing on screen, ours shows the hovered block's
-// grips (made on its first hover, which the means count) and lights up its family. Drag step 0.11-0.16
-// (0.08-0.14 ms), new snapshot 0.95-1.04. Only the rows near the window make blocks (one row per
-// occurrence of a day, so most of a busy day's rows lie far below it), the strip's painted hour band and
-// grid only move on a scroll step, repainting when it crosses into another day, a block's grips are made
-// on its first hover and then kept hidden, and the blocks' drawing takes no pointer. One item watches the
-// pointer for every block and asks the model which block lies under it; every other block is disabled, so
-// the move's delivery no longer visits each block. What is left of the pointer step is the hover change
-// itself: the rows' roles, the bindings of the two or three blocks they reach and their sync.
+// Pointer 8.3-9.5 by the means (0.19-0.39 ms against 0.023-0.041 ms), 4.4-5.1 by the medians (0.09-0.17 ms
+// against 0.019-0.036 ms): the floor's step changes nothing on screen, ours lights up the hovered block's
+// family and moves the grips' looks there. Drag step 0.07-0.11 (0.06-0.20 ms), new snapshot 0.85. Only
+// the rows near the window make blocks (one row per occurrence of a day, so most of a busy day's rows lie
+// far below it), the strip's painted hour band and grid only move on a scroll step, repainting when it
+// crosses into another day, and the blocks' drawing takes no pointer. One item watches the pointer for
+// every block and asks the model which block lies under it; every other block is disabled, so the move's
+// delivery no longer visits each block. A block has no grip items: its own surface takes the presses on
+// its grips, and a few grip looks made once for the whole timeline are moved to the block under the
+// pointer and faded by one animation. What is left of the pointer step is the hover change itself: the
+// rows' roles, the bindings of the two or three blocks they reach, the looks' moves and their sync.
 #include "core/time/clock.h"
 #include "features/activities/presentation/activities_page_rules.h"
 #include "features/activities/presentation/activity_values.h"

@@ -1,6 +1,5 @@
 import QtQuick
 import Quelta.Theme
-import Quelta.Shared
 import Quelta.Timeline
 
 // The handle at a block's edge that resizes it: a drag surface in a resize mode. A hidden grip still takes
@@ -40,28 +39,8 @@ TimelineDragSurface {
         onLoaded: look.made = true
         Behavior on opacity { NumberAnimation { duration: 120 } }
 
-        sourceComponent: Item {
-            BoxShadow {
-                anchors.fill: parent
-                radius: 5
-                blur: 6
-                offsetY: 2
-                color: Qt.rgba(0, 0, 0, 0.12)
-            }
-            Rectangle {
-                anchors.fill: parent
-                radius: 5
-                color: root.colors.raisedSurface
-                border.width: 1
-                border.color: Theme.faded(root.colors.border, Theme.Half)
-                Rectangle {
-                    anchors.centerIn: parent
-                    width: 3
-                    height: 14
-                    radius: 2
-                    color: root.colors.textTertiary
-                }
-            }
+        sourceComponent: TimelineGripLook {
+            colors: root.colors
         }
     }
 

@@ -166,10 +166,11 @@ JourneyCase {
         let block = timelineBlock(shiftId)
         const stripItem = timeline()
         mouseMove(block, block.width / 2, block.height / 2)
-        const grip = waitShown(() => named("insideGripRight", block)
-                                     || namedStarting("tl-grip-r-" + shiftId + "_", stripItem),
-                               "the right grip")
-        const g = grip.mapToItem(stripItem, grip.width / 2, grip.height / 2)
+        // The right grip: the block's last 10 px, or 10 px beyond a narrow block.
+        const gripX = block.hasInsideGrips ? block.width - 5 : block.width + 5
+        const looks = named("gripLooks", stripItem)
+        waitShown(() => looks.lookAt(block.mapToItem(looks, gripX, block.height / 2)), "the right grip")
+        const g = block.mapToItem(stripItem, gripX, block.height / 2)
         mousePress(stripItem, g.x, g.y)
         for (let i = 1; i <= 15; ++i)
             mouseMove(stripItem, g.x + i * 10, g.y, -1, Qt.LeftButton)

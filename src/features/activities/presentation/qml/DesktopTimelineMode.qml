@@ -294,9 +294,28 @@ Item {
                     required property var progress
                     required property bool highlighted
                     required property bool pointerOver
+                    required property bool outerGrips
 
                     enabled: lower.pointerOver || lower.dragged
 
+                    // Under its block: a narrow block's outer grip may lie over the start of its spilled title.
+                    Item {
+                        objectName: "tl-overflow-" + lower.key
+                        visible: lower.overflowX !== undefined && lower.overflowX !== null
+                        x: visible ? lower.overflowX : 0
+                        y: lower.row * Timeline.rowHeight
+                        width: lower.overflowWidth
+                        height: Timeline.rowHeight
+
+                        TapHandler {
+                            acceptedButtons: Qt.LeftButton
+                            onTapped: view.open(lower.activity, lower.day)
+                            onLongPressed: {
+                                const g = parent.mapToGlobal(point.position.x, point.position.y)
+                                view.completeActivity(lower.activity, lower.day, g)
+                            }
+                        }
+                    }
                     DraggableActivityBlock {
                         objectName: "tl-block-" + lower.key
                         y: lower.row * Timeline.rowHeight
@@ -318,6 +337,8 @@ Item {
                         selected: lower.selected
                         highlighted: lower.highlighted
                         hovered: lower.pointerOver
+                        outerGrips: lower.outerGrips
+                        dragModes: blockModel
                         onDragStarted: mode => view.startBlockDrag(lower.activity, lower.blockLeft, lower.blockWidth, mode,
                                                                    lower.dayOffset)
                         onDragUpdated: (dx, globalX) => view.updateBlockDrag(dx, globalX)
@@ -326,52 +347,26 @@ Item {
                         onTapped: view.open(lower.activity, lower.day)
                         onLongPressed: p => view.completeActivity(lower.activity, lower.day, p)
                     }
-                    Item {
-                        objectName: "tl-overflow-" + lower.key
-                        visible: lower.overflowX !== undefined && lower.overflowX !== null
-                        x: visible ? lower.overflowX : 0
-                        y: lower.row * Timeline.rowHeight
-                        width: lower.overflowWidth
-                        height: Timeline.rowHeight
-
-                        TapHandler {
-                            acceptedButtons: Qt.LeftButton
-                            onTapped: view.open(lower.activity, lower.day)
-                            onLongPressed: {
-                                const g = parent.mapToGlobal(point.position.x, point.position.y)
-                                view.completeActivity(lower.activity, lower.day, g)
-                            }
-                        }
-                    }
                 }
             }
 
-            // Parent toggles, overdue hints and the outer grips of narrow blocks.
+            // Parent toggles and overdue hints.
             Repeater {
                 model: blockModel
                 delegate: Item {
                     id: upper
 
                     required property string key
-                    required property activityValue activity
                     required property string activityId
-                    required property string parentId
                     required property int dayOffset
                     required property int row
-                    required property real blockLeft
-                    required property real blockWidth
                     required property int childCount
                     required property bool expanded
                     required property var toggleX
                     required property var hintX
-                    required property bool outerGrips
-                    required property bool blockHovered
-                    required property bool pointerOver
-                    required property bool dragged
-                    readonly property bool gripsShown: upper.blockHovered && !dragSelection.dragInProgress
 
-                    // Most blocks have neither toggle, hint nor outer grips: a pointer move passes them by.
-                    visible: toggleLoader.active || hintLoader.active || gripsLoader.active
+                    // Most blocks have neither toggle nor hint: a pointer move passes them by.
+                    visible: toggleLoader.active || hintLoader.active
 
                     // Few blocks have a toggle or a hint: the others make neither.
                     // An idle Loader is hidden, so a pointer move looking for the items under it passes it by.
@@ -383,6 +378,8 @@ Item {
                         y: upper.row * Timeline.rowHeight + 7
                         sourceComponent: TimelineParentToggle {
                             objectName: "tl-toggle-" + upper.key
+                            // A narrow block's outer grip lies over the toggles of its own and earlier rows.
+                            enabled: !blockModel.pointerOnGrip
                             expanded: upper.expanded
                             childCount: upper.childCount
                             colors: view.colors
@@ -407,50 +404,19 @@ Item {
                             }
                         }
                     }
-                    // A narrow block's grips lie outside it, one each side (no list of two through a Repeater:
-                    // that would make a delegate model for every block).
-                    // Only the grips of the block under the pointer (or dragged) take presses.
-                    Loader {
-                        id: gripsLoader
-                        active: upper.outerGrips
-                        visible: active
-                        enabled: upper.pointerOver || upper.dragged
-                        sourceComponent: Item {
-                            TimelineResizeGrip {
-                                objectName: "tl-grip-l-" + upper.key
-                                mode: TimelineDragSurface.ResizeLeft
-                                x: upper.blockLeft - 10
-                                y: upper.row * Timeline.rowHeight
-                                width: 10
-                                height: Timeline.rowHeight
-                                colors: view.colors
-                                shown: upper.gripsShown
-                                watchesPointer: false
-                                enabled: !dragSelection.dragInProgress || upper.activityId === dragSelection.draggedId
-                                onStarted: mode => view.startBlockDrag(upper.activity, upper.blockLeft, upper.blockWidth, mode,
-                                                                       upper.dayOffset)
-                                onUpdated: (dx, globalX) => view.updateBlockDrag(dx, globalX)
-                                onEnded: view.endBlockDrag(upper.activityId, upper.dayOffset)
-                                onCancelled: view.cancelBlockDrag()
-                            }
-                            TimelineResizeGrip {
-                                objectName: "tl-grip-r-" + upper.key
-                                mode: TimelineDragSurface.ResizeRight
-                                x: upper.blockLeft + upper.blockWidth
-                                y: upper.row * Timeline.rowHeight
-                                width: 10
-                                height: Timeline.rowHeight
-                                colors: view.colors
-                                shown: upper.gripsShown
-                                watchesPointer: false
-                                enabled: !dragSelection.dragInProgress || upper.activityId === dragSelection.draggedId
-                                onStarted: mode => view.startBlockDrag(upper.activity, upper.blockLeft, upper.blockWidth, mode,
-                                                                       upper.dayOffset)
-                                onUpdated: (dx, globalX) => view.updateBlockDrag(dx, globalX)
-                                onEnded: view.endBlockDrag(upper.activityId, upper.dayOffset)
-                                onCancelled: view.cancelBlockDrag()
-                            }
-                        }
+                }
+            }
+
+            // The grips' looks, over every block: where the model says grips show (the inside grips of the
+            // block under the pointer, the outer grips of the hovered record's narrow blocks). The blocks
+            // take the presses on them.
+            TimelineGripLooks {
+                objectName: "gripLooks"
+                anchors.fill: parent
+                model: blockModel
+                look: Component {
+                    TimelineGripLook {
+                        colors: view.colors
                     }
                 }
             }

@@ -2,12 +2,15 @@ import QtQuick
 import Quelta.Theme
 import Quelta.Timeline
 
-// The frame that makes a timeline block movable, resizable by its inside grips, tappable and
-// long-pressable. Whether the pointer is over it (`hovered`) is told by the timeline, which watches the
-// pointer over all its blocks at once and sets the cursor. At rest it sits at `restLeft`, `blockWidth` wide; while it is the dragged block it follows the
-// live values of the drag (`selection.dragLeft`, `selection.dragWidth`), and as a follower of a group drag
-// it is shifted by `selection.groupDx`. Only a block in one of those states reads the live values, so a
-// drag step repaints only the blocks that move.
+// The frame that makes a timeline block movable, resizable by its grips, tappable and long-pressable.
+// Whether the pointer is over it (`hovered`) is told by the timeline, which watches the pointer over all
+// its blocks at once, sets the cursor and draws the grips' looks. The block's one drag surface owns every
+// press on it and on its grips: the inside ones (its first and last 10 px when it is at least 36 px wide
+// and follows no group) and, for a narrow block, the outer ones 10 px beyond each edge; the press asks
+// `dragModes` which drag it starts. At rest it sits at `restLeft`, `blockWidth` wide; while it is the
+// dragged block it follows the live values of the drag (`selection.dragLeft`, `selection.dragWidth`), and as
+// a follower of a group drag it is shifted by `selection.groupDx`. Only a block in one of those states reads
+// the live values, so a drag step repaints only the blocks that move.
 Item {
     id: root
 
@@ -21,9 +24,15 @@ Item {
     // The item the block's look goes into (it squeezes and fades with the block).
     readonly property alias contentParent: press
     property bool hovered: false
+    // The block's grips lie outside its edges (it is too narrow for inside ones).
+    property bool outerGrips: false
+    // What a press starts: an object whose pointerDragModeValue() gives the TimelineDragSurface.Mode of
+    // the point pressed (a resize over a grip); a move without it.
+    property QtObject dragModes: null
     readonly property bool hasInsideGrips: root.blockWidth >= 36 && !root.followsGroup
     readonly property real squeeze: press.scale
-    readonly property bool pressed: surface.pressed
+    // The block itself is held (not one of its grips).
+    readonly property bool pressed: surface.pressed && surface.mode === TimelineDragSurface.Move
 
     // mode: TimelineDragSurface.Mode
     signal dragStarted(int mode)
@@ -54,8 +63,9 @@ Item {
         Behavior on opacity { NumberAnimation { duration: 150 } }
     }
 
-    // Lies over the look and owns every primary press of the block: a release without a drag is a tap,
-    // a press held still for the platform's hold interval is a long press.
+    // Lies over the look and owns every primary press of the block and its grips. On the block itself a
+    // release without a drag is a tap and a press held still for the platform's hold interval is a long
+    // press; a press on a grip only resizes.
     TimelineDragSurface {
         id: surface
         objectName: "blockSurface"
@@ -63,7 +73,9 @@ Item {
         property bool sawDrag: false
         property bool held: false
 
-        anchors.fill: parent
+        x: root.outerGrips ? -10 : 0
+        width: parent.width + (root.outerGrips ? 20 : 0)
+        height: parent.height
         mode: TimelineDragSurface.Move
         onStarted: mode => root.startDrag(mode)
         onUpdated: (dx, globalX) => root.dragUpdated(dx, globalX)
@@ -78,9 +90,10 @@ Item {
         // Only a primary press reaches the surface, so the squeeze never starts for another button.
         onPressedChanged: {
             if (surface.pressed) {
+                surface.mode = root.dragModes ? root.dragModes.pointerDragModeValue() : TimelineDragSurface.Move
                 surface.sawDrag = false
                 surface.held = false
-                if (!root.isDragging) {
+                if (!root.isDragging && surface.mode === TimelineDragSurface.Move) {
                     holdTimer.restart()
                     squeezeOut.stop()
                     squeezeIn.restart()
@@ -90,7 +103,7 @@ Item {
             holdTimer.stop()
             squeezeIn.stop()
             squeezeOut.restart()
-            if (!surface.sawDrag && !surface.held && !root.isDragging)
+            if (!surface.sawDrag && !surface.held && !root.isDragging && surface.mode === TimelineDragSurface.Move)
                 root.tapped()
         }
     }
@@ -99,7 +112,7 @@ Item {
         id: holdTimer
         interval: Qt.styleHints.mousePressAndHoldInterval
         onTriggered: {
-            if (!surface.pressed || surface.dragging || root.isDragging)
+            if (!surface.pressed || surface.dragging || root.isDragging || surface.mode !== TimelineDragSurface.Move)
                 return
             surface.held = true
             squeezeIn.stop()
@@ -123,59 +136,5 @@ Item {
         to: 1
         duration: 120
         easing.type: Easing.OutQuad
-    }
-
-    // The inside grips are made the first time the pointer comes over the block (it always is before a
-    // press reaches them) and then kept, hidden while the block is neither hovered nor dragged and no grip
-    // drags or fades out: a timeline keeps many blocks, and the pointer passes over few of them.
-    Loader {
-        id: insideGrips
-        anchors.fill: parent
-        property bool made: false
-
-        active: root.hovered || root.isDragging || insideGrips.made
-        visible: active
-        onLoaded: insideGrips.made = true
-        sourceComponent: Item {
-            // Hiding a grip would end its own drag, so the grips stay while one drags.
-            readonly property bool busy: gripLeft.dragging || gripRight.dragging || gripLeft.lookShown
-                                         || gripRight.lookShown
-
-            visible: root.hovered || root.isDragging || busy
-
-            TimelineResizeGrip {
-                id: gripLeft
-                objectName: "insideGripLeft"
-                // Hiding a grip would end its own drag, so it fades out instead while the block is dragged.
-                visible: root.hasInsideGrips || dragging
-                shown: root.hovered && !root.isDragging
-                watchesPointer: false
-                mode: TimelineDragSurface.ResizeLeft
-                colors: root.colors
-                width: 10
-                height: parent.height
-                onStarted: mode => root.startDrag(mode)
-                onUpdated: (dx, globalX) => root.dragUpdated(dx, globalX)
-                onEnded: root.dragEnded()
-                onCancelled: root.dragCancelled()
-            }
-            TimelineResizeGrip {
-                id: gripRight
-                objectName: "insideGripRight"
-                // Hiding a grip would end its own drag, so it fades out instead while the block is dragged.
-                visible: root.hasInsideGrips || dragging
-                shown: root.hovered && !root.isDragging
-                watchesPointer: false
-                x: parent.width - width
-                mode: TimelineDragSurface.ResizeRight
-                colors: root.colors
-                width: 10
-                height: parent.height
-                onStarted: mode => root.startDrag(mode)
-                onUpdated: (dx, globalX) => root.dragUpdated(dx, globalX)
-                onEnded: root.dragEnded()
-                onCancelled: root.dragCancelled()
-            }
-        }
     }
 }

@@ -13,6 +13,8 @@
 #include <QHoverEvent>
 #include <QJSValue>
 #include <QMouseEvent>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSet>
 #include <QVarLengthArray>
@@ -340,6 +342,7 @@ void DesktopTimelineModel::setHover(std::optional<QString> id, QString parentId,
     if (before[i] != rolesOf(rows_[i]))
       Q_EMIT dataChanged(index(int(i)), index(int(i)), {HighlightedRole, BlockHoveredRole, PointerOverRole});
   }
+  updateGripLooks();
 }
 
 TimelineBlockHit DesktopTimelineModel::blockAt(QPointF at) const {
@@ -391,6 +394,7 @@ TimelineBlockHit DesktopTimelineModel::blockAt(QPointF at) const {
 
 TimelineBlockZone DesktopTimelineModel::pointTo(std::optional<QPointF> at) {
   const TimelineBlockHit hit = at ? blockAt(*at) : TimelineBlockHit{};
+  setPointerZone(hit.zone);
   if (hit.row < 0) {
     setHover(std::nullopt, {}, {}, std::nullopt);
     return TimelineBlockZone::none;
@@ -411,6 +415,49 @@ TimelineBlockZone DesktopTimelineModel::pointTo(std::optional<QPointF> at) {
   setHover(a.id, parentId, QVariantMap{{QStringLiteral("id"), a.id}, {QStringLiteral("parentId"), parentId}},
            std::move(pointer));
   return hit.zone;
+}
+
+void DesktopTimelineModel::setPointerZone(TimelineBlockZone zone) {
+  const bool wasOnGrip = pointerOnGrip();
+  pointerZone_ = zone;
+  if (pointerOnGrip() != wasOnGrip)
+    Q_EMIT pointerOnGripChanged();
+}
+
+bool DesktopTimelineModel::pointerOnGrip() const {
+  return pointerZone_ == TimelineBlockZone::gripLeft || pointerZone_ == TimelineBlockZone::gripRight;
+}
+
+TimelineBlockDragMode DesktopTimelineModel::pointerDragMode() const {
+  switch (pointerZone_) {
+    case TimelineBlockZone::gripLeft:
+      return TimelineBlockDragMode::resizeLeft;
+    case TimelineBlockZone::gripRight:
+      return TimelineBlockDragMode::resizeRight;
+    default:
+      return TimelineBlockDragMode::move;
+  }
+}
+
+void DesktopTimelineModel::updateGripLooks() {
+  constexpr double grip = TimelineRowLayout::gripWidth;
+  const bool dragging = selection_ && selection_->dragInProgress();
+  QList<QRectF> looks;
+  for (const TimelineBlockPlacement& p : rows_) {
+    if (p.outerGrips) {
+      if (!dragging && hoveredId_ && *hoveredId_ == p.activity->id) {
+        looks.append(QRectF(p.left - grip, p.y(), grip, p.bottom() - p.y()));
+        looks.append(QRectF(p.right(), p.y(), grip, p.bottom() - p.y()));
+      }
+    } else if (!p.followsGroup && !p.dragged && pointerOver(p)) {
+      looks.append(QRectF(p.left, p.y(), grip, p.bottom() - p.y()));
+      looks.append(QRectF(p.right() - grip, p.y(), grip, p.bottom() - p.y()));
+    }
+  }
+  if (looks == gripLooks_)
+    return;
+  gripLooks_ = std::move(looks);
+  Q_EMIT gripLooksChanged();
 }
 
 void DesktopTimelineModel::setTitleMeasure(std::function<double(const QString&)> measure) {
@@ -642,6 +689,7 @@ void DesktopTimelineModel::syncRows() {
   }
   if (before != rows_.size())
     Q_EMIT countChanged();
+  updateGripLooks();
 }
 
 TimelineBlockPointer::TimelineBlockPointer(QQuickItem* parent) : QQuickItem(parent) {
@@ -774,6 +822,148 @@ void TimelineBlockPointer::showCursor() {
     setCursor(Qt::OpenHandCursor);
   else
     unsetCursor();
+}
+
+namespace {
+
+constexpr double kGripFadeMs = 120;
+
+}  // namespace
+
+TimelineGripLooks::TimelineGripLooks(QQuickItem* parent) : QQuickItem(parent) {
+  // Drawing only: the blocks under the looks take the pointer.
+  setEnabled(false);
+  // Runs while a look fades, ticked with the window's other animations; `fade` stops it.
+  fading_.setStartValue(0.0);
+  fading_.setEndValue(1.0);
+  fading_.setDuration(1000);
+  fading_.setLoopCount(-1);
+  connect(&fading_, &QVariantAnimation::valueChanged, this, &TimelineGripLooks::fade);
+}
+
+void TimelineGripLooks::fade() {
+  const double step = double(sinceStep_.restart()) / kGripFadeMs;
+  bool fading = false;
+  for (Look& look : looks_) {
+    if (!look.item)
+      continue;
+    const double to = look.shown ? 1.0 : 0.0;
+    const double now = look.item->opacity();
+    if (now == to)
+      continue;
+    const double next = look.shown ? std::min(1.0, now + step) : std::max(0.0, now - step);
+    look.item->setOpacity(next);
+    fading = fading || next != to;
+  }
+  if (!fading)
+    fading_.stop();
+}
+
+void TimelineGripLooks::setModel(DesktopTimelineModel* model) {
+  if (model_ == model)
+    return;
+  if (model_)
+    disconnect(model_, nullptr, this, nullptr);
+  model_ = model;
+  if (model_)
+    connect(model_, &DesktopTimelineModel::gripLooksChanged, this, &TimelineGripLooks::sync);
+  Q_EMIT modelChanged();
+  sync();
+}
+
+void TimelineGripLooks::setLook(QQmlComponent* look) {
+  if (look_ == look)
+    return;
+  look_ = look;
+  Q_EMIT lookChanged();
+  sync();
+}
+
+void TimelineGripLooks::componentComplete() {
+  QQuickItem::componentComplete();
+  sync();
+}
+
+QQuickItem* TimelineGripLooks::lookAt(QPointF at) const {
+  for (const Look& look : looks_) {
+    if (look.shown && look.item && look.rect.contains(at))
+      return look.item;
+  }
+  return nullptr;
+}
+
+void TimelineGripLooks::show(Look& look, bool shown) {
+  if (look.shown == shown)
+    return;
+  look.shown = shown;
+  if (fading_.state() != QAbstractAnimation::Running) {
+    sinceStep_.start();
+    fading_.start();
+  }
+}
+
+void TimelineGripLooks::sync() {
+  if (!isComponentComplete())
+    return;
+  const QList<QRectF> wanted = model_ ? model_->gripLooks() : QList<QRectF>{};
+  QVarLengthArray<bool, 8> placed(wanted.size(), false);
+  // A look already at a wanted place stays there (and comes back if it was fading out); the others fade.
+  for (Look& look : looks_) {
+    if (!look.item)
+      continue;
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < wanted.size() && at < 0; ++i) {
+      if (!placed[i] && wanted[i] == look.rect)
+        at = i;
+    }
+    if (at >= 0)
+      placed[at] = true;
+    show(look, at >= 0);
+  }
+  for (qsizetype i = 0; i < wanted.size(); ++i) {
+    if (placed[i])
+      continue;
+    // A look that has faded out moves; one still fading finishes where it is.
+    Look* free = nullptr;
+    for (Look& look : looks_) {
+      if (look.item && !look.shown && look.item->opacity() <= 0) {
+        free = &look;
+        break;
+      }
+    }
+    if (!free) {
+      QQuickItem* item = makeLook();
+      if (!item)
+        return;
+      looks_.push_back(Look{item, {}, false});
+      free = &looks_.back();
+      Q_EMIT madeChanged();
+    }
+    free->rect = wanted[i];
+    free->item->setPosition(wanted[i].topLeft());
+    free->item->setSize(wanted[i].size());
+    show(*free, true);
+  }
+}
+
+QQuickItem* TimelineGripLooks::makeLook() {
+  if (!look_)
+    return nullptr;
+  QQmlContext* context = look_->creationContext() ? look_->creationContext() : qmlContext(this);
+  QObject* object = look_->beginCreate(context);
+  auto* item = qobject_cast<QQuickItem*>(object);
+  if (!item) {
+    if (object)
+      look_->completeCreate();
+    delete object;
+    return nullptr;
+  }
+  QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+  item->setParent(this);
+  item->setParentItem(this);
+  item->setOpacity(0);
+  look_->completeCreate();
+  return item;
 }
 
 }  // namespace quelta

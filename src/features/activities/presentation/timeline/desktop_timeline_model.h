@@ -9,16 +9,21 @@
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QHash>
 #include <QPointF>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQuickItem>
+#include <QRectF>
+#include <QVariantAnimation>
 
 #include <functional>
 #include <limits>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace quelta {
 
@@ -63,6 +68,8 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   Q_PROPERTY(int blockCount READ blockCount NOTIFY layoutChanged)
   Q_PROPERTY(int count READ count NOTIFY countChanged)
   Q_PROPERTY(int computedDays READ computedDays NOTIFY layoutChanged)
+  // The pointer is over a grip (inside or outer): a parent toggle there lies under that grip.
+  Q_PROPERTY(bool pointerOnGrip READ pointerOnGrip NOTIFY pointerOnGripChanged)
 
  public:
   enum Role {
@@ -155,6 +162,16 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   // The pointer is at `at`, or gone: the block under it becomes the hovered record (its grips and its
   // family's highlight) and the one row that takes presses. The zone it is over is returned.
   TimelineBlockZone pointTo(std::optional<QPointF> at);
+  bool pointerOnGrip() const;
+  // The drag a press at the pointer starts: a resize over one of the block's grips, else a move. The
+  // block under the pointer owns the whole press, grips included, so the cursor and the drag agree.
+  TimelineBlockDragMode pointerDragMode() const;
+  // The same as a TimelineDragSurface.Mode, for QML (its values are those of TimelineBlockDragMode).
+  Q_INVOKABLE int pointerDragModeValue() const { return int(pointerDragMode()); }
+  // Where grips show, in the rows area's coordinates: the inside grips of the block under the pointer
+  // (unless it is dragged) and the outer grips of every narrow occurrence of the hovered record (none
+  // while a block is dragged). Left grip first, then right, block by block.
+  const QList<QRectF>& gripLooks() const { return gripLooks_; }
   double measureTitle(const QString& title);
   // The task a double click makes: "Untitled" (or the Russian title) at `at`, open-ended, no form.
   Q_INVOKABLE quelta::ActivityValue newActivityAt(const QDateTime& at, bool russian) const;
@@ -172,6 +189,8 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   void layoutChanged();
   void countChanged();
   void hoveredRecordChanged();
+  void pointerOnGripChanged();
+  void gripLooksChanged();
 
  private:
   void scheduleRebuild();
@@ -187,6 +206,8 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   // roles change hear of it.
   void setHover(std::optional<QString> id, QString parentId, QVariant record,
                 std::optional<std::pair<QString, int>> pointer);
+  void setPointerZone(TimelineBlockZone zone);
+  void updateGripLooks();
 
   ActivitiesSnapshotValue snapshot_;
   CalendarDate anchorDay_;
@@ -205,6 +226,8 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   QString hoveredParentId_;
   // The block under the pointer: activity id and day offset.
   std::optional<std::pair<QString, int>> pointer_;
+  TimelineBlockZone pointerZone_ = TimelineBlockZone::none;
+  QList<QRectF> gripLooks_;
 
   QHash<QString, bool> expanded_;
   QHash<QString, double> titleWidths_;
@@ -270,6 +293,58 @@ class TimelineBlockPointer : public QQuickItem {
   QPointer<QQuickWindow> window_;
   bool dragging_ = false;
   TimelineBlockZone zone_ = TimelineBlockZone::none;
+};
+
+// The grips' looks of a desktop timeline, drawn over its rows area where the model says grips show
+// (`DesktopTimelineModel::gripLooks`). The blocks own the presses on their grips; this draws only. Looks
+// are made from `look` when more show at once than ever before and then kept: a look moves to the next
+// place asked for once it has faded out, so a pointer going from block to block makes no item. Looks fade
+// in and out over 120 ms, all of them from one animation here (no animation object per look and fade); one
+// that goes on showing at the same place stays.
+class TimelineGripLooks : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(quelta::DesktopTimelineModel* model READ model WRITE setModel NOTIFY modelChanged)
+  Q_PROPERTY(QQmlComponent* look READ look WRITE setLook NOTIFY lookChanged)
+  // How many looks were made.
+  Q_PROPERTY(int made READ made NOTIFY madeChanged)
+
+ public:
+  explicit TimelineGripLooks(QQuickItem* parent = nullptr);
+
+  DesktopTimelineModel* model() const { return model_; }
+  void setModel(DesktopTimelineModel* model);
+  QQmlComponent* look() const { return look_; }
+  void setLook(QQmlComponent* look);
+  int made() const { return int(looks_.size()); }
+  // The look shown (or showing) over `at`, in this item's coordinates, or null.
+  Q_INVOKABLE QQuickItem* lookAt(QPointF at) const;
+
+ Q_SIGNALS:
+  void modelChanged();
+  void lookChanged();
+  void madeChanged();
+
+ protected:
+  void componentComplete() override;
+
+ private:
+  struct Look {
+    QPointer<QQuickItem> item;
+    QRectF rect;
+    bool shown = false;
+  };
+  void sync();
+  QQuickItem* makeLook();
+  void show(Look& look, bool shown);
+  // One step of every fading look toward its end, by the time since the last step.
+  void fade();
+
+  QPointer<DesktopTimelineModel> model_;
+  QPointer<QQmlComponent> look_;
+  std::vector<Look> looks_;
+  QVariantAnimation fading_;
+  QElapsedTimer sinceStep_;
 };
 
 }  // namespace quelta

@@ -172,43 +172,56 @@ Item {
 
         function test_gripsResize_data() {
             // 44 minutes is 36.7 px: inside grips; 43 minutes is 35.8 px: grips outside the block.
-            return [{ tag: "inside grip", minutes: 44, grip: "insideGripRight" },
-                    { tag: "outer grip", minutes: 43, grip: "tl-grip-r-a_0" }]
+            return [{ tag: "inside grip", minutes: 44, inside: true, left: 5, right: -5 },
+                    { tag: "outer grip", minutes: 43, inside: false, left: -5, right: 5 }]
         }
+        // The grips' looks show at the block's edges, and the block takes the press on a grip as a resize:
+        // a click there opens nothing, a drag moves that edge alone.
         function test_gripsResize(data) {
             const view = make([{ id: "a", time: test.on(0, 10), minutes: data.minutes }])
             const a = block(view, "a_0")
+            const looks = findChild(view, "gripLooks")
+            compare(a.hasInsideGrips, data.inside)
             mouseMove(a, a.width / 2, 19)
-            const grip = findChild(view, data.grip)
-            verify(grip)
-            tryCompare(grip, "visible", true)
-            if (data.grip === "insideGripRight")
-                verify(!findChild(view, "tl-grip-r-a_0"))
-            else
-                verify(!a.hasInsideGrips)
-            dragBy(grip, 5, 25)
+            const right = a.mapToItem(looks, a.width + data.right, 19)
+            tryVerify(() => looks.lookAt(right) !== null)
+            tryCompare(looks.lookAt(right), "opacity", 1)
+            verify(looks.lookAt(a.mapToItem(looks, data.left, 19)) !== null)
+            verify(looks.lookAt(a.mapToItem(looks, a.width / 2, 19)) === null)
+            mouseClick(a, a.width + data.right, 19)
+            wait(50)
+            compare(scene.opened, [])
+            dragBy(a, a.width + data.right, 25)
             tryCompare(recordingPort, "count", 1)
             compare(recordingPort.calls[0].start.slice(11), "10:00")
             compare(recordingPort.calls[0].end.slice(11), "11:15")
         }
 
-        // The grips are made on the first hover and kept: leaving hides them, coming back shows the same
-        // grips again, and they take the drag at once while their look fades in.
+        // The grips' looks follow the pointer: a block's fade out when the pointer leaves it and come back
+        // on the next hover, made once for the whole timeline (two pairs: one fading out, one fading in),
+        // and the edge takes the drag at once, while its look fades in.
         function test_gripsHideWhenThePointerLeavesAndComeBack() {
-            const view = make([{ id: "a", time: test.on(0, 10), minutes: 60 }])
+            const view = make([{ id: "a", time: test.on(0, 10), minutes: 60 },
+                               { id: "b", time: test.on(0, 12), minutes: 60 }])
             const a = block(view, "a_0")
+            const b = block(view, "b_0")
+            const looks = findChild(view, "gripLooks")
+            const edge = item => item.mapToItem(looks, item.width - 5, 19)
             mouseMove(a, a.width / 2, 19)
-            const grip = findChild(a, "insideGripRight")
-            verify(grip)
-            tryCompare(grip, "visible", true)
+            tryVerify(() => looks.lookAt(edge(a)) !== null)
+            const look = looks.lookAt(edge(a))
+            tryCompare(look, "opacity", 1)
+            mouseMove(b, b.width / 2, 19)
+            compare(looks.lookAt(edge(a)), null)
+            verify(looks.lookAt(edge(b)) !== null)
+            tryCompare(look, "opacity", 0)
             const away = a.mapToItem(scene, a.width + 200, 19)
             mouseMove(scene, away.x, away.y)
-            tryCompare(grip, "visible", false)
-            tryCompare(grip, "lookShown", false)
+            compare(looks.lookAt(edge(b)), null)
             mouseMove(a, a.width / 2, 19)
-            compare(findChild(a, "insideGripRight"), grip)
-            tryCompare(grip, "visible", true)
-            dragBy(grip, 5, 25)
+            verify(looks.lookAt(edge(a)) !== null)
+            compare(looks.made, 4)
+            dragBy(a, a.width - 5, 25)
             tryCompare(recordingPort, "count", 1)
             compare(recordingPort.calls[0].end.slice(11), "11:30")
         }

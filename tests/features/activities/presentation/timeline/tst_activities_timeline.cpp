@@ -1031,6 +1031,45 @@ class TestActivitiesTimeline : public QObject {
     QVERIFY(!role(u"narrow_0"_s, DesktopTimelineModel::PointerOverRole).toBool());
   }
 
+  // The grips show where the pointer is: inside the wide block under it, outside the hovered narrow one,
+  // and a press there resizes that edge; a toggle lies under the grip the pointer is on.
+  void gripsShowWhereThePointerIs() {
+    DesktopTimelineModel model;
+    setUpPointerScene(model);
+    using Mode = TimelineBlockDragMode;
+    const TimelineBlockPlacement* wide = find(model.placements(), u"wide_0"_s);
+    const TimelineBlockPlacement* narrow = find(model.placements(), u"narrow_0"_s);
+    QVERIFY(wide && narrow);
+    QSignalSpy changed(&model, &DesktopTimelineModel::gripLooksChanged);
+    model.pointTo(QPointF(wide->left + 50, wide->y() + 19));
+    const QList<QRectF> inside{{wide->left, wide->y(), 10, 38}, {wide->right() - 10, wide->y(), 10, 38}};
+    QCOMPARE(model.gripLooks(), inside);
+    QCOMPARE(model.pointerDragMode(), Mode::move);
+    QVERIFY(!model.pointerOnGrip());
+    model.pointTo(QPointF(wide->left + 2, wide->y() + 19));
+    QCOMPARE(model.pointerDragMode(), Mode::resizeLeft);
+    QVERIFY(model.pointerOnGrip());
+    model.pointTo(QPointF(wide->right() - 2, wide->y() + 19));
+    QCOMPARE(model.pointerDragMode(), Mode::resizeRight);
+    // Within the same block the grips stay put.
+    QCOMPARE(changed.size(), 1);
+    model.pointTo(QPointF(narrow->left + 6, narrow->y() + 19));
+    const QList<QRectF> outer{{narrow->left - 10, narrow->y(), 10, 38},
+                              {narrow->right(), narrow->y(), 10, 38}};
+    QCOMPARE(model.gripLooks(), outer);
+    QCOMPARE(model.pointerDragMode(), Mode::move);
+    model.pointTo(QPointF(narrow->left - 4, narrow->y() + 19));
+    QCOMPARE(model.pointerDragMode(), Mode::resizeLeft);
+    model.pointTo(QPointF(narrow->right() + 4, narrow->y() + 19));
+    QCOMPARE(model.pointerDragMode(), Mode::resizeRight);
+    QCOMPARE(model.gripLooks(), outer);
+    model.pointTo(std::nullopt);
+    QVERIFY(model.gripLooks().isEmpty());
+    QCOMPARE(model.pointerDragMode(), Mode::move);
+    QVERIFY(!model.pointerOnGrip());
+    QCOMPARE(changed.size(), 3);
+  }
+
   void modelCreatesAnUntitledTask() {
     DesktopTimelineModel model;
     const QDateTime when(QDate(2026, 6, 8), QTime(10, 15));
