@@ -30,6 +30,9 @@ class BindReadyValues {
   class Cursor {
    public:
     explicit Cursor(const BindReadyValues& values) : at_(values.bytes_.data()) {}
+    // Whether the value at the cursor is NULL; skip() passes it without binding it.
+    bool atNull() const { return Kind(*at_) == Kind::null; }
+    void skip() { ++at_; }
 
    private:
     friend class SqlStatement;

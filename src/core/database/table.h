@@ -387,10 +387,18 @@ class Table {
       BindReadyValues::Cursor values(ready);
       int position = 1;
       for (size_t i = 0; i < kColumnCount; ++i) {
-        if (i == size_t(addedColumn_))
+        if (i == size_t(addedColumn_)) {
           ++position;
-        else if (present_.test(i))
-          statement_->bindReady(position++, values);
+        } else if (present_.test(i)) {
+          // A NULL left bound by the row before, or by a fresh lease, is not bound again.
+          if (values.atNull() && boundNull_.test(i)) {
+            values.skip();
+          } else {
+            boundNull_.set(i, values.atNull());
+            statement_->bindReady(position, values);
+          }
+          ++position;
+        }
       }
       while (statement_->step()) {
       }
@@ -409,6 +417,9 @@ class Table {
     Mask present_;
     int addedColumn_;
     SqlConnection::Lease statement_;
+    // The columns whose parameter holds NULL: every one when a lease starts (its statement is new, or its
+    // bindings were cleared when its last lease ended).
+    Mask boundNull_ = Mask().set();
   };
 
   static void deleteWhere(SqlConnection& connection, const QString& condition, const SqlArgs& args) {
