@@ -941,8 +941,9 @@ QCoro::Task<void> LanSyncService::receivePage(QString connectionId, PageData dat
   }
   if (auto* text = std::get_if<PageRows>(&data)) {
     const LifetimeGuard guard = lifetime_.guard();
-    // The rows become models on a worker while the pages before are written, which leaves the database's
-    // thread only the rows' writes and the decisions that need its stored rows.
+    // The rows become their writes, ready to bind, on the reading threads while the pages before are
+    // written, which leaves the database's thread only the decisions that need its stored rows and the
+    // binds.
     using ReadRows = ServerDataApplier::ReadRows;
     std::vector<ServerDataApplier::ReadAhead> readers;
     ReadPage page;
