@@ -187,6 +187,25 @@ void ActivitiesDao::putAllActivities(DbContext& context, const QList<ActivityMod
   });
 }
 
+ReadyPut<Activities> ActivitiesDao::readyActivity(const ActivityModel& model) {
+  return ReadyPut<Activities>(toActivityCompanion(model), model.id, model.updatedAt);
+}
+
+ReadyPut<ActivityExceptions> ActivitiesDao::readyException(const ActivityExceptionModel& model) {
+  return ReadyPut<ActivityExceptions>(toExceptionCompanion(model), model.id, model.updatedAt);
+}
+
+void ActivitiesDao::putAllReadyActivities(DbContext& context, std::span<const ReadyPut<Activities>> puts,
+                                          const std::optional<QString>& workspaceId) {
+  putAllStampedReady(context, puts, workspaceId, kActivity);
+}
+
+void ActivitiesDao::putAllReadyExceptions(DbContext& context,
+                                          std::span<const ReadyPut<ActivityExceptions>> puts,
+                                          const std::optional<QString>& workspaceId) {
+  putAllStampedReady(context, puts, workspaceId, kActivityException);
+}
+
 void ActivitiesDao::putAllExceptions(DbContext& context, const QList<ActivityExceptionModel>& models,
                                      const std::optional<QString>& workspaceId) {
   if (models.isEmpty())

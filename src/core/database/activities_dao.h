@@ -5,6 +5,7 @@
 #include "core/database/activity_exception_model.h"
 #include "core/database/activity_exceptions_table.h"
 #include "core/database/activity_model.h"
+#include "core/database/dao_support.h"
 #include "core/database/db_context.h"
 #include "core/database/workspace_pair.h"
 #include "core/error/failure.h"
@@ -15,6 +16,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 
 namespace quelta {
 
@@ -69,6 +71,12 @@ class ActivitiesDao {
                                const std::optional<QString>& workspaceId);
   static void putAllExceptions(DbContext& context, const QList<ActivityExceptionModel>& models,
                                const std::optional<QString>& workspaceId);
+  // The two above for models whose writes were made ready ahead (readyActivity / readyException, on any
+  // thread).
+  static void putAllReadyActivities(DbContext& context, std::span<const ReadyPut<Activities>> puts,
+                                    const std::optional<QString>& workspaceId);
+  static void putAllReadyExceptions(DbContext& context, std::span<const ReadyPut<ActivityExceptions>> puts,
+                                    const std::optional<QString>& workspaceId);
   static std::optional<WorkspacePair<ActivityModel>> getActivityWithWorkspace(DbContext& context,
                                                                               const QString& id);
   static std::optional<WorkspacePair<ActivityExceptionModel>> getExceptionWithWorkspace(DbContext& context,
@@ -86,6 +94,9 @@ class ActivitiesDao {
   // Every column of the model present, workspace_id absent.
   static ActivitiesCompanion toActivityCompanion(const ActivityModel& model);
   static ActivityExceptionsCompanion toExceptionCompanion(const ActivityExceptionModel& model);
+  // The model's write as putAll… makes it, ready to bind; any thread.
+  static ReadyPut<Activities> readyActivity(const ActivityModel& model);
+  static ReadyPut<ActivityExceptions> readyException(const ActivityExceptionModel& model);
 
  private:
   AppDatabase& database_;

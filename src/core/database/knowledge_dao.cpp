@@ -81,6 +81,15 @@ void KnowledgeDao::putAll(DbContext& context, const QList<KnowledgeItemModel>& m
   });
 }
 
+ReadyPut<KnowledgeItems> KnowledgeDao::readyPut(const KnowledgeItemModel& model) {
+  return ReadyPut<KnowledgeItems>(toCompanion(model), model.id, model.updatedAt);
+}
+
+void KnowledgeDao::putAllReady(DbContext& context, std::span<const ReadyPut<KnowledgeItems>> puts,
+                               const std::optional<QString>& workspaceId) {
+  putAllStampedReady(context, puts, workspaceId, kKnowledge);
+}
+
 std::optional<WorkspacePair<KnowledgeItemModel>> KnowledgeDao::getByIdWithWorkspace(DbContext& context,
                                                                                     const QString& id) {
   const auto rows = KnowledgeItemsTable::select(context.connection(),

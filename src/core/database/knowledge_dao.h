@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/stream.h"
+#include "core/database/dao_support.h"
 #include "core/database/db_context.h"
 #include "core/database/knowledge_item_model.h"
 #include "core/database/knowledge_items_table.h"
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 
 namespace quelta {
 
@@ -46,6 +48,9 @@ class KnowledgeDao {
   static void put(DbContext& context, const KnowledgeItemModel& model);
   static void putAll(DbContext& context, const QList<KnowledgeItemModel>& models,
                      const std::optional<QString>& workspaceId);
+  // putAll of models whose writes were made ready ahead (readyPut, on any thread).
+  static void putAllReady(DbContext& context, std::span<const ReadyPut<KnowledgeItems>> puts,
+                          const std::optional<QString>& workspaceId);
   static std::optional<WorkspacePair<KnowledgeItemModel>> getByIdWithWorkspace(DbContext& context,
                                                                                const QString& id);
   // The stored rows among `ids`, by id, read with one statement.
@@ -55,6 +60,8 @@ class KnowledgeDao {
   static KnowledgeItemModel toModel(const KnowledgeItemRow& row);
   // Every column of the model present, workspace_id absent.
   static KnowledgeItemsCompanion toCompanion(const KnowledgeItemModel& model);
+  // The model's write as putAll makes it, ready to bind; any thread.
+  static ReadyPut<KnowledgeItems> readyPut(const KnowledgeItemModel& model);
 
  private:
   AppDatabase& database_;

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 using namespace Qt::StringLiterals;
@@ -32,7 +33,61 @@ void useTemporaryDirectoryOnce() {
   });
 }
 
+// Appends the UTF-8 bytes a text is bound as. A lone surrogate becomes '?' in QString::toUtf8 but U+FFFD
+// in the encoder; a text with any surrogate takes the former, so that the stored bytes stay what they
+// always were.
+template <typename Bytes>
+void appendBoundUtf8(const QString& text, Bytes& out) {
+  const bool surrogates = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
+  if (surrogates) {
+    const QByteArray utf8 = text.toUtf8();
+    out.append(utf8.constData(), decltype(out.size())(utf8.size()));
+    return;
+  }
+  QStringEncoder toUtf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+  const auto start = out.size();
+  out.resize(start + decltype(start)(toUtf8.requiredSpace(text.size())));
+  char* end = toUtf8.appendToBuffer(out.data() + start, text);
+  out.resize(decltype(start)(end - out.data()));
+}
+
+template <typename T>
+void appendRaw(std::string& out, T value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+template <typename T>
+T readRaw(const char*& at) {
+  T value;
+  std::memcpy(&value, at, sizeof value);
+  at += sizeof value;
+  return value;
+}
+
 }  // namespace
+
+void BindReadyValues::append(const SqlValue& value) {
+  if (const qint64* i = std::get_if<qint64>(&value)) {
+    bytes_.push_back(char(Kind::integer));
+    appendRaw(bytes_, *i);
+  } else if (const double* d = std::get_if<double>(&value)) {
+    bytes_.push_back(char(Kind::real));
+    appendRaw(bytes_, *d);
+  } else if (const QString* s = std::get_if<QString>(&value)) {
+    bytes_.push_back(char(Kind::text));
+    const size_t lengthAt = bytes_.size();
+    appendRaw(bytes_, quint32(0));
+    appendBoundUtf8(*s, bytes_);
+    const auto length = quint32(bytes_.size() - lengthAt - sizeof(quint32));
+    std::memcpy(bytes_.data() + lengthAt, &length, sizeof length);
+  } else if (const QByteArray* b = std::get_if<QByteArray>(&value)) {
+    bytes_.push_back(char(Kind::blob));
+    appendRaw(bytes_, quint32(b->size()));
+    bytes_.append(b->constData(), size_t(b->size()));
+  } else {
+    bytes_.push_back(char(Kind::null));
+  }
+}
 
 SqlStatement::~SqlStatement() {
   sqlite3_finalize(stmt_);
@@ -68,19 +123,40 @@ void SqlStatement::bindText(int index, const QString& text) {
     if (size_t(index) > boundTexts_.size())
       boundTexts_.resize(size_t(index));
     QByteArray& bytes = boundTexts_[size_t(index) - 1];
-    // A lone surrogate becomes '?' in QString::toUtf8 but U+FFFD in the encoder; a text with any
-    // surrogate takes the former, so that the stored bytes stay what they always were.
-    const bool surrogates = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
-    if (surrogates) {
-      bytes = text.toUtf8();
-    } else {
-      QStringEncoder toUtf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-      bytes.resize(toUtf8.requiredSpace(text.size()));
-      bytes.resize(toUtf8.appendToBuffer(bytes.data(), text) - bytes.constData());
-    }
+    bytes.resize(0);  // keeps the room
+    appendBoundUtf8(text, bytes);
     // An empty text is bound as '' (not NULL), as its conversion always was.
     rc = sqlite3_bind_text(stmt_, index, bytes.isEmpty() ? "" : bytes.constData(), int(bytes.size()),
                            SQLITE_STATIC);
+  }
+  if (rc != SQLITE_OK)
+    throwEngine(db_, rc);
+}
+
+void SqlStatement::bindReady(int index, BindReadyValues::Cursor& cursor) {
+  using Kind = BindReadyValues::Kind;
+  const auto kind = Kind(*cursor.at_++);
+  int rc = SQLITE_OK;
+  switch (kind) {
+    case Kind::null:
+      rc = sqlite3_bind_null(stmt_, index);
+      break;
+    case Kind::integer:
+      rc = sqlite3_bind_int64(stmt_, index, readRaw<qint64>(cursor.at_));
+      break;
+    case Kind::real:
+      rc = sqlite3_bind_double(stmt_, index, readRaw<double>(cursor.at_));
+      break;
+    case Kind::text:
+    case Kind::blob: {
+      const auto length = readRaw<quint32>(cursor.at_);
+      // Never a null pointer: an empty text or blob is stored as one, not as NULL.
+      const char* data = length == 0 ? "" : cursor.at_;
+      cursor.at_ += length;
+      rc = kind == Kind::text ? sqlite3_bind_text(stmt_, index, data, int(length), SQLITE_STATIC)
+                              : sqlite3_bind_blob(stmt_, index, data, int(length), SQLITE_STATIC);
+      break;
+    }
   }
   if (rc != SQLITE_OK)
     throwEngine(db_, rc);
@@ -105,6 +181,10 @@ bool SqlStatement::step() {
 void SqlStatement::reset() {
   sqlite3_reset(stmt_);
   sqlite3_clear_bindings(stmt_);
+}
+
+void SqlStatement::rewind() {
+  sqlite3_reset(stmt_);
 }
 
 int SqlStatement::columnCount() const {

@@ -17,6 +17,34 @@ struct sqlite3_stmt;
 
 namespace quelta {
 
+// Values bound later, made ready on any thread: each in the form a statement binds it, a text already as
+// the UTF-8 bytes that binding it would give. A batch written on the database's thread then converts
+// nothing there. The bytes are bound in place, so the values must outlive the step that uses them.
+class BindReadyValues {
+ public:
+  void append(const SqlValue& value);
+  void reserve(qsizetype bytes) { bytes_.reserve(size_t(bytes)); }
+  bool isEmpty() const { return bytes_.empty(); }
+
+  // Walks the values in the order they were appended.
+  class Cursor {
+   public:
+    explicit Cursor(const BindReadyValues& values) : at_(values.bytes_.data()) {}
+    // Whether the value at the cursor is NULL; skip() passes it without binding it.
+    bool atNull() const { return Kind(*at_) == Kind::null; }
+    void skip() { ++at_; }
+
+   private:
+    friend class SqlStatement;
+    const char* at_;
+  };
+
+ private:
+  friend class SqlStatement;
+  enum class Kind : char { null, integer, real, text, blob };
+  std::string bytes_;
+};
+
 // One prepared statement. Reads of the current row go through typed accessors by result column index.
 class SqlStatement {
  public:
@@ -27,9 +55,13 @@ class SqlStatement {
 
   void bind(int index, const SqlValue& value);  // index counts from 1
   void bindAll(const SqlArgs& args);
+  // Binds the value at the cursor in place and moves the cursor past it.
+  void bindReady(int index, BindReadyValues::Cursor& cursor);
   // Runs to the next row: true when a row is ready, false when the statement has finished.
   bool step();
   void reset();
+  // Makes the statement ready to run again, keeping what is bound.
+  void rewind();
 
   int columnCount() const;
   QString columnName(int column) const;

@@ -125,6 +125,18 @@ int TableInfo::indexOfSqlName(QStringView name) const {
   return -1;
 }
 
+const char16_t* integrityFailure(const ColumnInfo& column, const SqlValue* value, bool isInsert) {
+  if (column.isConverter)
+    return nullptr;
+  if (value) {
+    if (column.notNull && isNull(*value))
+      return u"must not be null";
+  } else if (isInsert && column.requiredOnInsert()) {
+    return u"is required on insert but absent";
+  }
+  return nullptr;
+}
+
 std::vector<IntegrityFailure> checkIntegrity(const TableInfo& table, const ColumnValues& values,
                                              bool isInsert) {
   std::vector<IntegrityFailure> failures;
@@ -136,14 +148,8 @@ std::vector<IntegrityFailure> checkIntegrity(const TableInfo& table, const Colum
       ++next;
     if (next < values.size() && size_t(values[next].first) == i)
       value = &values[next].second;
-    if (column.isConverter)
-      continue;
-    if (value) {
-      if (column.notNull && isNull(*value))
-        failures.push_back({column.field, u"must not be null"_s});
-    } else if (isInsert && column.requiredOnInsert()) {
-      failures.push_back({column.field, u"is required on insert but absent"_s});
-    }
+    if (const char16_t* reason = integrityFailure(column, value, isInsert))
+      failures.push_back({column.field, QString::fromUtf16(reason)});
   }
   return failures;
 }

@@ -59,6 +59,8 @@ struct IntegrityFailure {
 using ColumnValues = std::vector<std::pair<int, SqlValue>>;
 
 // Steps 2 and 3 of the pre-write check: only columns without a converter are examined.
+// Why one column's value (nullptr: absent) fails the check, or nullptr when it passes.
+const char16_t* integrityFailure(const ColumnInfo& column, const SqlValue* value, bool isInsert);
 std::vector<IntegrityFailure> checkIntegrity(const TableInfo& table, const ColumnValues& values,
                                              bool isInsert);
 // Throws SqlError(InvalidData) naming the written values and each failing field.
@@ -359,6 +361,66 @@ class Table {
     }
     connection.markUpdated(info().sqlName);
   }
+
+  // Writes rows whose values were made ready to bind ahead one after another through one statement, each
+  // as insert() writes the same values: each row's values hold the columns of `present` in column order,
+  // and `added` the value of column `addedColumn`, which `present` leaves out; it is bound once, in its
+  // place, for every row. The integrity check is the caller's, made when the values were made ready.
+  class ReadyInserter {
+   public:
+    ReadyInserter(SqlConnection& connection, const Mask& present, int addedColumn,
+                  const BindReadyValues& added, const std::optional<Mask>& updateMask)
+        : connection_(connection),
+          present_(present),
+          addedColumn_(addedColumn),
+          statement_(connection.prepare(insertStatement(withAdded(present, addedColumn), updateMask))) {
+      int position = 1;
+      for (size_t i = 0; i < size_t(addedColumn); ++i)
+        position += present.test(i) ? 1 : 0;
+      BindReadyValues::Cursor value(added);
+      statement_->bindReady(position, value);
+    }
+
+    const Mask& presentMask() const { return present_; }
+
+    void insert(const BindReadyValues& ready) {
+      BindReadyValues::Cursor values(ready);
+      int position = 1;
+      for (size_t i = 0; i < kColumnCount; ++i) {
+        if (i == size_t(addedColumn_)) {
+          ++position;
+        } else if (present_.test(i)) {
+          // A NULL left bound by the row before, or by a fresh lease, is not bound again.
+          if (values.atNull() && boundNull_.test(i)) {
+            values.skip();
+          } else {
+            boundNull_.set(i, values.atNull());
+            statement_->bindReady(position, values);
+          }
+          ++position;
+        }
+      }
+      while (statement_->step()) {
+      }
+      // The added value stays bound for the next row; every other one is bound again.
+      statement_->rewind();
+      connection_.markUpdated(info().sqlName);
+    }
+
+   private:
+    static Mask withAdded(Mask mask, int column) {
+      mask.set(size_t(column));
+      return mask;
+    }
+
+    SqlConnection& connection_;
+    Mask present_;
+    int addedColumn_;
+    SqlConnection::Lease statement_;
+    // The columns whose parameter holds NULL: every one when a lease starts (its statement is new, or its
+    // bindings were cleared when its last lease ended).
+    Mask boundNull_ = Mask().set();
+  };
 
   static void deleteWhere(SqlConnection& connection, const QString& condition, const SqlArgs& args) {
     QString sql = QStringLiteral("DELETE FROM ") + quoteIdentifier(info().sqlName);

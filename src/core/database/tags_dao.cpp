@@ -56,6 +56,15 @@ void TagsDao::putAll(DbContext& context, const QList<TagModel>& models,
   });
 }
 
+ReadyPut<Tags> TagsDao::readyPut(const TagModel& model) {
+  return ReadyPut<Tags>(toCompanion(model), model.id, model.updatedAt);
+}
+
+void TagsDao::putAllReady(DbContext& context, std::span<const ReadyPut<Tags>> puts,
+                          const std::optional<QString>& workspaceId) {
+  putAllStampedReady(context, puts, workspaceId, kTag);
+}
+
 std::optional<WorkspacePair<TagModel>> TagsDao::getByIdWithWorkspace(DbContext& context, const QString& id) {
   const auto rows = TagsTable::select(context.connection(), whereColumnIs<Tags>(&TagRow::id), {id});
   if (rows.empty())

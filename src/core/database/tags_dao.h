@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/stream.h"
+#include "core/database/dao_support.h"
 #include "core/database/db_context.h"
 #include "core/database/tag_model.h"
 #include "core/database/tags_table.h"
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 
 namespace quelta {
 
@@ -42,6 +44,9 @@ class TagsDao {
   static void put(DbContext& context, const TagModel& model);
   static void putAll(DbContext& context, const QList<TagModel>& models,
                      const std::optional<QString>& workspaceId);
+  // putAll of models whose writes were made ready ahead (readyPut, on any thread).
+  static void putAllReady(DbContext& context, std::span<const ReadyPut<Tags>> puts,
+                          const std::optional<QString>& workspaceId);
   static std::optional<WorkspacePair<TagModel>> getByIdWithWorkspace(DbContext& context, const QString& id);
   // The stored rows among `ids`, by id, read with one statement.
   static QHash<QString, TagModel> getByIds(DbContext& context, const QStringList& ids);
@@ -50,6 +55,8 @@ class TagsDao {
   static TagModel toModel(const TagRow& row);
   // Every column of the model present, workspace_id absent.
   static TagsCompanion toCompanion(const TagModel& model);
+  // The model's write as putAll makes it, ready to bind; any thread.
+  static ReadyPut<Tags> readyPut(const TagModel& model);
 
  private:
   AppDatabase& database_;

@@ -1,5 +1,6 @@
 #include "database_test_support.h"
 
+#include "core/database/active_workspace.h"
 #include "core/database/activities_dao.h"
 #include "core/database/activities_table.h"
 #include "core/database/activity_exceptions_table.h"
@@ -114,6 +115,24 @@ KnowledgeItemModel fullPage() {
   m.version = 2;
   m.parentId = u"root"_s;
   return m;
+}
+
+// Every stored byte of a table: each column's storage class and bytes, rows by id.
+QList<QList<SqlValue>> storedBytes(TempDatabase& t, const TableInfo& table) {
+  QStringList columns;
+  for (const ColumnInfo& column : table.columns)
+    columns << u"typeof(\""_s + column.sqlName + u"\"), hex(\""_s + column.sqlName + u"\")"_s;
+  return t.rows(u"SELECT "_s + columns.join(u", "_s) + u" FROM \""_s + table.sqlName + u"\" ORDER BY id"_s);
+}
+
+// The message of the SqlError that fn throws, empty without one.
+QString errorMessage(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const SqlError& e) {
+    return e.kind() == SqlError::Kind::InvalidData ? e.message() : u"other kind: "_s + e.message();
+  }
+  return {};
 }
 
 SqlError::Kind errorKind(const std::function<void()>& fn) {
@@ -652,6 +671,107 @@ class TestDatabaseTables : public QObject {
       // An empty or null text is stored as '', never as NULL.
       QCOMPARE(rows[i][3], SqlValue(qint64(0)));
     }
+  }
+
+  // Writes made ready ahead store the bytes and announce the writes that putAll of their models does, for
+  // new rows and stored ones, kept in their workspace or moved, for every synced table.
+  void readyPutsStoreWhatPutsStore() {
+    const QString lone = u"a"_s + QChar(0xD800) + u"z"_s;
+    ActivityModel sparse;
+    sparse.id = u"a2"_s;
+    sparse.createdAt = DateTime::utc(2024, 1, 1);
+    ActivityModel odd = fullActivity();
+    odd.id = u"a3"_s;
+    odd.title = lone;
+    odd.description = QString(6000, u'k') + u"\U0001F600"_s;
+    odd.tagIds = {lone, QString(), u"\uFEFFt"_s};
+    odd.iconName = QString();
+    ActivityModel twice = fullActivity();
+    twice.title = u"the later row of a1"_s;
+    TagModel tag{u"t1"_s, lone, 7, std::nullopt, 2, DateTime::utc(2024, 1, 1), std::nullopt, false, 1};
+    KnowledgeItemModel page = fullPage();
+    page.content = QString(5000, u'p') + QChar(0xDC00);
+    ActivityExceptionModel exception = fullException();
+    ActivityExceptionModel bare;
+    bare.id = u"e2"_s;
+    bare.seriesId = u"a2"_s;
+
+    TempDatabase byModels;
+    TempDatabase byReady;
+    ActiveWorkspace modelsWorkspace{*byModels.db};
+    ActiveWorkspace readyWorkspace{*byReady.db};
+    Recorder<DbWriteEvent> modelEvents;
+    Recorder<DbWriteEvent> readyEvents;
+    modelEvents.listen(byModels.db->writeNotifier().events());
+    readyEvents.listen(byReady.db->writeNotifier().events());
+    struct Round {
+      QString current;
+      std::optional<QString> movedTo;
+      QList<ActivityModel> activities;
+    };
+    // New rows into the current workspace; stored rows kept where they are while a new one goes to the
+    // new current workspace; every row moved.
+    const QList<Round> rounds{{u"w1"_s, std::nullopt, {fullActivity(), sparse, twice}},
+                              {u"w2"_s, std::nullopt, {sparse, odd}},
+                              {u"w3"_s, u"moved"_s, {odd, fullActivity(), sparse}}};
+    for (const Round& round : rounds) {
+      QVERIFY(await(modelsWorkspace.setActive(round.current)));
+      QVERIFY(await(readyWorkspace.setActive(round.current)));
+      QVERIFY(await(byModels.db->run([&](DbContext& c) {
+        TagsDao::putAll(c, {tag}, round.movedTo);
+        ActivitiesDao::putAllActivities(c, round.activities, round.movedTo);
+        KnowledgeDao::putAll(c, {page}, round.movedTo);
+        ActivitiesDao::putAllExceptions(c, {exception, bare}, round.movedTo);
+      })));
+      // Made on this thread, away from the database's, as a reader of incoming rows makes them.
+      std::vector<ReadyPut<Activities>> activities;
+      for (const ActivityModel& model : round.activities)
+        activities.push_back(ActivitiesDao::readyActivity(model));
+      std::vector<ReadyPut<Tags>> tags;
+      tags.push_back(TagsDao::readyPut(tag));
+      std::vector<ReadyPut<KnowledgeItems>> pages;
+      pages.push_back(KnowledgeDao::readyPut(page));
+      std::vector<ReadyPut<ActivityExceptions>> exceptions;
+      exceptions.push_back(ActivitiesDao::readyException(exception));
+      exceptions.push_back(ActivitiesDao::readyException(bare));
+      QVERIFY(await(byReady.db->run([&](DbContext& c) {
+        TagsDao::putAllReady(c, tags, round.movedTo);
+        ActivitiesDao::putAllReadyActivities(c, activities, round.movedTo);
+        KnowledgeDao::putAllReady(c, pages, round.movedTo);
+        ActivitiesDao::putAllReadyExceptions(c, exceptions, round.movedTo);
+      })));
+    }
+    QCOMPARE(storedBytes(byReady, ActivitiesTable::info()), storedBytes(byModels, ActivitiesTable::info()));
+    QCOMPARE(storedBytes(byReady, Table<Tags>::info()), storedBytes(byModels, Table<Tags>::info()));
+    QCOMPARE(storedBytes(byReady, Table<KnowledgeItems>::info()),
+             storedBytes(byModels, Table<KnowledgeItems>::info()));
+    QCOMPARE(storedBytes(byReady, Table<ActivityExceptions>::info()),
+             storedBytes(byModels, Table<ActivityExceptions>::info()));
+    QCOMPARE(byModels.rows(u"SELECT id, workspace_id FROM activities ORDER BY id"_s),
+             (QList<QList<SqlValue>>{{u"a1"_s, u"moved"_s}, {u"a2"_s, u"moved"_s}, {u"a3"_s, u"moved"_s}}));
+    byModels.barrier();
+    byReady.barrier();
+    QCOMPARE(readyEvents.values, modelEvents.values);
+    QCOMPARE(readyEvents.values.size(), 7 + 6 + 7);
+
+    // Values the integrity check refuses are refused with the same error, and nothing is written.
+    const ActivitiesCompanion untitled =
+        ActivitiesDao::toActivityCompanion(odd).unset(&ActivityRow::title).set(&ActivityRow::id, u"a9"_s);
+    const auto refusals = await(byReady.db->run([&](DbContext& c) {
+      const QString usual =
+          errorMessage([&] { c.transaction([&](DbContext& t) { putStamped(t, untitled, std::nullopt); }); });
+      std::vector<ReadyPut<Activities>> puts;
+      puts.push_back(ActivitiesDao::readyActivity(sparse));
+      puts.emplace_back(untitled, u"a9"_s, std::nullopt);
+      const QString ready =
+          errorMessage([&] { putAllStampedReady<Activities>(c, puts, std::nullopt, u"activity"_s); });
+      return std::pair{usual, ready};
+    }));
+    QVERIFY(refusals);
+    QVERIFY2(refusals->first.contains(u"title: is required on insert but absent"_s),
+             qPrintable(refusals->first));
+    QCOMPARE(refusals->second, refusals->first);
+    QCOMPARE(byReady.value(u"SELECT COUNT(*) FROM activities WHERE id = 'a9'"_s), SqlValue(qint64(0)));
   }
 
   void sqlErrorKindsAreDistinct() {

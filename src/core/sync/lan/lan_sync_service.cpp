@@ -24,6 +24,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 
 namespace quelta {
@@ -100,17 +101,19 @@ QString describe(const std::exception& error) {
   return QString::fromUtf8(error.what());
 }
 
-// Pages' rows are read ahead on one thread of their own: the models it makes are freed on the database's
-// thread, and memory freed there goes back to the allocator of the thread that made it, so one thread
-// reuses it page after page where several would each keep some.
-QThreadPool& readingThread() {
-  static QThreadPool pool;
+// Pages' rows are read ahead on two threads of their own, each reading half of every page: the writes
+// they make ready are freed on the database's thread, and memory freed there goes back to the allocator
+// of the thread that made it, so threads of their own reuse it page after page where the shared pool's
+// many would each keep some.
+QThreadPool& readingThread(int which) {
+  static std::array<QThreadPool, 2> pools;
   static const bool single = [] {
-    pool.setMaxThreadCount(1);
+    for (QThreadPool& pool : pools)
+      pool.setMaxThreadCount(1);
     return true;
   }();
   Q_UNUSED(single);
-  return pool;
+  return pools[size_t(which)];
 }
 
 // Finishes its promise once, from whichever thread comes first.
@@ -938,23 +941,32 @@ QCoro::Task<void> LanSyncService::receivePage(QString connectionId, PageData dat
   }
   if (auto* text = std::get_if<PageRows>(&data)) {
     const LifetimeGuard guard = lifetime_.guard();
-    // The rows become models on a worker while the pages before are written, which leaves the database's
-    // thread only the rows' writes and the decisions that need its stored rows.
+    // The rows become their writes, ready to bind, on the reading threads while the pages before are
+    // written, which leaves the database's thread only the decisions that need its stored rows and the
+    // binds.
     using ReadRows = ServerDataApplier::ReadRows;
-    std::vector<std::function<ReadRows()>> readers;
+    std::vector<ServerDataApplier::ReadAhead> readers;
     ReadPage page;
     for (auto& [workspaceId, rows] : text->workspaces) {
-      readers.push_back(deps_.applier.readAhead(std::move(rows)));
+      readers.push_back(deps_.applier.readAheadInParts(std::move(rows), 2));
       page.workspaces.emplace_back(std::move(workspaceId), ReadRows{});
     }
     data = PageData();
+    // The second half of every workspace's rows is read on the second thread meanwhile.
+    QFuture<void> secondHalf = QtConcurrent::run(&readingThread(1), [readers] {
+      for (const auto& reader : readers)
+        reader.parts[1]();
+    });
     // A pointer: the future hands out copies of its result.
     QFuture<std::shared_ptr<std::vector<ReadRows>>> reading =
-        QtConcurrent::run(&readingThread(), [readers = std::move(readers)] {
+        QtConcurrent::run(&readingThread(0), [readers = std::move(readers), secondHalf]() mutable {
+          for (const auto& reader : readers)
+            reader.parts[0]();
+          secondHalf.waitForFinished();
           auto read = std::make_shared<std::vector<ReadRows>>();
           read->reserve(readers.size());
           for (const auto& reader : readers)
-            read->push_back(reader());
+            read->push_back(reader.finish());
           return read;
         });
     const std::shared_ptr<std::vector<ReadRows>> read = co_await reading;

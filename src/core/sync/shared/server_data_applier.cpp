@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 
 using namespace Qt::StringLiterals;
 
@@ -117,6 +118,7 @@ bool skipFor(const std::optional<qint64>& version, const WireValue& item, bool d
 
 struct TagKind {
   using Model = TagModel;
+  using Put = ReadyPut<Tags>;
   static constexpr const char* kind = "tag";
   static constexpr const char* array = "tags";
 
@@ -132,6 +134,11 @@ struct TagKind {
     TagsDao::putAll(context, models, workspace);
   }
   static void put(DbContext& context, const Model& model) { TagsDao::put(context, model); }
+  static Put ready(const Model& model) { return TagsDao::readyPut(model); }
+  static void putAllReady(DbContext& context, std::span<const Put> puts,
+                          const std::optional<QString>& workspace) {
+    TagsDao::putAllReady(context, puts, workspace);
+  }
   static Model read(const DataTransformer& t, const WireValue& item) { return t.tagFromJson(item); }
 
   static std::optional<Model> decide(const WireValue& item, const Model* local, const ApplyContext& c) {
@@ -143,6 +150,7 @@ struct TagKind {
 
 struct KnowledgeKind {
   using Model = KnowledgeItemModel;
+  using Put = ReadyPut<KnowledgeItems>;
   static constexpr const char* kind = "knowledge";
   static constexpr const char* array = "knowledge";
 
@@ -158,6 +166,11 @@ struct KnowledgeKind {
     KnowledgeDao::putAll(context, models, workspace);
   }
   static void put(DbContext& context, const Model& model) { KnowledgeDao::put(context, model); }
+  static Put ready(const Model& model) { return KnowledgeDao::readyPut(model); }
+  static void putAllReady(DbContext& context, std::span<const Put> puts,
+                          const std::optional<QString>& workspace) {
+    KnowledgeDao::putAllReady(context, puts, workspace);
+  }
   static Model read(const DataTransformer& t, const WireValue& item) { return t.knowledgeFromJson(item); }
 
   static std::optional<Model> decide(const WireValue& item, const Model* local, const ApplyContext& c) {
@@ -181,6 +194,7 @@ struct KnowledgeKind {
 
 struct ExceptionKind {
   using Model = ActivityExceptionModel;
+  using Put = ReadyPut<ActivityExceptions>;
   static constexpr const char* kind = "activity_exception";
   static constexpr const char* array = "activity_exceptions";
 
@@ -196,6 +210,11 @@ struct ExceptionKind {
     ActivitiesDao::putAllExceptions(context, models, workspace);
   }
   static void put(DbContext& context, const Model& model) { ActivitiesDao::putException(context, model); }
+  static Put ready(const Model& model) { return ActivitiesDao::readyException(model); }
+  static void putAllReady(DbContext& context, std::span<const Put> puts,
+                          const std::optional<QString>& workspace) {
+    ActivitiesDao::putAllReadyExceptions(context, puts, workspace);
+  }
   static Model read(const DataTransformer& t, const WireValue& item) {
     return t.activityExceptionFromJson(item);
   }
@@ -209,6 +228,7 @@ struct ExceptionKind {
 
 struct ActivityKind {
   using Model = ActivityModel;
+  using Put = ReadyPut<Activities>;
   static constexpr const char* kind = "activity";
   static constexpr const char* array = "activities";
 
@@ -224,6 +244,11 @@ struct ActivityKind {
     ActivitiesDao::putAllActivities(context, models, workspace);
   }
   static void put(DbContext& context, const Model& model) { ActivitiesDao::putActivity(context, model); }
+  static Put ready(const Model& model) { return ActivitiesDao::readyActivity(model); }
+  static void putAllReady(DbContext& context, std::span<const Put> puts,
+                          const std::optional<QString>& workspace) {
+    ActivitiesDao::putAllReadyActivities(context, puts, workspace);
+  }
   static Model read(const DataTransformer& t, const WireValue& item) { return t.activityFromJson(item); }
 
   static std::optional<Model> decide(const WireValue& item, const Model* local, const ApplyContext& c) {
@@ -313,48 +338,70 @@ class TextRowSource {
 // Decides and writes every item of one kind; runs on the worker inside a transaction. The stored rows of
 // the batch are read with one statement before any is written: every decision is made against the rows as
 // they were before the batch, as the writes happen together at the end.
-template <typename Model>
-using ReadRow = ServerDataApplier::ReadRow<Model>;
+// A row of a text batch read ahead: what deciding it does when the database holds no row of its id, its
+// write made ready to bind. `later` leaves it to be read when it is decided (a row without an id, or one
+// whose reading failed in a way the apply itself has to meet).
+template <typename Put>
+struct ReadRow {
+  enum class State { later, notJson, unreadable, read };
+  State state = State::later;
+  std::optional<QString> id;         // as the row's text gives it
+  std::optional<Put> put;            // read
+  ServerWriteRegistry::Key written;  // read: the registry's key of its write
+  QString error;                     // unreadable
+};
 
-// Reads each row of one kind as deciding it does when the database holds none of its id.
+// Reads rows [from, to) of one kind as deciding them does when the database holds none of their ids, and
+// makes their writes ready, into `read` (sized for every row of the kind). Each model goes here, on the
+// reading thread, once its write is made.
 template <typename Kind>
-std::vector<ReadRow<typename Kind::Model>> readKind(
-    const QByteArray& text, const std::optional<std::vector<ServerDataApplier::RowText>>& spans,
-    const DataTransformer& transformer) {
-  using State = typename ReadRow<typename Kind::Model>::State;
-  std::vector<ReadRow<typename Kind::Model>> read;
+void readKind(const QByteArray& text, const std::optional<std::vector<ServerDataApplier::RowText>>& spans,
+              size_t from, size_t to, const DataTransformer& transformer, const ServerWriteRegistry& registry,
+              std::vector<ReadRow<typename Kind::Put>>& read) {
+  using State = typename ReadRow<typename Kind::Put>::State;
   if (!spans)
-    return read;
-  read.resize(spans->size());
-  for (size_t i = 0; i < spans->size(); ++i) {
+    return;
+  const QString kind = QString::fromLatin1(Kind::kind);
+  for (size_t i = from; i < to; ++i) {
     const ServerDataApplier::RowText& span = (*spans)[i];
     auto& row = read[i];
     if (!span.hasId)
       continue;
+    row.id = QString::fromUtf8(text.constData() + span.idOffset, qsizetype(span.idLength));
     const auto item =
         parseJsonInput<WireValue>(std::string_view(text.constData() + span.offset, span.length));
     if (!item) {
       row.state = State::notJson;
       continue;
     }
+    std::optional<typename Kind::Model> model;
     try {
-      row.model = std::make_unique<typename Kind::Model>(Kind::read(transformer, *item));
-      row.state = State::read;
+      model.emplace(Kind::read(transformer, *item));
     } catch (const WireFormatError& error) {
       row.state = State::unreadable;
       row.error = QString::fromUtf8(error.what());
+      continue;
     } catch (...) {
       // Met again, in the same way, when the row is decided.
+      continue;
+    }
+    try {
+      row.written = registry.keyOf(ServerWriteRegistry::signature(kind, model->id, updatedAtOf(*model)));
+      row.put.emplace(Kind::ready(*model));
+      row.state = State::read;
+    } catch (...) {
+      // Met again, in the same way, when the row is decided and written.
+      row.put.reset();
     }
   }
-  return read;
 }
 
 template <typename Kind, typename Rows>
 void applyKind(DbContext& context, Rows rows, const ApplyContext& c, ServerWriteRegistry& registry,
-               std::function<void()> released, std::vector<ReadRow<typename Kind::Model>>* ahead = nullptr) {
+               std::function<void()> released, std::vector<ReadRow<typename Kind::Put>>* ahead = nullptr) {
   using Model = typename Kind::Model;
-  using State = typename ReadRow<Model>::State;
+  using Put = typename Kind::Put;
+  using State = typename ReadRow<Put>::State;
   const QString kind = QString::fromLatin1(Kind::kind);
   struct Pending {
     size_t index;
@@ -365,7 +412,7 @@ void applyKind(DbContext& context, Rows rows, const ApplyContext& c, ServerWrite
   QStringList ids;
   ids.reserve(qsizetype(rows.size()));
   for (size_t i = 0; i < rows.size(); ++i) {
-    std::optional<QString> id = rows.id(i);
+    std::optional<QString> id = ahead ? std::move((*ahead)[i].id) : rows.id(i);
     if (id && !c.options.skipKeys.isEmpty() && c.options.skipKeys.contains(kind + u':' + *id) &&
         !rows.deletion(i))
       continue;
@@ -379,7 +426,17 @@ void applyKind(DbContext& context, Rows rows, const ApplyContext& c, ServerWrite
   // so the order of writes and decisions does not matter, and the models of a large batch are not all held.
   constexpr qsizetype kWriteShare = 256;
   QList<Model> collected;
-  collected.reserve(std::min(kWriteShare, qsizetype(pending.size())));
+  // Rows read ahead are written from their ready writes. Either list is written before the other takes a
+  // row, so the rows are written in the order they were decided.
+  std::vector<Put> ready;
+  const auto writeCollected = [&] {
+    Kind::putAll(context, collected, c.options.workspaceId);
+    collected.clear();
+  };
+  const auto writeReady = [&] {
+    Kind::putAllReady(context, ready, c.options.workspaceId);
+    ready.clear();
+  };
   for (const Pending& row : pending) {
     if (!row.id) {
       rows.drop(row.index);
@@ -389,10 +446,10 @@ void applyKind(DbContext& context, Rows rows, const ApplyContext& c, ServerWrite
     const QString& id = *row.id;
     const auto found = stored.constFind(id);
     const Model* local = found == stored.cend() ? nullptr : &*found;
-    std::optional<Model> result;
-    ReadRow<Model>* early = ahead && !local ? &(*ahead)[row.index] : nullptr;
+    ReadRow<Put>* early = ahead && !local ? &(*ahead)[row.index] : nullptr;
     if (early && early->state != State::later) {
-      // Without a stored row, deciding a row is reading it, which was done ahead.
+      // Without a stored row, deciding a row is reading it, which was done ahead, and its write is the one
+      // made ready then.
       if (early->state == State::notJson) {
         logger().warning(u"Skipped unreadable "_s + kind + u" row "_s + id);
         continue;
@@ -401,20 +458,28 @@ void applyKind(DbContext& context, Rows rows, const ApplyContext& c, ServerWrite
         logger().warning(u"Skipped unreadable "_s + kind + u" row "_s + id, early->error);
         continue;
       }
-      result = std::move(*early->model);
-      early->model.reset();
-    } else {
-      const std::optional<WireValue> item = rows.take(row.index);
-      if (!item) {
-        logger().warning(u"Skipped unreadable "_s + kind + u" row "_s + id);
-        continue;
-      }
-      try {
-        result = Kind::decide(*item, local, c);
-      } catch (const WireFormatError& error) {
-        logger().warning(u"Skipped unreadable "_s + kind + u" row "_s + id, QString::fromUtf8(error.what()));
-        continue;
-      }
+      registry.registerWrite(early->written);
+      if (!collected.isEmpty())
+        writeCollected();
+      if (ready.empty())
+        ready.reserve(size_t(std::min(kWriteShare, qsizetype(pending.size()))));
+      ready.push_back(std::move(*early->put));
+      early->put.reset();
+      if (qsizetype(ready.size()) == kWriteShare)
+        writeReady();
+      continue;
+    }
+    const std::optional<WireValue> item = rows.take(row.index);
+    if (!item) {
+      logger().warning(u"Skipped unreadable "_s + kind + u" row "_s + id);
+      continue;
+    }
+    std::optional<Model> result;
+    try {
+      result = Kind::decide(*item, local, c);
+    } catch (const WireFormatError& error) {
+      logger().warning(u"Skipped unreadable "_s + kind + u" row "_s + id, QString::fromUtf8(error.what()));
+      continue;
     }
     if (!result)
       continue;
@@ -422,20 +487,24 @@ void applyKind(DbContext& context, Rows rows, const ApplyContext& c, ServerWrite
         sameInstant(updatedAtOf(*local), updatedAtOf(*result)) && local->isDeleted == result->isDeleted)
       continue;
     registry.registerWrite(ServerWriteRegistry::signature(kind, result->id, updatedAtOf(*result)));
+    if (!ready.empty())
+      writeReady();
+    if (collected.isEmpty())
+      collected.reserve(std::min(kWriteShare, qsizetype(pending.size())));
     collected.append(std::move(*result));
-    if (collected.size() == kWriteShare) {
-      Kind::putAll(context, collected, c.options.workspaceId);
-      collected.clear();
-    }
+    if (collected.size() == kWriteShare)
+      writeCollected();
   }
   pending.clear();
   rows.clear();
   if (ahead)
-    std::vector<ReadRow<Model>>().swap(*ahead);
+    std::vector<ReadRow<Put>>().swap(*ahead);
   if (released)
     released();
   if (!collected.isEmpty())
-    Kind::putAll(context, collected, c.options.workspaceId);
+    writeCollected();
+  if (!ready.empty())
+    writeReady();
 }
 
 const WireValue* findServerRow(const WireValue& data, const char* array, const QString& id) {
@@ -587,16 +656,61 @@ QCoro::Task<Result<void>> ServerDataApplier::applyServerRows(TextRows rows, Opti
   return applyServerRows(ReadRows{std::move(rows)}, std::move(options));
 }
 
+struct ServerDataApplier::ReadRows::Ahead {
+  std::vector<ReadRow<TagKind::Put>> tags;
+  std::vector<ReadRow<ActivityKind::Put>> activities;
+  std::vector<ReadRow<KnowledgeKind::Put>> knowledge;
+  std::vector<ReadRow<ExceptionKind::Put>> exceptions;
+};
+
 std::function<ServerDataApplier::ReadRows()> ServerDataApplier::readAhead(TextRows rows) const {
-  return [rows = std::move(rows), transformer = transformer_]() mutable {
+  return [reading = readAheadInParts(std::move(rows), 1)]() {
+    for (const auto& part : reading.parts)
+      part();
+    return reading.finish();
+  };
+}
+
+ServerDataApplier::ReadAhead ServerDataApplier::readAheadInParts(TextRows rows, int parts) const {
+  // What every part reads from and writes into; each part writes only the rows of its own share.
+  struct Reading {
+    TextRows rows;
+    ReadRows::Ahead ahead;
+    std::shared_ptr<const DataTransformer> transformer;
+    std::shared_ptr<const ServerWriteRegistry> registry;
+  };
+  auto reading = std::make_shared<Reading>(Reading{std::move(rows), {}, transformer_, registry_});
+  const auto sized = [](const std::optional<std::vector<RowText>>& spans, auto& read) {
+    read.resize(spans ? spans->size() : 0);
+  };
+  sized(reading->rows.tags, reading->ahead.tags);
+  sized(reading->rows.activities, reading->ahead.activities);
+  sized(reading->rows.knowledge, reading->ahead.knowledge);
+  sized(reading->rows.exceptions, reading->ahead.exceptions);
+  ReadAhead result;
+  parts = std::max(parts, 1);
+  for (int part = 0; part < parts; ++part)
+    result.parts.emplace_back([reading, part, parts] {
+      Reading& r = *reading;
+      const QByteArray& text = *r.rows.text;
+      const auto share = [&]<typename Kind>(Kind, const std::optional<std::vector<RowText>>& spans,
+                                            std::vector<ReadRow<typename Kind::Put>>& read) {
+        const size_t count = read.size();
+        readKind<Kind>(text, spans, count * size_t(part) / size_t(parts),
+                       count * size_t(part + 1) / size_t(parts), *r.transformer, *r.registry, read);
+      };
+      share(TagKind{}, r.rows.tags, r.ahead.tags);
+      share(ActivityKind{}, r.rows.activities, r.ahead.activities);
+      share(KnowledgeKind{}, r.rows.knowledge, r.ahead.knowledge);
+      share(ExceptionKind{}, r.rows.exceptions, r.ahead.exceptions);
+    });
+  result.finish = [reading] {
     ReadRows read;
-    read.tags = readKind<TagKind>(*rows.text, rows.tags, *transformer);
-    read.activities = readKind<ActivityKind>(*rows.text, rows.activities, *transformer);
-    read.knowledge = readKind<KnowledgeKind>(*rows.text, rows.knowledge, *transformer);
-    read.exceptions = readKind<ExceptionKind>(*rows.text, rows.exceptions, *transformer);
-    read.rows = std::move(rows);
+    read.ahead = std::make_shared<ReadRows::Ahead>(std::move(reading->ahead));
+    read.rows = std::move(reading->rows);
     return read;
   };
+  return result;
 }
 
 QCoro::Task<Result<void>> ServerDataApplier::applyServerRows(ReadRows read, Options options) {
@@ -608,15 +722,17 @@ QCoro::Task<Result<void>> ServerDataApplier::applyServerRows(ReadRows read, Opti
       last = kind;
 
   std::vector<std::function<void(DbContext&)>> jobs;
+  ReadRows::Ahead none;
+  ReadRows::Ahead& readAhead = read.ahead ? *read.ahead : none;
   auto addKind = [&]<typename Kind>(Kind, std::optional<std::vector<RowText>>& spans,
-                                    std::vector<ReadRow<typename Kind::Model>>& early) {
+                                    std::vector<ReadRow<typename Kind::Put>>& early) {
     if (!spans)
       return;
     // Rows read ahead count only when every row of the kind was.
     const bool readAll = early.size() == spans->size();
     auto source = std::make_shared<TextRowSource>(rows.text, std::move(*spans));
-    auto ahead = std::make_shared<std::vector<ReadRow<typename Kind::Model>>>(
-        readAll ? std::move(early) : std::vector<ReadRow<typename Kind::Model>>());
+    auto ahead = std::make_shared<std::vector<ReadRow<typename Kind::Put>>>(
+        readAll ? std::move(early) : std::vector<ReadRow<typename Kind::Put>>());
     jobs.emplace_back([source, ahead, readAll, transformer = transformer_, registry = registry_,
                        options = sharedOptions, now = clock_->now(),
                        isLast = &spans == last](DbContext& context) {
@@ -626,12 +742,13 @@ QCoro::Task<Result<void>> ServerDataApplier::applyServerRows(ReadRows read, Opti
                       readAll ? ahead.get() : nullptr);
     });
   };
-  addKind(TagKind{}, rows.tags, read.tags);
-  addKind(ActivityKind{}, rows.activities, read.activities);
-  addKind(KnowledgeKind{}, rows.knowledge, read.knowledge);
-  addKind(ExceptionKind{}, rows.exceptions, read.exceptions);
-  // The jobs hold the text from here on: it goes with the last of them.
+  addKind(TagKind{}, rows.tags, readAhead.tags);
+  addKind(ActivityKind{}, rows.activities, readAhead.activities);
+  addKind(KnowledgeKind{}, rows.knowledge, readAhead.knowledge);
+  addKind(ExceptionKind{}, rows.exceptions, readAhead.exceptions);
+  // The jobs hold the text and the rows read ahead from here on: they go with the last of them.
   rows.text.reset();
+  read.ahead.reset();
   return runKinds(std::move(jobs));
 }
 

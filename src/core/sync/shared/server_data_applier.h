@@ -67,25 +67,13 @@ class ServerDataApplier {
     std::optional<std::vector<RowText>> tags, activities, knowledge, exceptions;
   };
 
-  // A row of a text batch read ahead into its model: what deciding it does when the database holds no row
-  // of its id. `later` leaves it to be read when it is decided (a row without an id, or one whose reading
-  // failed in a way the apply itself has to meet).
-  template <typename Model>
-  struct ReadRow {
-    enum class State { later, notJson, unreadable, read };
-    State state = State::later;
-    std::unique_ptr<Model> model;  // read; apart, so that each goes as soon as it is written
-    QString error;                 // unreadable
-  };
-
-  // A text batch whose rows have also been read ahead, off the database's thread; a row the database holds
-  // is decided from its text as before.
+  // A text batch whose rows have also been read ahead, off the database's thread, each into the write that
+  // deciding it makes when the database holds no row of its id, ready to bind; a row the database holds is
+  // decided from its text as before.
   struct ReadRows {
     TextRows rows = {};
-    std::vector<ReadRow<TagModel>> tags = {};
-    std::vector<ReadRow<ActivityModel>> activities = {};
-    std::vector<ReadRow<KnowledgeItemModel>> knowledge = {};
-    std::vector<ReadRow<ActivityExceptionModel>> exceptions = {};
+    struct Ahead;
+    std::shared_ptr<Ahead> ahead = nullptr;  // none: nothing was read ahead
   };
 
   ServerDataApplier(AppDatabase& database, std::shared_ptr<const DataTransformer> transformer,
@@ -104,6 +92,13 @@ class ServerDataApplier {
   // What reads a text batch ahead. It holds all it needs, so it may run on any thread, also while this
   // applier goes away.
   std::function<ReadRows()> readAhead(TextRows rows) const;
+  // The same in parts, each a share of the rows, that may run at the same time on different threads;
+  // `finish` gives the batch once every part has run (once).
+  struct ReadAhead {
+    std::vector<std::function<void()>> parts;
+    std::function<ReadRows()> finish;
+  };
+  ReadAhead readAheadInParts(TextRows rows, int parts) const;
   // As applyServerRows, with the rows read ahead: only the rows the database holds are read on the worker.
   QCoro::Task<Result<void>> applyServerRows(ReadRows rows, Options options);
 

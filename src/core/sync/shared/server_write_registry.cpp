@@ -17,13 +17,20 @@ ServerWriteRegistry::Key ServerWriteRegistry::keyOf(const QString& signature) co
 
 QString ServerWriteRegistry::signature(const QString& type, const QString& id,
                                        const std::optional<DateTime>& updatedAt) {
-  return type + QLatin1Char(':') + id + QLatin1Char(':') +
-         QString::number(updatedAt ? updatedAt->microsecondsSinceEpoch() : 0);
+  // Built in one buffer: a large answer makes one per row it writes.
+  const QString instant = QString::number(updatedAt ? updatedAt->microsecondsSinceEpoch() : 0);
+  QString text;
+  text.reserve(type.size() + id.size() + instant.size() + 2);
+  text.append(type).append(QLatin1Char(':')).append(id).append(QLatin1Char(':')).append(instant);
+  return text;
 }
 
 void ServerWriteRegistry::registerWrite(const QString& signature) {
+  registerWrite(keyOf(signature));
+}
+
+void ServerWriteRegistry::registerWrite(const Key& key) {
   const DateTime now = clock_->now();
-  const Key key = keyOf(signature);
   QMutexLocker lock(&mutex_);
   prune(now);
   registered_.insert(key, now);

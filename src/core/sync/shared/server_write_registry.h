@@ -27,11 +27,6 @@ class ServerWriteRegistry {
   // type + ":" + id + ":" + the update instant in microseconds since the epoch (0 without one).
   static QString signature(const QString& type, const QString& id, const std::optional<DateTime>& updatedAt);
 
-  void registerWrite(const QString& signature);
-  // Whether the signature was registered (and not yet expired); it is forgotten either way.
-  bool consume(const QString& signature);
-
- private:
   // A signature is kept as two hashes of it under seeds drawn for this registry: 16 bytes instead of a
   // text of some 80, as a large answer registers thousands of writes that are held for the entry life.
   // Two signatures that differ match with a chance of about one in 2^128.
@@ -41,7 +36,15 @@ class ServerWriteRegistry {
     bool operator==(const Key&) const = default;
     friend size_t qHash(const Key& key, size_t seed = 0) { return qHashMulti(seed, key.first, key.second); }
   };
+  // The key a signature is kept under; any thread, so a batch's keys may be made before its writes.
   Key keyOf(const QString& signature) const;
+
+  void registerWrite(const QString& signature);
+  void registerWrite(const Key& key);
+  // Whether the signature was registered (and not yet expired); it is forgotten either way.
+  bool consume(const QString& signature);
+
+ private:
   void prune(const DateTime& now);
 
   std::shared_ptr<const Clock> clock_;
