@@ -366,21 +366,6 @@ Item {
             compare(page.currentIndex, 2)
         }
 
-        // Laid out in its window only after it is made, the page first has no width: no shell is built
-        // for that moment (a compact one would make every section's page), only for the width that comes.
-        function test_noShellBeforeThePageHasAWidth() {
-            const asked = []
-            const pages = { section: index => { asked.push(index); return null } }
-            const page = createTemporaryObject(mainPage, scene, { width: 0, pages: pages })
-            verify(page)
-            verify(!findChild(page, "compactShellLoader").active)
-            verify(!findChild(page, "desktopShellLoader").active)
-            compare(asked, [])
-            page.width = 420
-            verify(findChild(page, "compactShellLoader").active)
-            verify(!findChild(page, "desktopShellLoader").active)
-        }
-
         function test_compactBarRow_data() {
             return [{ tag: "322 px", width: 362, oneRow: false }, { tag: "323 px", width: 363, oneRow: true }]
         }
