@@ -15,6 +15,7 @@
 #include "core/workspaces/workspace_bootstrap.h"
 #include "features/activities/notifications/desktop_notification_service.h"
 #include "features/activities/state/activities_bloc.h"
+#include "features/settings/settings_bloc.h"
 #include "support/cloud_test_server.h"
 #include "support/wait.h"
 
@@ -107,8 +108,12 @@ class TestAccountScope : public QObject {
     QVERIFY(built.indexOf(u"ThemeCubit"_s) < built.indexOf(u"NotificationService"_s));
     QVERIFY(built.indexOf(u"NotificationService"_s) < built.indexOf(u"SyncCoordinator"_s));
     QCOMPARE(journal_->entries.mid(0, 2), (QStringList{u"sync init"_s, u"window init"_s}));
-    // The activities the first frame shows are read by the start itself, before any view asks for them.
+    // The activities the first frame shows are read by the start itself, before any view asks for them,
+    // and so are the settings the shell waits for before it makes its pages, read ahead of them on the
+    // one connection.
+    QVERIFY(built.contains(u"SettingsBloc"_s));
     QTRY_VERIFY(std::holds_alternative<ActivitiesLoaded>(services->activitiesBloc().state()));
+    QVERIFY(std::holds_alternative<SettingsLoaded>(services->settingsBloc().state()));
     test::wait(bootstrap.waitForBackgroundSteps());
     // Without an account the reconcile has nothing to wait for, and the cloud gate opens.
     QVERIFY(journal_->entries.contains(u"sync scope ready"_s));

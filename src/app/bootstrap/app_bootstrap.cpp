@@ -9,6 +9,7 @@
 #include "core/workspaces/workspace_bootstrap.h"
 #include "features/activities/notifications/desktop_notification_service.h"
 #include "features/activities/state/activities_bloc.h"
+#include "features/settings/settings_bloc.h"
 #include "shared/proofreading/spell_dictionary.h"
 #include "shared/theme/theme_cubit.h"
 
@@ -195,9 +196,15 @@ QCoro::Task<void> AppBootstrap::initAccountScope() {
     }
   });
   co_await sync;
-  // The activities are what the first frame shows: their read goes first on the account's one database
-  // connection, while the window and its views are still being made, and ahead of the background steps.
+  // What the first frame needs is read first on the account's one database connection, while the window
+  // and its views are still being made, and ahead of the background steps: the settings, which the shell
+  // waits for before it makes its pages (scale, navigation, language), then the activities the pages
+  // show. Queued behind every activity, the small settings read would hold the making of the pages back
+  // until the activities were read, where the two can go on side by side.
   auto content = initSafely(u"activities"_s, [services]() -> QCoro::Task<void> {
+    SettingsBloc& settings = services->settingsBloc();
+    if (!settings.watchStarted())
+      settings.add(WatchSettingsStarted{});
     ActivitiesBloc& activities = services->activitiesBloc();
     if (std::holds_alternative<ActivitiesInitial>(activities.state()))
       activities.add(WatchActivitiesEvent{});

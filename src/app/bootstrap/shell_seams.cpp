@@ -49,8 +49,9 @@ ShellSettings::ShellSettings(SettingsBloc& bloc, QObject* parent) : QObject(pare
     if (self)
       Q_EMIT self->changed();
   });
-  // Nothing else starts the holder's watch; a second start would only reload the same record.
-  if (std::holds_alternative<SettingsInitial>(bloc_.state()))
+  // The start asks for the watch ahead of the activities' read; seams over an account not opened by a
+  // start ask for it here.
+  if (!bloc_.watchStarted())
     bloc_.add(WatchSettingsStarted{});
 }
 

@@ -45,6 +45,7 @@ QCoro::Task<void> SettingsBloc::onEvent(SettingsEvent event) {
     auto handling = onUpdate(std::move(update->settings));
     co_await handling;
   } else {
+    watchStarted_ = true;
     co_await onWatchStarted();
   }
 }

@@ -22,6 +22,8 @@ class SettingsBloc final : public Bloc<SettingsEvent, SettingsState> {
 
   // The loaded record's time format, none while nothing is loaded.
   std::optional<TimeFormat> loadedTimeFormat() const;
+  // Whether the watch was asked for: its first read may still be under way, the state still initial.
+  bool watchStarted() const { return watchStarted_; }
 
  protected:
   QCoro::Task<void> onEvent(SettingsEvent event) override;
@@ -38,6 +40,7 @@ class SettingsBloc final : public Bloc<SettingsEvent, SettingsState> {
   std::shared_ptr<WatchSettings> watchSettings_;
   NotificationServiceLookup notifications_;
   std::shared_ptr<StreamSubscription> subscription_;
+  bool watchStarted_ = false;
 };
 
 }  // namespace quelta

@@ -34,6 +34,9 @@ Item {
     readonly property real uiScale: NavigationRules.clampUiScale(page.settings && page.settings.uiScale !== undefined
                                                                  ? page.settings.uiScale : 1)
     readonly property bool isDesktopShell: !ViewUtils.isCompact(page.width)
+    // A page not yet laid out in its window has no width, which would read as compact: a compact shell
+    // built then (every section's page with it) is thrown away as soon as the window's width arrives.
+    readonly property bool sized: page.width > 0
     readonly property string leftNavStyle: page.settings && page.settings.desktopLeftNavStyle
                                            ? page.settings.desktopLeftNavStyle : "wide"
     readonly property bool sidePanelWide: ["narrow", "fullHeightCompact", "floatingCompact"].indexOf(page.leftNavStyle) < 0
@@ -222,7 +225,7 @@ Item {
             id: compactLoader
             objectName: "compactShellLoader"
             anchors.fill: parent
-            active: page.settingsLoaded && !page.isDesktopShell
+            active: page.settingsLoaded && page.sized && !page.isDesktopShell
             sourceComponent: CompactShell {
                 currentIndex: page.currentIndex
                 pages: page.pages

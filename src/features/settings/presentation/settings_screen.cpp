@@ -87,7 +87,7 @@ SettingsScreen::SettingsScreen(SettingsBloc& bloc, Ports ports, QObject* parent)
     if (self)
       self->applySettings();
   });
-  if (std::holds_alternative<SettingsInitial>(bloc_.state()))
+  if (!bloc_.watchStarted())
     bloc_.add(WatchSettingsStarted{});
   if (ports_.developerModeEnabled)
     QCoro::Task<void> reading = runLoadDeveloperMode(self, ports_);
