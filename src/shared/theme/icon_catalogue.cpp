@@ -314,4 +314,11 @@ StyledIconName splitStyledIconName(const QString& name, IconStyle style) {
   return {name, style};
 }
 
+StyledIconName filledIconName(const QString& name, double fill) {
+  const QString bare = splitStyledIconName(name, IconStyle::regular).name;
+  const IconStyle wanted = fill >= 0.5 ? IconStyle::regular : IconStyle::symbols;
+  const bool drawn = glyphCodePoint(bare, wanted) || !glyphCodePoint(bare, IconStyle::symbols);
+  return {bare, drawn ? wanted : IconStyle::symbols};
+}
+
 }  // namespace quelta

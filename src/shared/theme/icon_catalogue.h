@@ -63,5 +63,8 @@ struct StyledIconName {
   IconStyle style;
 };
 StyledIconName splitStyledIconName(const QString& name, IconStyle style);
+// The name without its style suffix and the font that draw an icon at `fill` (0..1): the filled (regular)
+// font from a half up, the outlined symbols below it and wherever the filled font lacks the icon.
+StyledIconName filledIconName(const QString& name, double fill);
 
 }  // namespace quelta

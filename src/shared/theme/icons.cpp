@@ -22,6 +22,15 @@ QVariantMap Icons::styledName(const QString& name, Style style) const {
   return {{QStringLiteral("name"), styled.name}, {QStringLiteral("style"), static_cast<int>(styled.style)}};
 }
 
+QString Icons::filledGlyph(const QString& name, double fill) const {
+  const StyledIconName drawn = filledIconName(name, fill);
+  return glyphText(drawn.name, drawn.style);
+}
+
+QString Icons::filledFamily(const QString& name, double fill) const {
+  return iconFontFamily(filledIconName(name, fill).style);
+}
+
 QString Icons::storedIconName(const QString& stored) const {
   return iconToName(iconFromName(stored)).value_or(QString());
 }

@@ -27,6 +27,10 @@ class Icons : public QObject {
   // { name, style } that draw a name carrying its style as a suffix ("event_rounded"); other names keep
   // `style`.
   Q_INVOKABLE QVariantMap styledName(const QString& name, quelta::Icons::Style style = Style::Regular) const;
+  // The text and family that draw `name` at `fill` (0..1), as Icon draws an icon given a fill, in two
+  // plain calls for the many small icons a view makes at once (see filledIconName).
+  Q_INVOKABLE QString filledGlyph(const QString& name, double fill) const;
+  Q_INVOKABLE QString filledFamily(const QString& name, double fill) const;
   // The catalogue name a stored icon text stands for (a name, or a stored code point); empty for none.
   Q_INVOKABLE QString storedIconName(const QString& stored) const;
   Q_INVOKABLE QString categoryLabel(const QString& categoryId, bool russian) const;

@@ -1,6 +1,7 @@
 #include "shared/theme/app_colors.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/icon_catalogue.h"
+#include "shared/theme/icons.h"
 #include "shared/theme/theme_controller.h"
 #include "shared/theme/theme_cubit.h"
 
@@ -64,6 +65,8 @@ class TestTheme : public QObject {
   void everyCatalogueNameHasAGlyph();
   void styleSuffixesChooseTheFont_data();
   void styleSuffixesChooseTheFont();
+  void fillChoosesTheFont_data();
+  void fillChoosesTheFont();
 };
 
 void TestTheme::colourSetsHoldEveryRoleInOrder_data() {
@@ -405,6 +408,35 @@ void TestTheme::styleSuffixesChooseTheFont() {
   const StyledIconName styled = splitStyledIconName(name, style);
   QCOMPARE(styled.name, drawnName);
   QCOMPARE(styled.style, drawnStyle);
+}
+
+// As Icon draws an icon given a fill (the pills of a timeline ask for it in one call).
+void TestTheme::fillChoosesTheFont_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<double>("fill");
+  QTest::addColumn<QString>("drawnName");
+  QTest::addColumn<IconStyle>("drawnStyle");
+  QTest::newRow("filled") << u"alarm"_s << 1.0 << u"alarm"_s << IconStyle::regular;
+  QTest::newRow("a half is filled") << u"alarm"_s << 0.5 << u"alarm"_s << IconStyle::regular;
+  QTest::newRow("outlined below a half") << u"alarm"_s << 0.49 << u"alarm"_s << IconStyle::symbols;
+  QTest::newRow("the filled font lacks it")
+      << u"account_child"_s << 1.0 << u"account_child"_s << IconStyle::symbols;
+  QTest::newRow("the fill outranks a style suffix")
+      << u"event_rounded"_s << 1.0 << u"event"_s << IconStyle::regular;
+  QTest::newRow("unknown icon") << u"no_such_icon"_s << 1.0 << u"no_such_icon"_s << IconStyle::regular;
+}
+
+void TestTheme::fillChoosesTheFont() {
+  QFETCH(QString, name);
+  QFETCH(double, fill);
+  QFETCH(QString, drawnName);
+  QFETCH(IconStyle, drawnStyle);
+  const StyledIconName drawn = filledIconName(name, fill);
+  QCOMPARE(drawn.name, drawnName);
+  QCOMPARE(drawn.style, drawnStyle);
+  Icons icons;
+  QCOMPARE(icons.filledGlyph(name, fill), glyphText(drawnName, drawnStyle));
+  QCOMPARE(icons.filledFamily(name, fill), iconFontFamily(drawnStyle));
 }
 
 QTEST_GUILESS_MAIN(TestTheme)

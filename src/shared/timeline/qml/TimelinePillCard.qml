@@ -6,6 +6,9 @@ import Quelta.Timeline
 
 // One item on a horizontal timeline: a rounded pill with an icon and a one-line title. The content row may
 // be wider than the pill and then spills out on the far side (the right, or the left with alignEnd).
+// A scrolling timeline makes pills all the time, so a pill is a few items with few bindings: the progress
+// fill, the tooltip and its hover watch are made only for the pills that show them, and the card takes no
+// press (its host decides what a press on it does).
 Item {
     id: root
 
@@ -31,12 +34,9 @@ Item {
     readonly property real titleWidth: Timeline.titleWidthFor(root.maxContentWidth)
     readonly property rect contentRect: Timeline.pillContentRect(pill.width, pill.height, root.maxContentWidth,
                                                                  root.alignEnd)
-    readonly property bool hovered: root.watchesPointer ? (hoverWatch.item ? hoverWatch.item.hovered : false)
-                                                       : root.pointerOver
+    readonly property bool hovered: root.watchesPointer ? (tip.item ? tip.item.hovered : false) : root.pointerOver
     readonly property alias contentRow: row
     readonly property alias pillItem: pill
-
-    signal clicked()
 
     implicitHeight: Timeline.rowHeight
 
@@ -56,79 +56,83 @@ Item {
         Behavior on border.color { ColorAnimation { duration: 150 } }
 
         // The left part of a pill-shaped fill, so the fill keeps the pill's rounded ends.
-        Item {
+        Loader {
             objectName: "progressFill"
-            visible: root.progress !== undefined && root.progress !== null
-            width: pill.width * Math.max(0, Math.min(Number(root.progress), 1))
-            height: pill.height
-            clip: true
-            Rectangle {
-                width: pill.width
+            active: root.progress !== undefined && root.progress !== null
+            visible: active
+            sourceComponent: Item {
+                width: pill.width * Math.max(0, Math.min(Number(root.progress), 1))
                 height: pill.height
-                radius: pill.radius
-                color: root.tints.progressFill
+                clip: true
+                Rectangle {
+                    width: pill.width
+                    height: pill.height
+                    radius: pill.radius
+                    color: root.tints.progressFill
+                }
             }
         }
 
+        // The icon's 24 px box and the title 8 px after it (before it with alignEnd), hanging from the content
+        // rect's start edge (its end edge with alignEnd) and centred on it: a row laid out by hand.
         Item {
-            id: box
-            x: root.contentRect.x
-            y: root.contentRect.y
-            width: root.contentRect.width
-            height: root.contentRect.height
+            id: row
+            x: root.alignEnd ? root.contentRect.x + root.contentRect.width - row.width : root.contentRect.x
+            anchors.verticalCenter: parent.verticalCenter
+            width: titleText.visible ? 32 + titleText.width : 24
+            height: titleText.visible ? Math.max(24, titleText.height) : 24
 
-            Row {
-                id: row
+            // The glyph of an icon font, 18 px in the middle of its box.
+            Text {
+                x: root.alignEnd ? row.width - 21 : 3
+                y: 3
+                width: 18
+                height: 18
+                text: Icons.filledGlyph(root.icon, root.iconFill)
+                color: root.color
+                font.family: Icons.filledFamily(root.icon, root.iconFill)
+                font.pixelSize: 18
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                renderType: Text.QtRendering
+                Accessible.role: Accessible.Graphic
+                Accessible.name: root.icon
+            }
+            Text {
+                id: titleText
+                x: root.alignEnd ? 0 : 32
+                visible: root.titleWidth > 0
+                width: Math.min(implicitWidth, root.titleWidth)
                 anchors.verticalCenter: parent.verticalCenter
-                anchors.left: root.alignEnd ? undefined : parent.left
-                anchors.right: root.alignEnd ? parent.right : undefined
-                layoutDirection: root.alignEnd ? Qt.RightToLeft : Qt.LeftToRight
-                spacing: 8
-
-                Item {
-                    width: 24
-                    height: 24
-                    Icon {
-                        anchors.centerIn: parent
-                        name: root.icon
-                        size: 18
-                        color: root.color
-                        fill: root.iconFill
-                    }
-                }
-                Text {
-                    id: titleText
-                    visible: root.titleWidth > 0
-                    width: Math.min(implicitWidth, root.titleWidth)
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: root.title
-                    color: root.colors.textPrimary
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 13
-                    font.weight: Font.DemiBold
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    wrapMode: Text.NoWrap
-                }
+                text: root.title
+                color: root.colors.textPrimary
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                wrapMode: Text.NoWrap
             }
         }
     }
 
-    // Only a cut title has a tooltip to show: the other pills leave a pointer move alone.
+    // Only a cut title has a tooltip to show, and a card told about the pointer makes it only while the
+    // pointer is over it: the other pills make neither tooltip nor hover handler.
     Loader {
-        id: hoverWatch
+        id: tip
         anchors.fill: parent
-        active: root.watchesPointer && root.showTooltip
+        active: root.showTooltip && (root.watchesPointer || root.pointerOver)
         visible: active
         sourceComponent: Item {
             readonly property alias hovered: hover.hovered
-            HoverHandler { id: hover }
+            HoverHandler {
+                id: hover
+                enabled: root.watchesPointer
+            }
+            // The text is bound before the tooltip shows: bindings of a new item are applied last first.
+            ToolTip.visible: root.showTooltip && root.hovered
+            ToolTip.delay: 500
+            ToolTip.text: root.title
         }
     }
-    TapHandler {
-        onTapped: root.clicked()
-    }
-    ToolTip.visible: root.showTooltip && root.hovered
-    ToolTip.delay: 500
-    ToolTip.text: root.title
 }

@@ -276,7 +276,6 @@ Item {
                     required property string key
                     required property activityValue activity
                     required property string activityId
-                    required property string parentId
                     required property int dayOffset
                     required property date day
                     required property int row
@@ -327,8 +326,6 @@ Item {
                         followsGroup: lower.followsGroup
                         selection: dragSelection
                         activity: lower.activity
-                        activityId: lower.activityId
-                        parentId: lower.parentId
                         iconName: lower.icon
                         progress: lower.progress
                         maxContentWidth: lower.maxContentWidth

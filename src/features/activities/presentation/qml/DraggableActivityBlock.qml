@@ -5,36 +5,27 @@ import Quelta.Activities
 
 // The block of one activity occurrence: the draggable frame around its pill, with the family highlight
 // (the hovered block's parent and direct children light up; the hovered activity itself, its siblings and
-// its grandparents do not).
+// its grandparents do not). The look's inputs are the pill's own properties, not copies bound to them: a
+// scroll makes many blocks at once.
 DraggableTimelineBlock {
     id: root
 
-    property activityValue activity
-    property string activityId
-    property string parentId
-    property string iconName
-    property var progress: undefined
-    property var maxContentWidth: undefined
-    property bool alignEnd: false
-    property bool showTooltip: false
-    property bool selected: false
+    property alias activity: pill.activity
+    property alias iconName: pill.iconName
+    property alias progress: pill.progress
+    property alias maxContentWidth: pill.maxContentWidth
+    property alias alignEnd: pill.alignEnd
+    property alias showTooltip: pill.showTooltip
+    property alias selected: pill.selected
     // Lit up as the hovered block's parent or direct child.
-    property bool highlighted: false
+    property alias highlighted: pill.highlighted
     readonly property alias pill: pill
 
     HorizontalActivityBlock {
         id: pill
         parent: root.contentParent
         anchors.fill: parent
-        activity: root.activity
-        iconName: root.iconName
         colors: root.colors
-        progress: root.progress
-        maxContentWidth: root.maxContentWidth
-        alignEnd: root.alignEnd
-        showTooltip: root.showTooltip
-        highlighted: root.highlighted
-        selected: root.selected
         watchesPointer: false
         pointerOver: root.hovered
     }

@@ -26,9 +26,10 @@ namespace quelta {
 
 namespace {
 
-// Rows come into the window one 38 px row at a time, so two rows above and below are enough for a
-// vertical scroll; the wider horizontal margin is for flicks along the days.
-constexpr double kRowMargin = 2 * 38.0;
+// A row's items are made in the frame that shows them (the Repeater makes a row's items as it is
+// inserted), so rows above or below the window would be made early, never shown sooner; yet every step
+// along the days makes each of them that it reaches. Only the horizontal edges have a margin.
+constexpr double kRowHeight = TimelineBlockGeometry::rowHeight;
 
 DateTime fromQt(const QDateTime& value) {
   return DateTime::fromMillisecondsSinceEpoch(value.toMSecsSinceEpoch());
@@ -601,15 +602,13 @@ void DesktopTimelineModel::relayout() {
 
 std::pair<int, int> DesktopTimelineModel::windowRows() const {
   // As `syncRows` picks them: a row is kept when its bottom reaches the top and its top the bottom.
-  const double top = windowY_ - std::min(margin_, kRowMargin);
-  const double bottom = windowY_ + windowHeight_ + std::min(margin_, kRowMargin);
+  const double top = windowY_;
+  const double bottom = windowY_ + windowHeight_;
   constexpr int most = std::numeric_limits<int>::max() / 2;
-  const int first =
-      top > 0 && top < most * kRowMargin ? int(std::floor(top / TimelineBlockGeometry::rowHeight)) - 1 : 0;
-  const int last = bottom >= 0 && bottom < most * kRowMargin
-                       ? int(std::floor(bottom / TimelineBlockGeometry::rowHeight)) + 1
-                   : bottom >= 0 ? most
-                                 : -1;
+  const int first = top > 0 && top < most * kRowHeight ? int(std::floor(top / kRowHeight)) - 1 : 0;
+  const int last = bottom >= 0 && bottom < most * kRowHeight ? int(std::floor(bottom / kRowHeight)) + 1
+                   : bottom >= 0                             ? most
+                                                             : -1;
   return {std::max(first, 0), last};
 }
 
@@ -632,8 +631,8 @@ void DesktopTimelineModel::syncRows() {
   const double to = windowX_ + windowWidth_ + margin_;
   // Every day stacks its occurrences one row each, so most rows of a busy timeline lie far above or below
   // the window: those make no items either. A block draws nothing outside its own row.
-  const double top = windowY_ - std::min(margin_, kRowMargin);
-  const double bottom = windowY_ + windowHeight_ + std::min(margin_, kRowMargin);
+  const double top = windowY_;
+  const double bottom = windowY_ + windowHeight_;
   QList<TimelineBlockPlacement> wanted;
   for (const TimelineBlockPlacement& p : placements_) {
     // The dragged block stays alive wherever the pointer takes it.

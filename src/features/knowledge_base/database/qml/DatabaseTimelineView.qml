@@ -253,7 +253,9 @@ Item {
                         icon: modelData.iconName
                         color: Theme.colors.accent
                         maxContentWidth: 120
-                        onClicked: timeline.model.openRow(modelData.rowId)
+                        TapHandler {
+                            onTapped: timeline.model.openRow(modelData.rowId)
+                        }
                     }
                 }
             }

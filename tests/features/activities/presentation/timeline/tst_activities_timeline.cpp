@@ -903,8 +903,8 @@ class TestActivitiesTimeline : public QObject {
         QVERIFY2(same && *same == p, qPrintable(p.key()));
       }
       // The rows kept are those of the whole layout near the window, in its order.
-      const double top = y - 76;
-      const double bottom = y + 5 * 38 + 76;
+      const double top = y;
+      const double bottom = y + 5 * 38;
       QStringList expected;
       for (const TimelineBlockPlacement& p : all) {
         if (p.bottom() >= top && p.y() <= bottom && p.extentRight() >= 7 * 1200 - 400 &&
