@@ -7,10 +7,8 @@
 #include <cstring>
 
 namespace quelta {
-namespace {
 
-// False at a text that is not UTF-8, which the general writer refuses with its own exception.
-bool writeString(std::string& out, const std::string& text) {
+bool appendJsonString(std::string& out, std::string_view text) {
   out.push_back('"');
   const char* at = text.data();
   const char* const end = at + text.size();
@@ -37,6 +35,8 @@ bool writeString(std::string& out, const std::string& text) {
   return true;
 }
 
+namespace {
+
 template <typename Int>
 void writeInteger(std::string& out, Int value) {
   char digits[24];
@@ -54,7 +54,7 @@ bool write(std::string& out, const Json& value) {
         if (!first)
           out.push_back(',');
         first = false;
-        if (!writeString(out, key))
+        if (!appendJsonString(out, key))
           return false;
         out.push_back(':');
         if (!write(out, member))
@@ -77,7 +77,7 @@ bool write(std::string& out, const Json& value) {
       return true;
     }
     case nlohmann::json::value_t::string:
-      return writeString(out, value.template get_ref<const typename Json::string_t&>());
+      return appendJsonString(out, value.template get_ref<const typename Json::string_t&>());
     case nlohmann::json::value_t::boolean:
       out += value.template get<bool>() ? "true" : "false";
       return true;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <string_view>
 
 namespace quelta {
 
@@ -13,5 +14,9 @@ std::string dumpJson(const Json& value);
 
 extern template std::string dumpJson<nlohmann::json>(const nlohmann::json&);
 extern template std::string dumpJson<nlohmann::ordered_json>(const nlohmann::ordered_json&);
+
+// Appends a UTF-8 text as `dump()` writes a string value, quotes included; false, with part of it appended,
+// at a text that is not UTF-8.
+bool appendJsonString(std::string& out, std::string_view text);
 
 }  // namespace quelta

@@ -82,19 +82,19 @@ QCoro::Task<QList<WorkspaceStart>> listed(QCoro::Task<Result<QList<WorkspaceStar
 }
 
 // A share as read; its rows become text only once the read of the next share is under way.
-template <typename Model, typename ToJson>
+template <typename Model, typename ToText>
 QCoro::Task<DataSetPages::ReadShare> readShare(QCoro::Task<Result<RowShare<Model>>> reading,
                                                std::shared_ptr<const DataTransformer> transformer,
-                                               ToJson toJson) {
+                                               ToText toText) {
   Result<RowShare<Model>> share = co_await reading;
   if (!share)
     throw std::runtime_error(share.error().message.toStdString());
   auto models = std::make_shared<const QList<Model>>(std::move(share->models));
-  co_return DataSetPages::ReadShare{[models, transformer = std::move(transformer), toJson] {
+  co_return DataSetPages::ReadShare{[models, transformer = std::move(transformer), toText] {
                                       std::vector<std::string> rows;
                                       rows.reserve(size_t(models->size()));
                                       for (const Model& row : *models)
-                                        rows.push_back(dumpJson(toJson(*transformer, row)));
+                                        rows.push_back(toText(*transformer, row));
                                       return rows;
                                     },
                                     share->next};
@@ -114,7 +114,7 @@ DataSetPages::DataSetPages(AppDatabase& database, std::shared_ptr<const DataTran
                           [db, t](QString ws, qint64 after) {
                             return readShare(db->tagsDao().getShare(std::move(ws), after, kShareRows), t,
                                              [](const DataTransformer& x, const TagModel& row) {
-                                               return x.tagToJson(row);
+                                               return dumpJson(x.tagToJson(row));
                                              });
                           }});
   tables_.push_back(
@@ -122,13 +122,13 @@ DataSetPages::DataSetPages(AppDatabase& database, std::shared_ptr<const DataTran
             [db, t](QString ws, qint64 after) {
               return readShare(
                   db->activitiesDao().getActivityShare(std::move(ws), after, kShareRows), t,
-                  [](const DataTransformer& x, const ActivityModel& row) { return x.activityToJson(row); });
+                  [](const DataTransformer& x, const ActivityModel& row) { return x.activityText(row); });
             }});
   tables_.push_back(Table{"knowledge", [db] { return listed(db->knowledgeDao().workspacesInReadOrder()); },
                           [db, t](QString ws, qint64 after) {
                             return readShare(db->knowledgeDao().getShare(std::move(ws), after, kShareRows), t,
                                              [](const DataTransformer& x, const KnowledgeItemModel& row) {
-                                               return x.knowledgeToJson(row);
+                                               return dumpJson(x.knowledgeToJson(row));
                                              });
                           }});
   tables_.push_back(Table{
@@ -136,7 +136,7 @@ DataSetPages::DataSetPages(AppDatabase& database, std::shared_ptr<const DataTran
       [db, t](QString ws, qint64 after) {
         return readShare(db->activitiesDao().getExceptionShare(std::move(ws), after, kShareRows), t,
                          [](const DataTransformer& x, const ActivityExceptionModel& row) {
-                           return x.activityExceptionToJson(row);
+                           return dumpJson(x.activityExceptionToJson(row));
                          });
       }});
 }

@@ -17,8 +17,12 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace quelta {
+
+class FlatJsonObject;
 
 // Writers keep the key order, which peers and the cloud service compare byte for byte.
 using WireObject = nlohmann::ordered_json;
@@ -47,11 +51,23 @@ class DataTransformer {
   WireObject activityToJson(const ActivityModel& activity) const;
   WireObject knowledgeToJson(const KnowledgeItemModel& item) const;
   WireObject activityExceptionToJson(const ActivityExceptionModel& exception) const;
+  // The text that dumping activityToJson() gives, byte for byte, written without building the tree.
+  std::string activityText(const ActivityModel& activity) const;
 
   TagModel tagFromJson(const WireValue& object) const;
   ActivityModel activityFromJson(const WireValue& object) const;
   KnowledgeItemModel knowledgeFromJson(const WireValue& object) const;
   ActivityExceptionModel activityExceptionFromJson(const WireValue& object) const;
+
+  // The same readers over an object's JSON text, read without building its tree through `workspace`,
+  // whose memory serves one row after another. Each gives what its tree reader gives, or none, and the
+  // tree reader is then asked: for a text the flat object does not take or a value it does not hold, and
+  // for a row that cannot be read, whose error the tree reader raises in its own words.
+  std::optional<TagModel> tagFromText(std::string_view text, FlatJsonObject& workspace) const;
+  std::optional<ActivityModel> activityFromText(std::string_view text, FlatJsonObject& workspace) const;
+  std::optional<KnowledgeItemModel> knowledgeFromText(std::string_view text, FlatJsonObject& workspace) const;
+  std::optional<ActivityExceptionModel> activityExceptionFromText(std::string_view text,
+                                                                  FlatJsonObject& workspace) const;
 
   // "#" and the low 24 bits as six upper-case hexadecimal digits; the alpha byte is dropped.
   static QString colorToHex(qint64 color);

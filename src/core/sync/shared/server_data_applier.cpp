@@ -5,6 +5,7 @@
 #include "core/database/knowledge_dao.h"
 #include "core/database/tags_dao.h"
 #include "core/sync/shared/conflict_resolver.h"
+#include "core/text/json_flat_object.h"
 #include "core/text/json_input.h"
 
 #include <QScopeGuard>
@@ -140,6 +141,10 @@ struct TagKind {
     TagsDao::putAllReady(context, puts, workspace);
   }
   static Model read(const DataTransformer& t, const WireValue& item) { return t.tagFromJson(item); }
+  static std::optional<Model> readText(const DataTransformer& t, std::string_view text,
+                                       FlatJsonObject& workspace) {
+    return t.tagFromText(text, workspace);
+  }
 
   static std::optional<Model> decide(const WireValue& item, const Model* local, const ApplyContext& c) {
     if (local && skipFor(local->version, item, local->isDeleted, local->updatedAt, c))
@@ -172,6 +177,10 @@ struct KnowledgeKind {
     KnowledgeDao::putAllReady(context, puts, workspace);
   }
   static Model read(const DataTransformer& t, const WireValue& item) { return t.knowledgeFromJson(item); }
+  static std::optional<Model> readText(const DataTransformer& t, std::string_view text,
+                                       FlatJsonObject& workspace) {
+    return t.knowledgeFromText(text, workspace);
+  }
 
   static std::optional<Model> decide(const WireValue& item, const Model* local, const ApplyContext& c) {
     if (local && skipFor(local->version, item, local->isDeleted, local->updatedAt, c))
@@ -218,6 +227,10 @@ struct ExceptionKind {
   static Model read(const DataTransformer& t, const WireValue& item) {
     return t.activityExceptionFromJson(item);
   }
+  static std::optional<Model> readText(const DataTransformer& t, std::string_view text,
+                                       FlatJsonObject& workspace) {
+    return t.activityExceptionFromText(text, workspace);
+  }
 
   static std::optional<Model> decide(const WireValue& item, const Model* local, const ApplyContext& c) {
     if (local && skipFor(local->version.value_or(0), item, local->isDeleted, local->updatedAt, c))
@@ -250,6 +263,10 @@ struct ActivityKind {
     ActivitiesDao::putAllReadyActivities(context, puts, workspace);
   }
   static Model read(const DataTransformer& t, const WireValue& item) { return t.activityFromJson(item); }
+  static std::optional<Model> readText(const DataTransformer& t, std::string_view text,
+                                       FlatJsonObject& workspace) {
+    return t.activityFromText(text, workspace);
+  }
 
   static std::optional<Model> decide(const WireValue& item, const Model* local, const ApplyContext& c) {
     const bool symmetric = c.options.symmetricPeer;
@@ -362,28 +379,32 @@ void readKind(const QByteArray& text, const std::optional<std::vector<ServerData
   if (!spans)
     return;
   const QString kind = QString::fromLatin1(Kind::kind);
+  FlatJsonObject flat;
   for (size_t i = from; i < to; ++i) {
     const ServerDataApplier::RowText& span = (*spans)[i];
     auto& row = read[i];
     if (!span.hasId)
       continue;
     row.id = QString::fromUtf8(text.constData() + span.idOffset, qsizetype(span.idLength));
-    const auto item =
-        parseJsonInput<WireValue>(std::string_view(text.constData() + span.offset, span.length));
-    if (!item) {
-      row.state = State::notJson;
-      continue;
-    }
-    std::optional<typename Kind::Model> model;
-    try {
-      model.emplace(Kind::read(transformer, *item));
-    } catch (const WireFormatError& error) {
-      row.state = State::unreadable;
-      row.error = QString::fromUtf8(error.what());
-      continue;
-    } catch (...) {
-      // Met again, in the same way, when the row is decided.
-      continue;
+    const std::string_view rowText(text.constData() + span.offset, span.length);
+    // Straight from the text where it reads the same, otherwise through the row's tree.
+    std::optional<typename Kind::Model> model = Kind::readText(transformer, rowText, flat);
+    if (!model) {
+      const auto item = parseJsonInput<WireValue>(rowText);
+      if (!item) {
+        row.state = State::notJson;
+        continue;
+      }
+      try {
+        model.emplace(Kind::read(transformer, *item));
+      } catch (const WireFormatError& error) {
+        row.state = State::unreadable;
+        row.error = QString::fromUtf8(error.what());
+        continue;
+      } catch (...) {
+        // Met again, in the same way, when the row is decided.
+        continue;
+      }
     }
     try {
       row.written = registry.keyOf(ServerWriteRegistry::signature(kind, model->id, updatedAtOf(*model)));

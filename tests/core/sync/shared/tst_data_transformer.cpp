@@ -1,7 +1,12 @@
 #include "core/sync/shared/data_transformer.h"
+#include "core/text/json_flat_object.h"
+#include "core/text/json_input.h"
 #include "core/time/wall_clock.h"
 
 #include <QTest>
+
+#include <functional>
+#include <limits>
 
 using namespace quelta;
 using namespace Qt::StringLiterals;
@@ -199,7 +204,54 @@ QString field(const ActivityModel& a, const QString& name) {
   qFatal("unknown field %s", qPrintable(name));
 }
 
+// A row's text as a peer writes it, with `patch`'s members added or replaced in place (a null member whose
+// key starts with "-" removes the key) and `lead`, raw member text, written first.
+QByteArray rowText(const WireObject& row, const char* patch = "{}", const char* lead = "") {
+  WireObject object = row;
+  const WireObject changes = WireObject::parse(patch);
+  for (const auto& [key, value] : changes.items()) {
+    if (value.is_null() && key.front() == '-')
+      object.erase(key.substr(1));
+    else
+      object[key] = value;
+  }
+  std::string text = object.dump();
+  if (*lead != '\0')
+    text.insert(1, std::string(lead) + (object.empty() ? "" : ","));
+  return QByteArray::fromStdString(text);
+}
+
+QByteArray activityText(const char* patch = "{}", const char* lead = "") {
+  return rowText(transformer().activityToJson(fullActivity()), patch, lead);
+}
+
 }  // namespace
+
+// Reads `text` straight and through its tree: the straight read gives the tree reader's row, or none when
+// `direct` is false, and none where the tree reader refuses the row.
+template <typename FromText, typename FromTree>
+void compareReaders(const QByteArray& text, bool direct, FromText fromText, FromTree fromTree) {
+  // The workspace has read a row before, as it has for every row but a batch's first.
+  FlatJsonObject workspace;
+  const QByteArray before = activityText();
+  QVERIFY(
+      transformer().activityFromText(std::string_view(before.constData(), size_t(before.size())), workspace));
+  const std::string_view view(text.constData(), size_t(text.size()));
+  const auto read = fromText(view, workspace);
+  QCOMPARE(read.has_value(), direct);
+  const auto tree = parseJsonInput<WireValue>(view);
+  if (!tree) {
+    QVERIFY(!read);
+    return;
+  }
+  try {
+    const auto expected = fromTree(*tree);
+    if (read)
+      QVERIFY(*read == expected);
+  } catch (const WireFormatError&) {
+    QVERIFY(!read);
+  }
+}
 
 class TestDataTransformer : public QObject {
   Q_OBJECT
@@ -516,6 +568,155 @@ class TestDataTransformer : public QObject {
     QCOMPARE(DataTransformer::colorToHex(color), hex);
     QCOMPARE(DataTransformer::parseColor(WireValue(hex.toLower().mid(1).toStdString())),
              std::optional<qint64>(0xFF000000LL | (color & 0xFFFFFF)));
+  }
+
+  // A row read straight from its text gives what the reader of its tree gives, or leaves the row to that
+  // reader; `direct` says which is expected.
+  void textReaderMatchesTreeReader_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("direct");
+    const DataTransformer t = transformer();
+    const auto activity = [](const char* name, QByteArray text, bool direct) {
+      QTest::newRow(name) << u"activity"_s << text << direct;
+    };
+    activity("as written", activityText(), true);
+    ActivityModel empty;
+    empty.updatedAt = DateTime::utc(2024, 5, 1);
+    activity("empty row", rowText(t.activityToJson(empty)), true);
+    activity("white space around", "\n " + activityText() + " \t", true);
+    activity("escapes",
+             activityText(R"({"-title":null})",
+                          "\"title\":\"caf\\u00e9 \\ud83d\\ude00 \\u0000 \\\"q\\\" \\\\ \\/ \\n \\u001f\""),
+             true);
+    activity("raw non-ASCII", activityText(R"({"description":"\u00fcber \u65e5\u672c \ud83d\ude00"})"), true);
+    activity("unknown keys", activityText(R"({"extra":{"a":[1,{"b":null}],"c":"\u0041"},"more":[[1],{}]})"),
+             true);
+    activity("missing optional fields",
+             activityText(R"({"-description":null,"-type":null,"-created_at":null,)"
+                          R"("-repeat_interval":null,"-show_on_timeline":null})"),
+             true);
+    activity("nulls",
+             activityText(R"({"description":null,"type":null,"status":null,"due_date":null,)"
+                          R"("tag_ids":null,"repeat_days":null,"color_value":null,"version":null})"),
+             true);
+    activity("object of numbers", activityText(R"({"repeat_days":{"a":6}})"), false);
+    activity("wrong types",
+             activityText(R"({"description":5,"type":true,"status":[1],"priority":{},)"
+                          R"("show_in_list":"yes","icon_name":7,"due_date":3,)"
+                          R"("created_at":1,"tag_ids":5,"version":"9"})"),
+             true);
+    activity("names",
+             activityText(
+                 R"({"status":"in_progress","type":"chore","priority":"high",)"
+                 R"("periodicity":"custom","periodicity_v2":"hourly","monthly_pattern":"lastDayOfMonth"})"),
+             true);
+    activity("numbers for names",
+             activityText(R"({"status":3,"type":2.9,"periodicity":4,"periodicity_v2":null,)"
+                          R"("monthly_pattern":3})"),
+             true);
+    activity("big numbers",
+             activityText(R"({"version":18446744073709551615,"order_index":-9223372036854775808,)"
+                          R"("repeat_interval":1e300,"repeat_count":-1.5e300,"week_of_month":-0})"),
+             true);
+    activity("beyond 64 bits", activityText(R"({"-version":null})", R"("version":18446744073709551616)"),
+             false);
+    activity("beyond a double", activityText(R"({"-order_index":null})", R"("order_index":1e400)"), false);
+    activity("lists in texts",
+             activityText("{\"repeat_days\":\"[2, 4]\",\"tag_ids\":\"[\\\"a\\\",2]\","
+                          "\"completed_dates\":\"[\\\"2024-01-02T00:00:00.000\\\"]\"}"),
+             true);
+    activity("lists of mixed elements", activityText(R"({"repeat_days":[1,"x",2.5,null,[3],{"a":4}]})"),
+             true);
+    activity("texts of mixed elements", activityText(R"({"tag_ids":["a",2]})"), false);
+    activity("keys for a list", activityText(R"({"tag_ids":{"y":1,"x":true}})"), false);
+    activity("colours", activityText("{\"color_value\":\" #ff00aa \"}"), true);
+    activity("colour number", activityText(R"({"color_value":2147489331})"), true);
+    activity("times",
+             activityText(R"({"due_time":"2024-03-31T02:30:00.000Z","due_date":"2024-10-27T00:00:00.000Z",)"
+                          R"("updated_at":"2024-10-27T03:30:00.000+02:00","created_at":"yesterday"})"),
+             true);
+    activity("missing title", activityText(R"({"-title":null})"), false);
+    activity("title a number", activityText(R"({"title":5})"), false);
+    activity("without update", activityText(R"({"updated_at":null})"), false);
+    activity("bad update", activityText(R"({"updated_at":"2024-13-01"})"), false);
+    activity("bad completed day", activityText(R"({"completed_dates":["2024-01-01","x"]})"), false);
+    activity("repeated key", activityText("{}", R"("title":"first")"), false);
+    activity("key with an escape", activityText("{}", R"("ti\u0074le":"escaped")"), false);
+    activity("deep unknown value",
+             activityText("{}", (R"("deep":)" + std::string(70, '[') + std::string(70, ']')).c_str()), false);
+    activity("not an object", QByteArray(R"(["a"])"), false);
+    activity("text after the object", activityText() + " x", false);
+    activity("control character", activityText(R"({"title":"a"})").replace("\"a\"", "\"a\tb\""), false);
+    activity("broken UTF-8", activityText(R"({"title":"a"})").replace("\"a\"", "\"a\xc3\""), false);
+    activity("lone surrogate", activityText("{}", R"("x":"\ud83d")"), false);
+
+    QTest::newRow("tag") << u"tag"_s << rowText(t.tagToJson(fullTag())) << true;
+    QTest::newRow("tag icon fallback")
+        << u"tag"_s << QByteArray(R"({"id":"t","name":"n","icon_name":null,"icon":"b"})") << true;
+    QTest::newRow("tag bad creation")
+        << u"tag"_s << QByteArray(R"({"id":"t","name":"n","created_at":"x"})") << false;
+    QTest::newRow("page") << u"knowledge"_s << rowText(t.knowledgeToJson(fullKnowledge())) << true;
+    QTest::newRow("page without content")
+        << u"knowledge"_s << QByteArray(R"({"id":"k","title":"T","updated_at":"2024-01-01T00:00:00Z"})")
+        << false;
+    QTest::newRow("exception") << u"exception"_s << rowText(t.activityExceptionToJson(fullException()))
+                               << true;
+    QTest::newRow("exception overrides")
+        << u"exception"_s
+        << QByteArray(R"({"id":"e","series_id":"s","original_date":"2024-03-05T00:00:00.000Z",)"
+                      R"("override_type":"event","override_status":"in_progress","override_priority":null,)"
+                      "\"override_tag_ids\":[],\"override_knowledge_item_ids\":\"[\\\"k\\\"]\",\"updated_"
+                      "at\":\"2024-03-05T10:00:00.000Z\"}")
+        << true;
+    QTest::newRow("exception without original day")
+        << u"exception"_s << QByteArray(R"({"id":"e","series_id":"s","updated_at":"2024-03-05T00:00:00Z"})")
+        << false;
+  }
+  void textReaderMatchesTreeReader() {
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, direct);
+    const DataTransformer t = transformer();
+    using namespace std::placeholders;
+    if (kind == u"activity")
+      compareReaders(text, direct, std::bind(&DataTransformer::activityFromText, &t, _1, _2),
+                     std::bind(&DataTransformer::activityFromJson, &t, _1));
+    else if (kind == u"tag")
+      compareReaders(text, direct, std::bind(&DataTransformer::tagFromText, &t, _1, _2),
+                     std::bind(&DataTransformer::tagFromJson, &t, _1));
+    else if (kind == u"knowledge")
+      compareReaders(text, direct, std::bind(&DataTransformer::knowledgeFromText, &t, _1, _2),
+                     std::bind(&DataTransformer::knowledgeFromJson, &t, _1));
+    else
+      compareReaders(text, direct, std::bind(&DataTransformer::activityExceptionFromText, &t, _1, _2),
+                     std::bind(&DataTransformer::activityExceptionFromJson, &t, _1));
+  }
+
+  // An activity written straight as text is the text its tree dumps to.
+  void activityTextIsTheTreesText_data() {
+    QTest::addColumn<ActivityModel>("activity");
+    QTest::newRow("full") << fullActivity();
+    QTest::newRow("empty") << ActivityModel{};
+    ActivityModel odd = fullActivity();
+    odd.title = u"\"quoted\" back\\slash \n\t\u0001 \u007f caf\u00e9 \U0001F600 \u65e5"_s;
+    odd.description = QString(QChar(0xD800)) + u"lone"_s;
+    odd.tagIds = {u""_s, u"\u00e9"_s, QString(QChar(0xDC00))};
+    odd.type = 7;
+    odd.status = -1;
+    odd.periodicity = 8;
+    odd.monthlyPattern = 3;
+    odd.repeatDays = {std::numeric_limits<qint64>::min(), 0, std::numeric_limits<qint64>::max()};
+    odd.sortOrder = -5;
+    odd.version = std::numeric_limits<qint64>::max();
+    odd.colorValue = 0x80ABCDEF;
+    QTest::newRow("odd values") << odd;
+  }
+  void activityTextIsTheTreesText() {
+    QFETCH(ActivityModel, activity);
+    const DataTransformer t = transformer();
+    QCOMPARE(QString::fromStdString(t.activityText(activity)),
+             QString::fromStdString(t.activityToJson(activity).dump()));
   }
 };
 
