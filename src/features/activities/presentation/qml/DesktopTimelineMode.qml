@@ -347,9 +347,11 @@ Item {
                 }
             }
 
-            // Parent toggles and overdue hints.
+            // Parent toggles and overdue hints: few blocks have either, so only those rows make items.
             Repeater {
-                model: blockModel
+                model: DesktopTimelineMarks {
+                    source: blockModel
+                }
                 delegate: Item {
                     id: upper
 
@@ -362,10 +364,7 @@ Item {
                     required property var toggleX
                     required property var hintX
 
-                    // Most blocks have neither toggle nor hint: a pointer move passes them by.
-                    visible: toggleLoader.active || hintLoader.active
-
-                    // Few blocks have a toggle or a hint: the others make neither.
+                    // A row may have a toggle and no hint, or a hint and no toggle: the missing one is not made.
                     // An idle Loader is hidden, so a pointer move looking for the items under it passes it by.
                     Loader {
                         id: toggleLoader

@@ -339,9 +339,20 @@ void DesktopTimelineModel::setHover(std::optional<QString> id, QString parentId,
   pointer_ = std::move(pointer);
   if (recordChanged)
     Q_EMIT hoveredRecordChanged();
+  // Each row hears only of the roles that changed: a delegate re-evaluates what reads those alone.
   for (qsizetype i = 0; i < rows_.size(); ++i) {
-    if (before[i] != rolesOf(rows_[i]))
-      Q_EMIT dataChanged(index(int(i)), index(int(i)), {HighlightedRole, BlockHoveredRole, PointerOverRole});
+    const Roles was = before[i];
+    const Roles now = rolesOf(rows_[i]);
+    if (was == now)
+      continue;
+    QList<int> roles;
+    if (was.highlighted != now.highlighted)
+      roles.append(HighlightedRole);
+    if (was.hovered != now.hovered)
+      roles.append(BlockHoveredRole);
+    if (was.pointer != now.pointer)
+      roles.append(PointerOverRole);
+    Q_EMIT dataChanged(index(int(i)), index(int(i)), roles);
   }
   updateGripLooks();
 }

@@ -1,6 +1,7 @@
 #include "features/activities/domain/activity_date_range.h"
 #include "features/activities/presentation/recording_reschedule_port.h"
 
+#include "features/activities/presentation/timeline/desktop_timeline_marks.h"
 #include "features/activities/presentation/timeline/desktop_timeline_model.h"
 #include "features/activities/presentation/timeline/timeline_drag_rules.h"
 #include "features/activities/presentation/timeline/timeline_drag_selection.h"
@@ -1068,6 +1069,116 @@ class TestActivitiesTimeline : public QObject {
     QCOMPARE(model.pointerDragMode(), Mode::move);
     QVERIFY(!model.pointerOnGrip());
     QCOMPARE(changed.size(), 3);
+  }
+
+  // The layer over the blocks makes items only for the rows with a parent toggle or an overdue hint: the
+  // marks hold those rows of the blocks' model, in its order, and follow it in place through scrolling,
+  // folding, new data and the passing time (a mark that stays keeps its row; nothing is reset).
+  void marksHoldTheRowsWithAToggleOrHint_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("scrolling") << QStringList{u"day 1"_s, u"all days"_s, u"day 0"_s, u"far away"_s,
+                                              u"all days"_s};
+    QTest::newRow("folding") << QStringList{u"expand pb"_s, u"expand pc"_s, u"collapse pb"_s};
+    QTest::newRow("a child done and reopened") << QStringList{u"cb done"_s, u"all open"_s};
+    QTest::newRow("the hint moves on") << QStringList{u"15:00"_s, u"12:00"_s};
+    QTest::newRow("a parent moves up and back")
+        << QStringList{u"pb at 7:00"_s, u"expand pb"_s, u"all open"_s, u"day 0"_s, u"pb at 7:00"_s};
+  }
+  void marksHoldTheRowsWithAToggleOrHint() {
+    QFETCH(QStringList, steps);
+    const auto child = [](const QString& id, const QString& parent, int day, int hour) {
+      Activity a = timed(id, anchor.addDays(day), hour, 30, 15);
+      a.parentActivityId = parent;
+      return a;
+    };
+    const auto openData = [&] {
+      ActivitiesSnapshot data;
+      data.activities << timed(u"pa"_s, anchor.addDays(-1), 9, 0, 60) << child(u"ca"_s, u"pa"_s, -1, 9)
+                      << timed(u"x"_s, anchor.addDays(-1), 11, 0, 60) << timed(u"y"_s, anchor, 8, 0, 60)
+                      << timed(u"pb"_s, anchor, 10, 0, 60) << child(u"cb"_s, u"pb"_s, 0, 10)
+                      << timed(u"w"_s, anchor, 13, 0, 60) << timed(u"z"_s, anchor.addDays(1), 9, 0, 60)
+                      << timed(u"pc"_s, anchor.addDays(1), 14, 0, 60) << child(u"cc"_s, u"pc"_s, 1, 14);
+      return data;
+    };
+    ActivitiesSnapshot data = openData();
+    data.revision = 1;
+    DesktopTimelineModel model;
+    DesktopTimelineMarks marks;
+    marks.setSource(&model);
+    QSignalSpy resets(&marks, &QAbstractItemModel::modelReset);
+    model.setTitleMeasure([](const QString&) { return 40.0; });
+    model.setAnchorDay(QDateTime(QDate(2026, 6, 8), QTime(0, 0)));
+    model.setNow(QDateTime(QDate(2026, 6, 8), QTime(12, 0)));
+    model.setMargin(0);
+    model.setWindowX(6 * 1200);
+    model.setWindowWidth(3 * 1200);
+    model.setSnapshot(ActivitiesSnapshotValue(data));
+    const auto keysOf = [](const QAbstractItemModel& m) {
+      QStringList keys;
+      for (int i = 0; i < m.rowCount(); ++i)
+        keys << m.index(i, 0).data(DesktopTimelineModel::KeyRole).toString();
+      return keys;
+    };
+    const auto check = [&](const QString& step) {
+      QStringList expected;
+      for (int i = 0; i < model.rowCount(); ++i) {
+        const QModelIndex at = model.index(i);
+        if (!at.data(DesktopTimelineModel::ToggleXRole).isNull() ||
+            !at.data(DesktopTimelineModel::HintXRole).isNull())
+          expected << at.data(DesktopTimelineModel::KeyRole).toString();
+      }
+      QVERIFY2(keysOf(marks) == expected, qPrintable(step + u": "_s + keysOf(marks).join(u' ')));
+      for (int i = 0; i < marks.rowCount(); ++i) {
+        const QModelIndex at = marks.index(i);
+        const QModelIndex source = model.index(marks.sourceRow(i));
+        for (const int role : {DesktopTimelineModel::ToggleXRole, DesktopTimelineModel::HintXRole,
+                               DesktopTimelineModel::ExpandedRole, DesktopTimelineModel::ChildCountRole,
+                               DesktopTimelineModel::RowRole})
+          QVERIFY2(at.data(role) == source.data(role), qPrintable(step + u": "_s + expected[i]));
+      }
+    };
+    check(u"start"_s);
+    QVERIFY(keysOf(marks).contains(u"pa_-1"_s) && keysOf(marks).contains(u"pc_1"_s));
+    for (const QString& step : steps) {
+      QList<std::pair<QString, QPersistentModelIndex>> before;
+      for (int i = 0; i < marks.rowCount(); ++i)
+        before.append({keysOf(marks)[i], QPersistentModelIndex(marks.index(i))});
+      if (step == u"day 1"_s || step == u"day 0"_s) {
+        model.setWindowX((step == u"day 1"_s ? 8 : 7) * 1200);
+        model.setWindowWidth(1200);
+      } else if (step == u"all days"_s) {
+        // Wider first: a block shown before stays shown all the while.
+        model.setWindowWidth(3 * 1200);
+        model.setWindowX(6 * 1200);
+      } else if (step == u"far away"_s) {
+        model.setWindowX(12 * 1200);
+      } else if (step.startsWith(u"expand "_s) || step.startsWith(u"collapse "_s)) {
+        const QString id = step.section(u' ', 1);
+        model.toggleParentExpand(id, id == u"pb"_s ? 0 : 1);
+      } else if (step == u"15:00"_s || step == u"12:00"_s) {
+        model.setNow(QDateTime(QDate(2026, 6, 8), QTime(step.left(2).toInt(), 0)));
+      } else {
+        const int revision = data.revision + 1;
+        data = openData();
+        data.revision = revision;
+        if (step == u"cb done"_s)
+          data.activities[5].status = ActivityStatus::completed;
+        if (step == u"pb at 7:00"_s) {
+          data.activities[4].dueTime = at(anchor, 7);
+          data.activities[4].endTime = at(anchor, 8);
+        }
+        model.setSnapshot(ActivitiesSnapshotValue(data));
+      }
+      check(step);
+      // A mark still there is the same row, moved along if need be.
+      const QStringList after = keysOf(marks);
+      for (const auto& [key, index] : before) {
+        QVERIFY2(after.contains(key) == index.isValid(), qPrintable(step + u": "_s + key));
+        if (index.isValid())
+          QCOMPARE(index.data(DesktopTimelineModel::KeyRole).toString(), key);
+      }
+    }
+    QCOMPARE(resets.size(), 0);
   }
 
   void modelCreatesAnUntitledTask() {
