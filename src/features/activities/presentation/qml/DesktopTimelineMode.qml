@@ -267,12 +267,17 @@ Item {
                 dragging: dragSelection.dragInProgress
             }
 
-            // Blocks and the click areas over their spilled titles.
-            Repeater {
+            // Blocks and the click areas over their spilled titles. The items of blocks that leave the window
+            // are given to the blocks that come: a scroll step sets their values instead of making them.
+            ReusingRepeater {
+                objectName: "blockItems"
                 model: blockModel
+                pooledValues: ({ key: "", pointerOver: false })
                 delegate: Item {
                     id: lower
 
+                    // Waiting for a block, or taking one's values: nothing animates to them.
+                    property bool pooled: false
                     required property string key
                     required property activityValue activity
                     required property string activityId
@@ -336,6 +341,7 @@ Item {
                         hovered: lower.pointerOver
                         outerGrips: lower.outerGrips
                         dragModes: blockModel
+                        animated: !lower.pooled
                         onDragStarted: mode => view.startBlockDrag(lower.activity, lower.blockLeft, lower.blockWidth, mode,
                                                                    lower.dayOffset)
                         onDragUpdated: (dx, globalX) => view.updateBlockDrag(dx, globalX)
@@ -348,10 +354,13 @@ Item {
             }
 
             // Parent toggles and overdue hints.
-            Repeater {
+            ReusingRepeater {
                 model: blockModel
                 delegate: Item {
                     id: upper
+
+                    // Waiting for a block: no toggle or hint of the last one stays made.
+                    property bool pooled: false
 
                     required property string key
                     required property string activityId
@@ -369,7 +378,7 @@ Item {
                     // An idle Loader is hidden, so a pointer move looking for the items under it passes it by.
                     Loader {
                         id: toggleLoader
-                        active: upper.toggleX !== undefined && upper.toggleX !== null
+                        active: !upper.pooled && upper.toggleX !== undefined && upper.toggleX !== null
                         visible: active
                         x: active ? upper.toggleX : 0
                         y: upper.row * Timeline.rowHeight + 7
@@ -385,7 +394,7 @@ Item {
                     }
                     Loader {
                         id: hintLoader
-                        active: upper.hintX !== undefined && upper.hintX !== null
+                        active: !upper.pooled && upper.hintX !== undefined && upper.hintX !== null
                         visible: active
                         x: active ? upper.hintX : 0
                         y: upper.row * Timeline.rowHeight
