@@ -19,6 +19,9 @@ Item {
     property bool showCompleted: false
     property date selectedDay: new Date()
     property bool fillHeight: true
+    // Without fillHeight the mode is as tall as all its rows and its host scrolls it: how far the host has
+    // scrolled the mode's top out of view.
+    property real scrolledPast: 0
     property real bottomSpace: 120
     property string timeFormat: "h24"
     property bool russian: Qt.uiLanguage.startsWith("ru")
@@ -209,8 +212,10 @@ Item {
         selection: dragSelection
         windowX: strip.h
         windowWidth: strip.width
-        windowY: strip.v - Timeline.rowsTop
-        windowHeight: strip.height
+        // A mode as tall as all its rows shows at most a window's height of them at once: the rows below
+        // make no items until the host scrolls them up.
+        windowY: strip.v - Timeline.rowsTop + (view.fillHeight ? 0 : Math.max(0, view.scrolledPast))
+        windowHeight: view.fillHeight ? strip.height : Math.min(strip.height, view.Window.height)
         margin: 400
     }
 

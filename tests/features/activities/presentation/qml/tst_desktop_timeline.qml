@@ -348,6 +348,24 @@ Item {
             compare(items.made, 1)
         }
 
+        // As tall as its 30 rows in a 600 px window (a page that scrolls it): the rows below the window make
+        // no blocks until the page scrolls them up.
+        function test_aModeTallerThanItsWindowMakesTheRowsInTheWindow() {
+            const activities = []
+            for (let i = 0; i < 30; ++i)
+                activities.push({ id: "a" + i, time: test.on(0, 14, i), minutes: 30 })
+            const view = make(activities, { fillHeight: false, height: 30 * 38 + 72.5 })
+            compare(view.Window.height, 600)
+            tryVerify(() => findChild(view, "tl-block-a0_0") !== null)
+            // Row 13 starts 494 px below the rows' top, 72.5 px below the mode's.
+            verify(findChild(view, "tl-block-a13_0"))
+            verify(!findChild(view, "tl-block-a14_0"))
+            verify(!findChild(view, "tl-block-a29_0"))
+            view.scrolledPast = 600
+            tryVerify(() => findChild(view, "tl-block-a29_0") !== null)
+            verify(!findChild(view, "tl-block-a0_0"))
+        }
+
         function test_hoveringAChildHighlightsItsParent() {
             const view = make([{ id: "p", time: test.on(0, 9), minutes: 60 },
                                { id: "c", time: test.on(0, 12), minutes: 60, parent: "p" },
