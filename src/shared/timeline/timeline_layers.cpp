@@ -27,6 +27,16 @@ DayWindow visibleDays(double h, double width, int daysBefore, int daysAfter, dou
   return {std::max(first, -daysBefore), std::min(last, daysAfter)};
 }
 
+bool drawsAlikeAt(double from, double to, double width, int daysBefore, int daysAfter) {
+  const double days = std::round((to - from) / kDay);
+  // A shift a hair away from whole days (rounding of the offsets) moves nothing by a device pixel.
+  if (std::abs(to - from - days * kDay) > 1e-6)
+    return false;
+  const DayWindow a = visibleDays(from, width, daysBefore, daysAfter, kDay);
+  const DayWindow b = visibleDays(to, width, daysBefore, daysAfter, kDay);
+  return a.count() > 0 && b.first == a.first + int(days) && b.last == a.last + int(days);
+}
+
 void verticalLines(VerticalLines& out, double h, int daysBefore, int daysAfter, QSizeF size, double pr) {
   out.dayLines.clear();
   out.dots.clear();

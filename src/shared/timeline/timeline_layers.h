@@ -32,6 +32,11 @@ struct DayWindow {
 };
 DayWindow visibleDays(double h, double width, int daysBefore, int daysAfter, double margin = 0);
 
+// Whether a layer that draws every day alike (the day and hour lines, the hour labels) draws the same
+// picture at offsets `from` and `to` of a box `width` wide: they lie whole days apart and every day either
+// offset reaches (a day more on each side than any of them draws) lies inside the strip.
+bool drawsAlikeAt(double from, double to, double width, int daysBefore, int daysAfter);
+
 // The day and hour lines of the viewport: solid day boundaries (one device pixel wide rectangles) and the
 // centres of the dots of the dotted hour lines, every 4 px from y 4. Buffers are reused by the caller.
 struct VerticalLines {

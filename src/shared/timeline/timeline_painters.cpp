@@ -71,6 +71,16 @@ double TimelineViewportPainter::effectiveDpr() const {
   return window() ? window()->effectiveDevicePixelRatio() : 1.0;
 }
 
+void TimelineViewportPainter::setContentX(double v) {
+  if (contentX_ == v)
+    return;
+  const double from = contentX_;
+  contentX_ = v;
+  Q_EMIT inputsChanged();
+  if (!drawsAlikeAt(from, v, width(), daysBefore_, daysAfter_))
+    update();
+}
+
 void TimelineViewportPainter::finishPaint(int drawn) {
   ++paintCount_;
   drawnCount_ = drawn;

@@ -25,7 +25,8 @@ class TimelineViewportPainter : public QQuickPaintedItem {
   explicit TimelineViewportPainter(QQuickItem* parent = nullptr);
 
   double contentX() const { return contentX_; }
-  void setContentX(double v) { assign(contentX_, v); }
+  // A scroll by whole days that draws the same picture repaints nothing: the host moves the box instead.
+  void setContentX(double v);
   int daysBefore() const { return daysBefore_; }
   void setDaysBefore(int v) { assign(daysBefore_, v); }
   int daysAfter() const { return daysAfter_; }

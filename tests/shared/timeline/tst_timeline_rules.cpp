@@ -62,6 +62,8 @@ class TestTimelineRules : public QObject {
   void snapFling();
   void visibleDaysFollowTheViewport_data();
   void visibleDaysFollowTheViewport();
+  void sameDrawingAWholeDayAway_data();
+  void sameDrawingAWholeDayAway();
   void verticalLinesOnlyInView();
   void hourLabelsCulledAndWeighted();
   void gridFrameFollowsScroll_data();
@@ -392,6 +394,27 @@ void TestTimelineRules::visibleDaysFollowTheViewport() {
   const DayWindow days = visibleDays(h, width, daysBefore, 7);
   QCOMPARE(days.first, first);
   QCOMPARE(days.last, last);
+}
+
+// A box 2400 px wide (a viewport a day wider) over a 15-day strip; day -7 starts at 0, day 7 ends at 18000.
+void TestTimelineRules::sameDrawingAWholeDayAway_data() {
+  QTest::addColumn<double>("from");
+  QTest::addColumn<double>("to");
+  QTest::addColumn<bool>("alike");
+  QTest::newRow("a day on, mid-strip") << 8400.3 << 9600.3 << true;
+  QTest::newRow("a day back") << 9600.0 << 8400.0 << true;
+  QTest::newRow("a rounding hair apart") << 8400.3 << 8400.3 + 1e-9 << true;
+  QTest::newRow("37 px on") << 8400.0 << 8437.0 << false;
+  QTest::newRow("a day and a pixel on") << 8400.0 << 9601.0 << false;
+  QTest::newRow("into the first day") << 2400.0 << 1200.0 << false;
+  QTest::newRow("toward the last day") << 13200.0 << 14400.0 << false;
+}
+
+void TestTimelineRules::sameDrawingAWholeDayAway() {
+  QFETCH(double, from);
+  QFETCH(double, to);
+  QFETCH(bool, alike);
+  QCOMPARE(drawsAlikeAt(from, to, 2400, 7, 7), alike);
 }
 
 void TestTimelineRules::verticalLinesOnlyInView() {

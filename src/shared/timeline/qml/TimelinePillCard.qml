@@ -29,6 +29,8 @@ Item {
     // the card then makes no hover handler of its own.
     property bool watchesPointer: true
     property bool pointerOver: false
+    // Colour changes fade; a host that gives the card to another item turns this off meanwhile.
+    property bool animated: true
 
     readonly property var tints: Timeline.pillColors(root.colors, root.color, root.selected, root.highlighted)
     readonly property real titleWidth: Timeline.titleWidthFor(root.maxContentWidth)
@@ -52,8 +54,14 @@ Item {
         color: root.tints.background
         border.width: 1
         border.color: root.tints.border
-        Behavior on color { ColorAnimation { duration: 150 } }
-        Behavior on border.color { ColorAnimation { duration: 150 } }
+        Behavior on color {
+            enabled: root.animated
+            ColorAnimation { duration: 150 }
+        }
+        Behavior on border.color {
+            enabled: root.animated
+            ColorAnimation { duration: 150 }
+        }
 
         // The left part of a pill-shaped fill, so the fill keeps the pill's rounded ends.
         Loader {

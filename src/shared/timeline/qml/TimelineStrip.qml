@@ -49,7 +49,8 @@ Item {
                                                     root.daysBefore, root.highlightedDay)
     // The hour band and the day and hour lines repeat every day, so they are painted a day wider than the
     // viewport and moved by how far the view lies into its first day (in whole device pixels): a scroll
-    // repaints them only when it crosses into another day, not on every step.
+    // only moves them; crossing into another day repaints them only near the strip's ends, where a day is
+    // missing from the picture.
     readonly property real dayShift: {
         const into = root.h - Math.floor(root.h / Timeline.dayWidth) * Timeline.dayWidth
         return Math.floor(into * root.pr + 1e-6) / root.pr

@@ -19,6 +19,9 @@ Item {
     property bool showCompleted: false
     property date selectedDay: new Date()
     property bool fillHeight: true
+    // Without fillHeight the mode is as tall as all its rows and its host scrolls it: how far the host has
+    // scrolled the mode's top out of view.
+    property real scrolledPast: 0
     property real bottomSpace: 120
     property string timeFormat: "h24"
     property bool russian: Qt.uiLanguage.startsWith("ru")
@@ -209,8 +212,10 @@ Item {
         selection: dragSelection
         windowX: strip.h
         windowWidth: strip.width
-        windowY: strip.v - Timeline.rowsTop
-        windowHeight: strip.height
+        // A mode as tall as all its rows shows at most a window's height of them at once: the rows below
+        // make no items until the host scrolls them up.
+        windowY: strip.v - Timeline.rowsTop + (view.fillHeight ? 0 : Math.max(0, view.scrolledPast))
+        windowHeight: view.fillHeight ? strip.height : Math.min(strip.height, view.Window.height)
         margin: 400
     }
 
@@ -267,12 +272,17 @@ Item {
                 dragging: dragSelection.dragInProgress
             }
 
-            // Blocks and the click areas over their spilled titles.
-            Repeater {
+            // Blocks and the click areas over their spilled titles. The items of blocks that leave the window
+            // are given to the blocks that come: a scroll step sets their values instead of making them.
+            ReusingRepeater {
+                objectName: "blockItems"
                 model: blockModel
+                pooledValues: ({ key: "", pointerOver: false })
                 delegate: Item {
                     id: lower
 
+                    // Waiting for a block, or taking one's values: nothing animates to them.
+                    property bool pooled: false
                     required property string key
                     required property activityValue activity
                     required property string activityId
@@ -336,6 +346,7 @@ Item {
                         hovered: lower.pointerOver
                         outerGrips: lower.outerGrips
                         dragModes: blockModel
+                        animated: !lower.pooled
                         onDragStarted: mode => view.startBlockDrag(lower.activity, lower.blockLeft, lower.blockWidth, mode,
                                                                    lower.dayOffset)
                         onDragUpdated: (dx, globalX) => view.updateBlockDrag(dx, globalX)
@@ -347,13 +358,17 @@ Item {
                 }
             }
 
-            // Parent toggles and overdue hints: few blocks have either, so only those rows make items.
-            Repeater {
+            // Parent toggles and overdue hints: few blocks have either, so only those rows make items, and
+            // the items of marks that leave the window go to the marks that come.
+            ReusingRepeater {
                 model: DesktopTimelineMarks {
                     source: blockModel
                 }
                 delegate: Item {
                     id: upper
+
+                    // Waiting for a block: no toggle or hint of the last one stays made.
+                    property bool pooled: false
 
                     required property string key
                     required property string activityId
@@ -364,11 +379,14 @@ Item {
                     required property var toggleX
                     required property var hintX
 
+                    // An item waiting in the pool has neither: a pointer move passes it by.
+                    visible: toggleLoader.active || hintLoader.active
+
                     // A row may have a toggle and no hint, or a hint and no toggle: the missing one is not made.
                     // An idle Loader is hidden, so a pointer move looking for the items under it passes it by.
                     Loader {
                         id: toggleLoader
-                        active: upper.toggleX !== undefined && upper.toggleX !== null
+                        active: !upper.pooled && upper.toggleX !== undefined && upper.toggleX !== null
                         visible: active
                         x: active ? upper.toggleX : 0
                         y: upper.row * Timeline.rowHeight + 7
@@ -384,7 +402,7 @@ Item {
                     }
                     Loader {
                         id: hintLoader
-                        active: upper.hintX !== undefined && upper.hintX !== null
+                        active: !upper.pooled && upper.hintX !== undefined && upper.hintX !== null
                         visible: active
                         x: active ? upper.hintX : 0
                         y: upper.row * Timeline.rowHeight

@@ -27,6 +27,7 @@ DraggableTimelineBlock {
         anchors.fill: parent
         colors: root.colors
         watchesPointer: false
+        animated: root.animated
         pointerOver: root.hovered
     }
 }

@@ -24,6 +24,8 @@ Item {
     // The item the block's look goes into (it squeezes and fades with the block).
     readonly property alias contentParent: press
     property bool hovered: false
+    // Changes of its look fade; off while the block takes another block's values.
+    property bool animated: true
     // The block's grips lie outside its edges (it is too narrow for inside ones).
     property bool outerGrips: false
     // What a press starts: an object whose pointerDragModeValue() gives the TimelineDragSurface.Mode of
@@ -60,7 +62,10 @@ Item {
         anchors.fill: parent
         transformOrigin: Item.Center
         opacity: root.isDragging ? 0.85 : 1
-        Behavior on opacity { NumberAnimation { duration: 150 } }
+        Behavior on opacity {
+            enabled: root.animated
+            NumberAnimation { duration: 150 }
+        }
     }
 
     // Lies over the look and owns every primary press of the block and its grips. On the block itself a

@@ -371,6 +371,7 @@ Rectangle {
             port: rescheduler
             selectedDay: detail.startDay
             fillHeight: false
+            scrolledPast: flick.contentY - activitiesContent.y
             bottomSpace: 0
             timeFormat: root.timeFormat
             russian: root.russian

@@ -320,6 +320,52 @@ Item {
             tryCompare(view.strip, "v", 0)
         }
 
+        // The item of a block that leaves the window is given to the next block that comes, with that one's
+        // values at once (no colour fading from the last block's), and no longer answers to the old key.
+        function test_aBlockLeavingTheWindowLendsItsItemToTheNext() {
+            const view = make([{ id: "a", title: "Wide task", type: 1, time: test.on(0, 14), minutes: 60 },
+                               { id: "b", title: "Narrow event", type: 0, time: test.on(2, 9), minutes: 30 }])
+            const items = findChild(view, "blockItems")
+            tryCompare(view.strip, "h", 7 * 1200 + 14.5 * 50 - 500)
+            const a = block(view, "a_0")
+            compare(items.made, 1)
+            const f = view.strip.flickable
+            f.contentX = f.originX + xOf(view, 2, 9) - 500
+            const b = block(view, "b_2")
+            compare(b, a)
+            verify(!findChild(view, "tl-block-a_0"))
+            compare(items.made, 1)
+            compare(b.x, xOf(view, 2, 9))
+            compare(b.width, 25)
+            verify(b.outerGrips)
+            compare(b.pill.title, "Narrow event")
+            compare(b.pill.pillItem.color, b.pill.tints.background)
+            compare(b.pill.pillItem.border.color, b.pill.tints.border)
+            verify(findChild(view, "tl-overflow-b_2").visible)
+            f.contentX = f.originX + xOf(view, 0, 14) - 500
+            compare(block(view, "a_0").pill.title, "Wide task")
+            verify(!findChild(view, "tl-block-b_2"))
+            compare(items.made, 1)
+        }
+
+        // As tall as its 30 rows in a 600 px window (a page that scrolls it): the rows below the window make
+        // no blocks until the page scrolls them up.
+        function test_aModeTallerThanItsWindowMakesTheRowsInTheWindow() {
+            const activities = []
+            for (let i = 0; i < 30; ++i)
+                activities.push({ id: "a" + i, time: test.on(0, 14, i), minutes: 30 })
+            const view = make(activities, { fillHeight: false, height: 30 * 38 + 72.5 })
+            compare(view.Window.height, 600)
+            tryVerify(() => findChild(view, "tl-block-a0_0") !== null)
+            // Row 13 starts 494 px below the rows' top, 72.5 px below the mode's.
+            verify(findChild(view, "tl-block-a13_0"))
+            verify(!findChild(view, "tl-block-a14_0"))
+            verify(!findChild(view, "tl-block-a29_0"))
+            view.scrolledPast = 600
+            tryVerify(() => findChild(view, "tl-block-a29_0") !== null)
+            verify(!findChild(view, "tl-block-a0_0"))
+        }
+
         function test_hoveringAChildHighlightsItsParent() {
             const view = make([{ id: "p", time: test.on(0, 9), minutes: 60 },
                                { id: "c", time: test.on(0, 12), minutes: 60, parent: "p" },
