@@ -348,9 +348,10 @@ Item {
                 touch.move(0, strip, 300 - i * 25, 300).commit()
             }
             touch.release(0, strip, 150, 300).commit()
-            wait(600)
+            // The settling animation runs 450 ms; a loaded machine can take longer to show its last step.
+            tryVerify(() => Math.abs(strip.contentX / 140 - Math.round(strip.contentX / 140)) < 0.001, 5000,
+                      "rests on a column: " + strip.contentX)
             verify(strip.contentX > 0 && strip.contentX < 660, strip.contentX)
-            fuzzyCompare(strip.contentX / 140, Math.round(strip.contentX / 140), 0.001)
         }
 
         // The compact grid writes a move into the account's activities itself: the shell gives it no port.
