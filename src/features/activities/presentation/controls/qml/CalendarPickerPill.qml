@@ -242,16 +242,18 @@ Item {
 
         Loader {
             active: pill.cardMade
+            // Inside the card `pill` and `stats` name its own properties, so they are reached through the
+            // overlay.
             sourceComponent: CalendarPillCard {
                 id: card
-                pill: pill
-                stats: stats
-                x: pill.cardPlacement.left
-                y: pill.cardPlacement.top
-                maxHeight: pill.cardPlacement.maxHeight
+                pill: overlay.control
+                stats: overlay.control.stats
+                x: overlay.control.cardPlacement.left
+                y: overlay.control.cardPlacement.top
+                maxHeight: overlay.control.cardPlacement.maxHeight
                 opacity: overlay.progress
                 transform: Scale {
-                    origin.x: (pill.cardPlacement.anchorX + 1) / 2 * card.width
+                    origin.x: (overlay.control.cardPlacement.anchorX + 1) / 2 * card.width
                     origin.y: 0
                     xScale: overlay.growth
                     yScale: overlay.growth
