@@ -18,6 +18,7 @@ Item {
     property bool sidePanelWide: true
     property bool sideNavHidden: false
     property bool sideNavPeek: false
+    property bool sideNavMade: false
     readonly property int activeIndex: shell.tabs ? shell.tabs.activeDestination : 0
     readonly property var activeTab: shell.tabs ? shell.tabs.activeTab : null
     readonly property bool chromeHidden: !!shell.activeTab && shell.activeTab.modalOnTop
@@ -41,6 +42,9 @@ Item {
         if (index >= 0 && index <= 2)
             shell.tabs.setActiveTabDestination(index)
     }
+
+    onSidePanelChanged: if (shell.sidePanel) shell.sideNavMade = true
+    Component.onCompleted: if (shell.sidePanel) shell.sideNavMade = true
 
     DesktopTabBar {
         id: tabBar
@@ -134,33 +138,37 @@ Item {
             }
         }
 
-        SideNavBar {
-            id: sideNav
-            objectName: "sideNavBar"
+        // The side panel is made when the sections first go to the left, and kept.
+        Loader {
+            objectName: "sideNavLoader"
             visible: shell.sidePanel
+            active: shell.sideNavMade
             anchors.verticalCenter: parent.verticalCenter
-            x: shell.sideNavHidden && !shell.sideNavPeek ? -(shell.panelWidth + 20) : 0
-            Behavior on x { NumberAnimation { duration: 300; easing.type: Easing.InOutQuad } }
-            height: Math.min(parent.height - 40, 560)
-            selectedIndex: shell.activeIndex
-            items: shell.sections
-            wide: shell.sidePanelWide
-            hidden: shell.sideNavHidden
-            accent: shell.pageColor
-            opacity: shell.chromeHidden ? 0 : 1
-            enabled: !shell.chromeHidden
-            onSelected: index => shell.navigateTo(index)
-            onWidthToggled: shell.sideNavWidthToggled()
-            onHideToggled: {
-                shell.sideNavHidden = !shell.sideNavHidden
-                shell.sideNavPeek = false
-            }
-            onSearchRequested: shell.searchRequested()
-            onAddRequested: shell.addRequested()
-            HoverHandler {
-                onHoveredChanged: {
-                    if (!hovered && shell.sideNavHidden && shell.sideNavPeek)
-                        shell.sideNavPeek = false
+            sourceComponent: SideNavBar {
+                objectName: "sideNavBar"
+                x: shell.sideNavHidden && !shell.sideNavPeek ? -(shell.panelWidth + 20) : 0
+                Behavior on x { NumberAnimation { duration: 300; easing.type: Easing.InOutQuad } }
+                height: Math.min(body.height - 40, 560)
+                selectedIndex: shell.activeIndex
+                items: shell.sections
+                wide: shell.sidePanelWide
+                hidden: shell.sideNavHidden
+                accent: shell.pageColor
+                opacity: shell.chromeHidden ? 0 : 1
+                enabled: !shell.chromeHidden
+                onSelected: index => shell.navigateTo(index)
+                onWidthToggled: shell.sideNavWidthToggled()
+                onHideToggled: {
+                    shell.sideNavHidden = !shell.sideNavHidden
+                    shell.sideNavPeek = false
+                }
+                onSearchRequested: shell.searchRequested()
+                onAddRequested: shell.addRequested()
+                HoverHandler {
+                    onHoveredChanged: {
+                        if (!hovered && shell.sideNavHidden && shell.sideNavPeek)
+                            shell.sideNavPeek = false
+                    }
                 }
             }
         }

@@ -200,31 +200,41 @@ Item {
         pulse: root.pulse
     }
     Item {
+        id: pinnedAxis
+        // Its content is made the first time the content scrolls under it: most views never scroll down.
+        property bool made: false
         objectName: "pinnedAxis"
         width: root.width
         height: Timeline.bandHeight
         opacity: Timeline.pinnedAxisOpacity(root.v)
         visible: opacity > 0
+        onVisibleChanged: if (pinnedAxis.visible) pinnedAxis.made = true
 
-        BoxShadow {
+        Loader {
             anchors.fill: parent
-            offsetY: 2
-            blur: 6
-            color: Qt.rgba(0, 0, 0, 0.12)
-        }
-        TimelineHourLabels {
-            x: -root.dayShift
-            width: parent.width + Timeline.dayWidth
-            height: parent.height
-            contentX: root.h - root.dayShift
-            daysBefore: root.daysBefore
-            daysAfter: root.daysAfter
-            dpr: root.pr
-            background: root.colors.background
-            hairlineColor: root.lineColor
-            majorColor: root.colors.textSecondary
-            minorColor: root.colors.textTertiary
-            fontFamily: Theme.fontFamily
+            active: pinnedAxis.made
+            sourceComponent: Item {
+                BoxShadow {
+                    anchors.fill: parent
+                    offsetY: 2
+                    blur: 6
+                    color: Qt.rgba(0, 0, 0, 0.12)
+                }
+                TimelineHourLabels {
+                    x: -root.dayShift
+                    width: parent.width + Timeline.dayWidth
+                    height: parent.height
+                    contentX: root.h - root.dayShift
+                    daysBefore: root.daysBefore
+                    daysAfter: root.daysAfter
+                    dpr: root.pr
+                    background: root.colors.background
+                    hairlineColor: root.lineColor
+                    majorColor: root.colors.textSecondary
+                    minorColor: root.colors.textTertiary
+                    fontFamily: Theme.fontFamily
+                }
+            }
         }
     }
     NowLineVertical {

@@ -7,6 +7,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace quelta {
@@ -23,8 +24,11 @@ int minutesOfDay(const std::optional<DateTime>& t) {
 // A row with its minutes read once: reading a date-time's fields is the costly part of a comparison.
 struct RowKey {
   int minutes;
-  size_t index;
+  // The record's place in the list: rows equal on everything else keep the list's order.
+  qsizetype record;
   const Activity* activity;
+  // The row's place in the day's list of shown occurrences.
+  qsizetype slot;
 };
 
 bool rowBefore(const RowKey& a, const RowKey& b) {
@@ -32,7 +36,9 @@ bool rowBefore(const RowKey& a, const RowKey& b) {
     return a.minutes < b.minutes;
   if (a.activity->createdAt != b.activity->createdAt)
     return a.activity->createdAt < b.activity->createdAt;
-  return a.activity->id < b.activity->id;
+  if (a.activity->id != b.activity->id)
+    return a.activity->id < b.activity->id;
+  return a.record < b.record;
 }
 
 }  // namespace
@@ -56,6 +62,15 @@ struct TimelineRecordOccurrences {
     }
     minutes.assign(size_t(records.size()), kUnread);
     rules.resize(size_t(records.size()));
+    for (qsizetype i = 0; i < records.size(); ++i) {
+      const Activity& record = records.at(i);
+      if (!record.dueTime || !record.showOnTimeline)
+        continue;
+      if (!record.isRecurring())
+        singles.push_back(i);
+      else if (record.status != ActivityStatus::completed)
+        series.push_back(i);
+    }
   }
 
   // A series shown on some day whose status the day's occurrence does not carry (a completed series
@@ -85,6 +100,22 @@ struct TimelineRecordOccurrences {
     return *rule;
   }
 
+  // The series in row order, sorted on first use: a series shows on many days, and its place among the
+  // others is the same on each, so a day only picks its rows from this order and sorts none of them.
+  const std::vector<qsizetype>& seriesInOrder() {
+    if (seriesSorted)
+      return series;
+    std::vector<RowKey> keys;
+    keys.reserve(series.size());
+    for (const qsizetype i : series)
+      keys.push_back({minutesOf(i), i, &records.at(i), 0});
+    std::sort(keys.begin(), keys.end(), rowBefore);
+    for (size_t k = 0; k < keys.size(); ++k)
+      series[k] = keys[k].record;
+    seriesSorted = true;
+    return series;
+  }
+
   static constexpr int kUnread = -1;
   // Read through `at` alone: the days share these lists, and a writable access would copy them.
   QList<Activity> records;
@@ -92,6 +123,10 @@ struct TimelineRecordOccurrences {
   std::vector<qint32> clearedAt;
   std::vector<int> minutes;
   std::vector<std::optional<RecurrenceRule>> rules;
+  // The timed records the timeline may show: one-off ones in list order, series not completed as a whole.
+  std::vector<qsizetype> singles;
+  std::vector<qsizetype> series;
+  bool seriesSorted = false;
 };
 
 namespace {
@@ -102,30 +137,31 @@ TimelineDayRows dayRows(TimelineRecordOccurrences& shared, const ActivityExcepti
   const int dayKey = ActivityExceptionIndex::dayKeyOf(day.value());
   const CivilDay civilDay = CivilDay::of(day);
   // The day's records first, with the exception row each one's occurrence takes, so the few changed
-  // occurrences are made into storage of the right size before any row refers to them.
+  // occurrences are made into storage of the right size before any row refers to them. The one-off
+  // records come first, then the series in row order.
   struct Picked {
     qsizetype record;
     const ActivityException* row;
   };
   std::vector<Picked> picked;
   qsizetype changed = 0;
-  for (qsizetype i = 0; i < records.size(); ++i) {
-    const Activity& activity = records[i];
-    if (!activity.dueTime || !activity.showOnTimeline)
-      continue;
-    if (!activity.isRecurring() && activity.dueDate != day)
-      continue;
-    // As `occurrenceExistsOnDay`, with the record's rule kept across the days.
-    if (activity.isRecurring() &&
-        (activity.status == ActivityStatus::completed ||
-         index.isOccurrenceDeletedByKey(activity.seriesId(), dayKey) || !shared.ruleOf(i).occursOn(civilDay)))
-      continue;
+  const auto pick = [&](qsizetype i) {
     const ActivityException* row = nullptr;
-    if (isOccurrenceCompletedOnDay(activity, index, day, dayKey, &row) != completed)
-      continue;
+    if (isOccurrenceCompletedOnDay(records[i], index, day, dayKey, &row) != completed)
+      return;
     picked.push_back({i, row});
     if (row)
       ++changed;
+  };
+  for (const qsizetype i : shared.singles) {
+    if (records[i].dueDate == day)
+      pick(i);
+  }
+  const size_t singles = picked.size();
+  // As `occurrenceExistsOnDay`, with the record's rule kept across the days.
+  for (const qsizetype i : shared.seriesInOrder()) {
+    if (!index.isOccurrenceDeletedByKey(records[i].seriesId(), dayKey) && shared.ruleOf(i).occursOn(civilDay))
+      pick(i);
   }
   QList<Activity> made;
   made.reserve(changed);
@@ -138,22 +174,27 @@ TimelineDayRows dayRows(TimelineRecordOccurrences& shared, const ActivityExcepti
   qsizetype next = 0;
   for (const Picked& p : picked)
     shown.append(p.row ? ActivityRef(made, next++) : shared.occurrence(p.record));
+  // The series an exception leaves unchanged are in order already; the one-off rows and the changed
+  // occurrences are sorted on their own and merged in.
+  std::vector<RowKey> ordered;
+  std::vector<RowKey> loose;
+  ordered.reserve(picked.size() - singles);
+  for (size_t i = 0; i < picked.size(); ++i) {
+    const Picked& p = picked[i];
+    const Activity& a = *shown[qsizetype(i)];
+    const int minutes = p.row ? minutesOfDay(a.dueTime) : shared.minutesOf(p.record);
+    (i < singles || p.row ? loose : ordered).push_back({minutes, p.record, &a, qsizetype(i)});
+  }
+  if (loose.empty())
+    return TimelineDayRows(std::move(shown));
+  std::sort(loose.begin(), loose.end(), rowBefore);
   std::vector<RowKey> keys;
   keys.reserve(picked.size());
-  bool sorted = true;
-  for (size_t i = 0; i < picked.size(); ++i) {
-    const Activity& a = *shown[qsizetype(i)];
-    const int minutes = picked[i].row ? minutesOfDay(a.dueTime) : shared.minutesOf(picked[i].record);
-    keys.push_back({minutes, i, &a});
-    sorted = sorted && (i == 0 || !rowBefore(keys[i], keys[i - 1]));
-  }
-  if (sorted)
-    return TimelineDayRows(std::move(shown));
-  std::stable_sort(keys.begin(), keys.end(), rowBefore);
+  std::merge(ordered.begin(), ordered.end(), loose.begin(), loose.end(), std::back_inserter(keys), rowBefore);
   QList<ActivityRef> list;
   list.reserve(shown.size());
   for (const RowKey& key : keys)
-    list.append(std::move(shown[qsizetype(key.index)]));
+    list.append(std::move(shown[key.slot]));
   return TimelineDayRows(std::move(list));
 }
 

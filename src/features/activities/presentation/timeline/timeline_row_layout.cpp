@@ -6,6 +6,8 @@
 #include "shared/timeline/pill_card.h"
 #include "shared/timeline/timeline_metrics.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <chrono>
 #include <limits>
@@ -232,6 +234,15 @@ struct TimelineRowLayoutPlan::Walk {
     // picked in the same walk, from the same reading of each due time.
     spans.reserve(lanes.blockCount());
     days.reserve(size_t(input.visibleByDay.size()));
+    // A series' occurrence is its record on every day it shows, so a due time is read once per record,
+    // not once per day: reading a date-time's fields is a local-time conversion.
+    QHash<const Activity*, DateFields> dueFields;
+    const auto fieldsOf = [&dueFields](const Activity& a) {
+      auto found = dueFields.find(&a);
+      if (found == dueFields.end())
+        found = dueFields.insert(&a, a.dueTime->fields());
+      return *found;
+    };
     for (auto day = input.visibleByDay.cbegin(); day != input.visibleByDay.cend(); ++day) {
       const TimelineDayRows& rows = day.value();
       days.push_back({day.key(), input.anchorDay.addDays(day.key()), &rows, spans.size()});
@@ -240,7 +251,7 @@ struct TimelineRowLayoutPlan::Walk {
         const Activity& a = rows[j];
         std::optional<DateFields> due;
         if (a.dueTime)
-          due = a.dueTime->fields();
+          due = fieldsOf(a);
         const double left = TimelineBlockGeometry::leftForHours(
             due ? TimelineMetrics::hoursIntoDay(*due) : 0.0, day.key(), input.daysBefore);
         const double width = TimelineBlockGeometry::widthFor(a);

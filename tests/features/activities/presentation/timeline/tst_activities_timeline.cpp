@@ -108,8 +108,9 @@ class TestActivitiesTimeline : public QObject {
     early.createdAt = DateTime::local(2026, 1, 1);
     Activity sameCreated = timed(u"a"_s, anchor, 9);
     sameCreated.createdAt = early.createdAt;
-    // A series at 09:00 whose Tuesday occurrence an exception moves to 07:00.
+    // A series at 09:00 whose Tuesday occurrence an exception moves to 07:00, ahead of a series at 08:00.
     const Activity moved = daily(u"s"_s, anchor.addDays(-3), 9);
+    const Activity eight = daily(u"r"_s, anchor.addDays(-3), 8);
     ActivityException row;
     row.id = u"x1"_s;
     row.seriesId = u"s"_s;
@@ -120,13 +121,13 @@ class TestActivitiesTimeline : public QObject {
     Activity overnight = timed(u"n"_s, anchor, 22);
     overnight.endTime = at(anchor.addDays(1), 2);
 
-    const TimelineDayActivities g =
-        groupTimelineActivities({late, moved, early, sameCreated, overnight}, anchor, false, 7, 7, index, {});
+    const TimelineDayActivities g = groupTimelineActivities(
+        {late, moved, early, sameCreated, overnight, eight}, anchor, false, 7, 7, index, {});
     // "a" and "z" share a creation time; the series was made later that morning, "b" a month later.
-    QCOMPARE(idsOf(g.visibleByDay.value(0)), (QStringList{u"a"_s, u"z"_s, u"s"_s, u"b"_s, u"n"_s}));
-    QCOMPARE(idsOf(g.visibleByDay.value(1)), (QStringList{u"s"_s}));
+    QCOMPARE(idsOf(g.visibleByDay.value(0)), (QStringList{u"r"_s, u"a"_s, u"z"_s, u"s"_s, u"b"_s, u"n"_s}));
+    QCOMPARE(idsOf(g.visibleByDay.value(1)), (QStringList{u"s"_s, u"r"_s}));
     QCOMPARE(g.visibleByDay.value(1).first().dueTime->hour(), 7);
-    QCOMPARE(idsOf(g.visibleByDay.value(-1)), (QStringList{u"s"_s}));
+    QCOMPARE(idsOf(g.visibleByDay.value(-1)), (QStringList{u"r"_s, u"s"_s}));
     // The series starts three days before the anchor; no other day has anything.
     QCOMPARE(g.allByDay.keys(), (QList<int>{-3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7}));
   }

@@ -36,6 +36,10 @@ Item {
     property var openStatisticsPath: null
     // The day last chosen inside the open card, or null.
     property var focusedDay: null
+    // Where the card sits in the overlay: set by `place()` before each opening and while it is open.
+    property var cardPlacement: ({ left: 0, top: 0, maxHeight: 0, anchorX: 0 })
+    // The card is made on the first opening and kept: most pills are never tapped.
+    property bool cardMade: false
     readonly property date targetDay: pill.focusedDay ? pill.focusedDay : pill.selectedDay
     readonly property bool cardOpen: overlay.visible && overlay.phase === "open"
     readonly property alias overlay: overlay
@@ -52,6 +56,7 @@ Item {
 
     function open() {
         pill.focusedDay = null
+        pill.cardMade = true
         pill.place()
         overlay.show()
     }
@@ -74,8 +79,8 @@ Item {
         if (!layer || !pill.Window.window)
             return
         const corner = pill.mapToItem(layer, 0, 0)
-        card.placement = ActivityControls.cardPlacement(Qt.rect(corner.x, corner.y, pill.width, pill.height),
-                                                        Qt.size(layer.width, layer.height), pill.overlayGap)
+        pill.cardPlacement = ActivityControls.cardPlacement(Qt.rect(corner.x, corner.y, pill.width, pill.height),
+                                                            Qt.size(layer.width, layer.height), pill.overlayGap)
     }
 
     function onGridDay(day) {
@@ -235,20 +240,24 @@ Item {
         onWidthChanged: if (overlay.visible) pill.place()
         onHeightChanged: if (overlay.visible) pill.place()
 
-        CalendarPillCard {
-            id: card
-            property var placement: ({ left: 0, top: 0, maxHeight: 0, anchorX: 0 })
-            pill: pill
-            stats: stats
-            x: card.placement.left
-            y: card.placement.top
-            maxHeight: card.placement.maxHeight
-            opacity: overlay.progress
-            transform: Scale {
-                origin.x: (card.placement.anchorX + 1) / 2 * card.width
-                origin.y: 0
-                xScale: overlay.growth
-                yScale: overlay.growth
+        Loader {
+            active: pill.cardMade
+            // Inside the card `pill` and `stats` name its own properties, so they are reached through the
+            // overlay.
+            sourceComponent: CalendarPillCard {
+                id: card
+                pill: overlay.control
+                stats: overlay.control.stats
+                x: overlay.control.cardPlacement.left
+                y: overlay.control.cardPlacement.top
+                maxHeight: overlay.control.cardPlacement.maxHeight
+                opacity: overlay.progress
+                transform: Scale {
+                    origin.x: (overlay.control.cardPlacement.anchorX + 1) / 2 * card.width
+                    origin.y: 0
+                    xScale: overlay.growth
+                    yScale: overlay.growth
+                }
             }
         }
     }

@@ -24,6 +24,9 @@ Item {
     property activitiesSnapshot snapshot
     property real progress: 0
     property Item templatesButton: null
+    // The controls of the days and calendar modes are made when their mode first shows, and kept.
+    property bool daysShown: false
+    property bool calendarShown: false
 
     signal modePicked(string mode)
     signal daysCountPicked(int count)
@@ -35,7 +38,15 @@ Item {
     signal daySelected(date day)
     signal showCompletedPicked(bool show)
 
+    function noteModeShown() {
+        if (bar.mode === "days")
+            bar.daysShown = true
+        else if (bar.mode === "calendar")
+            bar.calendarShown = true
+    }
+
     objectName: "desktopModeBar"
+    onModeChanged: bar.noteModeShown()
     implicitHeight: Math.max(switcher.implicitHeight, trailing.implicitHeight, 36)
 
     ModeSwitcher {
@@ -52,30 +63,39 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 12
 
-        DaysCountSlider {
-            objectName: "daysSlider"
+        Loader {
             visible: bar.mode === "days"
+            active: bar.daysShown
             anchors.verticalCenter: parent.verticalCenter
-            value: Math.max(1, Math.min(7, bar.lastDaysCount))
-            compact: true
-            fixedSize: true
-            onChanged: value => bar.daysCountPicked(value)
+            sourceComponent: DaysCountSlider {
+                objectName: "daysSlider"
+                value: Math.max(1, Math.min(7, bar.lastDaysCount))
+                compact: true
+                fixedSize: true
+                onChanged: value => bar.daysCountPicked(value)
+            }
         }
-        DaysCountSlider {
-            objectName: "columnsSlider"
+        Loader {
             visible: bar.mode === "days" && bar.daysCount > 1
+            active: bar.daysShown
             anchors.verticalCenter: parent.verticalCenter
-            value: bar.visibleColumns
-            maxDays: bar.daysCount
-            compact: true
-            fixedSize: true
-            onChanged: value => bar.visibleColumnsPicked(value)
+            sourceComponent: DaysCountSlider {
+                objectName: "columnsSlider"
+                value: bar.visibleColumns
+                maxDays: bar.daysCount
+                compact: true
+                fixedSize: true
+                onChanged: value => bar.visibleColumnsPicked(value)
+            }
         }
-        CalendarZoomToggle {
+        Loader {
             visible: bar.mode === "calendar"
+            active: bar.calendarShown
             anchors.verticalCenter: parent.verticalCenter
-            zoom: bar.calendarZoom
-            onChanged: zoom => bar.calendarZoomPicked(zoom)
+            sourceComponent: CalendarZoomToggle {
+                zoom: bar.calendarZoom
+                onChanged: zoom => bar.calendarZoomPicked(zoom)
+            }
         }
         DayNavigation {
             anchors.verticalCenter: parent.verticalCenter
@@ -103,5 +123,9 @@ Item {
         }
     }
     onTemplatesButtonChanged: if (bar.templatesButton) bar.templatesButton.parent = templatesSlot
-    Component.onCompleted: if (bar.templatesButton) bar.templatesButton.parent = templatesSlot
+    Component.onCompleted: {
+        bar.noteModeShown()
+        if (bar.templatesButton)
+            bar.templatesButton.parent = templatesSlot
+    }
 }

@@ -82,6 +82,8 @@ Item {
         id: dropdown
         objectName: "templatesDropdown"
         readonly property Item panel: panelLoader.item
+        property bool made: false
+        onAboutToShow: dropdown.made = true
 
         // Anchored under the pill: its top-right corner 6 px below the pill's bottom-right corner.
         x: button.width - dropdown.width
@@ -104,20 +106,24 @@ Item {
             NumberAnimation { property: "scale"; from: 1; to: 0.92; duration: 160; easing.type: Easing.InBack }
         }
 
-        background: Item {
-            BoxShadow {
-                anchors.fill: parent
-                radius: 20
-                color: Theme.colors.overlayShadow
-                blur: 16
-                offsetY: 6
-            }
-            Rectangle {
-                anchors.fill: parent
-                radius: 20
-                color: Theme.colors.surface
-                border.width: 1
-                border.color: Theme.faded(Theme.colors.border, Theme.Soft)
+        // Made on the first opening: most windows never open the dropdown.
+        background: Loader {
+            active: dropdown.made
+            sourceComponent: Item {
+                BoxShadow {
+                    anchors.fill: parent
+                    radius: 20
+                    color: Theme.colors.overlayShadow
+                    blur: 16
+                    offsetY: 6
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 20
+                    color: Theme.colors.surface
+                    border.width: 1
+                    border.color: Theme.faded(Theme.colors.border, Theme.Soft)
+                }
             }
         }
         contentItem: Item {
