@@ -24,6 +24,7 @@ void ReusingRepeater::setModel(QAbstractItemModel* model) {
     disconnect(c);
   connections_.clear();
   model_ = model;
+  forgetItems();
   if (model_) {
     connections_ << connect(model_, &QAbstractItemModel::rowsInserted, this,
                             [this](const QModelIndex& parent, int first, int last) {
@@ -54,14 +55,7 @@ void ReusingRepeater::setDelegate(QQmlComponent* delegate) {
   if (delegate_ == delegate)
     return;
   delegate_ = delegate;
-  // Items of another delegate are not reused.
-  clear();
-  for (QQuickItem* item : std::as_const(pool_))
-    delete item;
-  pool_.clear();
-  bindings_.clear();
-  pooledProperty_ = -1;
-  learnt_ = false;
+  forgetItems();
   Q_EMIT delegateChanged();
   reset();
 }
@@ -92,6 +86,17 @@ void ReusingRepeater::reset() {
   clear();
   if (model_ && model_->rowCount() > 0)
     insert(0, model_->rowCount() - 1);
+}
+
+// Items made of another delegate, or bound to another model's roles, are not reused.
+void ReusingRepeater::forgetItems() {
+  clear();
+  for (QQuickItem* item : std::as_const(pool_))
+    delete item;
+  pool_.clear();
+  bindings_.clear();
+  pooledProperty_ = -1;
+  learnt_ = false;
 }
 
 void ReusingRepeater::clear() {

@@ -62,6 +62,7 @@ class ReusingRepeater : public QQuickItem {
   };
   void reset();
   void clear();
+  void forgetItems();
   void insert(int first, int last);
   void remove(int first, int last);
   void move(int first, int last, int to);
