@@ -169,7 +169,8 @@ JourneyCase {
         // The right grip: the block's last 10 px, or 10 px beyond a narrow block.
         const gripX = block.hasInsideGrips ? block.width - 5 : block.width + 5
         const looks = named("gripLooks", stripItem)
-        waitShown(() => looks.lookAt(block.mapToItem(looks, gripX, block.height / 2)), "the right grip")
+        tryVerify(() => looks.lookOpacity(looks.lookAt(block.mapToItem(looks, gripX, block.height / 2))) > 0, 5000,
+                  "the right grip")
         const g = block.mapToItem(stripItem, gripX, block.height / 2)
         mousePress(stripItem, g.x, g.y)
         for (let i = 1; i <= 15; ++i)

@@ -428,11 +428,7 @@ Item {
                 objectName: "gripLooks"
                 anchors.fill: parent
                 model: blockModel
-                look: Component {
-                    TimelineGripLook {
-                        colors: view.colors
-                    }
-                }
+                colors: view.colors
             }
         }
 

@@ -28,6 +28,7 @@ DraggableTimelineBlock {
         colors: root.colors
         watchesPointer: false
         animated: root.animated
-        pointerOver: root.hovered
+        // The pill reads the pointer only for the tooltip of a cut title: other pills hear nothing of it.
+        pointerOver: root.hovered && root.showTooltip
     }
 }

@@ -59,6 +59,8 @@ Item {
     Item {
         id: press
         objectName: "pressable"
+        // The look takes no pointer: enabling the block under the pointer then reaches only its surface.
+        enabled: false
         anchors.fill: parent
         transformOrigin: Item.Center
         opacity: root.isDragging ? 0.85 : 1

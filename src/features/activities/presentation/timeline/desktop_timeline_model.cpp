@@ -7,6 +7,7 @@
 #include "features/activities/domain/activity_date_range.h"
 #include "features/activities/domain/occurrence_queries.h"
 #include "features/activities/presentation/timeline/timeline_drag_selection.h"
+#include "shared/timeline/grip_look.h"
 
 #include <QCursor>
 #include <QFontMetricsF>
@@ -16,6 +17,9 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QSGOpacityNode>
+#include <QSGSimpleTextureNode>
+#include <QSGTexture>
 #include <QSet>
 #include <QVarLengthArray>
 
@@ -843,6 +847,7 @@ constexpr double kGripFadeMs = 120;
 TimelineGripLooks::TimelineGripLooks(QQuickItem* parent) : QQuickItem(parent) {
   // Drawing only: the blocks under the looks take the pointer.
   setEnabled(false);
+  setFlag(ItemHasContents);
   // Runs while a look fades, ticked with the window's other animations; `fade` stops it.
   fading_.setStartValue(0.0);
   fading_.setEndValue(1.0);
@@ -855,16 +860,13 @@ void TimelineGripLooks::fade() {
   const double step = double(sinceStep_.restart()) / kGripFadeMs;
   bool fading = false;
   for (Look& look : looks_) {
-    if (!look.item)
-      continue;
     const double to = look.shown ? 1.0 : 0.0;
-    const double now = look.item->opacity();
-    if (now == to)
+    if (look.opacity == to)
       continue;
-    const double next = look.shown ? std::min(1.0, now + step) : std::max(0.0, now - step);
-    look.item->setOpacity(next);
-    fading = fading || next != to;
+    look.opacity = look.shown ? std::min(1.0, look.opacity + step) : std::max(0.0, look.opacity - step);
+    fading = fading || look.opacity != to;
   }
+  update();
   if (!fading)
     fading_.stop();
 }
@@ -881,25 +883,32 @@ void TimelineGripLooks::setModel(DesktopTimelineModel* model) {
   sync();
 }
 
-void TimelineGripLooks::setLook(QQmlComponent* look) {
-  if (look_ == look)
+void TimelineGripLooks::setColors(const AppColors& colors) {
+  if (colors.raisedSurface == colors_.raisedSurface && colors.border == colors_.border &&
+      colors.textTertiary == colors_.textTertiary)
     return;
-  look_ = look;
-  Q_EMIT lookChanged();
-  sync();
+  colors_ = colors;
+  ++lookRevision_;
+  Q_EMIT colorsChanged();
+  update();
 }
 
 void TimelineGripLooks::componentComplete() {
   QQuickItem::componentComplete();
   sync();
+  update();
 }
 
-QQuickItem* TimelineGripLooks::lookAt(QPointF at) const {
-  for (const Look& look : looks_) {
-    if (look.shown && look.item && look.rect.contains(at))
-      return look.item;
+int TimelineGripLooks::lookAt(QPointF at) const {
+  for (size_t i = 0; i < looks_.size(); ++i) {
+    if (looks_[i].shown && looks_[i].rect.contains(at))
+      return int(i);
   }
-  return nullptr;
+  return -1;
+}
+
+double TimelineGripLooks::lookOpacity(int look) const {
+  return look >= 0 && size_t(look) < looks_.size() ? looks_[size_t(look)].opacity : 0.0;
 }
 
 void TimelineGripLooks::show(Look& look, bool shown) {
@@ -919,8 +928,6 @@ void TimelineGripLooks::sync() {
   QVarLengthArray<bool, 8> placed(wanted.size(), false);
   // A look already at a wanted place stays there (and comes back if it was fading out); the others fade.
   for (Look& look : looks_) {
-    if (!look.item)
-      continue;
     qsizetype at = -1;
     for (qsizetype i = 0; i < wanted.size() && at < 0; ++i) {
       if (!placed[i] && wanted[i] == look.rect)
@@ -930,50 +937,111 @@ void TimelineGripLooks::sync() {
       placed[at] = true;
     show(look, at >= 0);
   }
+  const size_t before = looks_.size();
   for (qsizetype i = 0; i < wanted.size(); ++i) {
     if (placed[i])
       continue;
     // A look that has faded out moves; one still fading finishes where it is.
     Look* free = nullptr;
     for (Look& look : looks_) {
-      if (look.item && !look.shown && look.item->opacity() <= 0) {
+      if (!look.shown && look.opacity <= 0) {
         free = &look;
         break;
       }
     }
-    if (!free) {
-      QQuickItem* item = makeLook();
-      if (!item)
-        return;
-      looks_.push_back(Look{item, {}, false});
-      free = &looks_.back();
-      Q_EMIT madeChanged();
-    }
+    if (!free)
+      free = &looks_.emplace_back();
     free->rect = wanted[i];
-    free->item->setPosition(wanted[i].topLeft());
-    free->item->setSize(wanted[i].size());
     show(*free, true);
   }
+  if (looks_.size() != before)
+    Q_EMIT madeChanged();
+  update();
 }
 
-QQuickItem* TimelineGripLooks::makeLook() {
-  if (!look_)
-    return nullptr;
-  QQmlContext* context = look_->creationContext() ? look_->creationContext() : qmlContext(this);
-  QObject* object = look_->beginCreate(context);
-  auto* item = qobject_cast<QQuickItem*>(object);
-  if (!item) {
-    if (object)
-      look_->completeCreate();
-    delete object;
+namespace {
+
+// The looks' nodes: one opacity node holding one picture node per look, and the pictures they share (one
+// per size), owned here so that the scene graph frees them with the nodes, on its own thread. A transform
+// node (one that moves nothing): the software renderer places a node added later by the state it keeps for
+// its parent, and it keeps none for a plain node.
+class GripLooksNode : public QSGTransformNode {
+ public:
+  ~GripLooksNode() override { qDeleteAll(textures); }
+
+  QSGTexture* texture(QQuickWindow* window, QSizeF size, double dpr, const AppColors& colors) {
+    const quint64 key =
+        (quint64(std::llround(size.width() * 64)) << 32) | quint64(std::llround(size.height() * 64));
+    QSGTexture*& t = textures[key];
+    if (!t)
+      t = window->createTextureFromImage(TimelineGripLookImage::paint(size, dpr, colors));
+    return t;
+  }
+  void forgetTextures() {
+    qDeleteAll(textures);
+    textures.clear();
+  }
+
+  QHash<quint64, QSGTexture*> textures;
+  int revision = -1;
+  double dpr = 0;
+};
+
+}  // namespace
+
+QSGNode* TimelineGripLooks::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+  QQuickWindow* win = window();
+  if (!win) {
+    delete old;
     return nullptr;
   }
-  QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
-  item->setParent(this);
-  item->setParentItem(this);
-  item->setOpacity(0);
-  look_->completeCreate();
-  return item;
+  auto* root = static_cast<GripLooksNode*>(old);
+  if (!root)
+    root = new GripLooksNode;
+  const double dpr = win->effectiveDevicePixelRatio();
+  const bool redraw = root->revision != lookRevision_ || root->dpr != dpr;
+  if (redraw) {
+    root->revision = lookRevision_;
+    root->dpr = dpr;
+  }
+  // Old pictures go only once no node shows them.
+  QHash<quint64, QSGTexture*> stale;
+  if (redraw)
+    std::swap(stale, root->textures);
+  // Every grip is a row tall: its picture is drawn with the first frame, before any pointer comes.
+  root->texture(win, QSizeF(TimelineRowLayout::gripWidth, TimelineBlockGeometry::rowHeight), dpr, colors_);
+  constexpr double m = TimelineGripLookImage::margin;
+  // Nodes follow the looks by index; a look's node is made with its picture, when the look is.
+  QSGNode* child = root->firstChild();
+  for (const Look& look : looks_) {
+    if (!child) {
+      auto* opacity = new QSGOpacityNode;
+      auto* image = new QSGSimpleTextureNode;
+      image->setFiltering(QSGTexture::Linear);
+      QSGTexture* texture = root->texture(win, look.rect.size(), dpr, colors_);
+      image->setTexture(texture);
+      image->setSourceRect(QRectF(QPointF(0, 0), texture->textureSize()));
+      image->setRect(look.rect.adjusted(-m, -m, m, m));
+      opacity->setOpacity(look.opacity);
+      opacity->appendChildNode(image);
+      root->appendChildNode(opacity);
+      continue;
+    }
+    auto* opacity = static_cast<QSGOpacityNode*>(child);
+    auto* image = static_cast<QSGSimpleTextureNode*>(opacity->firstChild());
+    opacity->setOpacity(look.opacity);
+    if (look.opacity > 0 || redraw) {
+      QSGTexture* texture = root->texture(win, look.rect.size(), dpr, colors_);
+      if (image->texture() != texture) {
+        image->setTexture(texture);
+        image->setSourceRect(QRectF(QPointF(0, 0), texture->textureSize()));
+      }
+      image->setRect(look.rect.adjusted(-m, -m, m, m));
+    }
+    child = child->nextSibling();
+  }
+  qDeleteAll(stale);
+  return root;
 }
 
 }  // namespace quelta

@@ -4,6 +4,7 @@
 #include "features/activities/presentation/timeline/timeline_drag_selection.h"
 #include "features/activities/presentation/timeline/timeline_grouping.h"
 #include "features/activities/presentation/timeline/timeline_row_layout.h"
+#include "shared/theme/app_colors.h"
 
 #include <QtQml/qqmlparserstatus.h>
 #include <QtQml/qqmlregistration.h>
@@ -14,7 +15,6 @@
 #include <QHash>
 #include <QPointF>
 #include <QPointer>
-#include <QQmlComponent>
 #include <QQuickItem>
 #include <QRectF>
 #include <QVariantAnimation>
@@ -296,17 +296,17 @@ class TimelineBlockPointer : public QQuickItem {
 };
 
 // The grips' looks of a desktop timeline, drawn over its rows area where the model says grips show
-// (`DesktopTimelineModel::gripLooks`). The blocks own the presses on their grips; this draws only. Looks
-// are made from `look` when more show at once than ever before and then kept: a look moves to the next
-// place asked for once it has faded out, so a pointer going from block to block makes no item. Looks fade
-// in and out over 120 ms, all of them from one animation here (no animation object per look and fade); one
-// that goes on showing at the same place stays.
+// (`DesktopTimelineModel::gripLooks`). The blocks own the presses on their grips; this draws only. Every
+// look is the same picture (handle, border, bar and shadow) drawn once per size and theme and shown as one
+// scene-graph node per place, so a pointer going from block to block makes no item and touches a node or
+// two. A look moves to the next place asked for once it has faded out; looks fade in and out over 120 ms,
+// all of them from one animation here; one that goes on showing at the same place stays.
 class TimelineGripLooks : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(quelta::DesktopTimelineModel* model READ model WRITE setModel NOTIFY modelChanged)
-  Q_PROPERTY(QQmlComponent* look READ look WRITE setLook NOTIFY lookChanged)
-  // How many looks were made.
+  Q_PROPERTY(quelta::AppColors colors READ colors WRITE setColors NOTIFY colorsChanged)
+  // How many places were ever needed at once: the nodes kept.
   Q_PROPERTY(int made READ made NOTIFY madeChanged)
 
  public:
@@ -314,34 +314,38 @@ class TimelineGripLooks : public QQuickItem {
 
   DesktopTimelineModel* model() const { return model_; }
   void setModel(DesktopTimelineModel* model);
-  QQmlComponent* look() const { return look_; }
-  void setLook(QQmlComponent* look);
+  AppColors colors() const { return colors_; }
+  void setColors(const AppColors& colors);
   int made() const { return int(looks_.size()); }
-  // The look shown (or showing) over `at`, in this item's coordinates, or null.
-  Q_INVOKABLE QQuickItem* lookAt(QPointF at) const;
+  // The look shown (or fading in) over `at`, in this item's coordinates, or -1.
+  Q_INVOKABLE int lookAt(QPointF at) const;
+  // The opacity a look is drawn with now, 0 for none.
+  Q_INVOKABLE double lookOpacity(int look) const;
 
  Q_SIGNALS:
   void modelChanged();
-  void lookChanged();
+  void colorsChanged();
   void madeChanged();
 
  protected:
   void componentComplete() override;
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
  private:
   struct Look {
-    QPointer<QQuickItem> item;
     QRectF rect;
     bool shown = false;
+    double opacity = 0;
   };
   void sync();
-  QQuickItem* makeLook();
   void show(Look& look, bool shown);
   // One step of every fading look toward its end, by the time since the last step.
   void fade();
 
   QPointer<DesktopTimelineModel> model_;
-  QPointer<QQmlComponent> look_;
+  AppColors colors_;
+  // Bumped when the picture must be drawn again (another theme).
+  int lookRevision_ = 0;
   std::vector<Look> looks_;
   QVariantAnimation fading_;
   QElapsedTimer sinceStep_;
