@@ -278,6 +278,9 @@ Item {
                 objectName: "blockItems"
                 model: blockModel
                 pooledValues: ({ key: "", pointerOver: false })
+                // Only the block under the pointer (or the dragged one) takes presses: the others are
+                // disabled, so a pointer move looking for the items under it passes them by.
+                enabledRole: "takesPointer"
                 delegate: Item {
                     id: lower
 
@@ -305,12 +308,12 @@ Item {
                     required property bool pointerOver
                     required property bool outerGrips
 
-                    enabled: lower.pointerOver || lower.dragged
-
                     // Under its block: a narrow block's outer grip may lie over the start of its spilled title.
                     Item {
                         objectName: "tl-overflow-" + lower.key
                         visible: lower.overflowX !== undefined && lower.overflowX !== null
+                        // Without a spilled title there is nothing to enable with the block.
+                        enabled: visible
                         x: visible ? lower.overflowX : 0
                         y: lower.row * Timeline.rowHeight
                         width: lower.overflowWidth

@@ -94,7 +94,8 @@ QHash<int, QByteArray> DesktopTimelineModel::roleNames() const {
           {ProgressRole, "progress"},
           {HighlightedRole, "highlighted"},
           {BlockHoveredRole, "blockHovered"},
-          {PointerOverRole, "pointerOver"}};
+          {PointerOverRole, "pointerOver"},
+          {TakesPointerRole, "takesPointer"}};
 }
 
 QVariant DesktopTimelineModel::data(const QModelIndex& index, int role) const {
@@ -164,6 +165,8 @@ QVariant DesktopTimelineModel::data(const QModelIndex& index, int role) const {
       return hoveredId_ && *hoveredId_ == a.id;
     case PointerOverRole:
       return pointerOver(p);
+    case TakesPointerRole:
+      return p.dragged || pointerOver(p);
     default:
       return {};
   }
@@ -355,7 +358,7 @@ void DesktopTimelineModel::setHover(std::optional<QString> id, QString parentId,
     if (was.hovered != now.hovered)
       roles.append(BlockHoveredRole);
     if (was.pointer != now.pointer)
-      roles.append(PointerOverRole);
+      roles.append({PointerOverRole, TakesPointerRole});
     Q_EMIT dataChanged(index(int(i)), index(int(i)), roles);
   }
   updateGripLooks();

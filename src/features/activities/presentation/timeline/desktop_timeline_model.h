@@ -103,6 +103,8 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
     BlockHoveredRole,
     // The block under the pointer (this occurrence only): its grips show and it takes presses.
     PointerOverRole,
+    // The block takes presses: the one under the pointer, or the one being dragged.
+    TakesPointerRole,
   };
 
   explicit DesktopTimelineModel(QObject* parent = nullptr);

@@ -67,6 +67,21 @@ void ReusingRepeater::setPooledValues(const QVariantMap& values) {
   Q_EMIT pooledValuesChanged();
 }
 
+void ReusingRepeater::setEnabledRole(const QString& role) {
+  if (enabledRole_ == role)
+    return;
+  enabledRole_ = role;
+  Q_EMIT enabledRoleChanged();
+  if (!learnt_ || !model_)
+    return;
+  // Items already made follow the new role at once.
+  enabledRoleId_ = role.isEmpty() ? -1 : model_->roleNames().key(role.toUtf8(), -1);
+  for (qsizetype row = 0; row < items_.size(); ++row) {
+    if (enabledRoleId_ >= 0)
+      items_[row]->setEnabled(model_->data(model_->index(int(row), 0), enabledRoleId_).toBool());
+  }
+}
+
 QQuickItem* ReusingRepeater::itemAt(int index) const {
   return index >= 0 && index < items_.size() ? items_[index] : nullptr;
 }
@@ -96,6 +111,7 @@ void ReusingRepeater::forgetItems() {
   pool_.clear();
   bindings_.clear();
   pooledProperty_ = -1;
+  enabledRoleId_ = -1;
   learnt_ = false;
 }
 
@@ -188,6 +204,8 @@ QQuickItem* ReusingRepeater::make(int row) {
   item->setParentItem(parentItem());
   delegate_->setInitialProperties(item, values);
   delegate_->completeCreate();
+  if (enabledRoleId_ >= 0)
+    item->setEnabled(model_->data(index, enabledRoleId_).toBool());
   ++made_;
   Q_EMIT madeChanged();
   return item;
@@ -200,6 +218,8 @@ void ReusingRepeater::write(QQuickItem* item, int row, const QList<int>& roles) 
     if (roles.isEmpty() || roles.contains(b.role))
       meta->property(b.property).write(item, model_->data(index, b.role));
   }
+  if (enabledRoleId_ >= 0 && (roles.isEmpty() || roles.contains(enabledRoleId_)))
+    item->setEnabled(model_->data(index, enabledRoleId_).toBool());
 }
 
 void ReusingRepeater::setPooled(QQuickItem* item, bool pooled) {
@@ -227,6 +247,8 @@ void ReusingRepeater::learnProperties(const QQuickItem* item) {
     const int property = meta->indexOfProperty(it.value().constData());
     if (property >= 0)
       bindings_.append({it.key(), property});
+    if (!enabledRole_.isEmpty() && it.value() == enabledRole_.toUtf8())
+      enabledRoleId_ = it.key();
   }
   pooledProperty_ = meta->indexOfProperty("pooled");
 }

@@ -28,6 +28,9 @@ class ReusingRepeater : public QQuickItem {
   // Values written to an item as it goes into the pool (an empty key, so a search by name no longer finds
   // it under the row it had).
   Q_PROPERTY(QVariantMap pooledValues READ pooledValues WRITE setPooledValues NOTIFY pooledValuesChanged)
+  // A boolean role that an item's own `enabled` follows, set here rather than by a binding of the
+  // delegate: a view that enables only the item under the pointer changes it on every pointer move.
+  Q_PROPERTY(QString enabledRole READ enabledRole WRITE setEnabledRole NOTIFY enabledRoleChanged)
 
  public:
   explicit ReusingRepeater(QQuickItem* parent = nullptr);
@@ -41,6 +44,8 @@ class ReusingRepeater : public QQuickItem {
   int made() const { return made_; }
   QVariantMap pooledValues() const { return pooledValues_; }
   void setPooledValues(const QVariantMap& values);
+  QString enabledRole() const { return enabledRole_; }
+  void setEnabledRole(const QString& role);
   // The item of a row, or null.
   Q_INVOKABLE QQuickItem* itemAt(int index) const;
 
@@ -50,6 +55,7 @@ class ReusingRepeater : public QQuickItem {
   void countChanged();
   void madeChanged();
   void pooledValuesChanged();
+  void enabledRoleChanged();
 
  protected:
   void componentComplete() override;
@@ -77,12 +83,15 @@ class ReusingRepeater : public QQuickItem {
   QPointer<QAbstractItemModel> model_;
   QPointer<QQmlComponent> delegate_;
   QVariantMap pooledValues_;
+  QString enabledRole_;
   QList<QMetaObject::Connection> connections_;
   QList<QQuickItem*> items_;
   QList<QQuickItem*> pool_;
   // The delegate's property for each role it has one for, and its `pooled`, learnt from the first item.
   QList<Binding> bindings_;
   int pooledProperty_ = -1;
+  // The model's role behind `enabledRole`, or -1.
+  int enabledRoleId_ = -1;
   bool learnt_ = false;
   int made_ = 0;
 };

@@ -382,11 +382,13 @@ Item {
             // Straight from one block onto the next: the newer one is the hovered record.
             compare(view.hoveredRecord.id, "p")
             verify(block(view, "p_0").hovered && !c.hovered)
+            // Only the block under the pointer takes presses: a pointer move passes the others by.
+            verify(block(view, "p_0").enabled && !c.enabled && !block(view, "s_0").enabled)
             const away = rowsPoint(view, xOf(view, 0, 20), 19)
             mouseMove(view, away.x, away.y)
             tryCompare(c.pill, "highlighted", false)
             verify(!view.hoveredRecord)
-            verify(!block(view, "p_0").hovered)
+            verify(!block(view, "p_0").hovered && !block(view, "p_0").enabled)
         }
     }
 
