@@ -305,7 +305,8 @@ Item {
                     required property string icon
                     required property var progress
                     required property bool highlighted
-                    required property bool pointerOver
+                    // The block under the pointer: written straight into its block.
+                    property alias pointerOver: activityBlock.hovered
                     required property bool outerGrips
 
                     // Under its block: a narrow block's outer grip may lie over the start of its spilled title.
@@ -329,6 +330,7 @@ Item {
                         }
                     }
                     DraggableActivityBlock {
+                        id: activityBlock
                         objectName: "tl-block-" + lower.key
                         y: lower.row * Timeline.rowHeight
                         z: lower.dragged ? 2 : 0
@@ -346,7 +348,6 @@ Item {
                         showTooltip: lower.cut
                         selected: lower.selected
                         highlighted: lower.highlighted
-                        hovered: lower.pointerOver
                         outerGrips: lower.outerGrips
                         dragModes: blockModel
                         animated: !lower.pooled

@@ -93,7 +93,6 @@ QHash<int, QByteArray> DesktopTimelineModel::roleNames() const {
           {IconFillRole, "iconFill"},
           {ProgressRole, "progress"},
           {HighlightedRole, "highlighted"},
-          {BlockHoveredRole, "blockHovered"},
           {PointerOverRole, "pointerOver"},
           {TakesPointerRole, "takesPointer"}};
 }
@@ -161,8 +160,6 @@ QVariant DesktopTimelineModel::data(const QModelIndex& index, int role) const {
       return optionalValue(ActivityDateRange::elapsedFraction(a, p.day.value(), now_));
     case HighlightedRole:
       return highlighted(a);
-    case BlockHoveredRole:
-      return hoveredId_ && *hoveredId_ == a.id;
     case PointerOverRole:
       return pointerOver(p);
     case TakesPointerRole:
@@ -294,14 +291,26 @@ void DesktopTimelineModel::setMargin(double v) {
   syncRows();
 }
 
-// The hovered block lights up its parent and its direct children; not itself, its siblings or its
-// grandparents.
-bool DesktopTimelineModel::highlighted(const Activity& a) const {
-  if (!hoveredId_ || *hoveredId_ == a.id)
+namespace {
+
+// The hovered block (`id`, whose parent is `parentId`) lights up its parent and its direct children; not
+// itself, its siblings or its grandparents.
+bool inFamilyOf(const Activity& a, const std::optional<QString>& id, const QString& parentId) {
+  if (!id || *id == a.id)
     return false;
-  if (a.parentActivityId && !a.parentActivityId->isEmpty() && *hoveredId_ == *a.parentActivityId)
+  if (a.parentActivityId && !a.parentActivityId->isEmpty() && *id == *a.parentActivityId)
     return true;
-  return hoveredParentId_ == a.id;
+  return parentId == a.id;
+}
+
+bool pointsAt(const std::optional<std::pair<QString, int>>& pointer, const TimelineBlockPlacement& p) {
+  return pointer && pointer->second == p.dayOffset && pointer->first == p.activity->id;
+}
+
+}  // namespace
+
+bool DesktopTimelineModel::highlighted(const Activity& a) const {
+  return inFamilyOf(a, hoveredId_, hoveredParentId_);
 }
 
 void DesktopTimelineModel::setHoveredRecord(const QVariant& record) {
@@ -318,48 +327,32 @@ void DesktopTimelineModel::setHoveredRecord(const QVariant& record) {
 }
 
 bool DesktopTimelineModel::pointerOver(const TimelineBlockPlacement& p) const {
-  return pointer_ && pointer_->second == p.dayOffset && pointer_->first == p.activity->id;
+  return pointsAt(pointer_, p);
 }
 
 void DesktopTimelineModel::setHover(std::optional<QString> id, QString parentId, QVariant record,
                                     std::optional<std::pair<QString, int>> pointer) {
   const bool recordChanged = id != hoveredId_ || parentId != hoveredParentId_;
+  const bool pointerChanged = pointer != pointer_;
   hoveredRecord_ = std::move(record);
-  if (!recordChanged && pointer == pointer_)
+  if (!recordChanged && !pointerChanged)
     return;
-  struct Roles {
-    bool highlighted;
-    bool hovered;
-    bool pointer;
-    bool operator==(const Roles&) const = default;
-  };
-  const auto rolesOf = [this](const TimelineBlockPlacement& p) {
-    const Activity& a = *p.activity;
-    return Roles{highlighted(a), hoveredId_ && *hoveredId_ == a.id, pointerOver(p)};
-  };
-  QVarLengthArray<Roles, 64> before;
-  before.reserve(rows_.size());
-  for (const TimelineBlockPlacement& p : rows_)
-    before.append(rolesOf(p));
-  hoveredId_ = std::move(id);
-  hoveredParentId_ = std::move(parentId);
-  pointer_ = std::move(pointer);
+  const std::optional<QString> wasId = std::exchange(hoveredId_, std::move(id));
+  const QString wasParentId = std::exchange(hoveredParentId_, std::move(parentId));
+  const std::optional<std::pair<QString, int>> wasPointer = std::exchange(pointer_, std::move(pointer));
   if (recordChanged)
     Q_EMIT hoveredRecordChanged();
   // Each row hears only of the roles that changed: a delegate re-evaluates what reads those alone.
+  static const QList<int> family{HighlightedRole};
+  static const QList<int> pointed{PointerOverRole, TakesPointerRole};
+  static const QList<int> both{HighlightedRole, PointerOverRole, TakesPointerRole};
   for (qsizetype i = 0; i < rows_.size(); ++i) {
-    const Roles was = before[i];
-    const Roles now = rolesOf(rows_[i]);
-    if (was == now)
-      continue;
-    QList<int> roles;
-    if (was.highlighted != now.highlighted)
-      roles.append(HighlightedRole);
-    if (was.hovered != now.hovered)
-      roles.append(BlockHoveredRole);
-    if (was.pointer != now.pointer)
-      roles.append({PointerOverRole, TakesPointerRole});
-    Q_EMIT dataChanged(index(int(i)), index(int(i)), roles);
+    const TimelineBlockPlacement& p = rows_[i];
+    const bool lit = recordChanged && inFamilyOf(*p.activity, wasId, wasParentId) !=
+                                          inFamilyOf(*p.activity, hoveredId_, hoveredParentId_);
+    const bool under = pointerChanged && pointsAt(wasPointer, p) != pointsAt(pointer_, p);
+    if (lit || under)
+      Q_EMIT dataChanged(index(int(i)), index(int(i)), lit && under ? both : lit ? family : pointed);
   }
   updateGripLooks();
 }

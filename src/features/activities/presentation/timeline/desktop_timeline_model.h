@@ -100,7 +100,6 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
     IconFillRole,
     ProgressRole,
     HighlightedRole,
-    BlockHoveredRole,
     // The block under the pointer (this occurrence only): its grips show and it takes presses.
     PointerOverRole,
     // The block takes presses: the one under the pointer, or the one being dragged.

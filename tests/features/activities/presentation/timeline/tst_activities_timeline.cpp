@@ -1026,7 +1026,6 @@ class TestActivitiesTimeline : public QObject {
     QCOMPARE(model.pointTo(middle(u"narrow_0"_s) + QPointF(26, 0)), TimelineBlockZone::spill);
     QVERIFY(model.hoveredRecord().isNull());
     QVERIFY(role(u"narrow_0"_s, DesktopTimelineModel::PointerOverRole).toBool());
-    QVERIFY(!role(u"narrow_0"_s, DesktopTimelineModel::BlockHoveredRole).toBool());
     QVERIFY(!role(u"child_0"_s, DesktopTimelineModel::PointerOverRole).toBool());
     QVERIFY(!role(u"parent_0"_s, DesktopTimelineModel::HighlightedRole).toBool());
     model.pointTo(std::nullopt);
