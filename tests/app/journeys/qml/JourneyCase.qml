@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Quelta.App
 import Quelta.Theme
+import Quelta.Timeline
 
 // What every journey does to the real app window: start it over a fresh home, use it with the mouse and
 // the keyboard alone, and save a picture at each main step. Each journey file is one of these.
@@ -200,6 +201,13 @@ TestCase {
     // form; answers the task's id.
     function createTask(title, dx) {
         const strip = timeline()
+        // The strip opens centred on the current time, so a task `dx` after it falls on the next day late in
+        // the evening (and one before it on the day before just after midnight); it goes to the side that
+        // keeps it today, with half an hour to spare, as the journeys look for it among today's.
+        const now = new Date()
+        const at = now.getHours() * 60 + now.getMinutes() + dx * 60 / Timeline.hourWidth
+        if (at < 30 || at > 23 * 60 + 30)
+            dx = -dx
         const isNew = i => String(i.objectName).startsWith("tl-block-") && i.activity
                            && i.activity.title === "Untitled"
         const before = []
