@@ -9,6 +9,8 @@
 #include <QQuickView>
 #include <QTest>
 
+#include <cstdlib>
+
 Q_IMPORT_QML_PLUGIN(Quelta_NavigationPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_PickersPlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_TimelinePlugin)
@@ -48,10 +50,14 @@ class TestActivitiesTimelineGallery : public QObject {
     view.rootObject()->setProperty("scene", scene);
     view.resize(1400, 420);
     QTest::qWait(900);
+    QPointF grip;
     if (scene.startsWith(u"hover"_s)) {
-      const QString key = scene == u"hover-inside"_s ? u"tl-block-plan_0"_s : u"tl-block-late_0"_s;
+      const bool inside = scene == u"hover-inside"_s;
+      const QString key = inside ? u"tl-block-plan_0"_s : u"tl-block-late_0"_s;
       const QQuickItem* block = sceneItemNamed(view.rootObject(), key);
       QVERIFY(block);
+      // The middle of the right grip: the block's last 10 px, or the 10 px after a narrow block.
+      grip = block->mapToScene(QPointF(inside ? block->width() - 5 : block->width() + 5, 19));
       // A move to where the pointer already is delivers nothing: start away from the block.
       QTest::mouseMove(&view, QPoint(2, 410));
       QTest::mouseMove(&view, block->mapToScene(QPointF(block->width() / 2, 19)).toPoint());
@@ -64,6 +70,14 @@ class TestActivitiesTimelineGallery : public QObject {
                                  u"timeline-"_s + scene + (light ? u"-light"_s : u"-dark"_s)));
     const double page = image.pixelColor(QPoint(3, 300)).lightnessF();
     QVERIFY2(light ? page > 0.8 : page < 0.3, qPrintable(QString::number(page)));
+    if (!grip.isNull()) {
+      // The grip is drawn: its bar, in the tertiary text colour, lies in its middle.
+      const QColor bar = image.pixelColor((grip * image.devicePixelRatio()).toPoint());
+      const QColor expected = window.theme().colors().textTertiary;
+      const int off = std::abs(bar.red() - expected.red()) + std::abs(bar.green() - expected.green()) +
+                      std::abs(bar.blue() - expected.blue());
+      QVERIFY2(off < 60, qPrintable(bar.name() + u" against "_s + expected.name()));
+    }
   }
 };
 

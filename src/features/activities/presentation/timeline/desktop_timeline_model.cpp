@@ -892,7 +892,6 @@ void TimelineGripLooks::setColors(const AppColors& colors) {
 void TimelineGripLooks::componentComplete() {
   QQuickItem::componentComplete();
   sync();
-  update();
 }
 
 int TimelineGripLooks::lookAt(QPointF at) const {
@@ -957,7 +956,7 @@ void TimelineGripLooks::sync() {
 
 namespace {
 
-// The looks' nodes: one opacity node holding one picture node per look, and the pictures they share (one
+// The looks' nodes: per look, an opacity node holding one picture node, and the pictures they share (one
 // per size), owned here so that the scene graph frees them with the nodes, on its own thread. A transform
 // node (one that moves nothing): the software renderer places a node added later by the state it keeps for
 // its parent, and it keeps none for a plain node.
@@ -973,11 +972,6 @@ class GripLooksNode : public QSGTransformNode {
       t = window->createTextureFromImage(TimelineGripLookImage::paint(size, dpr, colors));
     return t;
   }
-  void forgetTextures() {
-    qDeleteAll(textures);
-    textures.clear();
-  }
-
   QHash<quint64, QSGTexture*> textures;
   int revision = -1;
   double dpr = 0;
@@ -1007,33 +1001,32 @@ QSGNode* TimelineGripLooks::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) 
   // Every grip is a row tall: its picture is drawn with the first frame, before any pointer comes.
   root->texture(win, QSizeF(TimelineRowLayout::gripWidth, TimelineBlockGeometry::rowHeight), dpr, colors_);
   constexpr double m = TimelineGripLookImage::margin;
-  // Nodes follow the looks by index; a look's node is made with its picture, when the look is.
+  const auto dress = [&](QSGSimpleTextureNode* image, const Look& look) {
+    QSGTexture* texture = root->texture(win, look.rect.size(), dpr, colors_);
+    if (image->texture() != texture) {
+      image->setTexture(texture);
+      image->setSourceRect(QRectF(QPointF(0, 0), texture->textureSize()));
+    }
+    image->setRect(look.rect.adjusted(-m, -m, m, m));
+  };
+  // Nodes follow the looks by index; a look's node is made with its picture when the look is (the software
+  // renderer draws a picture node the moment it joins the tree).
   QSGNode* child = root->firstChild();
   for (const Look& look : looks_) {
     if (!child) {
-      auto* opacity = new QSGOpacityNode;
       auto* image = new QSGSimpleTextureNode;
       image->setFiltering(QSGTexture::Linear);
-      QSGTexture* texture = root->texture(win, look.rect.size(), dpr, colors_);
-      image->setTexture(texture);
-      image->setSourceRect(QRectF(QPointF(0, 0), texture->textureSize()));
-      image->setRect(look.rect.adjusted(-m, -m, m, m));
+      dress(image, look);
+      auto* opacity = new QSGOpacityNode;
       opacity->setOpacity(look.opacity);
       opacity->appendChildNode(image);
       root->appendChildNode(opacity);
       continue;
     }
     auto* opacity = static_cast<QSGOpacityNode*>(child);
-    auto* image = static_cast<QSGSimpleTextureNode*>(opacity->firstChild());
     opacity->setOpacity(look.opacity);
-    if (look.opacity > 0 || redraw) {
-      QSGTexture* texture = root->texture(win, look.rect.size(), dpr, colors_);
-      if (image->texture() != texture) {
-        image->setTexture(texture);
-        image->setSourceRect(QRectF(QPointF(0, 0), texture->textureSize()));
-      }
-      image->setRect(look.rect.adjusted(-m, -m, m, m));
-    }
+    if (look.opacity > 0 || redraw)
+      dress(static_cast<QSGSimpleTextureNode*>(opacity->firstChild()), look);
     child = child->nextSibling();
   }
   qDeleteAll(stale);

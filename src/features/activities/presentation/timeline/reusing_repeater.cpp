@@ -76,10 +76,10 @@ void ReusingRepeater::setEnabledRole(const QString& role) {
     return;
   // Items already made follow the new role at once.
   enabledRoleId_ = role.isEmpty() ? -1 : model_->roleNames().key(role.toUtf8(), -1);
-  for (qsizetype row = 0; row < items_.size(); ++row) {
-    if (enabledRoleId_ >= 0)
-      items_[row]->setEnabled(model_->data(model_->index(int(row), 0), enabledRoleId_).toBool());
-  }
+  if (enabledRoleId_ < 0)
+    return;
+  for (qsizetype row = 0; row < items_.size(); ++row)
+    items_[row]->setEnabled(model_->data(model_->index(int(row), 0), enabledRoleId_).toBool());
 }
 
 QQuickItem* ReusingRepeater::itemAt(int index) const {
