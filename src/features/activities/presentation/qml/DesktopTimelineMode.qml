@@ -305,7 +305,8 @@ Item {
                     required property string icon
                     required property var progress
                     required property bool highlighted
-                    // The block under the pointer: written straight into its block.
+                    // The pointer is over the block and its title is cut (its tooltip shows): written
+                    // straight into its block.
                     property alias pointerOver: activityBlock.hovered
                     required property bool outerGrips
 
@@ -363,11 +364,13 @@ Item {
             }
 
             // Parent toggles and overdue hints: few blocks have either, so only those rows make items, and
-            // the items of marks that leave the window go to the marks that come.
+            // the items of marks that leave the window go to the marks that come. Only the toggle under the
+            // pointer takes presses: a pointer move passes the others (and every hint) by.
             ReusingRepeater {
                 model: DesktopTimelineMarks {
                     source: blockModel
                 }
+                enabledRole: "toggleTakesPointer"
                 delegate: Item {
                     id: upper
 
@@ -408,6 +411,8 @@ Item {
                         id: hintLoader
                         active: !upper.pooled && upper.hintX !== undefined && upper.hintX !== null
                         visible: active
+                        // The hint lets the pointer through.
+                        enabled: false
                         x: active ? upper.hintX : 0
                         y: upper.row * Timeline.rowHeight
                         sourceComponent: Item {

@@ -3,8 +3,9 @@ import Quelta.Theme
 import Quelta.Timeline
 
 // The frame that makes a timeline block movable, resizable by its grips, tappable and long-pressable.
-// Whether the pointer is over it (`hovered`) is told by the timeline, which watches the pointer over all
-// its blocks at once, sets the cursor and draws the grips' looks. The block's one drag surface owns every
+// Whether the pointer is over it (`hovered`) is told by the timeline where the look needs it (a cut
+// title's tooltip); the timeline watches the pointer over all its blocks at once, sets the cursor and
+// draws the grips' looks. The block's one drag surface owns every
 // press on it and on its grips: the inside ones (its first and last 10 px when it is at least 36 px wide
 // and follows no group) and, for a narrow block, the outer ones 10 px beyond each edge; the press asks
 // `dragModes` which drag it starts. At rest it sits at `restLeft`, `blockWidth` wide; while it is the

@@ -9,8 +9,9 @@ namespace {
 using Role = DesktopTimelineModel::Role;
 
 // What a mark's item reads.
-constexpr int kRoles[] = {Role::KeyRole,        Role::ActivityIdRole, Role::DayOffsetRole, Role::RowRole,
-                          Role::ChildCountRole, Role::ExpandedRole,   Role::ToggleXRole,   Role::HintXRole};
+constexpr int kRoles[] = {Role::KeyRole,     Role::ActivityIdRole, Role::DayOffsetRole,
+                          Role::RowRole,     Role::ChildCountRole, Role::ExpandedRole,
+                          Role::ToggleXRole, Role::HintXRole,      Role::ToggleTakesPointerRole};
 
 bool offered(int role) {
   return std::find(std::begin(kRoles), std::end(kRoles), role) != std::end(kRoles);

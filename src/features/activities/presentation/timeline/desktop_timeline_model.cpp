@@ -94,8 +94,18 @@ QHash<int, QByteArray> DesktopTimelineModel::roleNames() const {
           {ProgressRole, "progress"},
           {HighlightedRole, "highlighted"},
           {PointerOverRole, "pointerOver"},
-          {TakesPointerRole, "takesPointer"}};
+          {TakesPointerRole, "takesPointer"},
+          {ToggleTakesPointerRole, "toggleTakesPointer"}};
 }
+
+namespace {
+
+// Whether `pointer` (an activity id and day offset) names the occurrence placed at `p`.
+bool pointsAt(const std::optional<std::pair<QString, int>>& pointer, const TimelineBlockPlacement& p) {
+  return pointer && pointer->second == p.dayOffset && pointer->first == p.activity->id;
+}
+
+}  // namespace
 
 QVariant DesktopTimelineModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rows_.size())
@@ -161,9 +171,11 @@ QVariant DesktopTimelineModel::data(const QModelIndex& index, int role) const {
     case HighlightedRole:
       return highlighted(a);
     case PointerOverRole:
-      return pointerOver(p);
+      return p.cut && pointerOver(p);
     case TakesPointerRole:
       return p.dragged || pointerOver(p);
+    case ToggleTakesPointerRole:
+      return pointsAt(toggle_, p);
     default:
       return {};
   }
@@ -296,15 +308,12 @@ namespace {
 // The hovered block (`id`, whose parent is `parentId`) lights up its parent and its direct children; not
 // itself, its siblings or its grandparents.
 bool inFamilyOf(const Activity& a, const std::optional<QString>& id, const QString& parentId) {
-  if (!id || *id == a.id)
+  if (!id)
     return false;
+  // Most blocks are neither a child nor the hovered block's parent: the lengths rule them out first.
   if (a.parentActivityId && !a.parentActivityId->isEmpty() && *id == *a.parentActivityId)
-    return true;
-  return parentId == a.id;
-}
-
-bool pointsAt(const std::optional<std::pair<QString, int>>& pointer, const TimelineBlockPlacement& p) {
-  return pointer && pointer->second == p.dayOffset && pointer->first == p.activity->id;
+    return *id != a.id;
+  return !parentId.isEmpty() && parentId == a.id && *id != a.id;
 }
 
 }  // namespace
@@ -342,17 +351,22 @@ void DesktopTimelineModel::setHover(std::optional<QString> id, QString parentId,
   const std::optional<std::pair<QString, int>> wasPointer = std::exchange(pointer_, std::move(pointer));
   if (recordChanged)
     Q_EMIT hoveredRecordChanged();
-  // Each row hears only of the roles that changed: a delegate re-evaluates what reads those alone.
+  // Each row hears only of the roles that changed: a delegate re-evaluates what reads those alone. Only
+  // a block whose title is cut hears of the pointer itself (for its tooltip).
   static const QList<int> family{HighlightedRole};
+  static const QList<int> takes{TakesPointerRole};
   static const QList<int> pointed{PointerOverRole, TakesPointerRole};
+  static const QList<int> litTakes{HighlightedRole, TakesPointerRole};
   static const QList<int> both{HighlightedRole, PointerOverRole, TakesPointerRole};
   for (qsizetype i = 0; i < rows_.size(); ++i) {
     const TimelineBlockPlacement& p = rows_[i];
     const bool lit = recordChanged && inFamilyOf(*p.activity, wasId, wasParentId) !=
                                           inFamilyOf(*p.activity, hoveredId_, hoveredParentId_);
     const bool under = pointerChanged && pointsAt(wasPointer, p) != pointsAt(pointer_, p);
-    if (lit || under)
-      Q_EMIT dataChanged(index(int(i)), index(int(i)), lit && under ? both : lit ? family : pointed);
+    if (!lit && !under)
+      continue;
+    const QList<int>& roles = !under ? family : lit ? (p.cut ? both : litTakes) : (p.cut ? pointed : takes);
+    Q_EMIT dataChanged(index(int(i)), index(int(i)), roles);
   }
   updateGripLooks();
 }
@@ -375,7 +389,7 @@ TimelineBlockHit DesktopTimelineModel::blockAt(QPointF at) const {
     }
     // The toggle sits 7 px below its row's top, 24 px square.
     if (p.toggleX && within(*p.toggleX, 24) && at.y() >= p.y() + 7 && at.y() < p.y() + 31)
-      return {};
+      return {int(i), Zone::toggle};
   }
   const auto bodyZone = [&](const TimelineBlockPlacement& p) {
     if (p.width >= TimelineRowLayout::insideGripMinWidth && !p.followsGroup) {
@@ -407,10 +421,14 @@ TimelineBlockHit DesktopTimelineModel::blockAt(QPointF at) const {
 TimelineBlockZone DesktopTimelineModel::pointTo(std::optional<QPointF> at) {
   const TimelineBlockHit hit = at ? blockAt(*at) : TimelineBlockHit{};
   setPointerZone(hit.zone);
-  if (hit.row < 0) {
+  if (hit.row < 0 || hit.zone == TimelineBlockZone::toggle) {
+    setToggleUnderPointer(
+        hit.row < 0 ? std::nullopt
+                    : std::optional(std::pair(rows_[hit.row].activity->id, rows_[hit.row].dayOffset)));
     setHover(std::nullopt, {}, {}, std::nullopt);
-    return TimelineBlockZone::none;
+    return hit.zone;
   }
+  setToggleUnderPointer(std::nullopt);
   const TimelineBlockPlacement& p = rows_[hit.row];
   const Activity& a = *p.activity;
   std::pair<QString, int> pointer{a.id, p.dayOffset};
@@ -427,6 +445,18 @@ TimelineBlockZone DesktopTimelineModel::pointTo(std::optional<QPointF> at) {
   setHover(a.id, parentId, QVariantMap{{QStringLiteral("id"), a.id}, {QStringLiteral("parentId"), parentId}},
            std::move(pointer));
   return hit.zone;
+}
+
+// Only the toggle under the pointer takes presses: a pointer move passes the others by.
+void DesktopTimelineModel::setToggleUnderPointer(std::optional<std::pair<QString, int>> toggle) {
+  if (toggle == toggle_)
+    return;
+  const std::optional<std::pair<QString, int>> was = std::exchange(toggle_, std::move(toggle));
+  static const QList<int> roles{ToggleTakesPointerRole};
+  for (qsizetype i = 0; i < rows_.size(); ++i) {
+    if (pointsAt(was, rows_[i]) || pointsAt(toggle_, rows_[i]))
+      Q_EMIT dataChanged(index(int(i)), index(int(i)), roles);
+  }
 }
 
 void DesktopTimelineModel::setPointerZone(TimelineBlockZone zone) {

@@ -28,8 +28,9 @@
 namespace quelta {
 
 // What lies under the pointer in the rows area: a block's middle, one of its grips (inside a wide block,
-// outside a narrow one), the click area over its spilled title, or nothing of a block.
-enum class TimelineBlockZone { none, body, gripLeft, gripRight, spill };
+// outside a narrow one), the click area over its spilled title, the toggle beside a parent block (a
+// control of its own), or nothing of a block.
+enum class TimelineBlockZone { none, body, gripLeft, gripRight, spill, toggle };
 
 struct TimelineBlockHit {
   // The model row, or -1.
@@ -100,10 +101,12 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
     IconFillRole,
     ProgressRole,
     HighlightedRole,
-    // The block under the pointer (this occurrence only): its grips show and it takes presses.
+    // The pointer is over this occurrence and its title is cut: its tooltip shows.
     PointerOverRole,
     // The block takes presses: the one under the pointer, or the one being dragged.
     TakesPointerRole,
+    // The parent toggle beside this block is under the pointer: it alone of the toggles takes presses.
+    ToggleTakesPointerRole,
   };
 
   explicit DesktopTimelineModel(QObject* parent = nullptr);
@@ -158,7 +161,8 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   Q_INVOKABLE QVariantMap placementOf(const QString& key) const;
   // What the pointer at `at` (rows area coordinates) is over, as the items are stacked: the outer grips
   // and parent toggles above every block, later rows above earlier ones and the dragged block above all.
-  // A toggle is a control of its own (no block under it is hit); the overdue hint lets the pointer through.
+  // A toggle is a control of its own (its parent's row, no block under it); the overdue hint lets the
+  // pointer through.
   TimelineBlockHit blockAt(QPointF at) const;
   // The pointer is at `at`, or gone: the block under it becomes the hovered record (its grips and its
   // family's highlight) and the one row that takes presses. The zone it is over is returned.
@@ -208,6 +212,7 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   void setHover(std::optional<QString> id, QString parentId, QVariant record,
                 std::optional<std::pair<QString, int>> pointer);
   void setPointerZone(TimelineBlockZone zone);
+  void setToggleUnderPointer(std::optional<std::pair<QString, int>> toggle);
   void updateGripLooks();
 
   ActivitiesSnapshotValue snapshot_;
@@ -228,6 +233,8 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   // The block under the pointer: activity id and day offset.
   std::optional<std::pair<QString, int>> pointer_;
   TimelineBlockZone pointerZone_ = TimelineBlockZone::none;
+  // The parent (activity id and day offset) whose toggle is under the pointer.
+  std::optional<std::pair<QString, int>> toggle_;
   QList<QRectF> gripLooks_;
 
   QHash<QString, bool> expanded_;

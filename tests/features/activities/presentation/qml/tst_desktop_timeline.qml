@@ -381,14 +381,31 @@ Item {
             verify(block(view, "s_0").pill.highlighted)
             // Straight from one block onto the next: the newer one is the hovered record.
             compare(view.hoveredRecord.id, "p")
-            verify(block(view, "p_0").hovered && !c.hovered)
             // Only the block under the pointer takes presses: a pointer move passes the others by.
             verify(block(view, "p_0").enabled && !c.enabled && !block(view, "s_0").enabled)
             const away = rowsPoint(view, xOf(view, 0, 20), 19)
             mouseMove(view, away.x, away.y)
             tryCompare(c.pill, "highlighted", false)
             verify(!view.hoveredRecord)
-            verify(!block(view, "p_0").hovered && !block(view, "p_0").enabled)
+            verify(!block(view, "p_0").enabled)
+        }
+
+        // The pointer reaches a block's look only where it shows something: the tooltip of a cut title.
+        function test_aCutTitleShowsItsTooltipUnderThePointer() {
+            // Hemmed in by the blocks of the days around it, the 23:00 block's long title is cut.
+            const view = make([{ id: "a", title: "Water the tomatoes on the balcony", time: test.on(0, 23),
+                                 minutes: 15 },
+                               { id: "b", time: test.on(1, 0), minutes: 60 },
+                               { id: "p", time: test.on(-1, 22), minutes: 24 * 60 + 39 }])
+            const cut = block(view, "a_0")
+            const spanning = block(view, "p_-1")
+            verify(cut.showTooltip && !spanning.showTooltip)
+            mouseMove(cut, cut.width / 2, 19)
+            tryCompare(cut.pill, "hovered", true)
+            const onLong = rowsPoint(view, xOf(view, 0, 12), 19)
+            mouseMove(view, onLong.x, onLong.y)
+            tryCompare(cut.pill, "hovered", false)
+            verify(spanning.enabled && !spanning.pill.hovered)
         }
     }
 

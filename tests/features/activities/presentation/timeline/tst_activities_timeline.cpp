@@ -965,7 +965,8 @@ class TestActivitiesTimeline : public QObject {
         << u"narrow_0"_s << u"right"_s << 80.0 << 19.0 << u""_s << Z::none;
     QTest::newRow("hint lets the pointer through")
         << u"narrow_0"_s << u"hint"_s << 6.0 << 19.0 << u""_s << Z::none;
-    QTest::newRow("toggle is no block") << u"parent_0"_s << u"toggle"_s << 12.0 << 19.0 << u""_s << Z::none;
+    QTest::newRow("toggle is a control of its own")
+        << u"parent_0"_s << u"toggle"_s << 12.0 << 19.0 << u"parent_0"_s << Z::toggle;
     QTest::newRow("spilled title before the toggle")
         << u"parent_0"_s << u"toggle"_s << -6.0 << 19.0 << u"parent_0"_s << Z::spill;
     // Row 0 of two days: the block crossing midnight and the next day's first block overlap; the later
@@ -1015,7 +1016,9 @@ class TestActivitiesTimeline : public QObject {
     QCOMPARE(model.pointTo(middle(u"child_0"_s)), TimelineBlockZone::body);
     QCOMPARE(model.hoveredRecord().toMap().value(u"id"_s).toString(), u"child"_s);
     QCOMPARE(model.hoveredRecord().toMap().value(u"parentId"_s).toString(), u"parent"_s);
-    QVERIFY(role(u"child_0"_s, DesktopTimelineModel::PointerOverRole).toBool());
+    QVERIFY(role(u"child_0"_s, DesktopTimelineModel::TakesPointerRole).toBool());
+    // Its title spills whole: no tooltip, so its look hears nothing of the pointer.
+    QVERIFY(!role(u"child_0"_s, DesktopTimelineModel::PointerOverRole).toBool());
     QVERIFY(role(u"parent_0"_s, DesktopTimelineModel::HighlightedRole).toBool());
     QVERIFY(!role(u"child_0"_s, DesktopTimelineModel::HighlightedRole).toBool());
     QCOMPARE(changed.size(), 2);
@@ -1025,11 +1028,19 @@ class TestActivitiesTimeline : public QObject {
     QCOMPARE(changed.size(), 0);
     QCOMPARE(model.pointTo(middle(u"narrow_0"_s) + QPointF(26, 0)), TimelineBlockZone::spill);
     QVERIFY(model.hoveredRecord().isNull());
-    QVERIFY(role(u"narrow_0"_s, DesktopTimelineModel::PointerOverRole).toBool());
-    QVERIFY(!role(u"child_0"_s, DesktopTimelineModel::PointerOverRole).toBool());
+    QVERIFY(role(u"narrow_0"_s, DesktopTimelineModel::TakesPointerRole).toBool());
+    QVERIFY(!role(u"child_0"_s, DesktopTimelineModel::TakesPointerRole).toBool());
     QVERIFY(!role(u"parent_0"_s, DesktopTimelineModel::HighlightedRole).toBool());
+    // Onto the parent's toggle: it alone of the toggles takes presses, and no block is hovered.
+    const TimelineBlockPlacement* parent = find(model.placements(), u"parent_0"_s);
+    QVERIFY(parent && parent->toggleX);
+    QCOMPARE(model.pointTo(QPointF(*parent->toggleX + 12, parent->y() + 19)), TimelineBlockZone::toggle);
+    QVERIFY(role(u"parent_0"_s, DesktopTimelineModel::ToggleTakesPointerRole).toBool());
+    QVERIFY(!role(u"parent_0"_s, DesktopTimelineModel::TakesPointerRole).toBool());
+    QVERIFY(!role(u"narrow_0"_s, DesktopTimelineModel::TakesPointerRole).toBool());
+    QVERIFY(model.hoveredRecord().isNull());
     model.pointTo(std::nullopt);
-    QVERIFY(!role(u"narrow_0"_s, DesktopTimelineModel::PointerOverRole).toBool());
+    QVERIFY(!role(u"parent_0"_s, DesktopTimelineModel::ToggleTakesPointerRole).toBool());
   }
 
   // The grips show where the pointer is: inside the wide block under it, outside the hovered narrow one,
