@@ -892,7 +892,7 @@ void TimelineGripLooks::fade() {
     look.opacity = look.shown ? std::min(1.0, look.opacity + step) : std::max(0.0, look.opacity - step);
     fading = fading || look.opacity != to;
   }
-  update();
+  redraw();
   if (!fading)
     fading_.stop();
 }
@@ -981,7 +981,37 @@ void TimelineGripLooks::sync() {
   }
   if (looks_.size() != before)
     Q_EMIT madeChanged();
-  update();
+  redraw();
+}
+
+void TimelineGripLooks::redraw() {
+  if (!nodes_->load() || !window_) {
+    update();
+    return;
+  }
+  nodesStale_ = true;
+  window_->update();
+}
+
+void TimelineGripLooks::itemChange(ItemChange change, const ItemChangeData& data) {
+  if (change == ItemSceneChange) {
+    disconnect(synchronising_);
+    window_ = data.window;
+    if (window_)
+      synchronising_ = connect(window_, &QQuickWindow::beforeSynchronizing, this,
+                               &TimelineGripLooks::applyToNodes, Qt::DirectConnection);
+  }
+  QQuickItem::itemChange(change, data);
+}
+
+void TimelineGripLooks::applyToNodes() {
+  if (!nodesStale_)
+    return;
+  // Nodes freed with the scene graph are made again by the next updatePaintNode.
+  if (QSGNode* root = nodes_->load()) {
+    nodesStale_ = false;
+    applyLooks(root);
+  }
 }
 
 namespace {
@@ -992,7 +1022,12 @@ namespace {
 // its parent, and it keeps none for a plain node.
 class GripLooksNode : public QSGTransformNode {
  public:
-  ~GripLooksNode() override { qDeleteAll(textures); }
+  explicit GripLooksNode(TimelineGripLooks::NodeSlot slot) : slot_(std::move(slot)) { slot_->store(this); }
+  ~GripLooksNode() override {
+    QSGNode* self = this;
+    slot_->compare_exchange_strong(self, nullptr);
+    qDeleteAll(textures);
+  }
 
   QSGTexture* texture(QQuickWindow* window, QSizeF size, double dpr, const AppColors& colors) {
     const quint64 key =
@@ -1005,6 +1040,9 @@ class GripLooksNode : public QSGTransformNode {
   QHash<quint64, QSGTexture*> textures;
   int revision = -1;
   double dpr = 0;
+
+ private:
+  TimelineGripLooks::NodeSlot slot_;
 };
 
 }  // namespace
@@ -1017,7 +1055,17 @@ QSGNode* TimelineGripLooks::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) 
   }
   auto* root = static_cast<GripLooksNode*>(old);
   if (!root)
-    root = new GripLooksNode;
+    root = new GripLooksNode(nodes_);
+  nodesStale_ = false;
+  applyLooks(root);
+  return root;
+}
+
+void TimelineGripLooks::applyLooks(QSGNode* node) {
+  QQuickWindow* win = window();
+  if (!win)
+    return;
+  auto* root = static_cast<GripLooksNode*>(node);
   const double dpr = win->effectiveDevicePixelRatio();
   const bool redraw = root->revision != lookRevision_ || root->dpr != dpr;
   if (redraw) {
@@ -1060,7 +1108,6 @@ QSGNode* TimelineGripLooks::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) 
     child = child->nextSibling();
   }
   qDeleteAll(stale);
-  return root;
 }
 
 }  // namespace quelta

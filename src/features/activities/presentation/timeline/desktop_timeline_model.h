@@ -19,6 +19,7 @@
 #include <QRectF>
 #include <QVariantAnimation>
 
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -309,6 +310,11 @@ class TimelineBlockPointer : public QQuickItem {
 // scene-graph node per place, so a pointer going from block to block makes no item and touches a node or
 // two. A look moves to the next place asked for once it has faded out; looks fade in and out over 120 ms,
 // all of them from one animation here; one that goes on showing at the same place stays.
+//
+// Once its nodes are made, a change of the looks reaches them as the window synchronises its next frame,
+// without marking this item changed: a frame with a changed item has the window deliver the pointer's
+// hover over the whole scene again (in case something moved under a still pointer), and looks that take
+// no pointer give it nothing to find.
 class TimelineGripLooks : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
@@ -318,6 +324,10 @@ class TimelineGripLooks : public QQuickItem {
   Q_PROPERTY(int made READ made NOTIFY madeChanged)
 
  public:
+  // The root of the looks' nodes while it lives (the scene graph frees nodes on its own thread, and
+  // clears this as it does): shared between the item and the node, so either may go first.
+  using NodeSlot = std::shared_ptr<std::atomic<QSGNode*>>;
+
   explicit TimelineGripLooks(QQuickItem* parent = nullptr);
 
   DesktopTimelineModel* model() const { return model_; }
@@ -338,6 +348,7 @@ class TimelineGripLooks : public QQuickItem {
  protected:
   void componentComplete() override;
   QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
 
  private:
   struct Look {
@@ -345,6 +356,11 @@ class TimelineGripLooks : public QQuickItem {
     bool shown = false;
     double opacity = 0;
   };
+  // The nodes follow the looks at the window's next frame.
+  void redraw();
+  // Run as the window synchronises, this item's thread waiting (as for updatePaintNode).
+  void applyToNodes();
+  void applyLooks(QSGNode* root);
   void sync();
   void show(Look& look, bool shown);
   // One step of every fading look toward its end, by the time since the last step.
@@ -357,6 +373,10 @@ class TimelineGripLooks : public QQuickItem {
   std::vector<Look> looks_;
   QVariantAnimation fading_;
   QElapsedTimer sinceStep_;
+  NodeSlot nodes_ = std::make_shared<std::atomic<QSGNode*>>(nullptr);
+  bool nodesStale_ = false;
+  QPointer<QQuickWindow> window_;
+  QMetaObject::Connection synchronising_;
 };
 
 }  // namespace quelta
