@@ -262,9 +262,9 @@ Item {
             height: view.naturalHeight - 72.5
             clip: true
 
-            // One watcher of the pointer for every block: the model tells which block it is over, that
-            // block shows its hover and alone takes presses (the others are disabled, so a pointer move
-            // looking for the items under it passes them by).
+            // One watcher of the pointer for every block: the model tells which block it is over, and a
+            // press enables only what lies under it (the others stay disabled, so a pointer move looking
+            // for the items under it passes them by).
             TimelineBlockPointer {
                 objectName: "blockPointer"
                 anchors.fill: parent
@@ -278,7 +278,7 @@ Item {
                 objectName: "blockItems"
                 model: blockModel
                 pooledValues: ({ key: "", pointerOver: false })
-                // Only the block under the pointer (or the dragged one) takes presses: the others are
+                // Only the block a press went to (or the dragged one) takes presses: the others are
                 // disabled, so a pointer move looking for the items under it passes them by.
                 enabledRole: "takesPointer"
                 delegate: Item {
@@ -364,8 +364,8 @@ Item {
             }
 
             // Parent toggles and overdue hints: few blocks have either, so only those rows make items, and
-            // the items of marks that leave the window go to the marks that come. Only the toggle under the
-            // pointer takes presses: a pointer move passes the others (and every hint) by.
+            // the items of marks that leave the window go to the marks that come. Only the toggle a press
+            // went to takes presses: a pointer move passes the others (and every hint) by.
             ReusingRepeater {
                 model: DesktopTimelineMarks {
                     source: blockModel

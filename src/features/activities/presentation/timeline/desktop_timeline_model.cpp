@@ -11,6 +11,7 @@
 
 #include <QCursor>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QHoverEvent>
 #include <QJSValue>
 #include <QMouseEvent>
@@ -173,9 +174,9 @@ QVariant DesktopTimelineModel::data(const QModelIndex& index, int role) const {
     case PointerOverRole:
       return p.cut && pointerOver(p);
     case TakesPointerRole:
-      return p.dragged || pointerOver(p);
+      return p.dragged || pointsAt(pressed_, p);
     case ToggleTakesPointerRole:
-      return pointsAt(toggle_, p);
+      return pointsAt(pressedToggle_, p);
     default:
       return {};
   }
@@ -354,19 +355,15 @@ void DesktopTimelineModel::setHover(std::optional<QString> id, QString parentId,
   // Each row hears only of the roles that changed: a delegate re-evaluates what reads those alone. Only
   // a block whose title is cut hears of the pointer itself (for its tooltip).
   static const QList<int> family{HighlightedRole};
-  static const QList<int> takes{TakesPointerRole};
-  static const QList<int> pointed{PointerOverRole, TakesPointerRole};
-  static const QList<int> litTakes{HighlightedRole, TakesPointerRole};
-  static const QList<int> both{HighlightedRole, PointerOverRole, TakesPointerRole};
+  static const QList<int> pointed{PointerOverRole};
+  static const QList<int> both{HighlightedRole, PointerOverRole};
   for (qsizetype i = 0; i < rows_.size(); ++i) {
     const TimelineBlockPlacement& p = rows_[i];
     const bool lit = recordChanged && inFamilyOf(*p.activity, wasId, wasParentId) !=
                                           inFamilyOf(*p.activity, hoveredId_, hoveredParentId_);
-    const bool under = pointerChanged && pointsAt(wasPointer, p) != pointsAt(pointer_, p);
-    if (!lit && !under)
-      continue;
-    const QList<int>& roles = !under ? family : lit ? (p.cut ? both : litTakes) : (p.cut ? pointed : takes);
-    Q_EMIT dataChanged(index(int(i)), index(int(i)), roles);
+    const bool under = pointerChanged && p.cut && pointsAt(wasPointer, p) != pointsAt(pointer_, p);
+    if (lit || under)
+      Q_EMIT dataChanged(index(int(i)), index(int(i)), lit && under ? both : lit ? family : pointed);
   }
   updateGripLooks();
 }
@@ -422,13 +419,9 @@ TimelineBlockZone DesktopTimelineModel::pointTo(std::optional<QPointF> at) {
   const TimelineBlockHit hit = at ? blockAt(*at) : TimelineBlockHit{};
   setPointerZone(hit.zone);
   if (hit.row < 0 || hit.zone == TimelineBlockZone::toggle) {
-    setToggleUnderPointer(
-        hit.row < 0 ? std::nullopt
-                    : std::optional(std::pair(rows_[hit.row].activity->id, rows_[hit.row].dayOffset)));
     setHover(std::nullopt, {}, {}, std::nullopt);
     return hit.zone;
   }
-  setToggleUnderPointer(std::nullopt);
   const TimelineBlockPlacement& p = rows_[hit.row];
   const Activity& a = *p.activity;
   std::pair<QString, int> pointer{a.id, p.dayOffset};
@@ -447,15 +440,41 @@ TimelineBlockZone DesktopTimelineModel::pointTo(std::optional<QPointF> at) {
   return hit.zone;
 }
 
-// Only the toggle under the pointer takes presses: a pointer move passes the others by.
-void DesktopTimelineModel::setToggleUnderPointer(std::optional<std::pair<QString, int>> toggle) {
-  if (toggle == toggle_)
+TimelineBlockZone DesktopTimelineModel::pressAt(QPointF at) {
+  const TimelineBlockZone zone = pointTo(at);
+  const TimelineBlockHit hit = blockAt(at);
+  std::optional<std::pair<QString, int>> target;
+  if (hit.row >= 0)
+    target = std::pair(rows_[hit.row].activity->id, rows_[hit.row].dayOffset);
+  if (zone == TimelineBlockZone::toggle)
+    setPressed(std::nullopt, std::move(target));
+  else
+    setPressed(std::move(target), std::nullopt);
+  return zone;
+}
+
+void DesktopTimelineModel::releasePress() {
+  setPressed(std::nullopt, std::nullopt);
+}
+
+void DesktopTimelineModel::setPressed(std::optional<std::pair<QString, int>> block,
+                                      std::optional<std::pair<QString, int>> toggle) {
+  if (block == pressed_ && toggle == pressedToggle_)
     return;
-  const std::optional<std::pair<QString, int>> was = std::exchange(toggle_, std::move(toggle));
-  static const QList<int> roles{ToggleTakesPointerRole};
+  const auto wasBlock = std::exchange(pressed_, std::move(block));
+  const auto wasToggle = std::exchange(pressedToggle_, std::move(toggle));
+  static const QList<int> blockRoles{TakesPointerRole};
+  static const QList<int> toggleRoles{ToggleTakesPointerRole};
+  static const QList<int> bothRoles{TakesPointerRole, ToggleTakesPointerRole};
   for (qsizetype i = 0; i < rows_.size(); ++i) {
-    if (pointsAt(was, rows_[i]) || pointsAt(toggle_, rows_[i]))
-      Q_EMIT dataChanged(index(int(i)), index(int(i)), roles);
+    const TimelineBlockPlacement& p = rows_[i];
+    const bool blockChanged = pointsAt(wasBlock, p) != pointsAt(pressed_, p);
+    const bool toggleChanged = pointsAt(wasToggle, p) != pointsAt(pressedToggle_, p);
+    if (blockChanged || toggleChanged)
+      Q_EMIT dataChanged(index(int(i)), index(int(i)),
+                         blockChanged && toggleChanged ? bothRoles
+                         : blockChanged                ? blockRoles
+                                                       : toggleRoles);
   }
 }
 
@@ -785,7 +804,7 @@ bool TimelineBlockPointer::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress && watched == window_ && isVisible()) {
     const QPointF scenePos = static_cast<QMouseEvent*>(event)->scenePosition();
     if (shows(scenePos) && !covered(scenePos))
-      pointTo(mapFromScene(scenePos));
+      pressAt(mapFromScene(scenePos));
   }
   return QQuickItem::eventFilter(watched, event);
 }
@@ -844,7 +863,20 @@ bool TimelineBlockPointer::covered(QPointF scenePos) const {
 }
 
 void TimelineBlockPointer::pointTo(std::optional<QPointF> at) {
-  const TimelineBlockZone zone = model_ ? model_->pointTo(at) : TimelineBlockZone::none;
+  if (!model_)
+    return;
+  // Once every button is up, what the last press went to takes no more presses than any other.
+  if (QGuiApplication::mouseButtons() == Qt::NoButton)
+    model_->releasePress();
+  showZone(model_->pointTo(at));
+}
+
+void TimelineBlockPointer::pressAt(QPointF at) {
+  if (model_)
+    showZone(model_->pressAt(at));
+}
+
+void TimelineBlockPointer::showZone(TimelineBlockZone zone) {
   if (zone == zone_)
     return;
   zone_ = zone;

@@ -104,9 +104,9 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
     HighlightedRole,
     // The pointer is over this occurrence and its title is cut: its tooltip shows.
     PointerOverRole,
-    // The block takes presses: the one under the pointer, or the one being dragged.
+    // The block takes presses: the one a press went to, or the one being dragged.
     TakesPointerRole,
-    // The parent toggle beside this block is under the pointer: it alone of the toggles takes presses.
+    // A press went to the parent toggle beside this block: it alone of the toggles takes presses.
     ToggleTakesPointerRole,
   };
 
@@ -166,8 +166,13 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   // pointer through.
   TimelineBlockHit blockAt(QPointF at) const;
   // The pointer is at `at`, or gone: the block under it becomes the hovered record (its grips and its
-  // family's highlight) and the one row that takes presses. The zone it is over is returned.
+  // family's highlight). The zone it is over is returned.
   TimelineBlockZone pointTo(std::optional<QPointF> at);
+  // A press at `at`, before the window delivers it: the pointer is there, and what lies under it (a
+  // block, its spilled title or a toggle) alone takes presses until `releasePress`. A pointer move with
+  // no button held enables nothing, so looking for the items under it passes every block by.
+  TimelineBlockZone pressAt(QPointF at);
+  void releasePress();
   bool pointerOnGrip() const;
   // The drag a press at the pointer starts: a resize over one of the block's grips, else a move. The
   // block under the pointer owns the whole press, grips included, so the cursor and the drag agree.
@@ -213,7 +218,8 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   void setHover(std::optional<QString> id, QString parentId, QVariant record,
                 std::optional<std::pair<QString, int>> pointer);
   void setPointerZone(TimelineBlockZone zone);
-  void setToggleUnderPointer(std::optional<std::pair<QString, int>> toggle);
+  void setPressed(std::optional<std::pair<QString, int>> block,
+                  std::optional<std::pair<QString, int>> toggle);
   void updateGripLooks();
 
   ActivitiesSnapshotValue snapshot_;
@@ -234,8 +240,9 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   // The block under the pointer: activity id and day offset.
   std::optional<std::pair<QString, int>> pointer_;
   TimelineBlockZone pointerZone_ = TimelineBlockZone::none;
-  // The parent (activity id and day offset) whose toggle is under the pointer.
-  std::optional<std::pair<QString, int>> toggle_;
+  // What the last press went to (activity id and day offset): a block, or the toggle beside a parent.
+  std::optional<std::pair<QString, int>> pressed_;
+  std::optional<std::pair<QString, int>> pressedToggle_;
   QList<QRectF> gripLooks_;
 
   QHash<QString, bool> expanded_;
@@ -261,11 +268,12 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
 };
 
 // The pointer over a desktop timeline's rows area, watched by one item instead of one hover handler per
-// block: it asks the model what lies under the pointer, which shows that block's hover and lets only that
-// block take presses, and sets the cursor (an open hand over a block, a closed hand while one is dragged, a
-// resize arrow over a grip). It takes no press itself and lets hover pass on to the items below. A press
-// with no move before it (a press at once after a window switch, a touchpad tap) is looked at before the
-// window delivers it, so the block under it is the one that takes it.
+// block: it asks the model what lies under the pointer, which shows that block's hover, and sets the
+// cursor (an open hand over a block, a closed hand while one is dragged, a resize arrow over a grip). It
+// takes no press itself and lets hover pass on to the items below. Every press on the rows area is looked
+// at before the window delivers it: the block, spilled title or toggle under it is enabled then and alone
+// takes it, until the pointer moves on with every button up. Between presses no block is enabled, so a
+// pointer move looking for the items under it passes them all by.
 class TimelineBlockPointer : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
@@ -296,6 +304,8 @@ class TimelineBlockPointer : public QQuickItem {
   bool shows(QPointF scenePos) const;
   bool covered(QPointF scenePos) const;
   void pointTo(std::optional<QPointF> at);
+  void pressAt(QPointF at);
+  void showZone(TimelineBlockZone zone);
   void showCursor();
 
   QPointer<DesktopTimelineModel> model_;

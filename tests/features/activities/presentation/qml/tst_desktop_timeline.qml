@@ -381,8 +381,12 @@ Item {
             verify(block(view, "s_0").pill.highlighted)
             // Straight from one block onto the next: the newer one is the hovered record.
             compare(view.hoveredRecord.id, "p")
-            // Only the block under the pointer takes presses: a pointer move passes the others by.
+            // Hovering enables no block: a pointer move looking for the items under it passes them by. A
+            // press enables the one it lands on, alone, until the pointer moves on with the button up.
+            verify(!block(view, "p_0").enabled && !c.enabled && !block(view, "s_0").enabled)
+            mousePress(block(view, "p_0"), 25, 19)
             verify(block(view, "p_0").enabled && !c.enabled && !block(view, "s_0").enabled)
+            mouseRelease(block(view, "p_0"), 25, 19)
             const away = rowsPoint(view, xOf(view, 0, 20), 19)
             mouseMove(view, away.x, away.y)
             tryCompare(c.pill, "highlighted", false)
@@ -405,7 +409,7 @@ Item {
             const onLong = rowsPoint(view, xOf(view, 0, 12), 19)
             mouseMove(view, onLong.x, onLong.y)
             tryCompare(cut.pill, "hovered", false)
-            verify(spanning.enabled && !spanning.pill.hovered)
+            verify(!spanning.pill.hovered)
         }
     }
 

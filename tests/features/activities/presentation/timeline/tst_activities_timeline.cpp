@@ -1016,30 +1016,32 @@ class TestActivitiesTimeline : public QObject {
     QCOMPARE(model.pointTo(middle(u"child_0"_s)), TimelineBlockZone::body);
     QCOMPARE(model.hoveredRecord().toMap().value(u"id"_s).toString(), u"child"_s);
     QCOMPARE(model.hoveredRecord().toMap().value(u"parentId"_s).toString(), u"parent"_s);
-    QVERIFY(role(u"child_0"_s, DesktopTimelineModel::TakesPointerRole).toBool());
-    // Its title spills whole: no tooltip, so its look hears nothing of the pointer.
+    // Hovering enables nothing; its title spills whole (no tooltip), so its look hears nothing of it.
+    QVERIFY(!role(u"child_0"_s, DesktopTimelineModel::TakesPointerRole).toBool());
     QVERIFY(!role(u"child_0"_s, DesktopTimelineModel::PointerOverRole).toBool());
     QVERIFY(role(u"parent_0"_s, DesktopTimelineModel::HighlightedRole).toBool());
     QVERIFY(!role(u"child_0"_s, DesktopTimelineModel::HighlightedRole).toBool());
-    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed.size(), 1);
     // Across the block: nothing changes.
     changed.clear();
     model.pointTo(middle(u"child_0"_s) + QPointF(3, 0));
     QCOMPARE(changed.size(), 0);
-    QCOMPARE(model.pointTo(middle(u"narrow_0"_s) + QPointF(26, 0)), TimelineBlockZone::spill);
+    // A press enables what it lands on, alone, until it is let go: the block, its spilled title, a toggle.
+    QCOMPARE(model.pressAt(middle(u"child_0"_s)), TimelineBlockZone::body);
+    QVERIFY(role(u"child_0"_s, DesktopTimelineModel::TakesPointerRole).toBool());
+    QCOMPARE(model.pressAt(middle(u"narrow_0"_s) + QPointF(26, 0)), TimelineBlockZone::spill);
     QVERIFY(model.hoveredRecord().isNull());
     QVERIFY(role(u"narrow_0"_s, DesktopTimelineModel::TakesPointerRole).toBool());
     QVERIFY(!role(u"child_0"_s, DesktopTimelineModel::TakesPointerRole).toBool());
     QVERIFY(!role(u"parent_0"_s, DesktopTimelineModel::HighlightedRole).toBool());
-    // Onto the parent's toggle: it alone of the toggles takes presses, and no block is hovered.
     const TimelineBlockPlacement* parent = find(model.placements(), u"parent_0"_s);
     QVERIFY(parent && parent->toggleX);
-    QCOMPARE(model.pointTo(QPointF(*parent->toggleX + 12, parent->y() + 19)), TimelineBlockZone::toggle);
+    QCOMPARE(model.pressAt(QPointF(*parent->toggleX + 12, parent->y() + 19)), TimelineBlockZone::toggle);
     QVERIFY(role(u"parent_0"_s, DesktopTimelineModel::ToggleTakesPointerRole).toBool());
     QVERIFY(!role(u"parent_0"_s, DesktopTimelineModel::TakesPointerRole).toBool());
     QVERIFY(!role(u"narrow_0"_s, DesktopTimelineModel::TakesPointerRole).toBool());
     QVERIFY(model.hoveredRecord().isNull());
-    model.pointTo(std::nullopt);
+    model.releasePress();
     QVERIFY(!role(u"parent_0"_s, DesktopTimelineModel::ToggleTakesPointerRole).toBool());
   }
 
