@@ -159,6 +159,11 @@ QString KnowledgeEditorCubit::resolveTitle(const QString& title, const QString& 
 
 std::optional<KnowledgeItem> KnowledgeEditorCubit::trySave() {
   autosave_->stop();
+  const KnowledgeEditorState& s = state();
+  // A stored page with nothing unsaved is not written again: the new update time would make this copy
+  // outrank an edit made meanwhile on another device, which would then be lost everywhere.
+  if (!s.isDeleted && !s.isDirty && (s.item || added_))
+    return lastSaved_;
   return save();
 }
 

@@ -49,7 +49,8 @@ class KnowledgeEditorCubit final : public Cubit<KnowledgeEditorState> {
   // Document to canvas and back; content that cannot be read is left as it is.
   void toggleEditorMode();
 
-  // Stops the autosave timer and saves now; none when the page was deleted here.
+  // Stops the autosave timer and saves now what is not saved yet; answers the page as saved, none when
+  // it was deleted here. A stored page without unsaved changes is not written; a new one is.
   std::optional<KnowledgeItem> trySave();
   void tryDelete();
   // Moves inline images of older versions into the store; the result is applied only when the content

@@ -79,6 +79,9 @@ QString pageContent(BlockList blocks, bool showTitle = true) {
       EditorDocument(std::move(blocks), 1, EditorMode::document, std::nullopt, showTitle));
 }
 
+// How a page is left: as it was opened, after its own save and a change made elsewhere, or as a new page.
+enum class Leaving { opened, savedThenChangedElsewhere, newPage };
+
 // Holds its answer until released, so the page can change while the migration runs.
 struct SlowStore final : AttachmentWriter {
   bool released = false;
@@ -273,6 +276,47 @@ class TestKnowledgeEditorCubit : public QObject {
     other.content = u"third"_s;
     f.changeElsewhere(other);
     QCOMPARE(page.state().content.text(), u"typing"_s);
+  }
+
+  // Leaving saves only what is unsaved. A stored page written again would get a new update time, and its
+  // old copy would then win over an edit that another device made meanwhile, on both devices. A new page
+  // is stored even when nothing was typed in it.
+  void leavingWritesOnlyWhatIsUnsaved_data() {
+    QTest::addColumn<Leaving>("leaving");
+    QTest::newRow("opened and left as it was") << Leaving::opened;
+    QTest::newRow("saved, then changed elsewhere in the quiet period") << Leaving::savedThenChangedElsewhere;
+    QTest::newRow("new page") << Leaving::newPage;
+  }
+  void leavingWritesOnlyWhatIsUnsaved() {
+    QFETCH(Leaving, leaving);
+    EditorFixture f;
+    KnowledgeEditorCubit& page =
+        f.open(leaving == Leaving::newPage ? std::nullopt : std::optional(f.stored(u"p"_s)), kNeverFires);
+    if (leaving == Leaving::savedThenChangedElsewhere) {
+      page.setContent(u"mine"_s);
+      page.trySave();
+      QVERIFY(EditorFixture::clean(page));
+      f.pass(1s);
+      KnowledgeItem other = f.row(u"p"_s)->toEntity();
+      other.content = u"from elsewhere"_s;
+      f.changeElsewhere(other);
+      QCOMPARE(page.state().content.text(), u"mine"_s);
+    }
+    const std::optional<KnowledgeItemModel> before = f.row(page.state().id);
+    f.pass(1s);
+    const std::optional<KnowledgeItem> left = page.trySave();
+    f.t.barrier();
+    f.t.barrier();
+    QVERIFY(left);
+    QCOMPARE(left->id, page.state().id);
+    const std::optional<KnowledgeItemModel> after = f.row(page.state().id);
+    QVERIFY(after);
+    if (leaving == Leaving::newPage) {
+      QVERIFY(!before);
+      return;
+    }
+    QCOMPARE(after->content, before->content);
+    QCOMPARE(after->updatedAt, before->updatedAt);
   }
 
   void iconChangeAloneNeedsALaterWrite_data() {

@@ -5,9 +5,9 @@ import Quelta.KnowledgeEditor
 import Quelta.Database
 
 // The screen of one knowledge page: its app bar and, below it, the block editor over the page's own
-// state holder. Leaving by the back button saves the page and hands what was saved to `savedAction`;
-// a page that goes any other way with unsaved changes is saved once as it goes. The whole screen takes
-// the gray dark colours when the app is black and the user asked for a gray editor.
+// state holder. Leaving by the back button saves what is unsaved and hands the page as saved to
+// `savedAction`; a page that goes any other way with unsaved changes is saved once as it goes. The whole
+// screen takes the gray dark colours when the app is black and the user asked for a gray editor.
 Rectangle {
     id: page
 
@@ -17,7 +17,7 @@ Rectangle {
     property var initialTagIds: []
     // A database record's or template's page shows its properties from this context (none: no panel).
     property QtObject dbContext: null
-    // function(itemId): the page was saved on leaving.
+    // function(itemId): the page was left by the back button, its changes saved.
     property var savedAction: null
     // function(): leaves the page (the navigator's pop); none outside a navigator.
     property var backAction: null
