@@ -343,13 +343,37 @@ TestCase {
     }
 
     // A click below the last block: a new paragraph there (or the caret in an empty last one), typed into.
-    // Low in the page but above the section bar that floats over its bottom.
+    // Low in the page but above the section bar that floats over its bottom. A page still sliding in takes
+    // no clicks (its stack holds them back meanwhile), and keys typed then would go nowhere: the click is
+    // made again, as a user would, until an empty paragraph of the page has the caret.
     function typeParagraph(text) {
         const page = waitShown(() => editorPage(), "the page editor", 8000)
-        mouseClick(page, page.width / 2, page.height * 0.6)
-        tryVerify(() => page.editor.liveBlockId !== "", 5000, "a paragraph to type in")
-        wait(50)
+        const editor = page.editor
+        const caretInEmptyParagraph = () => {
+            const live = editor.liveController()
+            const focused = journey.window.activeFocusItem
+            if (editor.focusTarget !== "live" || !live || live.logicalText !== "" || !focused
+                    || (page.titleField && focused === page.titleField.edit))
+                return false
+            for (let i = focused; i; i = i.parent) {
+                if (i === page)
+                    return true
+            }
+            return false
+        }
+        for (let attempt = 0; attempt < 3 && !caretInEmptyParagraph(); ++attempt) {
+            mouseClick(page, page.width / 2, page.height * 0.6)
+            // The editor sets the caret in its next turn of the event loop, so it is looked at after one.
+            let waited = 0
+            do {
+                wait(50)
+                waited += 50
+            } while (waited < 3000 && !caretInEmptyParagraph())
+        }
+        verify(caretInEmptyParagraph(), "an empty paragraph has the caret")
         type(text)
+        tryVerify(() => editor.liveController() && editor.liveController().logicalText === text, 3000,
+                  "the paragraph typed")
     }
 
     // A new page with a title and one paragraph, left by the editor's back button.
