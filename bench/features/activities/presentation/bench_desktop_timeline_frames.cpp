@@ -11,23 +11,22 @@
 // "p50_floor_ms" and "p50_ratio" give the median steps beside the means: both windows share one thread, so
 // a step may take in the other window's frame, an animation tick or a garbage collection.
 //
-// Targets: ratio <= 2 for each step; snapshot_ratio <= 2. Release, 8 cores, quiet (load 0.5-2), without
-// the platform's idle wait (set in main): scroll 1.97-2.13 by the means (1.6-2.0 ms against 0.83-0.93 ms
-// a step, 34 blocks alive), 1.42-1.52 by the medians: when a day's start comes near the window the step
-// gives the blocks of that day's first rows their values at once, most steps give none. Pointer 2.1-2.6
-// by the means, 2.2-2.5 by the medians (0.024-0.028 ms against 0.011 ms; 2.7-3.0 when the processor runs
-// slow, the floor at 0.020 ms): the floor's step changes nothing on screen, ours enables the block under
-// the pointer, disables the last one, shows its grips and lights up the hovered block's family. Drag step
-// 0.08 (0.05 ms), new snapshot 0.82. Only the rows near the window make blocks (one row per occurrence of
-// a day, so most of a busy day's rows lie far below it), the strip's painted hour band and grid only move
-// on a scroll step, repainting when it crosses into another day, and the blocks' drawing takes no pointer.
-// One item watches the pointer for every block and asks the model which block lies under it; every other
-// block is disabled, so the move's delivery no longer visits each block, and the repeater sets the one
-// block's `enabled` itself. A block has no grip items: its own surface takes the presses on its grips,
-// and the grips' looks are scene-graph nodes of one picture, moved to the block under the pointer and
-// faded by one animation. What is left of the pointer step is Qt's delivery of the move (twice: once
-// more with the frame, since items changed), the rows' roles, the bindings of the two blocks they reach
-// and their enabled subtrees.
+// Targets: ratio <= 2 for each step; snapshot_ratio <= 2. Release, 8 cores, load 3-7, without the
+// platform's idle wait (set in main): scroll 1.78 by the mean (1.34 ms against 0.75 ms a step, 34 blocks
+// alive), 1.34 by the median: when a day's start comes near the window the step gives the blocks of that
+// day's first rows their values at once, most steps give none. Pointer 1.1-1.3 by the means, 1.23-1.35 by
+// the medians (0.015-0.030 ms against 0.012-0.023 ms). Drag step 0.08-0.11, new snapshot 0.83. Only the
+// rows near the window make blocks (one row per occurrence of a day, so most of a busy day's rows lie far
+// below it), the strip's painted hour band and grid only move on a scroll step, repainting when it crosses
+// into another day, and the blocks' drawing takes no pointer. One item watches the pointer for every block
+// and asks the model which block lies under it; no block or toggle is enabled until a press lands on it,
+// so a pointer move enables nothing and Qt's search for the items under it passes every block by. Only a
+// block whose title is cut hears of the pointer (its tooltip). A block has no grip items: its own surface
+// takes the presses on its grips, and the grips' looks are scene-graph nodes of one picture, moved to the
+// block under the pointer and faded by one animation; they follow a change at the next synchronisation
+// without marking their item changed, so the frame does not deliver the pointer's hover over the scene a
+// second time. What is left of the pointer step is the model's hit test, the hovered family's roles and
+// the grips' nodes.
 #include "core/time/clock.h"
 #include "features/activities/presentation/activities_page_rules.h"
 #include "features/activities/presentation/activity_values.h"
