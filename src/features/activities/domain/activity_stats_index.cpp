@@ -11,6 +11,12 @@ namespace {
 // Searches for the next or previous live occurrence give up after this many days (eight years).
 constexpr int kStreakSearchDays = 366 * 8;
 
+// The day key of a date (year * 10000 + month * 100 + day), read from its fields, which are already
+// those of a whole day: CivilDay::of(date).key() gives the same after a round trip through a day count.
+int dateKey(const CalendarDate& date) {
+  return date.year() * 10000 + date.month() * 100 + date.day();
+}
+
 QList<Activity> ofType(const QList<Activity>& activities, ActivityType type) {
   QList<Activity> result;
   for (const Activity& activity : activities) {
@@ -293,7 +299,7 @@ DayRangeCompletion dayRangeCompletion(const QList<Activity>& activities, int cou
   // Completed days inside the range by activity id, from every activity that carries the id.
   QHash<QString, QSet<int>> completionKeys;
   auto keep = [&](const QString& id, const CalendarDate& date) {
-    const int key = CivilDay::of(date).key();
+    const int key = dateKey(date);
     if (key >= firstKey && key <= lastKey)
       completionKeys[id].insert(key);
   };
@@ -310,17 +316,20 @@ DayRangeCompletion dayRangeCompletion(const QList<Activity>& activities, int cou
     return keys != completionKeys.constEnd() && keys->contains(key);
   };
 
-  QSet<QString> recurringIds;
+  // Views of the ids in `activities`, which outlives the set: no id is copied.
+  QSet<QStringView> recurringIds;
+  recurringIds.reserve(activities.size());
   for (const Activity& activity : activities) {
     const bool recurring = activity.isRecurring();
     bool repeatedId = false;
     if (recurring) {
-      repeatedId = recurringIds.contains(activity.id);
-      recurringIds.insert(activity.id);
+      const qsizetype before = recurringIds.size();
+      recurringIds.insert(QStringView(activity.id));
+      repeatedId = recurringIds.size() == before;
     }
     if (!activity.dueDate)
       continue;
-    const int startKey = CivilDay::of(*activity.dueDate).key();
+    const int startKey = dateKey(*activity.dueDate);
     if (startKey > lastKey)
       continue;
     std::optional<int> endKey;
@@ -328,9 +337,9 @@ DayRangeCompletion dayRangeCompletion(const QList<Activity>& activities, int cou
       if (repeatedId || activity.status == ActivityStatus::completed)
         continue;
       if (activity.repeatEndDate)
-        endKey = CivilDay::of(*activity.repeatEndDate).key();
+        endKey = dateKey(*activity.repeatEndDate);
     } else if (const auto last = ActivityDateRange::endDay(activity)) {
-      endKey = CivilDay::of(*last).key();
+      endKey = dateKey(*last);
     }
     if (endKey && *endKey < firstKey)
       continue;
