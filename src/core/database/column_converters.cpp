@@ -99,6 +99,68 @@ std::optional<QList<CalendarDate>> readPlainDayList(QStringView text) {
   return days;
 }
 
+// A text list in the form it is written in, ["text","text"], read without a JSON parser, as the day
+// list above: tags and links are read with every activity. Only texts that need no decoding are taken
+// (no escape, no control character, no surrogate); any other text gives none and goes through the parser.
+std::optional<QStringList> readPlainTextList(QStringView text) {
+  if (text.size() < 2 || text.front() != u'[' || text.back() != u']')
+    return std::nullopt;
+  QStringView rest = text.sliced(1, text.size() - 2);
+  QStringList items;
+  while (!rest.isEmpty()) {
+    if (rest.front() != u'"')
+      return std::nullopt;
+    qsizetype close = 1;
+    for (; close < rest.size(); ++close) {
+      const char16_t c = rest[close].unicode();
+      if (c == u'"')
+        break;
+      if (c == u'\\' || c < 0x20 || QChar::isSurrogate(c))
+        return std::nullopt;
+    }
+    if (close == rest.size())
+      return std::nullopt;
+    items.append(rest.sliced(1, close - 1).toString());
+    rest = rest.sliced(close + 1);
+    if (rest.isEmpty())
+      break;
+    if (rest.front() != u',' || rest.size() == 1)
+      return std::nullopt;
+    rest = rest.sliced(1);
+  }
+  return items;
+}
+
+// An integer list in the form it is written in, [1,-2,3]: plain decimal integers of at most 18 digits,
+// which always fit. Any other text (spaces, "-0", a leading zero, a fraction, a longer number) gives none
+// and goes through the parser.
+std::optional<QList<qint64>> readPlainIntList(QStringView text) {
+  if (text.size() < 2 || text.front() != u'[' || text.back() != u']')
+    return std::nullopt;
+  QStringView rest = text.sliced(1, text.size() - 2);
+  QList<qint64> numbers;
+  while (!rest.isEmpty()) {
+    const bool negative = rest.front() == u'-';
+    qsizetype at = negative ? 1 : 0;
+    const qsizetype first = at;
+    qint64 value = 0;
+    // At most 18 digits are taken; a longer number then meets a digit where a separator should be.
+    while (at < rest.size() && at - first < 18 && rest[at] >= u'0' && rest[at] <= u'9')
+      value = value * 10 + (rest[at++].unicode() - u'0');
+    const qsizetype digits = at - first;
+    if (digits == 0 || (digits > 1 && rest[first] == u'0') || (negative && value == 0))
+      return std::nullopt;
+    numbers.append(negative ? -value : value);
+    rest = rest.sliced(at);
+    if (rest.isEmpty())
+      break;
+    if (rest.front() != u',' || rest.size() == 1)
+      return std::nullopt;
+    rest = rest.sliced(1);
+  }
+  return numbers;
+}
+
 }  // namespace
 
 QString jsonQuote(const QString& text) {
@@ -191,6 +253,8 @@ QString StringListConverter::toText(const Value& value) {
 }
 
 StringListConverter::Value StringListConverter::fromText(const QString& text) {
+  if (auto plain = readPlainTextList(text))
+    return *std::move(plain);
   return readArray<Value>(text, [&text](const auto& element) {
     if (!element.is_string())
       typeError(u"Stored text list holds a value that is not text"_s, text);
@@ -203,6 +267,8 @@ QString IntListConverter::toText(const Value& value) {
 }
 
 IntListConverter::Value IntListConverter::fromText(const QString& text) {
+  if (auto plain = readPlainIntList(text))
+    return *std::move(plain);
   return readArray<Value>(text, [&text](const auto& element) {
     if (!element.is_number_integer())
       typeError(u"Stored integer list holds a value that is not an integer"_s, text);

@@ -543,6 +543,56 @@ class TestDatabaseTables : public QObject {
       QVERIFY_THROWS_EXCEPTION(SqlError, CalendarDayListConverter::fromText(stored));
   }
 
+  // Text and integer lists in their written form are read by a short path too; every other JSON form
+  // reads as the parser reads it, and what the parser refuses still fails with its kind.
+  void listsReadAlikeInAnyJsonForm_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<int>("kind");  // the error's kind; -1: readable
+    const int readable = -1;
+    const int format = int(SqlError::Kind::Format);
+    const int type = int(SqlError::Kind::Type);
+    const auto texts = [](const QStringList& list) { return QVariant::fromValue(list); };
+    const auto ints = [](const QList<qint64>& list) { return QVariant::fromValue(list); };
+    QTest::newRow("texts written") << uR"(["a","b c",""])"_s << texts({u"a"_s, u"b c"_s, u""_s}) << readable;
+    QTest::newRow("texts spaced") << uR"([ "a" , "b c",""] )"_s << texts({u"a"_s, u"b c"_s, u""_s})
+                                  << readable;
+    QTest::newRow("texts escaped") << u"[\"a\\\"b\",\"c\\\\d\",\"e\\u0041\"]"_s
+                                   << texts({u"a\"b"_s, u"c\\d"_s, u"eA"_s}) << readable;
+    QTest::newRow("texts beyond ASCII")
+        << uR"(["жёлтый/😀","~"])"_s << texts({u"жёлтый/😀"_s, u"~"_s}) << readable;
+    QTest::newRow("texts raw control") << u"[\"a\tb\"]"_s << QVariant() << format;
+    QTest::newRow("texts trailing comma") << uR"(["a",])"_s << QVariant() << format;
+    QTest::newRow("texts unclosed") << u"[\"a\",\"b"_s << QVariant() << format;
+    QTest::newRow("texts number") << uR"(["a",1])"_s << QVariant() << type;
+    QTest::newRow("ints written") << u"[1,-22,0,333]"_s << ints({1, -22, 0, 333}) << readable;
+    QTest::newRow("ints spaced") << u"[ 1, -22 ]"_s << ints({1, -22}) << readable;
+    QTest::newRow("ints negative zero") << u"[-0]"_s << ints({0}) << readable;
+    QTest::newRow("ints longest") << u"[-9223372036854775808,9223372036854775807]"_s
+                                  << ints({std::numeric_limits<qint64>::min(),
+                                           std::numeric_limits<qint64>::max()})
+                                  << readable;
+    QTest::newRow("ints leading zero") << u"[01]"_s << QVariant() << format;
+    QTest::newRow("ints trailing comma") << u"[1,]"_s << QVariant() << format;
+    QTest::newRow("ints fraction") << u"[1.5]"_s << QVariant() << type;
+    QTest::newRow("ints text") << uR"([1,"2"])"_s << QVariant() << type;
+  }
+  void listsReadAlikeInAnyJsonForm() {
+    QFETCH(QString, stored);
+    QFETCH(QVariant, expected);
+    QFETCH(int, kind);
+    const bool texts = QTest::currentDataTag()[0] == 't';
+    const auto read = [&] {
+      if (texts)
+        return QVariant::fromValue(StringListConverter::fromText(stored));
+      return QVariant::fromValue(IntListConverter::fromText(stored));
+    };
+    if (kind < 0)
+      QCOMPARE(read(), expected);
+    else
+      QCOMPARE(int(errorKind(read)), kind);
+  }
+
   void textListsEscapeOnlyWhatJsonNeeds() {
     const QStringList texts{u"a\"b"_s, u"c\\d"_s, u"e\nf\u0001"_s, u"жёлтый/😀"_s, u""_s};
     const QString stored = StringListConverter::toText(texts);
