@@ -6,7 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QHash>
+
 #include <limits>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +28,47 @@ DateTime parseDate(const QString& text) {
   if (!parsed)
     formatError(u"Invalid date format"_s, text);
   return *parsed;
+}
+
+}  // namespace
+
+struct DateTextMemoScope::Memo {
+  QHash<QString, CalendarDate> days;
+  QHash<QString, DateTime> instants;
+  QHash<QString, DateTime> wallClocks;
+};
+
+namespace {
+
+thread_local DateTextMemoScope::Memo* openMemo = nullptr;
+
+// convert() for `text`, or what it gave for the same text before in the open scope. A text that fails
+// throws (or gives none) each time and is not kept.
+template <typename Value, typename Convert>
+auto remembered(QHash<QString, Value> DateTextMemoScope::Memo::*map, const QString& text, Convert convert)
+    -> decltype(convert()) {
+  if (!openMemo)
+    return convert();
+  QHash<QString, Value>& known = openMemo->*map;
+  if (const auto found = known.constFind(text); found != known.constEnd())
+    return *found;
+  auto value = convert();
+  if constexpr (std::is_same_v<decltype(value), Value>)
+    known.insert(text, value);
+  else if (value)
+    known.insert(text, *value);
+  return value;
+}
+
+// The day of a date text as its own fields give it.
+std::optional<CalendarDate> dayOfText(const QString& text) {
+  return remembered(&DateTextMemoScope::Memo::days, text, [&text]() -> std::optional<CalendarDate> {
+    const std::optional<DateTime> parsed = DateTime::tryParse(text);
+    if (!parsed)
+      return std::nullopt;
+    const DateFields fields = parsed->fields();
+    return CalendarDate(fields.year, fields.month, fields.day);
+  });
 }
 
 // The elements of a stored JSON array; none for the texts that need no parsing ("" and "[]").
@@ -84,11 +128,10 @@ std::optional<QList<CalendarDate>> readPlainDayList(QStringView text) {
     const QStringView item = rest.sliced(1, close - 1);
     if (item.contains(u'\\'))
       return std::nullopt;
-    const std::optional<DateTime> parsed = DateTime::tryParse(item);
-    if (!parsed)
+    const std::optional<CalendarDate> day = dayOfText(item.toString());
+    if (!day)
       return std::nullopt;
-    const DateFields fields = parsed->fields();
-    days.append(CalendarDate(fields.year, fields.month, fields.day));
+    days.append(*day);
     rest = rest.sliced(close + 1);
     if (rest.isEmpty())
       break;
@@ -163,6 +206,18 @@ std::optional<QList<qint64>> readPlainIntList(QStringView text) {
 
 }  // namespace
 
+DateTextMemoScope::DateTextMemoScope() {
+  if (openMemo)
+    return;
+  memo_ = std::make_unique<Memo>();
+  openMemo = memo_.get();
+}
+
+DateTextMemoScope::~DateTextMemoScope() {
+  if (memo_)
+    openMemo = nullptr;
+}
+
 QString jsonQuote(const QString& text) {
   QString out;
   out.reserve(text.size() + 2);
@@ -213,7 +268,7 @@ QString IsoDateTimeConverter::toText(const DateTime& value) {
 }
 
 DateTime IsoDateTimeConverter::fromText(const QString& text) {
-  return parseDate(text);
+  return remembered(&DateTextMemoScope::Memo::instants, text, [&text] { return parseDate(text); });
 }
 
 QString WallClockConverter::toText(const DateTime& value) {
@@ -221,7 +276,8 @@ QString WallClockConverter::toText(const DateTime& value) {
 }
 
 DateTime WallClockConverter::fromText(const QString& text) {
-  return asWallClock(parseDate(text));
+  return remembered(&DateTextMemoScope::Memo::wallClocks, text,
+                    [&text] { return asWallClock(parseDate(text)); });
 }
 
 QString CalendarDayConverter::toText(const CalendarDate& value) {
@@ -229,7 +285,10 @@ QString CalendarDayConverter::toText(const CalendarDate& value) {
 }
 
 CalendarDate CalendarDayConverter::fromText(const QString& text) {
-  return CalendarDate(parseDate(text));
+  const std::optional<CalendarDate> day = dayOfText(text);
+  if (!day)
+    formatError(u"Invalid date format"_s, text);
+  return *day;
 }
 
 QString CalendarDayListConverter::toText(const Value& value) {

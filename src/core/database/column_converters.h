@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace quelta {
 
 // The six converters through which the tables store dates, times and lists as text. A text they cannot
@@ -57,6 +59,23 @@ struct StringListConverter : TextColumnConverter<StringListConverter, QStringLis
 struct IntListConverter : TextColumnConverter<IntListConverter, QList<qint64>> {
   static QString toText(const Value& value);
   static Value fromText(const QString& text);
+};
+
+// While one is open on a thread, the date converters of that thread convert each distinct text once: the
+// rows of a list share most of their days and times, and a local date or time goes through the C library,
+// which was most of reading a row. It lasts for one read only, since the zone may change between reads;
+// an inner scope leaves the outer one's memory in place.
+class DateTextMemoScope {
+ public:
+  DateTextMemoScope();
+  ~DateTextMemoScope();
+  DateTextMemoScope(const DateTextMemoScope&) = delete;
+  DateTextMemoScope& operator=(const DateTextMemoScope&) = delete;
+
+  struct Memo;
+
+ private:
+  std::unique_ptr<Memo> memo_;
 };
 
 // A JSON string literal: quotation marks, backslashes and control characters escaped, other characters

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database/column.h"
+#include "core/database/column_converters.h"
 #include "core/database/sql_connection.h"
 #include "core/database/sql_error.h"
 #include "core/database/workspace_pair.h"
@@ -228,6 +229,7 @@ class Table {
   template <typename Consume>
   static void forEachReadable(SqlConnection& connection, Consume&& consume, const QString& condition = {},
                               const SqlArgs& args = {}) {
+    const DateTextMemoScope dates;
     std::vector<int> indexes;
     connection.query(whereStatement(condition), args, [&](const SqlStatement& statement) {
       if (indexes.empty())
@@ -293,6 +295,7 @@ class Table {
   static QList<Model> selectReadableMapped(SqlConnection& connection, MappedRows<Model>& cache,
                                            Convert convert, const QString& condition = {},
                                            const SqlArgs& args = {}) {
+    const DateTextMemoScope dates;
     QList<Model> models;
     models.reserve(qsizetype(cache.byStoredRow().size()));
     typename MappedRows<Model>::Map seen;

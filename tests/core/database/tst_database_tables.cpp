@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <ctime>
 #include <limits>
 
 using namespace quelta;
@@ -591,6 +592,33 @@ class TestDatabaseTables : public QObject {
       QCOMPARE(read(), expected);
     else
       QCOMPARE(int(errorKind(read)), kind);
+  }
+
+  // Inside one read the date converters keep what they made of each text; the next read converts again,
+  // so a zone changed between two reads is followed.
+  void dateTextsAreConvertedAgainInTheNextRead() {
+    const QString text = u"2024-03-31T00:00:00.000"_s;
+    CalendarDate first;
+    {
+      const DateTextMemoScope read;
+      first = CalendarDayConverter::fromText(text);
+      QCOMPARE(CalendarDayConverter::fromText(text), first);
+      QCOMPARE(CalendarDayListConverter::fromText(u"[\""_s + text + u"\"]"_s), QList<CalendarDate>{first});
+      QCOMPARE(first, CalendarDate(2024, 3, 31));
+    }
+    struct ZoneBack {
+      QByteArray zone = qgetenv("TZ");
+      ~ZoneBack() {
+        qputenv("TZ", zone);
+        tzset();
+      }
+    } back;
+    qputenv("TZ", "Pacific/Kiritimati");
+    tzset();
+    const DateTextMemoScope read;
+    const CalendarDate moved = CalendarDayConverter::fromText(text);
+    QCOMPARE(moved, CalendarDate(2024, 3, 31));
+    QVERIFY(moved.value().microsecondsSinceEpoch() != first.value().microsecondsSinceEpoch());
   }
 
   void textListsEscapeOnlyWhatJsonNeeds() {
