@@ -123,7 +123,10 @@ void TagsScreen::deleteKnowledgePage(const QString& id) {
 }
 
 void TagsScreen::rebuild() {
-  const QHash<QString, TagLinkSummary> summaries = buildTagLinkSummaries(activities_, pages_);
+  // The summaries are only read for the tags there are: without one, every activity and page would be
+  // looked through for nothing, on each list the holders bring.
+  const QHash<QString, TagLinkSummary> summaries =
+      tags_.tags.isEmpty() ? QHash<QString, TagLinkSummary>{} : buildTagLinkSummaries(activities_, pages_);
   QList<TagGridModel::Row> rows;
   rows.reserve(tags_.tags.size());
   for (const Tag& tag : tags_.tags)
