@@ -133,13 +133,17 @@ QList<KnowledgeItem> KnowledgeRepositoryImpl::visibleInListOrder(const QList<Kno
     if (!row.isDeleted)
       items.append(row.toEntity());
   }
-  std::ranges::stable_sort(items, [](const KnowledgeItem& a, const KnowledgeItem& b) {
+  const auto before = [](const KnowledgeItem& a, const KnowledgeItem& b) {
     const qint64 orderA = a.sortOrder.value_or(0);
     const qint64 orderB = b.sortOrder.value_or(0);
     if (orderA != orderB)
       return orderA < orderB;
     return a.createdAt > b.createdAt;
-  });
+  };
+  // Rows mostly come back in list order already, and a page is large to move: they are sorted only when
+  // they are not.
+  if (!std::ranges::is_sorted(items, before))
+    std::ranges::stable_sort(items, before);
   return items;
 }
 
