@@ -892,6 +892,9 @@ void TimelineBlockPointer::showCursor() {
     setCursor(Qt::ClosedHandCursor);
   else if (zone_ == Zone::body)
     setCursor(Qt::OpenHandCursor);
+  else if (zone_ == Zone::toggle)
+    // The toggle is enabled only by a press, so its own pointing hand would not show before one.
+    setCursor(Qt::PointingHandCursor);
   else
     unsetCursor();
 }

@@ -269,11 +269,12 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
 
 // The pointer over a desktop timeline's rows area, watched by one item instead of one hover handler per
 // block: it asks the model what lies under the pointer, which shows that block's hover, and sets the
-// cursor (an open hand over a block, a closed hand while one is dragged, a resize arrow over a grip). It
-// takes no press itself and lets hover pass on to the items below. Every press on the rows area is looked
-// at before the window delivers it: the block, spilled title or toggle under it is enabled then and alone
-// takes it, until the pointer moves on with every button up. Between presses no block is enabled, so a
-// pointer move looking for the items under it passes them all by.
+// cursor (an open hand over a block, a closed hand while one is dragged, a resize arrow over a grip, a
+// pointing hand over a parent toggle). It takes no press itself and lets hover pass on to the items
+// below. Every press on the rows area is looked at before the window delivers it: the block, spilled
+// title or toggle under it is enabled then and alone takes it, until the pointer moves on with every
+// button up. Between presses no block is enabled, so a pointer move looking for the items under it
+// passes them all by.
 class TimelineBlockPointer : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
