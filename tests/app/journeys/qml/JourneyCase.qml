@@ -431,11 +431,11 @@ TestCase {
 
     // The local network as the sync mode, with sync on. The mode shows once the local network service has
     // started (its keys read from the keyring, its server and announcement up), which takes seconds for a
-    // sanitized app among the other tests.
+    // sanitized app among the other tests, and has taken over 20 s on a machine busy with other work.
     function syncOverLan() {
         const page = openSyncSettings()
         clickNamed("modeTile_lan", page)
-        tryVerify(() => page.model && page.model.mode === "lan", 20000, "the LAN mode")
+        tryVerify(() => page.model && page.model.mode === "lan", 60000, "the LAN mode")
         if (!page.model.syncEnabled)
             clickNamed("syncSwitch", page)
         tryVerify(() => page.model.syncEnabled, 20000, "sync on")
