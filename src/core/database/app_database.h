@@ -132,21 +132,22 @@ class AppDatabase : public SqlDatabase {
     // Both outlive this object if it goes while the job runs.
     const std::shared_ptr<DbWriteNotifier> notifier = writeNotifier_;
     // The call is a named local: GCC 12 destroys temporaries of a co_await expression twice.
-    auto call = SqlDatabase::run(
-        [fn = std::move(fn), asTransaction, workspaceId = currentWorkspaceId_](SqlConnection& connection) {
-          DbContext context(connection, workspaceId);
-          JobOutput<V> out{Result<V>(), {}};
-          try {
-            if (asTransaction)
-              out.result = resultOf([&] { return context.transaction(fn); });
-            else
-              out.result = resultOf([&] { return fn(context); });
-          } catch (const std::exception& error) {
-            out.result = fail(DatabaseFailure(QString::fromUtf8(error.what())));
-          }
-          out.events = context.takeEvents();
-          return out;
-        });
+    auto call = SqlDatabase::run([fn = std::move(fn), asTransaction, workspaceId = currentWorkspaceId_,
+                                  notifier](SqlConnection& connection) {
+      DbContext context(connection, workspaceId);
+      JobOutput<V> out{Result<V>(), {}};
+      try {
+        if (asTransaction)
+          out.result = resultOf([&] { return context.transaction(fn); });
+        else
+          out.result = resultOf([&] { return fn(context); });
+      } catch (const std::exception& error) {
+        out.result = fail(DatabaseFailure(QString::fromUtf8(error.what())));
+      }
+      out.events = context.takeEvents();
+      notifier->committed(out.events);
+      return out;
+    });
     // A database that cannot be opened, or has been closed, fails the job before fn runs.
     JobOutput<V> output{Result<V>(), {}};
     try {

@@ -527,12 +527,10 @@ QCoro::Task<SyncCoordinator::CycleEnd> SyncCoordinator::runCycle(bool force, int
       logger_.warning(u"Reconciling "_s + QString::number(conflicts.size()) +
                       u" conflict(s) by latest edit time"_s);
 
-    auto findingChanged = queue_.keysChangedSince(payload.processed);
-    const QSet<QString> changed = co_await findingChanged;
-    if (!alive)
-      co_return CycleEnd{SyncOutcome::skipped};
+    // Which rows changed here since the push is read in each apply job itself: an edit saved while the
+    // answer was on its way is not overwritten by the server's older row.
     ServerDataApplier::Options options;
-    options.skipKeys = changed;
+    options.skipKeysInJob = queue_.keysChangedCheck(payload.processed);
     for (const QString& key : std::as_const(conflictKeys))
       options.skipKeys.insert(key);
     options.workspaceId = workspaceId;
@@ -640,12 +638,10 @@ QCoro::Task<void> SyncCoordinator::applyRealtimeData(nlohmann::json data,
                                                      std::optional<QString> workspaceId) {
   const LifetimeGuard alive = lifetime_.guard();
   try {
-    auto readingPending = queue_.pendingKeys();
-    QSet<QString> skip = co_await readingPending;
-    if (!alive || disposed_)
+    if (disposed_)
       co_return;
     ServerDataApplier::Options options;
-    options.skipKeys = std::move(skip);
+    options.skipKeysInJob = queue_.keysChangedCheck({});
     options.workspaceId = workspaceId ? *workspaceId : activeWorkspace_.currentId();
     auto applying = applier_.applyServerData(std::move(data), std::move(options));
     check(co_await applying, "applying realtime data");

@@ -12,6 +12,8 @@
 
 #include <QUuid>
 
+#include <mutex>
+
 using namespace Qt::StringLiterals;
 
 namespace quelta {
@@ -117,13 +119,35 @@ QueueSnapshot readSnapshot(DbContext& context, const QString& workspaceId) {
 
 }  // namespace
 
+struct SyncQueueManager::Unstored {
+  std::shared_ptr<ServerWriteRegistry> registry;
+  std::mutex mutex;
+  QSet<QString> keys;
+};
+
 SyncQueueManager::SyncQueueManager(AppDatabase& database, std::shared_ptr<AttachmentUploader> uploader,
                                    std::shared_ptr<ServerWriteRegistry> registry,
                                    std::shared_ptr<const Clock> clock, std::chrono::milliseconds bufferDelay)
     : database_(database),
       uploader_(std::move(uploader)),
       registry_(std::move(registry)),
-      clock_(std::move(clock)) {
+      clock_(std::move(clock)),
+      unstored_(std::make_shared<Unstored>(registry_)) {
+  // A local write is known here from its commit on, not only once its announcement arrives: until then
+  // neither the buffer nor the queue holds it. Writes the applier registered are none of ours.
+  database_.writeNotifier().setCommitTap(
+      [unstored = std::weak_ptr<Unstored>(unstored_)](const std::vector<DbWriteEvent>& events) {
+        const std::shared_ptr<Unstored> into = unstored.lock();
+        if (!into)
+          return;
+        for (const DbWriteEvent& event : events) {
+          if (into->registry && into->registry->holds(ServerWriteRegistry::signature(
+                                    event.entityType, event.entityId, event.updatedAt)))
+            continue;
+          std::lock_guard lock(into->mutex);
+          into->keys.insert(keyOf(event.entityType, event.entityId));
+        }
+      });
   buffer_.setSingleShot(true);
   buffer_.setInterval(bufferDelay);
   QObject::connect(&buffer_, &QTimer::timeout, &context_, [this] {
@@ -147,6 +171,8 @@ void SyncQueueManager::dispose() {
   pendingTypes_.clear();
   pendingIds_.clear();
   pendingSeen_.clear();
+  std::lock_guard lock(unstored_->mutex);
+  unstored_->keys.clear();
 }
 
 void SyncQueueManager::onWrite(const DbWriteEvent& event) {
@@ -193,12 +219,18 @@ QCoro::Task<void> SyncQueueManager::drain() {
   pendingTypes_.clear();
   pendingIds_.clear();
   pendingSeen_.clear();
-  // One job for the whole burst, each entry upserted in the order it was met.
-  auto storing = database_.transaction([entries](DbContext& context) {
-    for (const auto& [key, entry] : entries) {
-      const SyncQueueCompanion values = SyncQueueDao::toCompanion(key, entry);
-      SyncQueueTable::insert(context.connection(), values.columnValues(), values.presentMask());
-    }
+  // One job for the whole burst, each entry upserted in the order it was met; once stored, the queue holds
+  // these keys, so they leave the unstored ones in the same job.
+  auto storing = database_.run([entries, unstored = unstored_](DbContext& context) {
+    context.transaction([&entries](DbContext& c) {
+      for (const auto& [key, entry] : entries) {
+        const SyncQueueCompanion values = SyncQueueDao::toCompanion(key, entry);
+        SyncQueueTable::insert(c.connection(), values.columnValues(), values.presentMask());
+      }
+    });
+    std::lock_guard lock(unstored->mutex);
+    for (const auto& [key, entry] : entries)
+      unstored->keys.remove(key);
   });
   const Result<void> stored = co_await storing;
   if (!stored && alive && !disposed_) {
@@ -262,6 +294,24 @@ QCoro::Task<QSet<QString>> SyncQueueManager::keysChangedSince(QHash<QString, QSt
       changed.insert(key);
   }
   co_return changed;
+}
+
+std::function<QSet<QString>(DbContext&)> SyncQueueManager::keysChangedCheck(
+    QHash<QString, QString> processed) const {
+  return [processed = std::move(processed), buffered = bufferedKeys(),
+          unstored = unstored_](DbContext& context) {
+    QSet<QString> changed = buffered;
+    {
+      std::lock_guard lock(unstored->mutex);
+      changed.unite(unstored->keys);
+    }
+    for (const SyncQueueRow& row : SyncQueueTable::select(context.connection())) {
+      const auto it = processed.constFind(row.key);
+      if (it == processed.cend() || *it != row.entryId)
+        changed.insert(row.key);
+    }
+    return changed;
+  };
 }
 
 QCoro::Task<void> SyncQueueManager::clearProcessedEntries(QHash<QString, QString> processed) {

@@ -23,6 +23,7 @@ namespace quelta {
 
 class AppDatabase;
 class AttachmentUploader;
+class DbContext;
 struct DbWriteEvent;
 
 // A database failure of the queue; the cycle that asked fails with it and the queue keeps its rows.
@@ -67,6 +68,10 @@ class SyncQueueManager {
                                                std::shared_ptr<const DataTransformer> transformer);
   // Stored keys whose entry differs from the snapshot's (missing from it included), and buffered keys.
   QCoro::Task<QSet<QString>> keysChangedSince(QHash<QString, QString> processed);
+  // The same, read on the worker inside the job that calls it, where it also holds every local write
+  // committed by then whose entry is not stored yet: a pulled row is decided and written in that job, so
+  // no edit lands between the check and the write. Any thread; it holds only what it needs.
+  std::function<QSet<QString>(DbContext&)> keysChangedCheck(QHash<QString, QString> processed) const;
   // Deletes each entry only while its entry id is still the snapshot's.
   QCoro::Task<void> clearProcessedEntries(QHash<QString, QString> processed);
   // Stores the buffer now, without the hook. A store that fails raises and leaves the changes buffered.
@@ -75,6 +80,9 @@ class SyncQueueManager {
   void dispose();
 
  private:
+  // Keys of local writes committed on the worker and not yet stored as entries; shared with the worker.
+  struct Unstored;
+
   void onWrite(const DbWriteEvent& event);
   void addPending(const QString& type, const QString& id);
   QCoro::Task<void> drain();
@@ -93,6 +101,7 @@ class SyncQueueManager {
   QTimer buffer_;
   StreamSubscription writes_;
   std::function<void()> itemAdded_;
+  std::shared_ptr<Unstored> unstored_;
   bool disposed_ = false;
   Lifetime lifetime_;
 };

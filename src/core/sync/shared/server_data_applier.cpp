@@ -432,10 +432,15 @@ void applyKind(DbContext& context, Rows rows, const ApplyContext& c, ServerWrite
   pending.reserve(rows.size());
   QStringList ids;
   ids.reserve(qsizetype(rows.size()));
+  const QSet<QString> skipInJob =
+      c.options.skipKeysInJob ? c.options.skipKeysInJob(context) : QSet<QString>();
+  const auto skipped = [&](const QString& key) {
+    return (!c.options.skipKeys.isEmpty() && c.options.skipKeys.contains(key)) ||
+           (!skipInJob.isEmpty() && skipInJob.contains(key));
+  };
   for (size_t i = 0; i < rows.size(); ++i) {
     std::optional<QString> id = ahead ? std::move((*ahead)[i].id) : rows.id(i);
-    if (id && !c.options.skipKeys.isEmpty() && c.options.skipKeys.contains(kind + u':' + *id) &&
-        !rows.deletion(i))
+    if (id && skipped(kind + u':' + *id) && !rows.deletion(i))
       continue;
     if (id)
       ids.append(*id);

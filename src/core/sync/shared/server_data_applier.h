@@ -33,6 +33,9 @@ class ServerDataApplier {
   struct Options {
     // kind + ":" + id of rows that are not to be overwritten, except by a deletion.
     QSet<QString> skipKeys = {};
+    // More such keys, read on the worker in each kind's own transaction before its rows are decided, so
+    // that what they stand for cannot change between the check and the write.
+    std::function<QSet<QString>(DbContext&)> skipKeysInJob = nullptr;
     // A LAN peer: rows without versions, decided by deletion and edit time; completed days are merged.
     bool symmetricPeer = false;
     // Where written rows are placed; none keeps existing rows where they are and puts new ones into the

@@ -46,6 +46,14 @@ bool ServerWriteRegistry::consume(const QString& signature) {
   return registered_.remove(key) > 0;
 }
 
+bool ServerWriteRegistry::holds(const QString& signature) {
+  const DateTime now = clock_->now();
+  const Key key = keyOf(signature);
+  QMutexLocker lock(&mutex_);
+  prune(now);
+  return registered_.contains(key);
+}
+
 void ServerWriteRegistry::prune(const DateTime& now) {
   const DateTime oldest = now.subtract(std::chrono::duration_cast<Microseconds>(kEntryLife));
   while (!order_.empty() && order_.front().first.isBefore(oldest)) {

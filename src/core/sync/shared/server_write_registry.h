@@ -43,6 +43,8 @@ class ServerWriteRegistry {
   void registerWrite(const Key& key);
   // Whether the signature was registered (and not yet expired); it is forgotten either way.
   bool consume(const QString& signature);
+  // Whether the signature is registered and not yet expired, without forgetting it.
+  bool holds(const QString& signature);
 
  private:
   void prune(const DateTime& now);

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <latch>
+
 using namespace quelta;
 using namespace quelta::test;
 using namespace Qt::StringLiterals;
@@ -153,6 +155,54 @@ class TestSyncCoordinator : public QObject {
     QCOMPARE(quietCycleCount(), before);
     QVERIFY(test::wait(d.active->setActive(u"another-workspace"_s)));
     QCOMPARE(quietCycleCount(), before + 1);
+  }
+
+  void aLocalEditMadeWhileTheAnswerIsAppliedSurvivesAndStaysQueued_data() {
+    QTest::addColumn<bool>("editFirst");
+    QTest::newRow("edit saved before the answer arrives, still on its way to the queue") << true;
+    QTest::newRow("edit saved after the answer arrived") << false;
+  }
+  void aLocalEditMadeWhileTheAnswerIsAppliedSurvivesAndStaysQueued() {
+    QFETCH(bool, editFirst);
+    Device d(server_->origin());
+    Device other(server_->origin());
+    d.signIn(true);
+    other.signIn(false);
+    d.sync->markWorkspaceScopeReady();
+    other.sync->markWorkspaceScopeReady();
+    d.putTag(u"t1"_s, u"first"_s, DateTime::utc(2026, 2, 1, 12, 1));
+    d.settle();
+    QCOMPARE(d.syncNow(), SyncOutcome::synced);
+    QCOMPARE(other.syncNow(), SyncOutcome::synced);
+    other.putTag(u"t1"_s, u"from the other device"_s, DateTime::utc(2026, 2, 1, 12, 2));
+    other.settle();
+    QCOMPARE(other.syncNow(), SyncOutcome::synced);  // the service now holds a higher version
+    TagModel mine = *test::wait(d.db->tagsDao().getById(u"t1"_s)).value();
+    mine.name = u"mine"_s;
+    mine.updatedAt = DateTime::utc(2026, 2, 1, 12, 3);
+
+    // The worker is held while the answer comes back, so the edit's job runs just before or just after
+    // the first job the cycle sends on the answer, while its announcement is still on its way.
+    server_->hold(kSyncAll, 400);
+    const int posts = server_->count(u"POST"_s, kSyncAll);
+    auto cycle = d.sync->syncAll();
+    QTRY_COMPARE(server_->count(u"POST"_s, kSyncAll), posts + 1);
+    auto gate = std::make_shared<std::latch>(1);
+    auto held = d.db->run([gate](DbContext&) { gate->wait(); });
+    std::optional<QCoro::Task<Result<void>>> saving;
+    if (editFirst)
+      saving.emplace(d.db->tagsDao().put(mine));
+    QTest::qWait(800);
+    if (!editFirst)
+      saving.emplace(d.db->tagsDao().put(mine));
+    gate->count_down();
+    QVERIFY(test::wait(std::move(held)));
+    QCOMPARE(test::wait(std::move(cycle)), SyncOutcome::synced);
+    QVERIFY(test::wait(std::move(*saving)));
+    d.settle();
+
+    QCOMPARE(test::wait(d.db->tagsDao().getById(u"t1"_s)).value()->name, u"mine"_s);
+    QVERIFY(d.pending().contains(u"tag:t1"_s));
   }
 
   void restoringDataShowsWhileAnEmptyStoreIsFilled_data() {
