@@ -283,16 +283,10 @@ QCoro::Task<QSet<QString>> SyncQueueManager::pendingKeys() {
 
 QCoro::Task<QSet<QString>> SyncQueueManager::keysChangedSince(QHash<QString, QString> processed) {
   const LifetimeGuard alive = lifetime_.guard();
-  auto reading = database_.syncQueueDao().getAll();
-  const SyncQueueDao::Entries entries = valueOr(co_await reading, "reading the sync queue");
+  auto reading = database_.run(keysChangedCheck(std::move(processed)));
+  QSet<QString> changed = valueOr(co_await reading, "reading the sync queue");
   if (!alive)
     throw OwnerGone();
-  QSet<QString> changed = bufferedKeys();
-  for (const auto& [key, entry] : entries) {
-    const auto it = processed.constFind(key);
-    if (it == processed.cend() || *it != entry.id)
-      changed.insert(key);
-  }
   co_return changed;
 }
 

@@ -66,11 +66,11 @@ class SyncQueueManager {
   QCoro::Task<QSet<QString>> pendingKeys();
   QCoro::Task<PushPayload> prepareLocalChanges(QString workspaceId,
                                                std::shared_ptr<const DataTransformer> transformer);
-  // Stored keys whose entry differs from the snapshot's (missing from it included), and buffered keys.
+  // Stored keys whose entry differs from the snapshot's (missing from it included), buffered keys and
+  // local writes committed whose entry is not stored yet: `keysChangedCheck` in a job of its own.
   QCoro::Task<QSet<QString>> keysChangedSince(QHash<QString, QString> processed);
-  // The same, read on the worker inside the job that calls it, where it also holds every local write
-  // committed by then whose entry is not stored yet: a pulled row is decided and written in that job, so
-  // no edit lands between the check and the write. Any thread; it holds only what it needs.
+  // The same, read on the worker inside the job that calls it: a pulled row is decided and written in
+  // that job, so no edit lands between the check and the write. Any thread; it holds only what it needs.
   std::function<QSet<QString>(DbContext&)> keysChangedCheck(QHash<QString, QString> processed) const;
   // Deletes each entry only while its entry id is still the snapshot's.
   QCoro::Task<void> clearProcessedEntries(QHash<QString, QString> processed);

@@ -1031,6 +1031,9 @@ void TimelineGripLooks::redraw() {
 void TimelineGripLooks::itemChange(ItemChange change, const ItemChangeData& data) {
   if (change == ItemSceneChange) {
     disconnect(synchronising_);
+    // Nodes made for the last window stay its scene graph's (freed on its thread): the new window's
+    // updatePaintNode makes new ones.
+    nodes_ = std::make_shared<std::atomic<QSGNode*>>(nullptr);
     window_ = data.window;
     if (window_)
       synchronising_ = connect(window_, &QQuickWindow::beforeSynchronizing, this,
