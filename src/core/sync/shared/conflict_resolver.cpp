@@ -43,7 +43,9 @@ bool ConflictResolver::shouldSkipServerData(std::optional<qint64> localVersion, 
   const bool localVersioned = localVersion && *localVersion != 0;
   if (!localVersioned && !symmetricPeer)
     return false;
-  const WireValue* version = member(incoming, "version");
+  // A peer's version is only the service version its edit was made on: a copy edited later on top of an
+  // older version is still the later edit, so between peers only deletions and edit times decide.
+  const WireValue* version = symmetricPeer ? nullptr : member(incoming, "version");
   if (localVersioned && version != nullptr && version->is_number()) {
     const std::optional<qint64> incomingVersion = DataTransformer::parseInteger(*version);
     if (incomingVersion && *incomingVersion > *localVersion)

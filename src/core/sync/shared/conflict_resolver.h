@@ -29,8 +29,9 @@ namespace ConflictResolver {
 // True when the local row is to be kept and the incoming one ignored. An incoming deletion always wins;
 // from the cloud, a local row that never reached the server (no version) always yields; otherwise the
 // higher version wins, then a local deletion, then the later update instant (a tie goes to the incoming
-// row). A LAN peer (`symmetricPeer`) has no versions to go by, so only the deletion and instant rules
-// decide there.
+// row). From a LAN peer (`symmetricPeer`) versions are not compared: a local save keeps the version the
+// service last gave, so a peer's lower version may carry the later edit; only the deletion and instant
+// rules decide there.
 bool shouldSkipServerData(std::optional<qint64> localVersion, const WireValue& incoming, bool localDeleted,
                           const std::optional<DateTime>& localUpdatedAt, bool symmetricPeer);
 

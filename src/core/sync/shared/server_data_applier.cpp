@@ -106,6 +106,17 @@ void keepWhatWriterCannotSend(ActivityModel& read, const ActivityModel& local, c
     read.originalDueDate = local.originalDueDate;
 }
 
+// Sets the stored row's version alone, without announcing a write.
+template <typename Decl>
+void raiseVersion(DbContext& context, const QString& id, qint64 version) {
+  using Rows = Table<Decl>;
+  context.connection().execute(u"UPDATE "_s + quoteIdentifier(Rows::sqlName()) + u" SET "_s +
+                                   Rows::quoted(&Decl::Row::version) + u" = ? WHERE "_s +
+                                   Rows::quoted(&Decl::Row::id) + u" = ?"_s,
+                               {SqlValue(version), SqlValue(id)});
+  context.connection().markUpdated(Rows::sqlName());
+}
+
 struct ApplyContext {
   const DataTransformer& transformer;
   const ServerDataApplier::Options& options;
@@ -118,6 +129,7 @@ bool skipFor(const std::optional<qint64>& version, const WireValue& item, bool d
 }
 
 struct TagKind {
+  using Decl = Tags;
   using Model = TagModel;
   using Put = ReadyPut<Tags>;
   static constexpr const char* kind = "tag";
@@ -154,6 +166,7 @@ struct TagKind {
 };
 
 struct KnowledgeKind {
+  using Decl = KnowledgeItems;
   using Model = KnowledgeItemModel;
   using Put = ReadyPut<KnowledgeItems>;
   static constexpr const char* kind = "knowledge";
@@ -202,6 +215,7 @@ struct KnowledgeKind {
 };
 
 struct ExceptionKind {
+  using Decl = ActivityExceptions;
   using Model = ActivityExceptionModel;
   using Put = ReadyPut<ActivityExceptions>;
   static constexpr const char* kind = "activity_exception";
@@ -240,6 +254,7 @@ struct ExceptionKind {
 };
 
 struct ActivityKind {
+  using Decl = Activities;
   using Model = ActivityModel;
   using Put = ReadyPut<Activities>;
   static constexpr const char* kind = "activity";
@@ -509,9 +524,20 @@ void applyKind(DbContext& context, Rows rows, const ApplyContext& c, ServerWrite
     }
     if (!result)
       continue;
-    if (local && local->version == result->version &&
-        sameInstant(updatedAtOf(*local), updatedAtOf(*result)) && local->isDeleted == result->isDeleted)
+    if (local && sameInstant(updatedAtOf(*local), updatedAtOf(*result)) &&
+        local->isDeleted == result->isDeleted) {
+      // The same edit, at most under another version: rewriting it would drop a version the service gave
+      // (a peer sends the row as it was before its push) and queue the row again. The higher version known
+      // is kept; raising it is no edit, so it is not announced.
+      if (result->version && (!local->version || *result->version > *local->version)) {
+        if (!collected.isEmpty())
+          writeCollected();
+        if (!ready.empty())
+          writeReady();
+        raiseVersion<typename Kind::Decl>(context, id, *result->version);
+      }
       continue;
+    }
     registry.registerWrite(ServerWriteRegistry::signature(kind, result->id, updatedAtOf(*result)));
     if (!ready.empty())
       writeReady();

@@ -45,7 +45,9 @@ Access putActivityUpdate(DbContext& context, const Activity& incoming, const QSt
   return Access::owned;
 }
 
-// Every save raises the stored version by one, whatever version the caller's record holds.
+// A row's version is the last one the cloud service gave it, whatever version the caller's record holds:
+// a save leaves it as it is (a new row has none), so the next push names the service version the edit was
+// made on and the service can tell a stale copy from a current one.
 Access putException(DbContext& context, const ActivityException& incoming, const QString& active,
                     const DateTime& now) {
   const auto stored = ActivitiesDao::getExceptionWithWorkspace(context, incoming.id);
@@ -53,7 +55,7 @@ Access putException(DbContext& context, const ActivityException& incoming, const
     return Access::foreign;
   ActivityException record = incoming;
   record.updatedAt = now;
-  record.version = (stored && stored->model.version ? *stored->model.version : 0) + 1;
+  record.version = stored ? stored->model.version : std::nullopt;
   ActivitiesDao::putException(context, ActivityExceptionModel::fromEntity(record));
   return Access::owned;
 }
@@ -327,7 +329,7 @@ QCoro::Task<Result<void>> ActivitiesRepositoryImpl::deleteException(QString id) 
     cleared.originalDate = stored->model.originalDate;
     cleared.createdAt = stored->model.createdAt;
     cleared.updatedAt = editTime(now, stored->model.updatedAt);
-    cleared.version = stored->model.version.value_or(0) + 1;
+    cleared.version = stored->model.version;
     ActivitiesDao::putException(context, cleared);
   };
   auto call = database_.run(std::move(job));

@@ -80,6 +80,30 @@ class JumpingClock final : public Clock {
   Microseconds offset_{0};
 };
 
+// Every synchronised row of a database in its wire form, "kind:id json", sorted: two devices that
+// converged give the same list.
+inline QStringList wireRows(AppDatabase& db) {
+  const DataTransformer wire;
+  QStringList out;
+  const QList<TagModel> tags = *wait(db.tagsDao().getAll());
+  for (const TagModel& tag : tags)
+    out.append(QStringLiteral("tag:") + tag.id + u' ' + QString::fromStdString(wire.tagToJson(tag).dump()));
+  const QList<ActivityModel> activities = *wait(db.activitiesDao().getAllActivities());
+  for (const ActivityModel& activity : activities)
+    out.append(QStringLiteral("activity:") + activity.id + u' ' +
+               QString::fromStdString(wire.activityToJson(activity).dump()));
+  const QList<KnowledgeItemModel> pages = *wait(db.knowledgeDao().getAll());
+  for (const KnowledgeItemModel& page : pages)
+    out.append(QStringLiteral("knowledge:") + page.id + u' ' +
+               QString::fromStdString(wire.knowledgeToJson(page).dump()));
+  const QList<ActivityExceptionModel> exceptions = *wait(db.activitiesDao().getAllExceptions());
+  for (const ActivityExceptionModel& exception : exceptions)
+    out.append(QStringLiteral("activity_exception:") + exception.id + u' ' +
+               QString::fromStdString(wire.activityExceptionToJson(exception).dump()));
+  out.sort();
+  return out;
+}
+
 // One device of an account: its own database file, secure store (in memory), REST client, realtime
 // channel, attachment store and uploader, and a sync coordinator, all against one local cloud service.
 struct Device {
@@ -204,29 +228,7 @@ struct Device {
     QVERIFY(wait(db->knowledgeDao().put(page)));
   }
 
-  // Every synchronised row in its wire form, "kind:id json", sorted: two devices that converged give the
-  // same list.
-  QStringList rows() {
-    const DataTransformer wire;
-    QStringList out;
-    const QList<TagModel> tags = *wait(db->tagsDao().getAll());
-    for (const TagModel& tag : tags)
-      out.append(QStringLiteral("tag:") + tag.id + u' ' + QString::fromStdString(wire.tagToJson(tag).dump()));
-    const QList<ActivityModel> activities = *wait(db->activitiesDao().getAllActivities());
-    for (const ActivityModel& activity : activities)
-      out.append(QStringLiteral("activity:") + activity.id + u' ' +
-                 QString::fromStdString(wire.activityToJson(activity).dump()));
-    const QList<KnowledgeItemModel> pages = *wait(db->knowledgeDao().getAll());
-    for (const KnowledgeItemModel& page : pages)
-      out.append(QStringLiteral("knowledge:") + page.id + u' ' +
-                 QString::fromStdString(wire.knowledgeToJson(page).dump()));
-    const QList<ActivityExceptionModel> exceptions = *wait(db->activitiesDao().getAllExceptions());
-    for (const ActivityExceptionModel& exception : exceptions)
-      out.append(QStringLiteral("activity_exception:") + exception.id + u' ' +
-                 QString::fromStdString(wire.activityExceptionToJson(exception).dump()));
-    out.sort();
-    return out;
-  }
+  QStringList rows() { return wireRows(*db); }
 };
 
 }  // namespace quelta::test

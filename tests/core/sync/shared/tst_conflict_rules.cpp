@@ -38,6 +38,13 @@ class TestConflictRules : public QObject {
         << QByteArray(R"({})") << -60 << qint64(0) << false << true << true;
     QTest::newRow("never synced, LAN peer newer")
         << QByteArray(R"({})") << 1 << qint64(-1) << false << true << false;
+    // A peer's version is the service version its edit was made on, not how late the edit is.
+    QTest::newRow("LAN peer, later edit on a lower version")
+        << QByteArray(R"({"version":1})") << 1 << qint64(2) << false << true << false;
+    QTest::newRow("LAN peer, earlier edit on a higher version")
+        << QByteArray(R"({"version":5})") << -1 << qint64(2) << false << true << true;
+    QTest::newRow("LAN peer, local deletion against a higher version")
+        << QByteArray(R"({"version":5})") << 60 << qint64(2) << true << true << true;
     QTest::newRow("higher incoming version")
         << QByteArray(R"({"version":4})") << -60 << qint64(3) << true << false << false;
     QTest::newRow("incoming version beyond 64 bits")

@@ -181,6 +181,36 @@ class TestServerDataApplier : public QObject {
     QCOMPARE(d.registry->consume(signature), written);
   }
 
+  // The same edit under another version: rewriting it would drop a version the service gave and queue the
+  // row again, so nothing is written or announced; the higher version known stays.
+  void theSameEditUnderAnotherVersionIsNotWritten_data() {
+    QTest::addColumn<qint64>("localVersion");  // -1: none
+    QTest::addColumn<qint64>("incomingVersion");
+    QTest::addColumn<bool>("symmetricPeer");
+    QTest::addColumn<qint64>("kept");
+    QTest::newRow("the service confirms a pushed row") << qint64(-1) << qint64(1) << false << qint64(1);
+    QTest::newRow("a peer sends it without the version") << qint64(1) << qint64(-1) << true << qint64(1);
+    QTest::newRow("a peer sends an older version") << qint64(3) << qint64(2) << true << qint64(3);
+    QTest::newRow("a peer brings the service's version") << qint64(-1) << qint64(2) << true << qint64(2);
+  }
+  void theSameEditUnderAnotherVersionIsNotWritten() {
+    QFETCH(qint64, localVersion);
+    QFETCH(qint64, incomingVersion);
+    QFETCH(bool, symmetricPeer);
+    QFETCH(qint64, kept);
+    const auto version = [](qint64 v) { return v < 0 ? std::nullopt : std::optional<qint64>(v); };
+    Device d;
+    QVERIFY(await(d.t.db->tagsDao().put(tag(u"t"_s, version(localVersion), 0))));
+    const int before = d.writes();
+    ServerDataApplier::Options options;
+    options.symmetricPeer = symmetricPeer;
+
+    QVERIFY(d.apply(d.tags({tag(u"t"_s, version(incomingVersion), 0)}), options));
+
+    QCOMPARE(d.writes() - before, 0);
+    QCOMPARE(d.storedTag(u"t"_s)->version, std::optional<qint64>(kept));
+  }
+
   // The stored rows of a batch are read once, before any of it is written: every row of the batch, an id
   // named twice included, is decided against the row as it was stored before the batch.
   void oneBatchIsDecidedAgainstTheRowsStoredBeforeIt() {

@@ -1,6 +1,7 @@
 #include "core/database/active_workspace.h"
 #include "core/database/activities_dao.h"
 #include "core/database/database_test_support.h"
+#include "core/sync/shared/data_transformer.h"
 #include "features/activities/data/activities_repository_impl.h"
 #include "log_capture.h"
 
@@ -165,14 +166,38 @@ class TestActivitiesRepository : public QObject {
     QVERIFY(f.storedException(u"e"_s).has_value());
   }
 
-  void exceptionSavesCountVersions() {
+  // Saving and clearing keep the version the cloud service last gave the row (a new row has none), so its
+  // next push names the version its edit was made on; a version past the range is held at the highest.
+  void exceptionWritesKeepTheServiceVersion_data() {
+    QTest::addColumn<QByteArray>("serviceVersion");  // as the service sent it; empty: never synced
+    QTest::addColumn<qint64>("kept");                // -1: none
+    QTest::newRow("never synced") << QByteArray() << qint64(-1);
+    QTest::newRow("service version") << QByteArray("4") << qint64(4);
+    QTest::newRow("past the range") << QByteArray("18446744073709551615")
+                                    << std::numeric_limits<qint64>::max();
+  }
+  void exceptionWritesKeepTheServiceVersion() {
+    QFETCH(QByteArray, serviceVersion);
+    QFETCH(qint64, kept);
+    const std::optional<qint64> expected = kept < 0 ? std::nullopt : std::optional<qint64>(kept);
     Fixture f;
-    QVERIFY(await(f.repository.saveException(exceptionRow(u"e"_s, 41))));
-    QCOMPARE(f.storedException(u"e"_s)->version, std::optional<qint64>(1));
-    QCOMPARE(f.storedException(u"e"_s)->updatedAt, f.clock->now());
+    if (serviceVersion.isEmpty()) {
+      QVERIFY(await(f.repository.saveException(exceptionRow(u"e"_s, 41))));
+    } else {
+      const DataTransformer reader;
+      const QByteArray row = R"({"id":"e","series_id":"series","original_date":"2024-03-05T00:00:00.000",)"
+                             R"("updated_at":"2024-01-01T00:00:00.000Z","version":)" +
+                             serviceVersion + '}';
+      QVERIFY(await(f.dao.putException(reader.activityExceptionFromJson(WireValue::parse(row.constData())))));
+    }
+
     QVERIFY(await(f.repository.saveException(exceptionRow(u"e"_s, 99))));
-    QCOMPARE(f.storedException(u"e"_s)->version, std::optional<qint64>(2));
+    QCOMPARE(f.storedException(u"e"_s)->version, expected);
+    QCOMPARE(f.storedException(u"e"_s)->updatedAt, f.clock->now());
     QCOMPARE(await(f.repository.getExceptions())->size(), 1);
+    QVERIFY(await(f.repository.deleteException(u"e"_s)));
+    QVERIFY(f.storedException(u"e"_s)->toEntity().isCleared());
+    QCOMPARE(f.storedException(u"e"_s)->version, expected);
   }
 
   void foreignExceptionRollsBackTheActivity() {
@@ -223,7 +248,7 @@ class TestActivitiesRepository : public QObject {
     QCOMPARE(cleared.seriesId, before.seriesId);
     QCOMPARE(cleared.originalDate, before.originalDate);
     QVERIFY(cleared.updatedAt.isAfter(before.updatedAt));
-    QCOMPARE(cleared.version, std::optional<qint64>(2));
+    QCOMPARE(cleared.version, before.version);
     QVERIFY(f.storedException(u"t"_s)->toEntity().isCleared());
     QCOMPARE(events.values.size(), 2);
     QCOMPARE(events.values.front().entityId, u"e"_s);
