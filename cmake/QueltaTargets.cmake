@@ -8,6 +8,11 @@ target_compile_options(quelta_options INTERFACE -Wall -Wextra -Wshadow=local -Wn
 target_compile_definitions(quelta_options INTERFACE
   QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING QT_NO_KEYWORDS
   QT_NO_FOREACH QT_STRICT_ITERATORS)
+if(QUELTA_UNITY_BUILD)
+  # In a batch the sources are included files, so a header's template instantiated with a source's lambda
+  # looks to GCC like a header using a type without linkage.
+  target_compile_options(quelta_options INTERFACE -Wno-subobject-linkage)
+endif()
 if(QUELTA_WERROR)
   target_compile_options(quelta_options INTERFACE -Werror)
 endif()
@@ -16,11 +21,20 @@ if(QUELTA_SANITIZE)
   # stores a record per member access (four fifths of the program's data); AddressSanitizer already stops at
   # a null dereference with its stack, so that check goes. Debug sections are compressed and relative
   # relocations packed, which halves each program again without losing file and line in reports.
+  # Reports need files and lines only, so the debug information is line tables (-g1): a tenth less to compile
+  # and far less to link than full information.
   target_compile_options(quelta_options INTERFACE -fsanitize=address,undefined -fno-sanitize=null
-    -fno-omit-frame-pointer -fno-sanitize-recover=undefined -gz)
+    -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g1 -gz)
   target_link_options(quelta_options INTERFACE -fsanitize=address,undefined -fno-sanitize=null
     -Wl,-z,pack-relative-relocs -Wl,--compress-debug-sections=zlib)
 endif()
+
+# quelta_compile_alone(<source> ...)
+# Keeps sources out of the batches of a unity build: each of them has a file-local helper with the same name
+# and signature as one in a neighbour of its target.
+function(quelta_compile_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
 
 # quelta_add_library(<name> SOURCES ... [LIBS ...])
 # A static library of one area; its include root is src/ so includes read "core/time/date_time.h".

@@ -1,6 +1,6 @@
 // One keystroke of search over 10,000 activities and 2,000 pages of about 20 KB each, with a query that
 // matches nothing (every text is scanned), beside a plain substring scan of the same texts already
-// lower-cased; and the first keystroke after a new page list, which extracts and lower-cases every page.
+// lower-cased; and the first keystroke of a new opening of search after one page was edited.
 #include "features/knowledge_base/models/block_serializer.h"
 #include "features/knowledge_base/models/table_block.h"
 #include "features/knowledge_base/models/text_block.h"
@@ -107,14 +107,31 @@ void BM_KeystrokePages(benchmark::State& state) {
   keystroke(state, data().pages, data().lowerPageTexts);
 }
 
-// A new page list (the same pages as new copies) makes the first keystroke compare, extract and lower-case
-// again what changed; here every page is new.
+// The first keystroke of an opening of search after one page was edited: the page list comes as new copies
+// of every page (as a fresh read gives them), one of them with a new text and update time. The texts kept
+// from the last opening are compared, and only the edited page is extracted and lower-cased again.
 void BM_FirstKeystrokeAfterNewPages(benchmark::State& state) {
+  // The finder the search sources keep across openings, after an earlier opening.
+  SearchFinder finder;
+  finder.find(data().pages, kQuery);
+  std::mt19937 random(11);
   FloorTally tally(state);
+  int edit = 0;
   for (auto _ : state) {
-    SearchFinder finder;
+    QList<KnowledgeItem> pages;
+    pages.reserve(data().pages.size());
+    for (const KnowledgeItem& p : data().pages) {
+      KnowledgeItem copy = p;
+      copy.title = QString(p.title.constData(), p.title.size());
+      copy.content = QString(p.content.constData(), p.content.size());
+      pages.append(copy);
+    }
+    const qsizetype edited = (edit++ * 37) % pages.size();
+    pages[edited].content = pageContent(random, 20'000);
+    pages[edited].updatedAt = DateTime::local(2026, 1, 1).add(std::chrono::seconds(edit));
+
     const auto a = SteadyClock::now();
-    auto found = finder.find(data().pages, kQuery);
+    auto found = finder.find(pages, kQuery);
     benchmark::DoNotOptimize(found);
     const auto b = SteadyClock::now();
     int plain = floorScan(data().lowerPageTexts, kQuery.toLower());
@@ -129,6 +146,6 @@ void BM_FirstKeystrokeAfterNewPages(benchmark::State& state) {
 
 BENCHMARK(BM_KeystrokeActivities)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokePages)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstKeystrokeAfterNewPages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstKeystrokeAfterNewPages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 BENCHMARK_MAIN();

@@ -86,10 +86,11 @@ void SearchSession::setQuery(const QString& query) {
 void SearchSession::run() {
   QList<SearchResultRow> rows;
   if (sources_) {
+    SearchFinder& finder = sources_->finder;
     switch (context_) {
       case SearchContext::activities: {
         const QList<Activity> items = sources_->activities ? sources_->activities() : QList<Activity>{};
-        for (const qsizetype i : finder_.find(items, query_)) {
+        for (const qsizetype i : finder.find(items, query_)) {
           const Activity& a = items[i];
           rows.append({a.id, a.title, a.description, activityIcon(a.type), enumName(a.status), {}, false});
         }
@@ -97,7 +98,7 @@ void SearchSession::run() {
       }
       case SearchContext::knowledge: {
         const QList<KnowledgeItem> items = sources_->pages ? sources_->pages() : QList<KnowledgeItem>{};
-        for (const qsizetype i : finder_.find(items, query_)) {
+        for (const qsizetype i : finder.find(items, query_)) {
           const KnowledgeItem& p = items[i];
           rows.append({p.id,
                        p.title,
@@ -111,7 +112,7 @@ void SearchSession::run() {
       }
       case SearchContext::tags: {
         const QList<Tag> items = sources_->tags ? sources_->tags() : QList<Tag>{};
-        for (const qsizetype i : finder_.find(items, query_)) {
+        for (const qsizetype i : finder.find(items, query_)) {
           const Tag& t = items[i];
           rows.append({t.id,
                        t.name,

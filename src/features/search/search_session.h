@@ -28,6 +28,10 @@ class SearchSources : public QObject {
   std::function<QList<Activity>()> activities;
   std::function<QList<KnowledgeItem>()> pages;
   std::function<QList<Tag>()> tags;
+
+  // The lower-cased texts outlive each opening of search: the next opening after an edit extracts the
+  // changed pages only, not the whole knowledge base again.
+  SearchFinder finder;
 };
 
 struct SearchResultRow {
@@ -99,7 +103,6 @@ class SearchSession : public QObject {
   QPointer<SearchSources> sources_;
   SearchContext context_ = SearchContext::activities;
   QString query_;
-  SearchFinder finder_;
   SearchResultsModel results_;
 };
 

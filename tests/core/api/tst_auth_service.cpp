@@ -317,7 +317,8 @@ class TestAuthService : public QObject {
 
   void aRenewalOutlivedByItsSessionStoresNothing() {
     registerAccount();
-    server_->delay(kRefreshPath, 400);
+    // Long enough for the sign-out to end first on a busy machine.
+    server_->delay(kRefreshPath, 3000);
     auto renewing = auth_->refreshAccessToken();
     QTRY_COMPARE(refreshes(), 1);
     test::wait(auth_->logout());

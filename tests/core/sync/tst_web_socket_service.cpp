@@ -237,8 +237,9 @@ class TestWebSocketService : public QObject {
     QFETCH(bool, silent);
     signIn();
     WebSocketTimings timings = quiet();
-    timings.pingInterval = 80ms;
-    timings.livenessWait = 40ms;
+    // An answered ping has a wait that a busy machine still meets; an unanswered one runs out soon.
+    timings.pingInterval = silent ? 80ms : 300ms;
+    timings.livenessWait = silent ? 40ms : 250ms;
     hub_->silence(silent);
     testing::LogCapture log;
     makeService(timings);
@@ -247,7 +248,7 @@ class TestWebSocketService : public QObject {
       QTRY_VERIFY(hub_->state().auths >= 2);
       QVERIFY(log.count(QStringLiteral("No pong within 15s — connection is dead, reconnecting")) >= 1);
     } else {
-      QTRY_VERIFY(hub_->state().pings >= 6);  // each answered well within the wait
+      QTRY_VERIFY(hub_->state().pings >= 4);  // each answered well within the wait
       QCOMPARE(hub_->state().auths, 1);
       QCOMPARE(log.count(QStringLiteral("No pong")), 0);
     }

@@ -25,13 +25,15 @@ struct FakeSettings final : SettingsRepository {
   int reads = 0;
   QCoro::Task<Result<Settings>> getSettings() override {
     ++reads;
+    // Read before the wait: a test that ends mid-read frees the fake while the timer still runs.
+    const std::optional<QString> answer = language;
     QTimer timer;
     timer.start(20);
     co_await timer;
-    if (!language)
+    if (!answer)
       co_return fail(DatabaseFailure(u"no settings"_s));
     Settings s;
-    s.language = *language;
+    s.language = *answer;
     co_return s;
   }
   QCoro::Task<Result<Settings>> updateSettings(Settings s) override { co_return s; }

@@ -270,13 +270,16 @@ Item {
             compare(nav.activeModeKey, "timeline")
             for (const key of ["days", "list", "calendar"]) {
                 const picker = findChild(shell, "headerModePicker")
+                // A menu still running its exit covers the window and takes the click meant for the button.
+                tryVerify(() => picker.Window.window && !picker.overlay.visible, 5000, "the last menu has gone")
                 mouseClick(findChild(picker, "currentModeButton"))
                 tryCompare(picker.overlay, "progress", 1)
                 const entry = findChild(picker.overlay.holder, "modeMenu_" + key)
                 verify(entry, key)
                 mouseClick(entry)
                 tryCompare(nav, "activeModeKey", key)
-                settle()
+                // The header and its picker go away in the calendar; a menu goes with its picker.
+                tryVerify(() => !picker || !picker.overlay.visible, 5000, "the menu has gone")
                 if (key === "calendar") {
                     // No header, no mode bar; the floating bar's picker alone, 45 px down.
                     verify(!shown(shell, "mobileActivitiesHeader"))
@@ -290,7 +293,7 @@ Item {
                     tryCompare(floatingPicker.overlay, "progress", 1)
                     mouseClick(findChild(floatingPicker.overlay.holder, "modeMenu_timeline"))
                     tryCompare(nav, "activeModeKey", "timeline")
-                    settle()
+                    tryVerify(() => !floatingPicker.overlay.visible, 5000, "the menu has gone")
                 }
             }
         }

@@ -250,8 +250,10 @@ Item {
             const node = canvas.nodeViewPoint(1)
             mouseClick(canvas, node.x, node.y)
             tryCompare(root, "opened", ["c"])
+            // Held until the press counts as long, however late the hold's timer fires under load.
+            const gestures = test.find(page, "graphGestures")
             mousePress(canvas, node.x, node.y)
-            wait(650)
+            tryVerify(() => gestures.held, 5000, "the press became a long one")
             mouseRelease(canvas, node.x, node.y)
             tryVerify(() => Harness.stored("c").isFavorite)
             // A drag pans and opens nothing.
