@@ -227,6 +227,62 @@ class TestFoundation : public QObject {
     }
   }
 
+  // A text from outside may build some times its size: rows of real data are read, texts shaped to cost
+  // the most per byte are refused before anything is built, whatever else they hold.
+  void jsonFromOutsideWithinWhatItMayBuild_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("refusal");  // -1: read
+    const auto listOf = [](const QByteArray& item, qsizetype bytes) {
+      QByteArray text = "[" + item;
+      while (text.size() < bytes)
+        text += "," + item;
+      return text + "]";
+    };
+    const QByteArray page =
+        "{\"id\":\"2b0c7e4a-5d1f-4c8e-9a3b-6f7d8e9a0b1c\",\"title\":\"Meeting notes\","
+        "\"content\":\"# Notes\\n\\nWhat we agreed on\",\"content_type\":\"markdown\",\"icon_name\":null,"
+        "\"color_value\":null,\"is_favorite\":false,\"tag_ids\":[\"7e1d2c3b-4a59-4867-b5a4-938271605f4e\"],"
+        "\"order_index\":0,\"is_deleted\":false,\"parent_id\":null,\"hide_from_graph\":false,"
+        "\"is_full_width\":false,\"created_at\":\"2024-06-01T12:00:00.000Z\","
+        "\"updated_at\":\"2024-06-01T12:00:00.000Z\",\"version\":3}";
+    const QByteArray tag =
+        "{\"id\":\"7e1d2c3b-4a59-4867-b5a4-938271605f4e\",\"name\":\"Work\",\"color\":\"#FF3B30\","
+        "\"icon\":null,\"order_index\":2,\"is_deleted\":false,\"updated_at\":"
+        "\"2024-06-01T12:00:00.000Z\",\"version\":1}";
+    const qsizetype mib = 1024 * 1024;
+    const int tooLarge = int(JsonInputError::Kind::tooLarge);
+    QTest::newRow("pages of real data")
+        << QByteArray("{\"ws\":{\"w\":{\"knowledge\":" + listOf(page, mib) + "}}}") << -1;
+    QTest::newRow("tags of real data") << listOf(tag, 2 * mib) << -1;
+    QTest::newRow("a few empty objects") << listOf("{}", 64) << -1;
+    QTest::newRow("a page beside empty objects")
+        << QByteArray("{\"t\":\"sync_full\",\"d\":{\"ws\":{}},\"x\":" + listOf("{}", 2 * mib) + "}")
+        << tooLarge;
+    QTest::newRow("empty texts") << listOf("\"\"", 2 * mib) << tooLarge;
+    QTest::newRow("zeros") << listOf("0", 2 * mib) << tooLarge;
+    QTest::newRow("members holding empty objects")
+        << QByteArray(listOf("{\"a\":{},\"b\":{},\"c\":{},\"d\":{}}", 2 * mib)) << tooLarge;
+    QTest::newRow("empty objects and a fault") << listOf("{}", 2 * mib) + "x" << tooLarge;
+    // Whichever limit the text passes first: the parser stops at the nesting before it has built much.
+    const QByteArray deep(1024 * 1024, '[');
+    QTest::newRow("nested too deep before too wide")
+        << deep + listOf("{}", 2 * mib) << int(JsonInputError::Kind::tooDeep);
+    QTest::newRow("too wide before nested too deep") << listOf("{}", 2 * mib) + deep << tooLarge;
+  }
+  void jsonFromOutsideWithinWhatItMayBuild() {
+    QFETCH(QByteArray, text);
+    QFETCH(int, refusal);
+    const std::string_view view(text.constData(), size_t(text.size()));
+    JsonInputLimits limits;
+    limits.maxBuiltBytes = jsonBuildBudget(view.size());
+    const auto parsed = parseJsonInput<nlohmann::json>(view, limits);
+    QCOMPARE(parsed.has_value(), refusal < 0);
+    if (refusal < 0)
+      QCOMPARE(parsed->dump(), nlohmann::json::parse(view).dump());
+    else
+      QCOMPARE(int(parsed.error().kind), refusal);
+  }
+
   // Whatever the text, what is read from outside is what the general parser makes of it, or refused where
   // it refuses.
   void jsonFromOutsideReadsAsTheGeneralParser_data() {

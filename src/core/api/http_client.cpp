@@ -8,7 +8,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
 
 namespace quelta {
@@ -26,6 +28,20 @@ QString errorName(QNetworkReply::NetworkError code) {
 HttpError cancelledError(ApiRequest request) {
   return HttpError(HttpError::Kind::cancelled, std::move(request), std::nullopt,
                    QStringLiteral("cancelled: the client was closed"));
+}
+
+// Answers at least this long are read on a pool thread: their value takes a while to build.
+constexpr qsizetype kReadAwayBytes = 256 * 1024;
+
+using ReadAnswer = std::expected<nlohmann::json, JsonInputError>;
+
+// Nesting is bounded while parsing: the answer is copied (into a failure, by its readers) recursively. So
+// is what its value may take: an origin that misbehaves may send many megabytes of `[{},{},…]`, each
+// byte of which would build thirty.
+ReadAnswer readAnswer(const QByteArray& bytes) {
+  JsonInputLimits limits;
+  limits.maxBuiltBytes = jsonBuildBudget(size_t(bytes.size()));
+  return parseJsonInput<nlohmann::json>(std::string_view(bytes.constData(), size_t(bytes.size())), limits);
 }
 
 ApiRequest makeRequest(QByteArray method, QString path) {
@@ -195,17 +211,35 @@ QCoro::Task<ApiResponse> HttpClient::transmit(ApiRequest request) {
   ApiResponse response;
   response.status = statusAttribute.toInt();
   response.bytes = reply->readAll();
+  std::optional<JsonInputError> unread;
   if (!response.bytes.isEmpty()) {
-    // Nesting is bounded while parsing: the answer is copied (into a failure, by its readers) recursively.
-    response.data = parseJsonInput<nlohmann::json>(
-                        std::string_view(response.bytes.constData(), size_t(response.bytes.size())))
-                        .value_or(nullptr);
+    ReadAnswer read;
+    if (response.bytes.size() < kReadAwayBytes) {
+      read = readAnswer(response.bytes);
+    } else {
+      // A pointer: the future hands out copies of its result.
+      QFuture<std::shared_ptr<ReadAnswer>> reading = QtConcurrent::run(
+          [bytes = response.bytes] { return std::make_shared<ReadAnswer>(readAnswer(bytes)); });
+      const std::shared_ptr<ReadAnswer> built = co_await reading;
+      if (!alive)
+        throw cancelledError(std::move(request));
+      read = std::move(*built);
+    }
+    if (read)
+      response.data = std::move(*read);
+    else
+      unread = std::move(read.error());
   }
   if (response.status < 200 || response.status > 299) {
     QString message = serverMessage(response.data);
     if (message.isEmpty())
       message = QStringLiteral("refused");
     throw HttpError(HttpError::Kind::status, std::move(request), std::move(response), message);
+  }
+  if (unread && unread->kind == JsonInputError::Kind::tooLarge) {
+    throw HttpError(HttpError::Kind::status, std::move(request), std::move(response),
+                    QStringLiteral("the answer is too large to read: its value would take more than %1 bytes")
+                        .arg(jsonBuildBudget(size_t(response.bytes.size()))));
   }
   if (!response.bytes.isEmpty() && response.data.is_null()) {
     throw HttpError(HttpError::Kind::status, std::move(request), std::move(response),

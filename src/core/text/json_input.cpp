@@ -2,10 +2,12 @@
 
 #include "core/text/json_scan.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -346,7 +348,94 @@ class FastReader {
   JsonInputLimits limits_;
 };
 
+// jsonBuiltBytes read in order up to where the value passes `budget` or its nesting passes `maxDepth`,
+// whichever comes first: `tooDeep` says which.
+std::int64_t builtBytesUpTo(std::string_view text, std::int64_t budget, int maxDepth, bool& tooDeep) {
+  // The parts of a value with this standard library, with what the heap adds to each block.
+  constexpr std::int64_t kNode = 16;            // one value
+  constexpr std::int64_t kElement = 2 * kNode;  // an array's element: its storage doubles as it grows
+  constexpr std::int64_t kMember = 96;          // an object's tree node: its links, its key and its value
+  constexpr std::int64_t kObject = 64;          // an object's tree
+  constexpr std::int64_t kArray = 32;           // an array's header
+  constexpr std::int64_t kText = 48;            // a text's header
+  constexpr size_t kInPlace = 15;               // characters a key or text holds without a block of its own
+  constexpr std::int64_t kBlock = 24;
+  const auto ownBlock = [&](size_t length) { return length > kInPlace ? std::int64_t(length) + kBlock : 0; };
+
+  std::int64_t total = kNode;
+  std::vector<char> open;  // per open container: '{' or '['
+  bool keyNext = false;    // after "{" or an object's ",": the next text is a key
+  bool valueNext = true;   // the next token starts a value
+  const auto valueStarts = [&] {
+    if (valueNext && !open.empty() && open.back() == '[')
+      total += kElement;
+    valueNext = false;
+  };
+  tooDeep = false;
+  for (size_t i = 0; i < text.size() && total <= budget; ++i) {
+    switch (text[i]) {
+      case ' ':
+      case '\t':
+      case '\n':
+      case '\r':
+        break;
+      case '"': {
+        const size_t start = i + 1;
+        for (++i; i < text.size() && text[i] != '"'; ++i)
+          if (text[i] == '\\')
+            ++i;
+        const size_t length = std::min(i, text.size()) - start;
+        if (keyNext) {
+          total += kMember + ownBlock(length);
+          keyNext = false;
+          valueNext = false;
+        } else {
+          valueStarts();
+          total += kText + ownBlock(length);
+        }
+        break;
+      }
+      case '{':
+      case '[':
+        valueStarts();
+        total += text[i] == '{' ? kObject : kArray;
+        if (int(open.size()) >= maxDepth) {
+          tooDeep = true;
+          return total;
+        }
+        open.push_back(text[i]);
+        keyNext = text[i] == '{';
+        valueNext = text[i] == '[';
+        break;
+      case '}':
+      case ']':
+        if (!open.empty())
+          open.pop_back();
+        keyNext = false;
+        valueNext = false;
+        break;
+      case ':':
+        valueNext = true;
+        break;
+      case ',':
+        keyNext = !open.empty() && open.back() == '{';
+        valueNext = !open.empty() && open.back() == '[';
+        break;
+      default:
+        valueStarts();
+        break;
+    }
+  }
+  return total;
+}
+
 }  // namespace
+
+std::int64_t jsonBuiltBytes(std::string_view utf8) {
+  bool tooDeep = false;
+  return builtBytesUpTo(utf8, std::numeric_limits<std::int64_t>::max(), std::numeric_limits<int>::max(),
+                        tooDeep);
+}
 
 template <typename Json>
 std::expected<Json, JsonInputError> parseJsonInput(std::string_view utf8, JsonInputLimits limits) {
@@ -355,6 +444,16 @@ std::expected<Json, JsonInputError> parseJsonInput(std::string_view utf8, JsonIn
   // outside its escapes, so one is text that is not JSON.
   if (utf8.find('\0') != std::string_view::npos)
     return std::unexpected(JsonInputError{Kind::notJson, "a NUL byte in the text"});
+  // Refused before anything is built: the scan takes no memory, the value may take many times its text.
+  // Where the nesting passes its limit first, the parsers below stop there, having built less.
+  if (limits.maxBuiltBytes >= 0) {
+    bool tooDeep = false;
+    if (builtBytesUpTo(utf8, limits.maxBuiltBytes, limits.maxDepth, tooDeep) > limits.maxBuiltBytes &&
+        !tooDeep)
+      return std::unexpected(JsonInputError{
+          Kind::tooLarge,
+          "a value that would take more than " + std::to_string(limits.maxBuiltBytes) + " bytes"});
+  }
 
   if (std::optional<Json> read = FastReader<Json>(utf8, limits).whole())
     return std::move(*read);

@@ -4,6 +4,7 @@
 
 #include "features/activities/data/log_capture.h"
 #include "support/cloud_test_server.h"
+#include "support/peak_memory.h"
 #include "support/scripted_http_server.h"
 #include "support/wait.h"
 
@@ -291,6 +292,24 @@ class TestApiClient : public QObject {
              status == 200 ? QStringLiteral("the answer is not JSON") : QStringLiteral("refused"));
     QVERIFY(!test::wait(auth_->hasAccount()));
     QCOMPARE(scripted.requests(), 1);
+  }
+
+  // An origin that misbehaves may answer with megabytes of a shape that would build thirty times its size:
+  // the answer is refused before its value is built.
+  void aWideAnswerIsRefusedBeforeItIsBuilt() {
+    constexpr qsizetype kBody = 16 * 1024 * 1024;
+    test::ScriptedHttpServer scripted;
+    scripted.answer({200, test::emptyObjects(kBody)});
+    build(CloudOrigin::parse(scripted.origin()));
+    const test::PeakMemory memory;
+    const auto error = failureOf(client().get(kProfile));
+    QVERIFY(error);
+    QCOMPARE(error->kind(), Kind::status);
+    QVERIFY2(error->message().startsWith(QStringLiteral("the answer is too large to read")),
+             qPrintable(error->message()));
+    QVERIFY(error->response()->data.is_null());
+    // The answer's text is held a few times over on its way (the server's copy included), never its value.
+    QVERIFY2(memory.growth() < 8 * kBody, qPrintable(QString::number(memory.growth())));
   }
 
   void withoutAUsableOriginNothingIsSent_data() {

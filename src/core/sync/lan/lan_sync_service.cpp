@@ -7,6 +7,7 @@
 #include "core/sync/connectivity.h"
 #include "core/sync/lan/buffer_shelf.h"
 #include "core/sync/lan/data_set_pages.h"
+#include "core/sync/lan/device_name.h"
 #include "core/sync/lan/lan_identity_service.h"
 #include "core/sync/shared/data_transformer.h"
 #include "core/sync/shared/server_data_applier.h"
@@ -91,6 +92,12 @@ std::optional<QString> textField(const nlohmann::ordered_json& payload, const ch
   if (it == payload.end() || !it->is_string())
     return std::nullopt;
   return QString::fromStdString(it->get<std::string>());
+}
+
+// The name the peer announced, as this device shows and keeps it.
+std::optional<QString> deviceNameField(const nlohmann::ordered_json& payload) {
+  const std::optional<QString> announced = textField(payload, "device_name");
+  return announced ? readableDeviceName(*announced) : std::nullopt;
 }
 
 QByteArray commitmentTo(const QByteArray& ephemeralPub, const QByteArray& staticPub) {
@@ -492,7 +499,7 @@ QCoro::Task<void> LanSyncService::onHs1(nlohmann::ordered_json payload, QString 
   created->commitment = *commitment;
   created->peerStaticPub = *peerStatic;
   created->peerDeviceId = peerDeviceId;
-  created->peerDeviceName = textField(payload, "device_name");
+  created->peerDeviceName = deviceNameField(payload);
   sessions_[connectionId] = created;
   nlohmann::ordered_json answer{{"s", base64Std(myStaticPub_)},
                                 {"e", base64Std(ephemeral.publicKey)},
@@ -520,7 +527,7 @@ QCoro::Task<void> LanSyncService::onHs2(nlohmann::ordered_json payload, QString 
   }
   s->peerStaticPub = *peerStatic;
   s->peerDeviceId = peerDeviceId;
-  s->peerDeviceName = textField(payload, "device_name");
+  s->peerDeviceName = deviceNameField(payload);
   auto deriving = derive(s, *peerEphemeral);
   const bool derived = co_await deriving;
   if (!guard || session(connectionId) != s)
@@ -621,12 +628,24 @@ QCoro::Task<void> LanSyncService::onSessionEstablished(SessionPtr s) {
   }
   if (session(s->connId) != s || s->established)
     co_return;
-  // A code on screen belongs to one session: while it waits for the user, nobody else may take its place
-  // under the same device id.
+  const auto wait = pairingWaits_.find(deviceId);
+  const bool hadWait = wait != pairingWaits_.end() && !wait->second->done;
+  // Device ids travel in the open: a session is entered under one only with the id's key proven, or to
+  // be paired. A session refused here leaves the device's own session as it was.
   if (!trusted) {
-    const SessionPtr pending = sessionForDevice(deviceId);
-    if (pending && pending != s && pending->established && !pending->trusted) {
-      rejectConnection(s->connId, QStringLiteral("pairing with ") + deviceId + QStringLiteral(" is pending"));
+    // A code on screen belongs to one session: while it waits for the user, nobody else may take its
+    // place under the same device id, nor the place of the device's trusted session.
+    const SessionPtr current = sessionForDevice(deviceId);
+    if (current && current != s && current->established) {
+      rejectConnection(s->connId, current->trusted ? deviceId + QStringLiteral(" is connected with its key")
+                                                   : QStringLiteral("pairing with ") + deviceId +
+                                                         QStringLiteral(" is pending"));
+      co_return;
+    }
+    if (known && !hadWait) {
+      log_.warning(QStringLiteral("Key mismatch for known device ") + deviceId +
+                   QStringLiteral(" — rejecting"));
+      rejectConnection(s->connId, QStringLiteral("static key mismatch"));
       co_return;
     }
   }
@@ -636,10 +655,10 @@ QCoro::Task<void> LanSyncService::onSessionEstablished(SessionPtr s) {
     transport_.markEstablished(s->connId);
   deviceToConn_.insert(deviceId, s->connId);
 
-  bool hadWait = false;
-  if (const auto it = pairingWaits_.find(deviceId); it != pairingWaits_.end() && !it->second->done) {
-    hadWait = true;
-    it->second->complete(PairingCode{s->sas, s->connId, fingerprint(s->peerStaticPub)});
+  if (hadWait) {
+    // Its code goes on screen: the session is kept while the user compares it.
+    transport_.markCodeShown(s->connId);
+    wait->second->complete(PairingCode{s->sas, s->connId, fingerprint(s->peerStaticPub)});
   }
   if (trusted) {
     s->trusted = true;
@@ -653,12 +672,6 @@ QCoro::Task<void> LanSyncService::onSessionEstablished(SessionPtr s) {
       if (guard)
         log_.error(QStringLiteral("Failed to send the data set"), describe(error));
     }
-    co_return;
-  }
-  if (known && !hadWait) {
-    log_.warning(QStringLiteral("Key mismatch for known device ") + deviceId +
-                 QStringLiteral(" — rejecting"));
-    rejectConnection(s->connId, QStringLiteral("static key mismatch"));
     co_return;
   }
   reportPeers();
@@ -697,8 +710,10 @@ void LanSyncService::reportPeers() {
 
 QCoro::Task<std::optional<PairingCode>> LanSyncService::startPairing(QString deviceId) {
   const LifetimeGuard guard = lifetime_.guard();
-  if (const SessionPtr s = sessionForDevice(deviceId); s && s->established)
+  if (const SessionPtr s = sessionForDevice(deviceId); s && s->established) {
+    transport_.markCodeShown(s->connId);
     co_return PairingCode{s->sas, s->connId, fingerprint(s->peerStaticPub)};
+  }
   if (!running_)
     co_return std::nullopt;
   const QList<DiscoveredPeer> peers = discoveredPeers();
@@ -849,7 +864,18 @@ QCoro::Task<void> LanSyncService::onEncrypted(nlohmann::ordered_json payload, QS
   }
   nlohmann::json message;
   try {
-    auto parsed = parseJsonInput<nlohmann::json>(std::string_view(text->constData(), size_t(text->size())));
+    // A frame of another shape is read on this thread: one that would build many times its size is
+    // skipped before any of it is built.
+    JsonInputLimits limits;
+    limits.maxBuiltBytes = jsonBuildBudget(size_t(text->size()));
+    auto parsed =
+        parseJsonInput<nlohmann::json>(std::string_view(text->constData(), size_t(text->size())), limits);
+    if (!parsed && parsed.error().kind == JsonInputError::Kind::tooLarge) {
+      log_.warning(
+          QStringLiteral("Skipping a frame from ") + connectionId + QStringLiteral(" too large to read"),
+          QString::fromStdString(parsed.error().message));
+      co_return;
+    }
     if (!parsed)
       throw std::invalid_argument(parsed.error().message);
     message = std::move(*parsed);

@@ -1,5 +1,7 @@
 #include "core/sync/lan/mdns_peer_discovery.h"
 
+#include "core/sync/lan/device_name.h"
+
 #include <QCryptographicHash>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
@@ -45,6 +47,11 @@ std::optional<QHostAddress> pickIpv4(const QList<QHostAddress>& addresses) {
   if (addresses.isEmpty())
     return std::nullopt;
   return addresses.front();
+}
+
+// The instance's name is the name its device announces: shown in the list of devices to pair with.
+std::optional<QString> shownName(const DnsName& instance) {
+  return readableDeviceName(QString::fromUtf8(instance.front()));
 }
 
 }  // namespace
@@ -375,7 +382,7 @@ void MdnsPeerDiscovery::resolve(const QByteArray& key, const DnsName& name, cons
   QList<QHostAddress> addresses = addresses_.value(keyOf(instance.target));
   if (addresses.isEmpty() && !sender.isNull())
     addresses.append(sender);
-  const QString serviceName = QString::fromUtf8(name.front());
+  const QString serviceName = shownName(name).value_or(did);
   const std::optional<QHostAddress> address = pickIpv4(addresses);
   if (!address) {
     log_.warning(QStringLiteral("Resolved ") + serviceName + QStringLiteral(" has no usable address"));
@@ -407,7 +414,7 @@ void MdnsPeerDiscovery::lose(const DnsName& name) {
       peers_.erase(peer);
     }
   } else {
-    const QString serviceName = QString::fromUtf8(name.front());
+    const std::optional<QString> serviceName = shownName(name);
     const auto peer = std::find_if(peers_.begin(), peers_.end(),
                                    [&](const DiscoveredPeer& p) { return p.name == serviceName; });
     if (peer != peers_.end()) {

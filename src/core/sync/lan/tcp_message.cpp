@@ -211,8 +211,9 @@ QByteArray TcpMessage::toLine() const {
 TcpMessage TcpMessage::fromLine(QByteArrayView line) {
   if (auto plain = PlainReader(std::string_view(line.data(), size_t(line.size()))).whole())
     return fromJson(std::move(*plain));
-  auto json = parseJsonInput<nlohmann::ordered_json>(std::string_view(line.data(), size_t(line.size())),
-                                                     {kMaxDepth, kMaxObjectMembers});
+  auto json = parseJsonInput<nlohmann::ordered_json>(
+      std::string_view(line.data(), size_t(line.size())),
+      {kMaxDepth, kMaxObjectMembers, jsonBuildBudget(size_t(line.size()))});
   if (!json)
     throw std::invalid_argument(json.error().message);
   return fromJson(std::move(*json));

@@ -24,8 +24,9 @@ struct TcpMessage {
   QByteArray toLine() const;
   // Parses one received line (UTF-8, without its newline). Objects of a frame hold at most
   // kMaxObjectMembers members and nest at most kMaxDepth deep: frames of the protocol are small objects
-  // around long texts, and an ordered object's insertion is linear in its size. A line that is not one
-  // JSON value (text after it included) raises std::invalid_argument.
+  // around long texts, and an ordered object's insertion is linear in its size. A line whose value would
+  // take many times its size (jsonBuildBudget) is refused before it is built. A line that is not one JSON
+  // value (text after it included) raises std::invalid_argument.
   static TcpMessage fromLine(QByteArrayView line);
 
   static constexpr int kMaxObjectMembers = 64;

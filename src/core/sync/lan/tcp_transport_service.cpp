@@ -12,6 +12,7 @@
 #include <deque>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace quelta {
 namespace {
@@ -110,6 +111,7 @@ struct TcpTransportService::Connection {
   bool outgoing = false;
   Stage stage = Stage::handshaking;
   quint64 establishedAs = 0;   // the order in which connections became established
+  bool codeShown = false;      // its pairing code is on screen
   QTimer* deadline = nullptr;  // a child of the socket
   QByteArray buffer;           // received bytes not yet taken as lines
   qsizetype scanned = 0;       // how much of `buffer` holds no newline
@@ -498,19 +500,26 @@ void TcpTransportService::markEstablished(const QString& connectionId) {
   connection->stage = Connection::Stage::established;
   connection->establishedAs = ++establishedCount_;
   connection->deadline->start(options_.unpairedLifetime);
-  // Whoever reaches the network may finish a handshake: only the newest few wait for a person's word.
+  // Whoever reaches the network may finish a handshake: only the newest few wait for a person's word, and
+  // the ones a person is reading the code of stay while there are others to close.
   for (;;) {
     std::vector<ConnectionPtr> waiting;
     std::copy_if(connections_.begin(), connections_.end(), std::back_inserter(waiting),
                  [](const ConnectionPtr& c) { return c->stage == Connection::Stage::established; });
     if (qsizetype(waiting.size()) <= std::max(options_.maxUnpaired, 1))
       break;
-    const ConnectionPtr oldest = *std::min_element(
-        waiting.begin(), waiting.end(),
-        [](const ConnectionPtr& a, const ConnectionPtr& b) { return a->establishedAs < b->establishedAs; });
+    const ConnectionPtr oldest =
+        *std::min_element(waiting.begin(), waiting.end(), [](const ConnectionPtr& a, const ConnectionPtr& b) {
+          return std::pair(a->codeShown, a->establishedAs) < std::pair(b->codeShown, b->establishedAs);
+        });
     log_.warning(QStringLiteral("Too many connections wait for pairing, closing ") + oldest->id);
     connectionEnded(oldest);
   }
+}
+
+void TcpTransportService::markCodeShown(const QString& connectionId) {
+  if (const ConnectionPtr connection = find(connectionId))
+    connection->codeShown = true;
 }
 
 void TcpTransportService::markTrusted(const QString& connectionId) {

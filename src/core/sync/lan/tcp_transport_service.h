@@ -40,7 +40,8 @@ struct TcpTransportOptions {
   // Time from the connection's start until its owner reports the handshake complete.
   std::chrono::milliseconds handshakeTimeout = std::chrono::seconds(10);
   // Established connections that wait for pairing: at most this many at a time (a new one closes the one
-  // established longest ago), each for long enough that a person can compare the codes.
+  // established longest ago whose code is not on screen), each for long enough that a person can compare
+  // the codes.
   int maxUnpaired = 2;
   std::chrono::milliseconds unpairedLifetime = std::chrono::minutes(2);
   // Frames of one trusted connection that may wait for their turn before reading pauses.
@@ -87,6 +88,9 @@ class TcpTransportService : public QObject {
   // The handshake of the connection completed and its peer waits for pairing: the handshake time-out
   // ends and the pairing lifetime starts.
   void markEstablished(const QString& connectionId);
+  // The code of the established connection is on screen: while others wait for pairing, this one is not
+  // closed to make room for them.
+  void markCodeShown(const QString& connectionId);
   // The peer is trusted (from any stage): frames up to the full limit, read ahead while earlier ones are
   // handled, and no time limit.
   void markTrusted(const QString& connectionId);

@@ -1,6 +1,8 @@
 #include "captured_log.h"
 #include "core/database/workspaces_dao.h"
+#include "core/text/json_input.h"
 #include "lan_device.h"
+#include "support/peak_memory.h"
 #include "support/wait.h"
 
 #include "../../attachments/image_fixtures.h"
@@ -57,6 +59,8 @@ std::pair<std::optional<PairingCode>, std::optional<PairingCode>> startPairingBo
 // needs no credential, so it may finish one (and then wait for a pairing nobody confirms) or stop before.
 struct Stranger {
   std::unique_ptr<QTcpSocket> socket = std::make_unique<QTcpSocket>();
+  X25519KeyPair own = LanCrypto::generateStaticKeyPair();
+  std::unique_ptr<FrameCipher> cipher;
 
   bool dial(const QString& from, quint16 port) {
     socket = std::make_unique<QTcpSocket>();
@@ -74,15 +78,14 @@ struct Stranger {
     return QByteArray::fromBase64(QByteArray::fromStdString(message.payload.value(name, std::string())));
   }
   // Until the device has confirmed its key: the session is established once our confirmation is read.
-  bool finishHandshake(const QString& deviceId) {
-    const X25519KeyPair own = LanCrypto::generateStaticKeyPair();
+  bool finishHandshake(const QString& deviceId, const QString& name = u"Stranger"_s) {
     const X25519KeyPair ephemeral = LanCrypto::generateStaticKeyPair();
     socket->write(
         TcpMessage{u"hs1"_s,
                    {{"s", own.publicKey.toBase64().toStdString()},
                     {"c", LanCrypto::sha256(ephemeral.publicKey + own.publicKey).toBase64().toStdString()},
                     {"device_id", deviceId.toStdString()},
-                    {"device_name", "Stranger"}}}
+                    {"device_name", name.toStdString()}}}
             .toLine());
     const auto hs2 = next();
     if (!hs2 || hs2->type != u"hs2")
@@ -91,12 +94,17 @@ struct Stranger {
         LanCrypto::deriveSession(ephemeral, LanRole::initiator, key(*hs2, "e"), key(*hs2, "s"), own);
     if (!session)
       return false;
-    FrameCipher cipher(session->key, LanRole::initiator);
+    cipher = std::make_unique<FrameCipher>(session->key, LanRole::initiator);
     socket->write(TcpMessage{u"hs_reveal"_s, {{"e", ephemeral.publicKey.toBase64().toStdString()}}}.toLine());
-    socket->write(TcpMessage{u"hs_confirm"_s, cipher.sealConfirmation()}.toLine());
+    socket->write(TcpMessage{u"hs_confirm"_s, cipher->sealConfirmation()}.toLine());
     const auto confirm = next();
     return confirm && confirm->type == u"hs_confirm";
   }
+  // Once the device trusts this key: a frame of the session, sealed as a peer seals one.
+  void sendSealed(const QByteArray& plain) {
+    socket->write(TcpMessage{u"enc"_s, cipher->seal(plain)}.toLine());
+  }
+  QString publicKey() const { return QString::fromLatin1(own.publicKey.toBase64()); }
   bool connected() const { return socket->state() == QAbstractSocket::ConnectedState; }
 };
 
@@ -345,6 +353,108 @@ class TestLanSyncService : public QObject {
     QVERIFY(!wait(a.service->confirmPairing(b.id, *code)));
     QVERIFY(wait(a.trusted.all()).isEmpty());
     QCOMPARE(a.service->peerCount(), 0);
+  }
+
+  // Device ids travel in the open: a host that claims a trusted device's id with a key of its own is
+  // refused, and the device's own session goes on as before.
+  void anImpostorOfATrustedDeviceLeavesItsSessionAlone() {
+    LanDevice a(u"device-a"_s), b(u"device-b"_s), impostor(u"device-b"_s);
+    a.start();
+    b.start();
+    impostor.start();
+    QVERIFY(pair(a, b));
+    QTRY_COMPARE(a.service->peerCount(), 1);
+
+    CapturedLog log;
+    impostor.lists(a);
+    wait(impostor.service->startPairing(a.id));
+    QTRY_VERIFY(log.mentions(u"Dropping connection"_s));
+    QCOMPARE(a.service->peerCount(), 1);
+    a.putTag(u"after"_s, u"After the impostor"_s, 3);
+    a.service->onLocalChangeQueued();
+    QTRY_COMPARE(b.tagName(u"after"_s), u"After the impostor"_s);
+    QVERIFY(!impostor.tag(u"after"_s));
+  }
+
+  // Strangers need no credential to finish a handshake: those that do while two users compare their codes
+  // make room among themselves, and both confirmations hold.
+  void strangersFinishingHandshakesDoNotStopAPairing() {
+    LanDevice a(u"device-a"_s), b(u"device-b"_s);
+    const auto [codeA, codeB] = startPairingBothWays(a, b);
+    QVERIFY(codeA && codeB);
+    CapturedLog log;
+    std::vector<Stranger> strangers(4);
+    for (int i = 0; i < 4; ++i) {
+      const LanDevice& target = i < 2 ? a : b;
+      QVERIFY(strangers[size_t(i)].dial(QStringLiteral("127.0.0.%1").arg(2 + i / 2), target.service->port()));
+      QVERIFY(strangers[size_t(i)].finishHandshake(u"stranger-"_s + QString::number(i)));
+    }
+    // On each device one of the three sessions waiting for pairing made room: a stranger's, not the one
+    // whose code is on screen (which would have ended the other device's session too).
+    QTRY_COMPARE(
+        std::count_if(log.lines.begin(), log.lines.end(),
+                      [](const QString& line) { return line.contains(u"Too many connections wait"_s); }),
+        2);
+    QVERIFY(wait(a.service->confirmPairing(b.id, *codeA)));
+    QVERIFY(wait(b.service->confirmPairing(a.id, *codeB)));
+    QTRY_COMPARE(a.service->peerCount(), 1);
+    QTRY_COMPARE(b.service->peerCount(), 1);
+  }
+
+  // Whoever reaches the network announces a name of its choosing: it is shown and kept cut short, without
+  // control characters, line breaks or marks that reorder the text around them.
+  void announcedNamesAreShownAndKeptReadably_data() {
+    QTest::addColumn<QString>("announced");
+    QTest::addColumn<QString>("kept");  // empty: none, the device's id is shown
+    QString emoji;
+    for (int i = 0; i < 70; ++i)
+      emoji += u"\U0001F600"_s;
+    QTest::newRow("plain") << u"Kitchen laptop"_s << u"Kitchen laptop"_s;
+    QTest::newRow("60000 characters") << QString(60000, u'n') << QString(64, u'n');
+    QTest::newRow("characters beyond one code unit") << emoji << emoji.left(128);
+    QTest::newRow("line breaks and an escape sequence") << u"Desk\r\n\x1b[2J\u2028B"_s << u"Desk[2JB"_s;
+    QTest::newRow("marks that reorder") << u"Desk \u202Egnp.exe\u2066\u200F"_s << u"Desk gnp.exe"_s;
+    QTest::newRow("a NUL") << QStringView(u"Desk\0B", 6).toString() << u"DeskB"_s;
+    QTest::newRow("nothing else") << u" \n\t\x7f "_s << QString();
+  }
+  void announcedNamesAreShownAndKeptReadably() {
+    QFETCH(QString, announced);
+    QFETCH(QString, kept);
+    LanDevice a(u"device-a"_s);
+    a.start();
+    Stranger peer;
+    QVERIFY(peer.dial(u"127.0.0.2"_s, a.service->port()));
+    QVERIFY(peer.finishHandshake(u"device-p"_s, announced));
+    QTRY_VERIFY(a.peersChanged > 0);
+    const auto code = wait(a.service->startPairing(u"device-p"_s));
+    QVERIFY(code);
+    QVERIFY(wait(a.service->confirmPairing(u"device-p"_s, *code)));
+    QCOMPARE(a.service->connectedPeerNames().value(u"device-p"_s), kept.isEmpty() ? u"device-p"_s : kept);
+    const auto stored = wait(a.trusted.all());
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.front().name, kept);
+  }
+
+  // A paired peer's frame of another shape than a page is read whole: one that would build many times its
+  // size is skipped before any of it is built, and the session goes on.
+  void aPeersFrameTooLargeToReadIsSkipped() {
+    LanDevice a(u"device-a"_s);
+    a.start();
+    Stranger peer;
+    wait(a.trusted.add(TrustedDevice{u"device-p"_s, u"Peer"_s, peer.publicKey(), {}}));
+    QVERIFY(peer.dial(u"127.0.0.2"_s, a.service->port()));
+    QVERIFY(peer.finishHandshake(u"device-p"_s));
+    QTRY_COMPARE(a.service->peerCount(), 1);
+
+    constexpr qsizetype kFrame = 12 * 1024 * 1024;
+    CapturedLog log;
+    peer.sendSealed(emptyObjects(kFrame, "{\"t\":\"sync_full\",\"d\":{\"ws\":{}},\"x\":", "}"));
+    const PeakMemory memory;
+    QTRY_VERIFY(log.mentions(u"too large to read"_s));
+    // The frame's text is held a few times over on its way (sealed, as a line, opened), never its value.
+    QVERIFY2(memory.growth() < kJsonBuiltBytesPerTextByte * kFrame,
+             qPrintable(QString::number(memory.growth())));
+    QCOMPARE(a.service->peerCount(), 1);
   }
 
   // The dialling side commits to its ephemeral key before it sees the answer; a different key revealed

@@ -254,6 +254,27 @@ class TestMdnsPeerDiscovery : public QObject {
     QCOMPARE(seen->foundCount(did), 1);  // resolved twice, reported once
   }
 
+  // Whoever is on the network names its service: the list shows the name without control characters, line
+  // breaks or marks that reorder the text around them, and the service's goodbye still takes it off.
+  void announcedNamesAreListedReadably() {
+    MdnsPeerDiscovery a(onLoopback());
+    auto seen = watch(a);
+    test::wait(a.start(uniqueId(), u"Desk A"_s, 47808));
+    a.startDiscovery();
+    const QString did = uniqueId();
+    const QByteArray instance(
+        "Desk\x1b[2J\r\n\xe2\x80\xae"
+        "B\x00",
+        15);
+    Responder responder;
+    responder.send(answer(instance, did.toUtf8(), {QHostAddress(u"127.0.0.1"_s)}));
+    QTRY_VERIFY(listed(a, did));
+    QCOMPARE(listed(a, did)->name, u"Desk[2JB"_s);
+    responder.send(answer(instance, did.toUtf8(), {}, 0));
+    QTRY_VERIFY(seen->lostOne(did));
+    QVERIFY(!listed(a, did));
+  }
+
   void goodbyeOfAnUnknownServiceChangesNothing() {
     MdnsPeerDiscovery a(onLoopback());
     auto seen = watch(a);

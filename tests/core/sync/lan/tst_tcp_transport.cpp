@@ -137,14 +137,20 @@ class TestTcpTransport : public QObject {
     for (int i = 0; i <= TcpMessage::kMaxObjectMembers; ++i)
       wide += (i ? "," : "") + QByteArray("\"k") + QByteArray::number(i) + "\":\"v\"";
     QTest::newRow("too many members") << wide + "}}";
+    // Arrays are not counted as members, but what a line may build is bounded by its size.
+    QByteArray empties = "{\"type\":\"x\",\"payload\":{\"a\":[{}";
+    while (empties.size() < 2 * 1024 * 1024)
+      empties += ",{}";
+    QTest::newRow("a payload of empty objects") << empties + "]}}";
   }
   void framesReadAndWriteAsTheirJson() {
     QFETCH(QByteArray, line);
     std::optional<TcpMessage> expected;
     try {
       expected = TcpMessage::fromJson(
-          parseJsonInput<nlohmann::ordered_json>(std::string_view(line.constData(), size_t(line.size())),
-                                                 {TcpMessage::kMaxDepth, TcpMessage::kMaxObjectMembers})
+          parseJsonInput<nlohmann::ordered_json>(
+              std::string_view(line.constData(), size_t(line.size())),
+              {TcpMessage::kMaxDepth, TcpMessage::kMaxObjectMembers, jsonBuildBudget(size_t(line.size()))})
               .value());
     } catch (const std::exception&) {
     }
