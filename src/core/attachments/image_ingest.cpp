@@ -139,13 +139,18 @@ std::expected<ImageTiers, ImageIngestFailure> tryProcess(const QByteArray& bytes
   const QByteArray format = readerFormat(*mime);
 
   QSize size;
+  bool scalesWhileDecoding = false;
   {
     Decoder header(bytes, format);
     size = header.reader.size();  // reads the header only
+    scalesWhileDecoding = header.reader.supportsOption(QImageIOHandler::ScaledSize);
   }
   if (!size.isValid() || size.width() < 1 || size.height() < 1)
     return std::unexpected(ImageIngestFailure::undecodable);
-  if (qint64(size.width()) * qint64(size.height()) > kMaxPixels)
+  const qint64 pixels = qint64(size.width()) * qint64(size.height());
+  if (pixels > kMaxPixels)
+    return std::unexpected(ImageIngestFailure::tooManyPixels);
+  if (!scalesWhileDecoding && pixels > qint64(bytes.size()) * kMaxPixelsPerByteDecodedInFull)
     return std::unexpected(ImageIngestFailure::tooManyPixels);
 
   ImageTiers tiers;

@@ -50,6 +50,10 @@ namespace ImageIngest {
 
 inline constexpr qint64 kMaxBytes = 26'214'400;  // 25 MiB
 inline constexpr qint64 kMaxPixels = 50'000'000;
+// A format whose decoder cannot scale while decoding (GIF, BMP, WebP) is decoded at its full size for the
+// tiers. A file that declares more pixels than this per byte of its own (a few bytes claiming millions of
+// pixels) holds no such image; it is refused as too many pixels before anything is decoded.
+inline constexpr qint64 kMaxPixelsPerByteDecodedInFull = 65'536;
 inline constexpr int kDisplayLongSide = 2560;
 inline constexpr int kThumbLongSide = 400;
 

@@ -48,16 +48,18 @@ inline QByteArray encoded(const QImage& image, const char* format, int quality =
   return bytes;
 }
 
+// A little-endian 16-bit number, as GIF headers hold them.
+inline void appendLe16(QByteArray& out, int v) {
+  out.append(char(v & 0xFF));
+  out.append(char((v >> 8) & 0xFF));
+}
+
 // Qt reads GIF but does not write it. Codes are written at 9 bits without compression, a clear code
 // every 250 pixels keeping the code width fixed; each frame shifts the picture.
 inline QByteArray gif(int width, int height, int frames) {
   QByteArray out("GIF89a");
-  const auto le16 = [&out](int v) {
-    out.append(char(v & 0xFF));
-    out.append(char((v >> 8) & 0xFF));
-  };
-  le16(width);
-  le16(height);
+  appendLe16(out, width);
+  appendLe16(out, height);
   out.append(char(0xF7));  // global colour table of 256 entries
   out.append(char(0));
   out.append(char(0));
@@ -69,10 +71,10 @@ inline QByteArray gif(int width, int height, int frames) {
   for (int frame = 0; frame < frames; ++frame) {
     out.append("\x21\xF9\x04\x00\x0A\x00\x00\x00", 8);  // graphic control: 100 ms
     out.append(char(0x2C));
-    le16(0);
-    le16(0);
-    le16(width);
-    le16(height);
+    appendLe16(out, 0);
+    appendLe16(out, 0);
+    appendLe16(out, width);
+    appendLe16(out, height);
     out.append(char(0));
     out.append(char(8));  // minimum code size
     QByteArray data;
@@ -109,6 +111,21 @@ inline QByteArray gif(int width, int height, int frames) {
     out.append(char(0));
   }
   out.append(char(0x3B));
+  return out;
+}
+
+// A GIF of a few dozen bytes whose screen and one frame claim a size; its two-colour frame holds one code.
+inline QByteArray tinyGif(int width, int height) {
+  QByteArray out("GIF89a");
+  appendLe16(out, width);
+  appendLe16(out, height);
+  out.append(QByteArray("\x80\x00\x00\x00\x00\x00\xff\xff\xff", 9));  // two colours
+  out.append(char(0x2C));
+  appendLe16(out, 0);
+  appendLe16(out, 0);
+  appendLe16(out, width);
+  appendLe16(out, height);
+  out.append(QByteArray("\x00\x02\x02\x44\x01\x00\x3b", 7));
   return out;
 }
 

@@ -85,6 +85,13 @@ class TestImageIngest : public QObject {
         << QByteArray("\x89PNG\r\n\x1A\nnot really") << ImageIngestFailure::undecodable;
     QTest::newRow("one byte over the size") << tooBig << ImageIngestFailure::tooManyBytes;
     QTest::newRow("10000 x 5001") << bmpHeaderOnly(10000, 5001) << ImageIngestFailure::tooManyPixels;
+    // Within the pixel cap, but far more pixels than the few bytes could hold, in formats decoded in full.
+    QTest::newRow("a tiny GIF claiming 3842 x 7455")
+        << tinyGif(3842, 7455) << ImageIngestFailure::tooManyPixels;
+    QTest::newRow("a BMP header claiming 8323076 x 4")
+        << bmpHeaderOnly(8'323'076, 4) + QByteArray(2, '\0') << ImageIngestFailure::tooManyPixels;
+    QTest::newRow("a BMP header claiming 10000 x 5000")
+        << bmpHeaderOnly(10000, 5000) << ImageIngestFailure::tooManyPixels;
   }
   void refusesWhatItCannotTake() {
     QFETCH(QByteArray, bytes);
@@ -123,8 +130,11 @@ class TestImageIngest : public QObject {
     QCOMPARE(atLimit.size(), ImageIngest::kMaxBytes);
     QCOMPARE(ImageIngest::process(atLimit).width, 300);
 
-    // 50,000,000 pixels pass the pixel test; the missing pixels only cost the smaller copies.
-    const auto header = ImageIngest::tryProcess(bmpHeaderOnly(10000, 5000));
+    // 50,000,000 pixels pass the pixel test, in a file large enough to claim them; the missing pixels only
+    // cost the smaller copies.
+    const QByteArray claim = bmpHeaderOnly(10000, 5000);
+    const qint64 least = ImageIngest::kMaxPixels / ImageIngest::kMaxPixelsPerByteDecodedInFull;
+    const auto header = ImageIngest::tryProcess(claim + QByteArray(least - claim.size() + 1, '\0'));
     QVERIFY(header);
     QCOMPARE(header->width, 10000);
     QVERIFY(!header->thumbBytes && !header->displayBytes);

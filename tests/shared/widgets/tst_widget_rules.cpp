@@ -1,17 +1,53 @@
 #include "shared/widgets/hairline.h"
 #include "shared/widgets/pending_invites.h"
 #include "shared/widgets/pressed_feedback.h"
+#include "shared/widgets/row_list_model.h"
 #include "shared/widgets/segmented_digits_formatter.h"
 #include "shared/widgets/view_utils.h"
 
+#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace quelta;
 using namespace Qt::StringLiterals;
 using std::chrono::milliseconds;
+
+namespace {
+
+// A row written "key" or "key:value"; rows of one key are the same row.
+struct KeyedRow {
+  QString text;
+  QString key() const { return text.section(u':', 0, 0); }
+  bool operator==(const KeyedRow&) const = default;
+};
+
+class KeyedRows final : public RowListModel<KeyedRow> {
+ public:
+  QVariant data(const QModelIndex& index, int role) const override {
+    return index.isValid() && role == Qt::DisplayRole ? QVariant(rows_[index.row()].text) : QVariant();
+  }
+  bool apply(const QString& rows) {
+    QList<KeyedRow> next;
+    for (const QString& text : rows.split(u' ', Qt::SkipEmptyParts)) {
+      next.append({text});
+    }
+    return applyRows(next, [](const KeyedRow& row) { return row.key(); });
+  }
+  QString text() const {
+    QStringList texts;
+    for (const KeyedRow& row : rows_) {
+      texts.append(row.text);
+    }
+    return texts.join(u' ');
+  }
+};
+
+}  // namespace
 
 class TestWidgetRules : public QObject {
   Q_OBJECT
@@ -51,6 +87,8 @@ class TestWidgetRules : public QObject {
   void segmentedDigits();
   void tagColours();
   void readFileBytesStopsAtTheLimit();
+  void keyedRows_data();
+  void keyedRows();
 };
 
 void TestWidgetRules::hairlineSizes_data() {
@@ -313,6 +351,68 @@ void TestWidgetRules::readFileBytesStopsAtTheLimit() {
   QVERIFY(!readFileBytes(dir.filePath(u"missing"_s)));
   QVERIFY(!readFileBytes(dir.path()));  // a directory is not a file
   QCOMPARE(readFileBytes(sized(u"empty"_s, 0)), std::optional<QByteArray>(QByteArray()));
+}
+
+// A new row list reaches the view as removals, moves, inserts and changes that keep every row that stays
+// (its persistent index follows it), or as a reset when a key repeats and names no single row.
+void TestWidgetRules::keyedRows_data() {
+  QTest::addColumn<QString>("before");
+  QTest::addColumn<QString>("after");
+  QTest::addColumn<int>("changes");  // rows changed in place
+  QTest::addColumn<bool>("structural");
+  QTest::addColumn<bool>("reset");
+  QTest::newRow("same") << u"a b"_s << u"a b"_s << 0 << false << false;
+  QTest::newRow("typing changes one row") << u"a b:1 c"_s << u"a b:2 c"_s << 1 << false << false;
+  QTest::newRow("opening") << QString() << u"a b c"_s << 0 << true << false;
+  QTest::newRow("clearing") << u"a b"_s << QString() << 0 << true << false;
+  QTest::newRow("insert") << u"a b"_s << u"a n b"_s << 0 << true << false;
+  QTest::newRow("a run inserted at the end") << u"a"_s << u"a x y"_s << 0 << true << false;
+  QTest::newRow("remove") << u"a b c d"_s << u"a d"_s << 0 << true << false;
+  QTest::newRow("move down") << u"a b c"_s << u"b c a"_s << 0 << true << false;
+  QTest::newRow("move up") << u"a b c"_s << u"c a b"_s << 0 << true << false;
+  QTest::newRow("moved and changed") << u"a:1 b c"_s << u"b c a:2"_s << 1 << true << false;
+  QTest::newRow("mixed") << u"a b c d"_s << u"d x b:1 y"_s << 1 << true << false;
+  QTest::newRow("a repeated key stays in place") << u"a a"_s << u"a a:1"_s << 1 << false << false;
+  QTest::newRow("a key comes twice") << u"a b"_s << u"a a"_s << 0 << true << true;
+  QTest::newRow("a repeat goes") << u"a b a"_s << u"a b"_s << 0 << true << true;
+  QTest::newRow("repeats before and after") << u"a b a"_s << u"b a c a"_s << 0 << true << true;
+}
+
+void TestWidgetRules::keyedRows() {
+  QFETCH(QString, before);
+  QFETCH(QString, after);
+  QFETCH(int, changes);
+  QFETCH(bool, structural);
+  QFETCH(bool, reset);
+  KeyedRows model;
+  model.apply(before);
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+  QList<QPersistentModelIndex> kept;
+  for (int i = 0; i < model.rowCount(); ++i) {
+    kept.append(QPersistentModelIndex(model.index(i)));
+  }
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+  QCOMPARE(model.apply(after), structural);
+  QCOMPARE(model.text(), after.simplified());
+  QCOMPARE(resets.size(), reset ? 1 : 0);
+  if (reset) {
+    return;
+  }
+  QCOMPARE(changed.size(), changes);
+  // Each row that stayed is still the row its index names; the rows that went have no index. Rows of a
+  // repeated key kept in place stay where they were.
+  const QStringList had = before.split(u' ', Qt::SkipEmptyParts);
+  const QStringList wanted = after.split(u' ', Qt::SkipEmptyParts);
+  const auto keyAt = [](const QString& row) { return row.section(u':', 0, 0); };
+  for (qsizetype i = 0; i < kept.size(); ++i) {
+    const QString key = keyAt(had[i]);
+    const auto at =
+        std::find_if(wanted.begin(), wanted.end(), [&](const QString& row) { return keyAt(row) == key; });
+    const bool repeated =
+        std::count_if(had.begin(), had.end(), [&](const QString& row) { return keyAt(row) == key; }) > 1;
+    QCOMPARE(kept[i].row(), repeated ? int(i) : at == wanted.end() ? -1 : int(at - wanted.begin()));
+  }
 }
 
 QTEST_GUILESS_MAIN(TestWidgetRules)

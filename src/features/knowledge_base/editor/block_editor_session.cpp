@@ -12,6 +12,11 @@
 #include "features/knowledge_base/models/toggle_block.h"
 #include "shared/widgets/view_utils.h"
 
+#include <QBuffer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +41,16 @@ EditorDocument parseContent(const PageContent& content) {
   logger().warning(u"Page content cannot be read; the editor opens an empty page: "_s +
                    parsed.error().message());
   return *BlockSerializer::deserialize(QString());
+}
+
+// The image as PNG, encoded on a worker thread; empty when it cannot be encoded.
+QCoro::Task<QByteArray> encodePngInBackground(QImage image) {
+  co_return co_await QtConcurrent::run([image = std::move(image)] {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, "PNG") ? bytes : QByteArray();
+  });
 }
 
 std::shared_ptr<const TextBlock> emptyParagraph() {
@@ -831,10 +846,7 @@ void BlockEditorSession::insertImageBlocks(const QStringList& attachmentIds, int
   emitAsOwnStep(before);
 }
 
-std::optional<QByteArray> BlockEditorSession::clipboardImageBytes(const EditorClipboard& clipboard) const {
-  if (std::optional<QByteArray> bytes = clipboard.imageBytes(); bytes && !bytes->isEmpty()) {
-    return bytes;
-  }
+std::optional<QByteArray> BlockEditorSession::copiedImageFileBytes(const EditorClipboard& clipboard) {
   const std::optional<QStringList> paths = clipboard.copiedFilePaths();
   if (!paths) {
     return std::nullopt;
@@ -851,10 +863,38 @@ std::optional<QByteArray> BlockEditorSession::clipboardImageBytes(const EditorCl
   return std::nullopt;
 }
 
+void BlockEditorSession::showImageRefusal(ImageIngestFailure failure) {
+  if (!onShowError) {
+    return;
+  }
+  const bool tooLarge =
+      failure == ImageIngestFailure::tooManyBytes || failure == ImageIngestFailure::tooManyPixels;
+  onShowError(tooLarge ? localized(l10n_, u"Image is too large (max 25 MB)"_s,
+                                   u"Изображение слишком большое (макс. 25 МБ)"_s)
+                       : localized(l10n_, u"That file isn't an image we can display"_s,
+                                   u"Этот файл не является поддерживаемым изображением"_s));
+}
+
 QCoro::Task<void> BlockEditorSession::pasteImageFromClipboard(const EditorClipboard& clipboard,
                                                               AttachmentWriter& store) {
   const LifetimeGuard alive = lifetime_.guard();
-  std::optional<QByteArray> bytes = clipboardImageBytes(clipboard);
+  const LifetimeGuard storeAlive = store.writerGuard();
+  std::optional<QByteArray> bytes;
+  if (const QImage image = clipboard.image(); !image.isNull()) {
+    // Refused before the encoding, which would only make bytes for the store to refuse.
+    if (qint64(image.width()) * qint64(image.height()) > ImageIngest::kMaxPixels) {
+      showImageRefusal(ImageIngestFailure::tooManyPixels);
+      co_return;
+    }
+    QByteArray encoded = co_await encodePngInBackground(image);
+    // The editor or the store may have gone while the image was encoded.
+    if (!alive || !storeAlive || encoded.isEmpty()) {
+      co_return;
+    }
+    bytes = std::move(encoded);
+  } else {
+    bytes = copiedImageFileBytes(clipboard);
+  }
   if (!bytes) {
     co_return;
   }
@@ -876,14 +916,7 @@ QCoro::Task<void> BlockEditorSession::pasteImageFromClipboard(const EditorClipbo
     co_return;
   }
   if (refused) {
-    if (onShowError) {
-      const bool tooLarge =
-          *refused == ImageIngestFailure::tooManyBytes || *refused == ImageIngestFailure::tooManyPixels;
-      onShowError(tooLarge ? localized(l10n_, u"Image is too large (max 25 MB)"_s,
-                                       u"Изображение слишком большое (макс. 25 МБ)"_s)
-                           : localized(l10n_, u"That file isn't an image we can display"_s,
-                                       u"Этот файл не является поддерживаемым изображением"_s));
-    }
+    showImageRefusal(*refused);
     co_return;
   }
   // Read only now: the user may have moved on while the store worked.

@@ -2,6 +2,7 @@
 
 #include "core/async/lifetime.h"
 #include "core/attachments/attachment_writer.h"
+#include "core/attachments/image_ingest.h"
 #include "core/domain/knowledge_item.h"
 #include "core/time/clock.h"
 #include "features/knowledge_base/editor/block_text_editing_controller.h"
@@ -155,8 +156,9 @@ class BlockEditorSession {
   void insertEmptyBlockAbove(const QString& blockId);
   void removeEmptyBlockAbove(const QString& blockId);
   void insertImageBlocks(const QStringList& attachmentIds, int at);
-  // Image bytes from the clipboard, or the first copied image file, stored and inserted after the current
-  // block once the store answers.
+  // The clipboard's image (encoded as PNG on a worker thread), or the first copied image file, stored and
+  // inserted after the current block once the store answers. An image beyond the pixel cap is refused
+  // before it is encoded.
   QCoro::Task<void> pasteImageFromClipboard(const EditorClipboard& clipboard, AttachmentWriter& store);
 
   // --- Page title.
@@ -197,7 +199,8 @@ class BlockEditorSession {
   void setToggleExpandedAt(const BlockPath& path, bool expanded);
   BlockPtr createInsertable(InsertBlockType kind);
   int caretForPoint(int index, const TextBlock& block, QPointF point, const QRectF& row) const;
-  std::optional<QByteArray> clipboardImageBytes(const EditorClipboard& clipboard) const;
+  static std::optional<QByteArray> copiedImageFileBytes(const EditorClipboard& clipboard);
+  void showImageRefusal(ImageIngestFailure failure);
 
   QString pageId_;
   const AppLocalizations& l10n_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QStringList>
@@ -48,7 +49,8 @@ class EditorRowGeometry {
 class EditorClipboard {
  public:
   virtual ~EditorClipboard() = default;
-  virtual std::optional<QByteArray> imageBytes() const = 0;
+  // The image on the clipboard as the platform gives it, not yet encoded; a null image when there is none.
+  virtual QImage image() const = 0;
   virtual std::optional<QStringList> copiedFilePaths() const = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "features/knowledge_base/models/block_serializer.h"
 
 #include "core/error/validators.h"
+#include "features/knowledge_base/models/block_tree.h"
 #include "features/knowledge_base/models/json_parse.h"
 #include "features/knowledge_base/models/table_block.h"
 #include "features/knowledge_base/models/text_block.h"
@@ -239,9 +240,11 @@ EditorDocument readDocument(const Json& value, Json* owned) {
   if (canvasIt != value.end() && canvasIt->is_object()) {
     canvas = CanvasScene::fromJson(*canvasIt);
   }
-  return EditorDocument(std::move(blocks), version,
-                        mode == u"canvas" ? EditorMode::canvas : EditorMode::document, std::move(canvas),
-                        showTitle);
+  // Ids are made unique here, for the editor and its row list only: the stored text keeps its own until
+  // the next edit writes the page.
+  return BlockTree::withUniqueIds(EditorDocument(
+      std::move(blocks), version, mode == u"canvas" ? EditorMode::canvas : EditorMode::document,
+      std::move(canvas), showTitle));
 }
 
 }  // namespace

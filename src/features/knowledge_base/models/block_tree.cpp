@@ -1,7 +1,18 @@
 #include "features/knowledge_base/models/block_tree.h"
 
+#include "features/knowledge_base/models/callout_block.h"
+#include "features/knowledge_base/models/code_block.h"
 #include "features/knowledge_base/models/column_container_block.h"
+#include "features/knowledge_base/models/database_block.h"
+#include "features/knowledge_base/models/divider_block.h"
+#include "features/knowledge_base/models/image_block.h"
+#include "features/knowledge_base/models/page_ref_block.h"
+#include "features/knowledge_base/models/table_block.h"
+#include "features/knowledge_base/models/text_block.h"
 #include "features/knowledge_base/models/toggle_block.h"
+#include "features/knowledge_base/models/unknown_block.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <functional>
@@ -294,6 +305,118 @@ EditorDocument createColumns(const EditorDocument& document, const BlockPath& dr
 
 EditorDocument normalize(const EditorDocument& document) {
   return document.withBlocks(normalizeList(document.blocks()));
+}
+
+namespace {
+
+template <typename T>
+BlockPtr renamedAs(const BlockPtr& block, const QString& id) {
+  return edited(*blockAs<T>(block), [&](T& b) { b.id = id; });
+}
+
+// The same block under another id.
+BlockPtr renamed(const BlockPtr& block, const QString& id) {
+  switch (block->kind()) {
+    case BlockKind::text:
+      return renamedAs<TextBlock>(block, id);
+    case BlockKind::callout:
+      return renamedAs<CalloutBlock>(block, id);
+    case BlockKind::code:
+      return renamedAs<CodeBlock>(block, id);
+    case BlockKind::table:
+      return renamedAs<TableBlock>(block, id);
+    case BlockKind::divider:
+      return renamedAs<DividerBlock>(block, id);
+    case BlockKind::image:
+      return renamedAs<ImageBlock>(block, id);
+    case BlockKind::database:
+      return renamedAs<DatabaseBlock>(block, id);
+    case BlockKind::pageRef:
+      return renamedAs<PageRefBlock>(block, id);
+    case BlockKind::toggle:
+      return renamedAs<ToggleBlock>(block, id);
+    case BlockKind::columnContainer:
+      return renamedAs<ColumnContainerBlock>(block, id);
+    case BlockKind::unknown:
+      // The kept object is what is written back, so its own id changes too.
+      return edited(*blockAs<UnknownBlock>(block), [&](UnknownBlock& b) {
+        b.id = id;
+        if (b.raw.is_object()) {
+          b.raw["id"] = toStdString(id);
+        }
+      });
+  }
+  return block;
+}
+
+struct IdRenewal {
+  QSet<QString> blockIds;
+  QSet<QString> columnIds;
+
+  // A fresh id, unlike those already met.
+  static QString unused(const QSet<QString>& used) {
+    QString id = freshId();
+    while (used.contains(id)) {
+      id = freshId();
+    }
+    return id;
+  }
+
+  // The list with its blocks renewed; the same list when none changed.
+  BlockList list(const BlockList& blocks) {
+    BlockList out;
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+      BlockPtr next = block(blocks[i]);
+      if (next != blocks[i] && out.isEmpty()) {
+        out = blocks;
+      }
+      if (!out.isEmpty()) {
+        out[i] = std::move(next);
+      }
+    }
+    return out.isEmpty() ? blocks : out;
+  }
+
+  BlockPtr block(const BlockPtr& original) {
+    BlockPtr out = original;
+    if (blockIds.contains(out->id)) {
+      out = renamed(out, unused(blockIds));
+    }
+    blockIds.insert(out->id);
+    if (const auto* toggle = blockAs<ToggleBlock>(out)) {
+      BlockList children = list(toggle->children);
+      if (children != toggle->children) {
+        out = edited(*toggle, [&](ToggleBlock& b) { b.children = std::move(children); });
+      }
+    } else if (const auto* container = blockAs<ColumnContainerBlock>(out)) {
+      ColumnList columns = container->columns;
+      bool changed = false;
+      for (ColumnPtr& column : columns) {
+        const QString id = columnIds.contains(column->id) ? unused(columnIds) : column->id;
+        columnIds.insert(id);
+        BlockList blocks = list(column->blocks);
+        if (id != column->id || blocks != column->blocks) {
+          column = std::make_shared<const LayoutColumn>(std::move(blocks), column->widthRatio, id);
+          changed = true;
+        }
+      }
+      if (changed) {
+        out = edited(*container, [&](ColumnContainerBlock& b) { b.columns = std::move(columns); });
+      }
+    }
+    return out;
+  }
+};
+
+}  // namespace
+
+EditorDocument withUniqueIds(const EditorDocument& document) {
+  IdRenewal renewal;
+  BlockList blocks = renewal.list(document.blocks());
+  if (blocks == document.blocks()) {
+    return document;
+  }
+  return document.withBlocks(std::move(blocks));
 }
 
 }  // namespace quelta::BlockTree

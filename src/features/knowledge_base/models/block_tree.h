@@ -43,6 +43,11 @@ EditorDocument moveManyToZone(const EditorDocument& document, const QList<int>& 
 // side in columns, or the dragged block as a new column of a target container.
 EditorDocument createColumns(const EditorDocument& document, const BlockPath& dragged,
                              const BlockPath& target, bool before);
+// Every block id and column id that was already used earlier in the tree (depth first, in document order)
+// replaced by a fresh one, the first use keeping it; the blocks stay as they are otherwise. Content from
+// other devices, older versions or backups may repeat ids, and a repeated id names no single block. The same
+// document when nothing repeats.
+EditorDocument withUniqueIds(const EditorDocument& document);
 // Empty columns dropped; a container left with one column gives way to its blocks, one with none goes.
 EditorDocument normalize(const EditorDocument& document);
 

@@ -215,71 +215,8 @@ EditorRowModel* EditorRowModel::columnRows(const QString& containerId, int index
 }
 
 bool EditorRowModel::applyOwn(QList<EditorRow> rows) {
-  using Op = EditorRowStep::Op;
-  if (rows_.isEmpty()) {
-    // A page opening fills an empty list: one run of inserts, as the steps below would announce it, without
-    // the diff's key sets and a second copy of every row.
-    if (rows.isEmpty()) {
-      return false;
-    }
-    beginInsertRows({}, 0, int(rows.size()) - 1);
-    rows_ = std::move(rows);
-    endInsertRows();
-    return true;
-  }
-  const QList<EditorRowStep> steps = diffEditorRows(rows_, rows);
-  bool structural = false;
-  // The working list follows each step, so positions stay those the view knows at that moment. Rows
-  // that go or come side by side are announced as one run (a page opening inserts all its rows at once).
-  for (qsizetype s = 0; s < steps.size(); ++s) {
-    const EditorRowStep& step = steps[s];
-    switch (step.op) {
-      case Op::remove: {
-        // Removals run from the last row up.
-        int first = step.from;
-        while (s + 1 < steps.size() && steps[s + 1].op == Op::remove && steps[s + 1].from == first - 1) {
-          --first;
-          ++s;
-        }
-        beginRemoveRows({}, first, step.from);
-        rows_.remove(first, step.from - first + 1);
-        endRemoveRows();
-        structural = true;
-        break;
-      }
-      case Op::move:
-        // A row moved down is announced at the position past its destination.
-        beginMoveRows({}, step.from, step.from, {}, step.to > step.from ? step.to + 1 : step.to);
-        rows_.move(step.from, step.to);
-        endMoveRows();
-        structural = true;
-        break;
-      case Op::insert: {
-        int last = step.to;
-        while (s + 1 < steps.size() && steps[s + 1].op == Op::insert && steps[s + 1].to == last + 1) {
-          ++last;
-          ++s;
-        }
-        beginInsertRows({}, step.to, last);
-        rows_.insert(step.to, last - step.to + 1, EditorRow());
-        std::copy(rows.cbegin() + step.to, rows.cbegin() + last + 1, rows_.begin() + step.to);
-        endInsertRows();
-        structural = true;
-        break;
-      }
-      case Op::change:
-        break;
-    }
-  }
-  // Every row now sits where it belongs; the changed ones take their new values.
-  for (const EditorRowStep& step : steps) {
-    if (step.op == Op::change) {
-      rows_[step.to] = rows[step.to];
-      Q_EMIT dataChanged(index(step.to), index(step.to));
-    }
-  }
-  rows_ = std::move(rows);
-  return structural;
+  return applyKeyedRows(rows_, std::move(rows),
+                        [](const EditorRow& row) -> const QString& { return row.key; });
 }
 
 bool EditorRowModel::replaceRoot(int rootIndex, const QList<EditorRow>& rows) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "features/knowledge_base/presentation/editor_rows.h"
+#include "shared/widgets/keyed_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
-#include <QAbstractListModel>
 #include <QHash>
 
 namespace quelta {
@@ -27,9 +27,9 @@ class TextBlockValue {
 };
 
 // The rows of the block list. A new document changes only the rows that differ: typing changes one row,
-// a structural edit inserts, removes or moves rows; the model is never reset, so fields keep focus and
-// caret.
-class EditorRowModel : public QAbstractListModel {
+// a structural edit inserts, removes or moves rows, so fields keep focus and caret. Block ids are made
+// unique when a page is read; should a key still repeat, the model is reset rather than misled.
+class EditorRowModel : public KeyedListModel {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Given by the page")
@@ -60,7 +60,7 @@ class EditorRowModel : public QAbstractListModel {
   enum class Kind { Text, Callout, Code, Toggle, ToggleEmpty, Divider, Unknown, Placeholder, Columns };
   Q_ENUM(Kind)
 
-  using QAbstractListModel::QAbstractListModel;
+  using KeyedListModel::KeyedListModel;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;

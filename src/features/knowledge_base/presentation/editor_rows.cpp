@@ -3,8 +3,6 @@
 #include "features/knowledge_base/models/column_container_block.h"
 #include "features/knowledge_base/models/toggle_block.h"
 
-#include <QHash>
-
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -169,69 +167,6 @@ std::optional<QList<int>> replaceRootRows(QList<EditorRow>& rows, int rootIndex,
     }
   }
   return changed;
-}
-
-QList<EditorRowStep> diffEditorRows(const QList<EditorRow>& before, const QList<EditorRow>& after) {
-  using Op = EditorRowStep::Op;
-  QList<EditorRowStep> steps;
-  // The common case of typing: the same keys in the same order.
-  if (before.size() == after.size()) {
-    bool sameKeys = true;
-    for (qsizetype i = 0; sameKeys && i < before.size(); ++i) {
-      sameKeys = before[i].key == after[i].key;
-    }
-    if (sameKeys) {
-      for (int i = 0; i < after.size(); ++i) {
-        if (!(before[i] == after[i])) {
-          steps.append({Op::change, i, i});
-        }
-      }
-      return steps;
-    }
-  }
-  QSet<QString> wanted;
-  wanted.reserve(after.size());
-  for (const EditorRow& row : after) {
-    wanted.insert(row.key);
-  }
-  QList<QString> current;
-  current.reserve(before.size());
-  for (const EditorRow& row : before) {
-    current.append(row.key);
-  }
-  for (int i = int(current.size()) - 1; i >= 0; --i) {
-    if (!wanted.contains(current[i])) {
-      steps.append({Op::remove, i, i});
-      current.removeAt(i);
-    }
-  }
-  QHash<QString, const EditorRow*> old;
-  old.reserve(before.size());
-  for (const EditorRow& row : before) {
-    old.insert(row.key, &row);
-  }
-  for (int i = 0; i < after.size(); ++i) {
-    const EditorRow& row = after[i];
-    if (i < current.size() && current[i] == row.key) {
-      if (!(*old.value(row.key) == row)) {
-        steps.append({Op::change, i, i});
-      }
-      continue;
-    }
-    const auto found = old.constFind(row.key);
-    if (found == old.constEnd()) {
-      steps.append({Op::insert, i, i});
-      current.insert(i, row.key);
-      continue;
-    }
-    const int from = int(current.indexOf(row.key, i));
-    steps.append({Op::move, from, i});
-    current.move(from, i);
-    if (!(**found == row)) {
-      steps.append({Op::change, i, i});
-    }
-  }
-  return steps;
 }
 
 }  // namespace quelta

@@ -60,17 +60,4 @@ QList<EditorRow> buildRootRows(const EditorDocument& document, int rootIndex,
 std::optional<QList<int>> replaceRootRows(QList<EditorRow>& rows, int rootIndex,
                                           const QList<EditorRow>& next);
 
-// What turns one row list into the next, in order, so that a list view keeps every row that stays:
-// rows that went are removed first, then each position is filled by moving a kept row there, inserting a
-// new one, or changing the row in place.
-struct EditorRowStep {
-  enum class Op { remove, move, insert, change };
-  Op op = Op::change;
-  int from = 0;  // remove and move: the row's position at that moment
-  int to = 0;    // move, insert and change: its new position
-
-  bool operator==(const EditorRowStep&) const = default;
-};
-QList<EditorRowStep> diffEditorRows(const QList<EditorRow>& before, const QList<EditorRow>& after);
-
 }  // namespace quelta

@@ -10,7 +10,6 @@
 #include "features/knowledge_base/presentation/image_block_rules.h"
 #include "features/knowledge_base/state/child_page_actions.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -31,20 +30,12 @@ namespace {
 // The platform clipboard as the image paste reads it.
 class PlatformClipboard final : public EditorClipboard {
  public:
-  std::optional<QByteArray> imageBytes() const override {
+  QImage image() const override {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (mime == nullptr || !mime->hasImage()) {
-      return std::nullopt;
+      return {};
     }
-    const QImage image = qvariant_cast<QImage>(mime->imageData());
-    if (image.isNull()) {
-      return std::nullopt;
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return qvariant_cast<QImage>(mime->imageData());
   }
   std::optional<QStringList> copiedFilePaths() const override {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();

@@ -48,22 +48,54 @@ std::pair<qsizetype, qsizetype> TableEditModel::shapeOf(const TableBlock& block)
   return {block.cells.size(), std::max<qsizetype>(1, columns)};
 }
 
-void TableEditModel::rebuildFrom(const TableBlock& block) {
+qsizetype TableEditModel::columnsToShow(const TableBlock& block, qsizetype longest) {
+  // The empty cells that `columns` shown columns add to the short rows; they grow with the columns.
+  const auto padding = [&block](qsizetype columns) {
+    qsizetype cells = 0;
+    for (const QStringList& row : block.cells)
+      cells += std::max<qsizetype>(0, columns - row.size());
+    return cells;
+  };
+  if (padding(longest) <= kMaxPaddingCells)
+    return longest;
+  qsizetype within = 1;
+  qsizetype beyond = longest;
+  while (beyond - within > 1) {
+    const qsizetype middle = within + (beyond - within) / 2;
+    (padding(middle) <= kMaxPaddingCells ? within : beyond) = middle;
+  }
+  return within;
+}
+
+std::pair<qsizetype, qsizetype> TableEditModel::workingShape() const {
+  qsizetype columns = 0;
+  for (qsizetype r = 0; r < cells_.size(); ++r)
+    columns = std::max(columns, cells_[r].size() + hidden_[r].size());
+  return {cells_.size(), columns};
+}
+
+void TableEditModel::rebuildFrom(const TableBlock& block, std::optional<qsizetype> shown) {
   id_ = block.id;
   hasHeaderRow_ = block.hasHeaderRow;
   hasHeaderColumn_ = block.hasHeaderColumn;
   blockShape_ = shapeOf(block);
-  const auto [rows, columns] = blockShape_;
+  const qsizetype rows = blockShape_.first;
+  const qsizetype longest = blockShape_.second;
+  const qsizetype columns = shown ? std::clamp<qsizetype>(*shown, 1, longest) : columnsToShow(block, longest);
   cells_.clear();
   cells_.reserve(rows);
+  hidden_.clear();
+  hidden_.reserve(rows);
   for (qsizetype r = 0; r < rows; ++r) {
     Row row;
     row.reserve(columns);
     for (qsizetype c = 0; c < columns; ++c)
       row.append(newCell(block.cellText(r, c)));
     cells_.append(std::move(row));
+    hidden_.append(r < block.cells.size() ? block.cells[r].mid(columns) : QStringList());
   }
   widths_ = block.columnWidths.mid(0, columns);
+  hiddenWidths_ = block.columnWidths.mid(columns);
   while (widths_.size() < columns)
     widths_.append(TableBlock::kDefaultColumnWidth);
   syncTexts();
@@ -72,32 +104,34 @@ void TableEditModel::rebuildFrom(const TableBlock& block) {
 void TableEditModel::syncTexts() {
   texts_.clear();
   texts_.reserve(cells_.size());
-  for (const Row& row : cells_) {
+  for (qsizetype r = 0; r < cells_.size(); ++r) {
     QStringList line;
-    line.reserve(row.size());
-    for (const Cell& cell : row)
+    line.reserve(cells_[r].size() + hidden_[r].size());
+    for (const Cell& cell : cells_[r])
       line.append(cell.text);
+    line.append(hidden_[r]);
     texts_.append(std::move(line));
   }
 }
 
 TableEditModel::Update TableEditModel::setBlock(const TableBlock& block) {
   const auto shape = shapeOf(block);
+  const auto working = workingShape();
   // The working copy may have another shape than the last block (a structural change not yet back).
-  if (shape != blockShape_ || shape != std::pair{rowCount(), columnCount()}) {
-    rebuildFrom(block);
+  if (shape != blockShape_ || shape != working) {
+    // A structural change of this model coming back keeps the columns it shows.
+    rebuildFrom(block, shape == working ? std::optional(columnCount()) : std::nullopt);
     return Update::newShape;
   }
   id_ = block.id;
   hasHeaderRow_ = block.hasHeaderRow;
   hasHeaderColumn_ = block.hasHeaderColumn;
-  bool rectangular = true;
+  bool asShown = true;
   static const QStringList kNoRow;
   const QList<QStringList>& known = std::as_const(texts_);
   for (qsizetype r = 0; r < cells_.size(); ++r) {
     // A table stored without rows has one empty row here.
     const QStringList& incoming = r < block.cells.size() ? block.cells.at(r) : kNoRow;
-    rectangular = rectangular && incoming.size() == cells_.at(r).size();
     // A row this model handed out comes back as the same list: nothing to look at (read without
     // detaching, as the block shares these lists).
     if (r < known.size() && incoming.constData() == known.at(r).constData() &&
@@ -105,13 +139,16 @@ TableEditModel::Update TableEditModel::setBlock(const TableBlock& block) {
       continue;
     for (qsizetype c = 0; c < cells_[r].size(); ++c)
       cells_[r][c].text = block.cellText(r, c);
+    hidden_[r] = incoming.mid(cells_[r].size());
+    asShown = asShown && incoming.size() == cells_[r].size() + hidden_[r].size();
   }
-  if (rectangular && block.cells.size() == cells_.size())
+  if (asShown && block.cells.size() == cells_.size())
     texts_ = block.cells;
   else
     syncTexts();
   for (qsizetype c = 0; c < widths_.size(); ++c)
     widths_[c] = c < block.columnWidths.size() ? block.columnWidths[c] : TableBlock::kDefaultColumnWidth;
+  hiddenWidths_ = block.columnWidths.mid(widths_.size());
   return Update::sameShape;
 }
 
@@ -135,7 +172,10 @@ double TableEditModel::gridWidth() const {
 }
 
 std::shared_ptr<const TableBlock> TableEditModel::snapshot() const {
-  return std::make_shared<const TableBlock>(texts_, widths_, hasHeaderRow_, hasHeaderColumn_, id_);
+  if (hiddenWidths_.isEmpty())
+    return std::make_shared<const TableBlock>(texts_, widths_, hasHeaderRow_, hasHeaderColumn_, id_);
+  return std::make_shared<const TableBlock>(texts_, widths_ + hiddenWidths_, hasHeaderRow_, hasHeaderColumn_,
+                                            id_);
 }
 
 bool TableEditModel::focusCell(qsizetype row, qsizetype column) {
@@ -206,6 +246,7 @@ bool TableEditModel::insertRow(qsizetype at) {
   for (qsizetype c = 0; c < columnCount(); ++c)
     row.append(newCell());
   cells_.insert(at, std::move(row));
+  hidden_.insert(at, QStringList());
   structuralChange();
   return true;
 }
@@ -217,6 +258,7 @@ bool TableEditModel::duplicateRow(qsizetype row) {
   for (const Cell& cell : cells_[row])
     copy.append(newCell(cell.text));
   cells_.insert(row + 1, std::move(copy));
+  hidden_.insert(row + 1, hidden_[row]);
   structuralChange();
   return true;
 }
@@ -225,6 +267,7 @@ bool TableEditModel::deleteRow(qsizetype row) {
   if (rowCount() <= 1 || row < 0 || row >= rowCount())
     return false;
   cells_.removeAt(row);
+  hidden_.removeAt(row);
   structuralChange();
   return true;
 }
@@ -278,6 +321,7 @@ bool TableEditModel::reorderRow(qsizetype from, qsizetype to) {
   if (target == from)
     return false;
   cells_.move(from, target);
+  hidden_.move(from, target);
   structuralChange();
   return true;
 }

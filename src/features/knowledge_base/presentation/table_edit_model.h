@@ -34,6 +34,9 @@ QList<TableLineMenuItem> tableLineMenuItems(TableLineAxis axis, bool isHeader, b
 //
 // A stored table whose rows differ in length is made rectangular here (short rows end in empty cells, as
 // wide as the longest row), and a table without rows gets one row, so no line is ever read past its end.
+// The empty cells added stay within kMaxPaddingCells: a table from elsewhere whose rows differ wildly in
+// length would otherwise grow with the square of its size. Past that, fewer columns are shown, and each row
+// keeps its further cells (and the table its further widths) hidden and unchanged, written back as they were.
 class TableEditModel {
  public:
   using Emit = std::function<void(const std::shared_ptr<const TableBlock>& block, bool isStructural)>;
@@ -44,6 +47,8 @@ class TableEditModel {
   static constexpr double kAddBarSize = 24.0;
   // The add-column bar's height counts a fixed height per row, whatever the rows' real heights.
   static constexpr double kRowHeightHint = 44.0;
+  // The most empty cells that opening a ragged table adds.
+  static constexpr qsizetype kMaxPaddingCells = 10'000;
 
   TableEditModel(const TableBlock& block, Emit emit);
 
@@ -104,19 +109,27 @@ class TableEditModel {
   };
   using Row = QList<Cell>;
 
-  void rebuildFrom(const TableBlock& block);
+  // `shown`: the columns to show, else as many as the padding budget allows.
+  void rebuildFrom(const TableBlock& block, std::optional<qsizetype> shown = std::nullopt);
   // The texts as the blocks handed out hold them, kept beside the cells so a keystroke copies one row.
   void syncTexts();
   Cell newCell(const QString& text = {}) { return Cell{text, ++nextField_}; }
   void structuralChange(bool resetFocus = true);
+  // Rows and the longest row's length (at least one each).
   static std::pair<qsizetype, qsizetype> shapeOf(const TableBlock& block);
+  static qsizetype columnsToShow(const TableBlock& block, qsizetype longest);
+  // The same for the working copy, hidden cells included.
+  std::pair<qsizetype, qsizetype> workingShape() const;
   static qsizetype reorderTarget(qsizetype from, qsizetype to) { return from < to ? to - 1 : to; }
 
   Emit emit_;
   QString id_;
   QList<Row> cells_;
+  // Per row, the cells past the shown columns, kept as they were read.
+  QList<QStringList> hidden_;
   QList<QStringList> texts_;
   QList<double> widths_;
+  QList<double> hiddenWidths_;
   bool hasHeaderRow_ = false;
   bool hasHeaderColumn_ = false;
   std::pair<qsizetype, qsizetype> blockShape_;

@@ -3,15 +3,18 @@
 #include "features/knowledge_base/editor/editor_shortcuts.h"
 #include "features/knowledge_base/models/block_factory.h"
 #include "features/knowledge_base/models/block_mutations.h"
+#include "features/knowledge_base/models/block_path.h"
 #include "features/knowledge_base/models/divider_block.h"
 #include "features/knowledge_base/models/image_block.h"
 #include "features/knowledge_base/models/table_block.h"
 
 #include "core/attachments/image_ingest.h"
 
+#include <QBuffer>
 #include <QCoroTask>
 #include <QCoroTimer>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 
 using namespace quelta;
@@ -37,6 +40,18 @@ BlockPtr columnsOf(const QString& id, QList<BlockList> lists) {
     columns.append(std::make_shared<const LayoutColumn>(lists[i], 1.0, id + QString::number(i)));
   }
   return std::make_shared<const ColumnContainerBlock>(std::move(columns), id);
+}
+
+// Every block id of a list, nested ones too, depth first.
+QStringList idsOf(const BlockList& blocks) {
+  QStringList ids;
+  for (const BlockPtr& block : blocks) {
+    ids.append(block->id);
+    for (const BlockList& list : childListsOf(block)) {
+      ids += idsOf(list);
+    }
+  }
+  return ids;
 }
 
 EditorDocument page(const QString& name) {
@@ -229,12 +244,26 @@ struct Driver {
 
 class FakeClipboard final : public EditorClipboard {
  public:
-  std::optional<QByteArray> imageBytes() const override { return image; }
+  QImage image() const override { return picture; }
   std::optional<QStringList> copiedFilePaths() const override { return files; }
 
-  std::optional<QByteArray> image;
+  QImage picture;
   std::optional<QStringList> files;
 };
+
+QImage redSquare() {
+  QImage image(2, 2, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  return image;
+}
+
+QByteArray pngOf(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
 
 // A store that answers when told to.
 class FakeStore final : public AttachmentWriter {
@@ -280,6 +309,8 @@ class TestBlockEditorSession : public QObject {
   void firstChangeWalkFocusesWhatTheStepChanged_data();
   void firstChangeWalkFocusesWhatTheStepChanged();
   void loadAndIncomingContent();
+  void repeatedIdsAreRenewedWhenAPageIsReadOrAdopted_data();
+  void repeatedIdsAreRenewedWhenAPageIsReadOrAdopted();
   void registryKeepsControllersPerBlock();
   void toggleTitleFollowsItsBlockAcrossFrames();
   void nearestRowOnAFakeGeometry_data();
@@ -755,6 +786,41 @@ void TestBlockEditorSession::loadAndIncomingContent() {
   QVERIFY(rig.titles.isEmpty());
 }
 
+// A page whose blocks repeat an id (another client, an older version, a backup) is edited under unique ids,
+// whether it is opened or arrives while open; its stored text is written again only by the next edit.
+void TestBlockEditorSession::repeatedIdsAreRenewedWhenAPageIsReadOrAdopted_data() {
+  QTest::addColumn<bool>("adopted");
+  QTest::newRow("opened") << false;
+  QTest::newRow("adopted") << true;
+}
+
+void TestBlockEditorSession::repeatedIdsAreRenewedWhenAPageIsReadOrAdopted() {
+  QFETCH(bool, adopted);
+  const QString stored =
+      BlockSerializer::serialize(EditorDocument({para(u"A"_s, u"one"_s), para(u"A"_s, u"two"_s),
+                                                 toggleOf(u"T"_s, u"t"_s, {para(u"A"_s, u"three"_s)})}));
+  EditorRig rig(adopted ? PageContent(BlockSerializer::serialize(page(u"abc"_s))) : PageContent(stored),
+                u"Title"_s, u"page-1"_s);
+  if (adopted) {
+    rig.s().receiveContent(PageContent(stored));
+    rig.s().runFrame();
+  }
+  QCOMPARE(rig.handOuts, 0);
+  const QStringList ids = idsOf(rig.s().document().blocks());
+  QCOMPARE(ids.size(), 5);  // the trailing paragraph included
+  QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), ids.size());
+  QCOMPARE(ids.first(), u"A"_s);
+
+  rig.s().activateBlock(ids[1], 3);
+  rig.s().runFrame();
+  QVERIFY(rig.live() != nullptr);
+  typeInto(*rig.live(), u"!"_s);
+  QCOMPARE(rig.handOuts, 1);
+  QCOMPARE(idsOf(rig.handedOut->blocks()), ids);
+  QCOMPARE(blockAs<TextBlock>(rig.handedOut->blocks()[1])->text, u"two!"_s);
+  QCOMPARE(blockAs<TextBlock>(rig.handedOut->blocks()[0])->text, u"one"_s);
+}
+
 void TestBlockEditorSession::registryKeepsControllersPerBlock() {
   EditorFocusManager focus;
   QStringList gained;
@@ -1223,35 +1289,39 @@ void TestBlockEditorSession::handleHeights() {
 }
 
 void TestBlockEditorSession::clipboardPaste_data() {
-  QTest::addColumn<QByteArray>("image");
+  QTest::addColumn<QImage>("image");
   QTest::addColumn<QStringList>("files");
   QTest::addColumn<int>("failure");  // -1: the store accepts
   QTest::addColumn<QByteArray>("stored");
   QTest::addColumn<QString>("error");
 
-  const QByteArray png("\x89PNG bytes");
-  QTest::newRow("image bytes") << png << QStringList() << -1 << png << QString();
+  const QImage image = redSquare();
+  const QByteArray png = pngOf(image);
+  QTest::newRow("an image, stored as PNG") << image << QStringList() << -1 << png << QString();
   QTest::newRow("a text file, then an image in capitals")
-      << QByteArray() << QStringList{u"notes.txt"_s, u"PHOTO.JPG"_s} << -1 << QByteArray("jpeg bytes")
+      << QImage() << QStringList{u"notes.txt"_s, u"PHOTO.JPG"_s} << -1 << QByteArray("jpeg bytes")
       << QString();
   QTest::newRow("a 30 MB image file is skipped silently")
-      << QByteArray() << QStringList{u"huge.png"_s} << -1 << QByteArray() << QString();
+      << QImage() << QStringList{u"huge.png"_s} << -1 << QByteArray() << QString();
   QTest::newRow("a file without an extension is skipped")
-      << QByteArray() << QStringList{u"README"_s} << -1 << QByteArray() << QString();
-  QTest::newRow("too many bytes") << png << QStringList() << int(ImageIngestFailure::tooManyBytes) << png
+      << QImage() << QStringList{u"README"_s} << -1 << QByteArray() << QString();
+  QTest::newRow("too many bytes") << image << QStringList() << int(ImageIngestFailure::tooManyBytes) << png
                                   << u"Image is too large (max 25 MB)"_s;
-  QTest::newRow("too many pixels") << png << QStringList() << int(ImageIngestFailure::tooManyPixels) << png
+  QTest::newRow("too many pixels") << image << QStringList() << int(ImageIngestFailure::tooManyPixels) << png
                                    << u"Image is too large (max 25 MB)"_s;
-  QTest::newRow("unsupported format") << png << QStringList() << int(ImageIngestFailure::unsupportedFormat)
+  // Refused before it is encoded: the store is never asked.
+  QTest::newRow("an image beyond the pixel cap")
+      << QImage(10'001, 5'000, QImage::Format_Mono) << QStringList() << -1 << QByteArray()
+      << u"Image is too large (max 25 MB)"_s;
+  QTest::newRow("unsupported format") << image << QStringList() << int(ImageIngestFailure::unsupportedFormat)
                                       << png << u"That file isn't an image we can display"_s;
-  QTest::newRow("undecodable") << png << QStringList() << int(ImageIngestFailure::undecodable) << png
+  QTest::newRow("undecodable") << image << QStringList() << int(ImageIngestFailure::undecodable) << png
                                << u"That file isn't an image we can display"_s;
-  QTest::newRow("nothing on the clipboard")
-      << QByteArray() << QStringList() << -1 << QByteArray() << QString();
+  QTest::newRow("nothing on the clipboard") << QImage() << QStringList() << -1 << QByteArray() << QString();
 }
 
 void TestBlockEditorSession::clipboardPaste() {
-  QFETCH(QByteArray, image);
+  QFETCH(QImage, image);
   QFETCH(QStringList, files);
   QFETCH(int, failure);
   QFETCH(QByteArray, stored);
@@ -1273,9 +1343,7 @@ void TestBlockEditorSession::clipboardPaste() {
   write(u"README"_s, "\x89PNG");
 
   FakeClipboard clipboard;
-  if (!image.isEmpty()) {
-    clipboard.image = image;
-  }
+  clipboard.picture = image;
   if (!files.isEmpty()) {
     QStringList paths;
     for (const QString& name : files) {
@@ -1292,6 +1360,8 @@ void TestBlockEditorSession::clipboardPaste() {
   rig.s().activateBlock(u"A"_s, 0);
   rig.s().runFrame();
   QCoro::Task<void> paste = rig.s().pasteImageFromClipboard(clipboard, store);
+  // The image is encoded on a worker thread; the store is asked once that is done.
+  QTRY_VERIFY(store.waiting != nullptr || paste.isReady());
   // The user moves on while the store works: the image follows the block current when it answers.
   rig.s().activateBlock(u"B"_s, 0);
   store.answer();
@@ -1310,12 +1380,15 @@ void TestBlockEditorSession::clipboardPaste() {
   }
 }
 
+// The editor goes while the clipboard's image is encoded, or while the store works on it (accepting or
+// refusing): nothing of the editor is touched afterwards.
 void TestBlockEditorSession::pasteOfAGoneEditorTouchesNothing() {
-  for (const bool refused : {false, true}) {
+  enum class Gone { whileEncoding, whileStored, whileRefused };
+  for (const Gone gone : {Gone::whileEncoding, Gone::whileStored, Gone::whileRefused}) {
     FakeClipboard clipboard;
-    clipboard.image = QByteArray("\x89PNG bytes");
+    clipboard.picture = redSquare();
     FakeStore store;
-    if (refused) {
+    if (gone == Gone::whileRefused) {
       store.failure = ImageIngestFailure::tooManyBytes;
     }
     auto rig = std::make_unique<EditorRig>(page(u"abc"_s));
@@ -1324,10 +1397,13 @@ void TestBlockEditorSession::pasteOfAGoneEditorTouchesNothing() {
     rig->s().onContentChanged = [&handOuts](const EditorDocument&, quint64) { ++handOuts; };
     rig->s().onShowError = [&errors](const QString& message) { errors.append(message); };
     QCoro::Task<void> paste = rig->s().pasteImageFromClipboard(clipboard, store);
-    QCOMPARE(store.received.size(), 1);
+    if (gone != Gone::whileEncoding) {
+      QTRY_COMPARE(store.received.size(), 1);
+    }
     rig.reset();
     store.answer();
     QCoro::waitFor(paste);
+    QCOMPARE(store.received.size(), gone == Gone::whileEncoding ? 0 : 1);
     QCOMPARE(handOuts, 0);
     QVERIFY(errors.isEmpty());
   }

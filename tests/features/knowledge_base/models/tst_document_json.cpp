@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 #include <cmath>
@@ -167,7 +168,8 @@ class TestDocumentJson : public QObject {
     const auto nested = [](int depth) {
       QString text = u"{\"version\":1,\"blocks\":["_s;
       for (int i = 0; i < depth; ++i) {
-        text += u"{\"type\":\"toggle\",\"id\":\"t\",\"title\":\"\",\"expanded\":true,\"children\":["_s;
+        text += u"{\"type\":\"toggle\",\"id\":\"t"_s + QString::number(i) +
+                u"\",\"title\":\"\",\"expanded\":true,\"children\":["_s;
       }
       for (int i = 0; i < depth; ++i) {
         text += u"]}"_s;
@@ -477,6 +479,48 @@ class TestDocumentJson : public QObject {
     QVERIFY(!unknown->raw.contains("id"));
     QCOMPARE(QString::fromStdString(writeJson(clone->raw)),
              u"{\"type\":\"later\",\"b\":[1],\"a\":\"x\",\"id\":\""_s + clone->id + u"\"}"_s);
+  }
+
+  // A repeated id names no single block: reading gives every repeat after the first a fresh id, nested
+  // blocks and column ids too, and keeps each block's content.
+  void repeatedIdsAreRenewedOnReading() {
+    const QString text =
+        u"{\"version\":1,\"blocks\":["
+        "{\"type\":\"text\",\"id\":\"A\",\"text\":\"one\",\"blockType\":\"paragraph\"},"
+        "{\"type\":\"text\",\"id\":\"A\",\"text\":\"two\",\"blockType\":\"paragraph\"},"
+        "{\"type\":\"toggle\",\"id\":\"T\",\"title\":\"\",\"expanded\":true,\"children\":["
+        "{\"type\":\"text\",\"id\":\"A\",\"text\":\"three\",\"blockType\":\"paragraph\"}]},"
+        "{\"type\":\"column_container\",\"id\":\"C\",\"columns\":["
+        "{\"id\":\"K\",\"widthRatio\":1.0,\"blocks\":["
+        "{\"type\":\"text\",\"id\":\"T\",\"text\":\"four\",\"blockType\":\"paragraph\"}]},"
+        "{\"id\":\"K\",\"widthRatio\":2.0,\"blocks\":[{\"type\":\"later\",\"id\":\"A\",\"x\":1}]}]}]}"_s;
+    const EditorDocument document = read(text);
+    const BlockList& blocks = document.blocks();
+    QCOMPARE(blocks.size(), 4);
+    const auto* toggle = blockAs<ToggleBlock>(blocks[2]);
+    const auto* columns = blockAs<ColumnContainerBlock>(blocks[3]);
+    QVERIFY(toggle != nullptr && columns != nullptr && columns->columns.size() == 2);
+    const auto* later = blockAs<UnknownBlock>(columns->columns[1]->blocks.first());
+    QVERIFY(later != nullptr);
+    const QStringList ids{blocks[0]->id, blocks[1]->id,
+                          toggle->id,    toggle->children.first()->id,
+                          columns->id,   columns->columns[0]->blocks.first()->id,
+                          later->id};
+    QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), ids.size());
+    // The first use keeps its id.
+    QCOMPARE(blocks[0]->id, u"A"_s);
+    QCOMPARE(toggle->id, u"T"_s);
+    QCOMPARE(columns->columns[0]->id, u"K"_s);
+    QVERIFY(columns->columns[1]->id != u"K"_s);
+    QCOMPARE(blockAs<TextBlock>(blocks[1])->text, u"two"_s);
+    QCOMPARE(blockAs<TextBlock>(toggle->children.first())->text, u"three"_s);
+    QCOMPARE(blockAs<TextBlock>(columns->columns[0]->blocks.first())->text, u"four"_s);
+    QCOMPARE(columns->columns[1]->widthRatio, 2.0);
+    // A kept block of an unknown kind is written back under its new id.
+    QCOMPARE(QString::fromStdString(later->raw["id"].get<std::string>()), later->id);
+    // Written and read again, nothing repeats any more and nothing changes.
+    const QString written = BlockSerializer::serialize(document);
+    QCOMPARE(BlockSerializer::serialize(read(written)), written);
   }
 
   void cloneEditorBody() {

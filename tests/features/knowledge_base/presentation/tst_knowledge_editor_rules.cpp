@@ -40,33 +40,6 @@ BlockPtr paragraph(const QString& id, const QString& text = {}) {
   return std::make_shared<const TextBlock>(text, TextBlockType::paragraph, false, TextMarks{}, id);
 }
 
-// Replays the steps on the keys of `before`, the way a list view would see them.
-QString replay(const QList<EditorRow>& before, const QList<EditorRow>& after) {
-  QStringList keys;
-  for (const EditorRow& row : before) {
-    keys.append(row.key);
-  }
-  for (const EditorRowStep& step : diffEditorRows(before, after)) {
-    switch (step.op) {
-      case EditorRowStep::Op::remove:
-        keys.removeAt(step.from);
-        break;
-      case EditorRowStep::Op::move:
-        keys.move(step.from, step.to);
-        break;
-      case EditorRowStep::Op::insert:
-        keys.insert(step.to, after[step.to].key);
-        break;
-      case EditorRowStep::Op::change:
-        if (keys.value(step.to) != after[step.to].key) {
-          return u"changed a wrong row"_s;
-        }
-        break;
-    }
-  }
-  return keys.join(u' ');
-}
-
 QString tableText(const TableBlock& t) {
   QStringList rows;
   for (const QStringList& row : t.cells)
@@ -379,55 +352,15 @@ class KnowledgeEditorRulesTest : public QObject {
     }
     QVERIFY(rows == full);
     QList<int> expected;
-    for (const EditorRowStep& step : diffEditorRows(opened, full)) {
-      QCOMPARE(step.op, EditorRowStep::Op::change);
-      expected.append(step.to);
+    QCOMPARE(full.size(), opened.size());
+    for (int i = 0; i < full.size(); ++i) {
+      QCOMPARE(opened[i].key, full[i].key);
+      if (!(opened[i] == full[i])) {
+        expected.append(i);
+      }
     }
     QVERIFY(!expected.isEmpty());
     QCOMPARE(*changed, expected);
-  }
-
-  // Typing changes one row; inserting, removing and moving keep every other row as it is.
-  void rowSteps_data() {
-    QTest::addColumn<QStringList>("before");
-    QTest::addColumn<QStringList>("after");
-    QTest::addColumn<int>("changes");
-    QTest::addColumn<int>("structural");
-    QTest::newRow("same") << QStringList{u"a"_s, u"b"_s} << QStringList{u"a"_s, u"b"_s} << 0 << 0;
-    QTest::newRow("insert") << QStringList{u"a"_s, u"b"_s} << QStringList{u"a"_s, u"n"_s, u"b"_s} << 0 << 1;
-    QTest::newRow("remove") << QStringList{u"a"_s, u"b"_s, u"c"_s} << QStringList{u"a"_s, u"c"_s} << 0 << 1;
-    QTest::newRow("move down") << QStringList{u"a"_s, u"b"_s, u"c"_s} << QStringList{u"b"_s, u"c"_s, u"a"_s}
-                               << 0 << 2;
-    QTest::newRow("mixed") << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s}
-                           << QStringList{u"d"_s, u"x"_s, u"b"_s, u"y"_s} << 0 << 5;
-  }
-  void rowSteps() {
-    QFETCH(QStringList, before);
-    QFETCH(QStringList, after);
-    QFETCH(int, changes);
-    QFETCH(int, structural);
-    QHash<QString, BlockPtr> blocks;
-    const auto rowsOf = [&](const QStringList& keys) {
-      QList<EditorRow> rows;
-      for (const QString& key : keys) {
-        if (!blocks.contains(key)) {
-          blocks.insert(key, paragraph(key));
-        }
-        EditorRow row;
-        row.key = key;
-        row.block = blocks.value(key);
-        rows.append(row);
-      }
-      return rows;
-    };
-    const QList<EditorRow> from = rowsOf(before);
-    const QList<EditorRow> to = rowsOf(after);
-    QCOMPARE(replay(from, to), after.join(u' '));
-    const QList<EditorRowStep> steps = diffEditorRows(from, to);
-    QCOMPARE(int(std::count_if(steps.begin(), steps.end(),
-                               [](const auto& s) { return s.op == EditorRowStep::Op::change; })),
-             changes);
-    QCOMPARE(int(steps.size()) - changes, structural);
   }
 
   void typingChangesOneRow() {
@@ -436,9 +369,17 @@ class KnowledgeEditorRulesTest : public QObject {
     const EditorDocument before({a, b}, 1, EditorMode::document, std::nullopt, true);
     const EditorDocument after({a, paragraph(u"b"_s, u"two!"_s)}, 1, EditorMode::document, std::nullopt,
                                true);
-    const QList<EditorRowStep> steps =
-        diffEditorRows(buildEditorRows(before, u"b"_s, {}), buildEditorRows(after, u"b"_s, {}));
-    QCOMPARE(steps, (QList<EditorRowStep>{{EditorRowStep::Op::change, 1, 1}}));
+    const QList<EditorRow> from = buildEditorRows(before, u"b"_s, {});
+    const QList<EditorRow> to = buildEditorRows(after, u"b"_s, {});
+    QCOMPARE(to.size(), from.size());
+    QList<int> changed;
+    for (int i = 0; i < to.size(); ++i) {
+      QCOMPARE(to[i].key, from[i].key);
+      if (!(to[i] == from[i])) {
+        changed.append(i);
+      }
+    }
+    QCOMPARE(changed, QList<int>{1});
   }
 
   // --- Tables.
@@ -630,6 +571,46 @@ class KnowledgeEditorRulesTest : public QObject {
     QCOMPARE(empty.setBlock(*none), TableEditModel::Update::sameShape);
     QCOMPARE(empty.text(0, 0), QString());
     QVERIFY(empty.insertRow(1));
+  }
+
+  // One long row over many short ones, as a page from elsewhere may hold: filled out to the longest row it
+  // would hold rows × longest cells. The working copy stays within the cells read and the padding budget;
+  // opening writes nothing, and the cells past the shown columns go back unchanged with every edit.
+  void aWildlyRaggedTableIsPaddedWithinItsBudget() {
+    QStringList longRow;
+    for (int c = 0; c < 400; ++c)
+      longRow.append(QString::number(c));
+    QList<QStringList> cells{longRow};
+    for (int r = 0; r < 400; ++r)
+      cells.append(QStringList{u"r"_s + QString::number(r)});
+    const QList<double> widths(400, 100.0);
+    TableRig t(std::make_shared<const TableBlock>(cells, widths, false, false, u"R"_s));
+    QCOMPARE(t.model.rowCount(), 401);
+    QVERIFY(t.model.columnCount() > 1);
+    QVERIFY2(t.model.rowCount() * t.model.columnCount() <= 800 + TableEditModel::kMaxPaddingCells,
+             qPrintable(QString::number(t.model.columnCount())));
+    QVERIFY(t.emits.isEmpty());
+    QCOMPARE(t.stored().cells, cells);
+
+    // Typing keeps the fields and the shown columns.
+    const qsizetype shown = t.model.columnCount();
+    const quint64 field = t.model.fieldId(1, 0);
+    QVERIFY(t.model.editCell(1, 0, u"typed"_s));
+    t.echo();
+    QCOMPARE(t.model.fieldId(1, 0), field);
+    QCOMPARE(t.stored().cells.first(), longRow);
+    QCOMPARE(t.stored().cells[1].first(), u"typed"_s);
+    QCOMPARE(t.stored().columnWidths, widths);
+    // A structural change as well: the hidden cells and widths follow their rows and stay at the end.
+    QVERIFY(t.model.insertColumn(0));
+    t.echo();
+    QCOMPARE(t.model.columnCount(), shown + 1);
+    QCOMPARE(t.stored().cells.first(), QStringList{QString()} + longRow);
+    QCOMPARE(t.stored().columnWidths.size(), 401);
+    QVERIFY(t.model.reorderRow(0, 2));
+    t.echo();
+    QCOMPARE(t.stored().cells[1], QStringList{QString()} + longRow);
+    QCOMPARE(t.model.text(1, 1), u"0"_s);
   }
 
   // --- Columns.

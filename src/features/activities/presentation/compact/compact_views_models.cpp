@@ -4,8 +4,6 @@
 #include "features/activities/domain/activity_completion.h"
 #include "features/activities/presentation/list/activity_list_model.h"
 
-#include <QSet>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace quelta {
@@ -28,40 +26,6 @@ QDateTime qtOf(const DateTime& value) {
 
 QString localeOf(bool russian) {
   return russian ? u"ru"_s : u"en"_s;
-}
-
-// Rows of `model` (held in `rows`) changed into `next` in place: gone ones removed, the others moved,
-// updated or inserted by key, so the views over them keep their delegates.
-template <typename Row, typename KeyOf, typename Remove, typename Insert, typename Move, typename Changed>
-void applyInPlace(QList<Row>& rows, const QList<Row>& next, KeyOf keyOf, Remove removeRow, Insert insertRow,
-                  Move moveRow, Changed changed) {
-  QSet<QString> nextKeys;
-  for (const Row& row : next)
-    nextKeys.insert(keyOf(row));
-  for (int i = int(rows.size()) - 1; i >= 0; --i) {
-    if (!nextKeys.contains(keyOf(rows.at(i))))
-      removeRow(i, i);
-  }
-  for (int i = 0; i < next.size(); ++i) {
-    const Row& wanted = next.at(i);
-    int found = -1;
-    for (int j = i; j < rows.size(); ++j) {
-      if (keyOf(rows.at(j)) == keyOf(wanted)) {
-        found = j;
-        break;
-      }
-    }
-    if (found < 0) {
-      insertRow(i, wanted);
-      continue;
-    }
-    if (found != i)
-      moveRow(found, i);
-    if (!(rows.at(i) == wanted)) {
-      rows[i] = wanted;
-      changed(i);
-    }
-  }
 }
 
 }  // namespace
@@ -146,7 +110,7 @@ bool MobileTimelineState::hasVisibleList(const ActivitiesSnapshotValue& snapshot
 
 // ---- TimelineColumnModel
 
-TimelineColumnModel::TimelineColumnModel(QObject* parent) : QAbstractListModel(parent) {}
+TimelineColumnModel::TimelineColumnModel(QObject* parent) : KeyedListModel(parent) {}
 
 int TimelineColumnModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : int(rows_.size());
@@ -284,24 +248,7 @@ void TimelineColumnModel::recompute() {
   }
   const bool wasEmpty = rows_.isEmpty();
   const QList<Item> before = rows_;
-  applyInPlace(
-      rows_, next, [](const Item& item) { return item.key; },
-      [this](int first, int last) {
-        beginRemoveRows({}, first, last);
-        rows_.remove(first, last - first + 1);
-        endRemoveRows();
-      },
-      [this](int at, const Item& item) {
-        beginInsertRows({}, at, at);
-        rows_.insert(at, item);
-        endInsertRows();
-      },
-      [this](int from, int to) {
-        beginMoveRows({}, from, from, {}, from < to ? to + 1 : to);
-        rows_.move(from, to);
-        endMoveRows();
-      },
-      [this](int at) { Q_EMIT dataChanged(index(at), index(at)); });
+  applyKeyedRows(rows_, std::move(next), [](const Item& item) { return item.key; });
   if (before != rows_ || wasEmpty != rows_.isEmpty())
     Q_EMIT rowsChanged();
   updateNowLine();
@@ -418,7 +365,7 @@ bool MobileCalendarModel::isMarked(const QDateTime& day) {
 
 // ---- CalendarAgendaModel
 
-CalendarAgendaModel::CalendarAgendaModel(QObject* parent) : QAbstractListModel(parent) {}
+CalendarAgendaModel::CalendarAgendaModel(QObject* parent) : KeyedListModel(parent) {}
 
 int CalendarAgendaModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : int(rows_.size());
@@ -493,24 +440,7 @@ void CalendarAgendaModel::recompute() {
   const QList<MobileCalendarRules::AgendaRow> next =
       MobileCalendarRules::agendaRows(data.activities, data.exceptions, dayOf(day_), expanded_);
   const bool wasEmpty = rows_.isEmpty();
-  applyInPlace(
-      rows_, next, [](const MobileCalendarRules::AgendaRow& row) { return row.activity.id; },
-      [this](int first, int last) {
-        beginRemoveRows({}, first, last);
-        rows_.remove(first, last - first + 1);
-        endRemoveRows();
-      },
-      [this](int at, const MobileCalendarRules::AgendaRow& row) {
-        beginInsertRows({}, at, at);
-        rows_.insert(at, row);
-        endInsertRows();
-      },
-      [this](int from, int to) {
-        beginMoveRows({}, from, from, {}, from < to ? to + 1 : to);
-        rows_.move(from, to);
-        endMoveRows();
-      },
-      [this](int at) { Q_EMIT dataChanged(index(at), index(at)); });
+  applyKeyedRows(rows_, next, [](const MobileCalendarRules::AgendaRow& row) { return row.activity.id; });
   if (wasEmpty != rows_.isEmpty())
     Q_EMIT rowsChanged();
 }

@@ -3,6 +3,7 @@
 #include "features/activities/presentation/activity_reschedule_port.h"
 #include "features/activities/presentation/activity_values.h"
 #include "features/activities/presentation/compact/compact_day_rules.h"
+#include "shared/widgets/keyed_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
@@ -58,7 +59,7 @@ class MobileTimelineState : public QObject {
 
 // The rows of the day column: activity rows and the gap rows between them, changed in place by key, with
 // the parents' folding, the last-ended row and the now line from the rows' measured label centres.
-class TimelineColumnModel : public QAbstractListModel, public QQmlParserStatus {
+class TimelineColumnModel : public KeyedListModel, public QQmlParserStatus {
   Q_OBJECT
   QML_ELEMENT
   Q_INTERFACES(QQmlParserStatus)
@@ -194,7 +195,7 @@ class MobileCalendarModel : public QAbstractListModel {
 
 // The agenda of one day: its open occurrences as list rows, children folded under their parents (the
 // folding forgotten on another day), changed in place by key.
-class CalendarAgendaModel : public QAbstractListModel {
+class CalendarAgendaModel : public KeyedListModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(quelta::ActivitiesSnapshotValue snapshot READ snapshot WRITE setSnapshot NOTIFY inputsChanged)

@@ -33,7 +33,7 @@ bool ActivityListModel::Item::operator==(const Item& other) const {
          first == other.first && lastInBand == other.lastInBand && noDateIndex == other.noDateIndex;
 }
 
-ActivityListModel::ActivityListModel(QObject* parent) : QAbstractListModel(parent) {
+ActivityListModel::ActivityListModel(QObject* parent) : KeyedListModel(parent) {
   // Inputs set one after another while the list is made are worked in once.
   QTimer::singleShot(0, this, [this] {
     complete_ = true;
@@ -246,46 +246,7 @@ void ActivityListModel::rebuildRows() {
 }
 
 void ActivityListModel::apply(QList<Item> next) {
-  QSet<QString> nextKeys;
-  for (const Item& item : next)
-    nextKeys.insert(item.key);
-  for (int i = int(rows_.size()) - 1; i >= 0; --i) {
-    if (!nextKeys.contains(rows_.at(i).key)) {
-      beginRemoveRows({}, i, i);
-      rows_.removeAt(i);
-      endRemoveRows();
-    }
-  }
-  for (int i = 0; i < next.size(); ++i) {
-    const Item& wanted = next.at(i);
-    if (i < rows_.size() && rows_.at(i).key == wanted.key) {
-      if (!(rows_.at(i) == wanted)) {
-        rows_[i] = wanted;
-        Q_EMIT dataChanged(index(i), index(i));
-      }
-      continue;
-    }
-    int found = -1;
-    for (int j = i + 1; j < rows_.size(); ++j) {
-      if (rows_.at(j).key == wanted.key) {
-        found = j;
-        break;
-      }
-    }
-    if (found >= 0) {
-      beginMoveRows({}, found, found, {}, i);
-      rows_.move(found, i);
-      endMoveRows();
-      if (!(rows_.at(i) == wanted)) {
-        rows_[i] = wanted;
-        Q_EMIT dataChanged(index(i), index(i));
-      }
-    } else {
-      beginInsertRows({}, i, i);
-      rows_.insert(i, wanted);
-      endInsertRows();
-    }
-  }
+  applyKeyedRows(rows_, std::move(next), [](const Item& item) { return item.key; });
 }
 
 QVariantList ActivityListModel::noDateReorder(int oldIndex, int newIndex) const {

@@ -2,9 +2,9 @@
 
 #include "features/activities/presentation/activity_values.h"
 #include "features/activities/presentation/list/activity_list_sections.h"
+#include "shared/widgets/keyed_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
-#include <QAbstractListModel>
 #include <QDateTime>
 #include <QHash>
 #include <QVariantList>
@@ -16,7 +16,7 @@ namespace quelta {
 // place (inserted, removed, moved, updated by key), so a list over it can animate what leaves. The
 // sections are worked out again only when the data, the day or the completed view change; the expand
 // state empties on a new day.
-class ActivityListModel : public QAbstractListModel {
+class ActivityListModel : public KeyedListModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(quelta::ActivitiesSnapshotValue snapshot READ snapshot WRITE setSnapshot NOTIFY inputsChanged)
