@@ -3,7 +3,8 @@ import Quelta.Theme
 import Quelta.Shared
 import Quelta.Database
 
-// A row's title; while the pointer is over it, an icon opens the row as a page.
+// A row's title; while the pointer is over it, an icon after the text opens the row as a page. The
+// editor keeps the cell's whole width, so a click anywhere in the cell but on the icon starts editing.
 Item {
     id: root
 
@@ -20,7 +21,7 @@ Item {
 
     DbEditableText {
         id: editor
-        width: openIcon.visible ? Math.min(editor.display.implicitWidth + 2, root.width - 20) : root.width
+        width: root.width
         height: root.height
         text: root.title
         style: DbRules.restyled(Theme.text.bodyMedium, 600, Theme.colors.textPrimary)
@@ -33,7 +34,7 @@ Item {
         id: openIcon
         objectName: "openAsPage"
         visible: root.hovered && !editor.editing
-        x: editor.width + 4
+        x: Math.min(editor.display.implicitWidth + 2, root.width - 20) + 4
         y: 2
         name: "open_in_full"
         size: 16

@@ -104,6 +104,38 @@ Item {
             tryVerify(() => model.rowTitles()[1] === "xyRow 1", 3000, model.rowTitles()[1])
         }
 
+        // A click anywhere in the Name cell, with the pointer resting over it as a user's does, gives it the
+        // caret: also in a new row, whose title is empty, and past the end of a short title.
+        function test_title_cell_takes_the_caret_where_clicked_data() {
+            return [
+                { tag: "new row", newRow: true, at: 0.5, title: "x" },
+                { tag: "past a short title", newRow: false, at: 0.8, title: "Row 1x" }
+            ]
+        }
+        function test_title_cell_takes_the_caret_where_clicked(data) {
+            const page = test.open(2)
+            const table = test.tableOf(page)
+            const model = page.editor.databaseModel("db")
+            if (data.newRow) {
+                mouseClick(findChild(table, "newPageLine"), 60, 17)
+                tryCompare(model, "rowCount", 3)
+            }
+            const index = data.newRow ? 2 : 1
+            const cell = findChild(test.rowView(table, model.rowIds()[index]), "cell_0")
+            const title = findChild(cell, "titleCell")
+            const x = cell.width * data.at
+            mouseMove(cell, x, cell.height / 2)
+            tryVerify(() => title.hovered)
+            waitForRendering(cell)
+            const blocks = Harness.blocks(page.editor)
+            mouseClick(cell, x, cell.height / 2)
+            tryVerify(() => title.editor.editing && title.editor.field !== null
+                            && title.editor.field.field.activeFocus)
+            keyClick(Qt.Key_X)
+            tryVerify(() => model.rowTitles()[index] === data.title, 3000, model.rowTitles()[index])
+            compare(Harness.blocks(page.editor), blocks)
+        }
+
         // A whole drag of a column edge is one undo step.
         function test_resize_strip_is_one_undo_step() {
             const page = test.open(2)
