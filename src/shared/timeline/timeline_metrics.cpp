@@ -1,5 +1,7 @@
 #include "shared/timeline/timeline_metrics.h"
 
+#include "core/numeric/saturating.h"
+
 #include <cmath>
 
 namespace quelta {
@@ -15,7 +17,9 @@ double TimelineMetrics::hoursIntoDay(const DateTime& t) {
 double TimelineMetrics::widthForSpan(const DateTime& start, const std::optional<DateTime>& end) {
   if (!end)
     return openEndWidth;
-  const qint64 minutes = end->difference(start).count() / 60'000'000;  // integer division truncates to zero
+  // Stored spans may reach across the whole range of instants, further than 64 bits of difference hold.
+  const qint64 micros = saturatingSubtract(end->microsecondsSinceEpoch(), start.microsecondsSinceEpoch());
+  const qint64 minutes = micros / 60'000'000;  // integer division truncates to zero
   return std::max(minutes / 60.0 * hourWidth, minBlockWidth);
 }
 

@@ -41,6 +41,7 @@ class TestTimelineRules : public QObject {
  private Q_SLOTS:
   void widthForSpan_data();
   void widthForSpan();
+  void widthOfASpanAcrossFarYears();
   void dateTimeAt_data();
   void dateTimeAt();
   void snappedTimeOn_data();
@@ -103,6 +104,13 @@ void TestTimelineRules::widthForSpan() {
   const std::optional<DateTime> end =
       seconds == -1 ? std::nullopt : std::optional(start.add(std::chrono::seconds(seconds)));
   QCOMPARE(TimelineMetrics::widthForSpan(start, end), width);
+}
+
+// 400,000 years is more than 64 bits of microseconds hold: the span counts as the longest one that fits.
+void TestTimelineRules::widthOfASpanAcrossFarYears() {
+  const double width =
+      TimelineMetrics::widthForSpan(DateTime::utc(-200000, 1, 1), DateTime::utc(200000, 1, 1));
+  QCOMPARE(width, double(std::numeric_limits<qint64>::max() / 60'000'000) / 60 * 50);
 }
 
 void TestTimelineRules::dateTimeAt_data() {

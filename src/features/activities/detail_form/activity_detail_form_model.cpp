@@ -6,6 +6,9 @@
 #include <QDateTime>
 #include <QPointer>
 
+#include <algorithm>
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace quelta {
@@ -38,6 +41,11 @@ std::optional<TimeOfDay> timeOf(const QVariant& value) {
   if (!value.isValid() || value.isNull() || !ok || minutes < 0 || minutes >= 24 * 60)
     return std::nullopt;
   return TimeOfDay{minutes / 60, minutes % 60};
+}
+
+// A synced number may hold anything 64 bits can; the fields show what fits in theirs.
+int shownNumber(qint64 value) {
+  return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 template <typename E>
@@ -111,7 +119,7 @@ void ActivityDetailFormModel::apply(const ActivityDetailFormState& next) {
 QVariantList ActivityDetailFormModel::repeatDays() const {
   QVariantList days;
   for (qint64 day : state_.repeatDays)
-    days.append(int(day));
+    days.append(shownNumber(day));
   return days;
 }
 QVariant ActivityDetailFormModel::repeatEndDate() const {
@@ -121,10 +129,13 @@ QVariant ActivityDetailFormModel::monthlyPattern() const {
   return state_.monthlyPattern ? QVariant(int(*state_.monthlyPattern)) : QVariant();
 }
 QVariant ActivityDetailFormModel::weekOfMonth() const {
-  return state_.weekOfMonth ? QVariant(int(*state_.weekOfMonth)) : QVariant();
+  return state_.weekOfMonth ? QVariant(shownNumber(*state_.weekOfMonth)) : QVariant();
 }
 QVariant ActivityDetailFormModel::repeatCount() const {
-  return state_.repeatCount ? QVariant(int(*state_.repeatCount)) : QVariant();
+  return state_.repeatCount ? QVariant(shownNumber(*state_.repeatCount)) : QVariant();
+}
+int ActivityDetailFormModel::repeatInterval() const {
+  return shownNumber(state_.repeatInterval);
 }
 QVariant ActivityDetailFormModel::parentId() const {
   return state_.parentActivityId ? QVariant(*state_.parentActivityId) : QVariant();
@@ -286,7 +297,7 @@ int ActivityDetailFormModel::stepRepeatCount(int delta) {
 QVariant ActivityDetailFormModel::changeEndMode(int mode) {
   setEndMode(mode);
   if (state_.endMode == ActivityDetailEndMode::afterCount && state_.repeatCount)
-    return int(*state_.repeatCount);
+    return shownNumber(*state_.repeatCount);
   return {};
 }
 

@@ -77,7 +77,7 @@ class ActivityDetailFormModel : public QObject {
   QVariant monthlyPattern() const;
   QVariant weekOfMonth() const;
   int endMode() const { return int(state_.endMode); }
-  int repeatInterval() const { return int(state_.repeatInterval); }
+  int repeatInterval() const;
   QVariant repeatCount() const;
   bool showOnTimeline() const { return state_.showOnTimeline; }
   bool showInList() const { return state_.showInList; }

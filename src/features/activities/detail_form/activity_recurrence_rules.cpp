@@ -1,5 +1,6 @@
 #include "features/activities/detail_form/activity_recurrence_rules.h"
 
+#include "core/numeric/saturating.h"
 #include "core/settings/time_formatting.h"
 
 #include <QtGlobal>
@@ -74,12 +75,13 @@ RecurrenceControls shownControls(ActivityPeriodicity periodicity, ActivityDetail
   return shown;
 }
 
+// A synced value may be far beyond the steppers' bounds; the step saturates before the bounds apply.
 qint64 steppedInterval(qint64 current, int delta) {
-  return std::clamp<qint64>(current + delta, 1, 99);
+  return std::clamp<qint64>(saturatingAdd(current, delta), 1, 99);
 }
 
 qint64 steppedCount(std::optional<qint64> current, int delta) {
-  return std::clamp<qint64>(current.value_or(10) + delta, 1, 999);
+  return std::clamp<qint64>(saturatingAdd(current.value_or(10), delta), 1, 999);
 }
 
 std::optional<qint64> stepperValue(const QString& text) {

@@ -1,5 +1,6 @@
 #include "../activities_bloc_over_fake.h"
 #include "features/activities/detail_form/activity_detail_form_cubit.h"
+#include "features/activities/detail_form/activity_detail_form_model.h"
 #include "features/activities/domain/activity_completion.h"
 #include "features/activities/state/activities_bloc.h"
 #include "support/ticking_clock.h"
@@ -11,6 +12,7 @@
 #include <QCoroSignal>
 
 #include <functional>
+#include <limits>
 
 using namespace quelta;
 using namespace quelta::testing;
@@ -575,6 +577,23 @@ class TestActivityDetailFormCubit : public QObject {
     flush();
     QCOMPARE(published, 1);
     QCoro::waitFor(subscription.cancel());
+  }
+
+  // A series synced with numbers at the 64-bit limit: the fields show the largest they can hold, and a
+  // step brings each back into its bounds.
+  void numbersAtTheLimitFitTheFields() {
+    Fixture f;
+    Activity s = seriesActivity();
+    s.repeatInterval = std::numeric_limits<qint64>::max();
+    s.repeatCount = std::numeric_limits<qint64>::max();
+    f.load({s, linked()}, {});
+    ActivityDetailFormModel model;
+    model.setCubit(f.open(s, kDay));
+    QCOMPARE(model.repeatInterval(), std::numeric_limits<int>::max());
+    QCOMPARE(model.repeatCount(), QVariant(std::numeric_limits<int>::max()));
+    QCOMPARE(model.stepRepeatInterval(1), 99);
+    QCOMPARE(model.stepRepeatCount(1), 999);
+    QCOMPARE(model.repeatInterval(), 99);
   }
 
   void remove_data() {

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <functional>
+#include <limits>
 
 using namespace quelta;
 using namespace Qt::StringLiterals;
@@ -999,6 +1000,12 @@ class TestActivityFormLogic : public QObject {
     QCOMPARE(steppedCount(1, -1), 1);
     QCOMPARE(steppedCount(std::nullopt, 1), 11);
     QCOMPARE(steppedCount(std::nullopt, -1), 9);
+    // Synced values at the 64-bit limits step into the bounds without overflowing.
+    constexpr qint64 far = std::numeric_limits<qint64>::max();
+    QCOMPARE(steppedInterval(far, 1), 99);
+    QCOMPARE(steppedInterval(-far - 1, -1), 1);
+    QCOMPARE(steppedCount(far, 1), 999);
+    QCOMPARE(steppedCount(-far - 1, -1), 1);
     QCOMPARE(stepperValue(u"12"_s), std::optional<qint64>(12));
     QCOMPARE(stepperValue(u"0"_s), std::nullopt);
     QCOMPARE(stepperValue(QString()), std::nullopt);

@@ -7,6 +7,9 @@
 #include <QSet>
 #include <QTest>
 
+Q_DECLARE_METATYPE(quelta::Activity)
+Q_DECLARE_METATYPE(quelta::CalendarDate)
+
 using namespace quelta;
 using namespace quelta::fixtures;
 using namespace Qt::StringLiterals;
@@ -144,6 +147,36 @@ class TestDaysGridRules : public QObject {
     QCOMPARE(DaySlotRules::blockHeight(timed(u"x"_s, d, u"09:00"_s), d, h), 56.0);
     QCOMPARE(DaySlotRules::blockHeight(timed(u"x"_s, d, u"09:00-09:15"_s), d, h), 56.0);
     QCOMPARE(DaySlotRules::blockHeight(timed(u"x"_s, d, u"09:00-11:00"_s), d, HourRange{9, 11}), 160.0);
+  }
+
+  // A block without an end time is the smallest block, except on the days a one-off still runs on
+  // past: there it fills the day from its start (or midnight) to midnight.
+  void blockHeight_data() {
+    QTest::addColumn<Activity>("activity");
+    QTest::addColumn<CalendarDate>("day");
+    QTest::addColumn<double>("height");
+    const CalendarDate first(2026, 6, 10);
+    Activity open = timed(u"o"_s, first, u"20:00"_s);
+    Activity multiDay = open;
+    multiDay.endDate = first.addDays(2);
+    Activity overnight = timed(u"n"_s, first, u"22:00"_s);
+    overnight.endTime = DateTime::local(2026, 6, 11, 2, 0);
+    Activity daily = series(u"s"_s, ActivityPeriodicity::daily, first);
+    daily.dueTime = *open.dueTime;
+    daily.endDate = first.addDays(2);
+    QTest::newRow("open, one day") << open << first << 56.0;
+    QTest::newRow("open over three days, first day") << multiDay << first << 4 * 80.0;
+    QTest::newRow("open over three days, middle day") << multiDay << first.addDays(1) << 24 * 80.0;
+    QTest::newRow("open over three days, last day") << multiDay << first.addDays(2) << 56.0;
+    QTest::newRow("overnight, first day") << overnight << first << 2 * 80.0;
+    QTest::newRow("open series with an end date") << daily << first << 56.0;
+  }
+  void blockHeight() {
+    QFETCH(Activity, activity);
+    QFETCH(CalendarDate, day);
+    QFETCH(double, height);
+    const HourRange hours = ActivityDateRange::visibleHourRange(activity, day);
+    QCOMPARE(DaySlotRules::blockHeight(activity, day, hours), height);
   }
 
   void raisedAndCovered() {

@@ -3,6 +3,7 @@
 #include "core/settings/settings.h"
 #include "core/settings/time_formatting.h"
 #include "features/activities/presentation/activity_mode_spec.h"
+#include "features/activities/presentation/shell/day_range_label.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,7 +109,6 @@ CollapsedModeKeys collapsedModeKeys(ViewMode viewMode, TimelineDisplayMode displ
 QString dayNavigationLabel(DesktopDisplayMode mode, int daysCount, const CalendarDate& selectedDay,
                            int calendarYear, CalendarZoom zoom, const CalendarDate& calendarMonth,
                            const CalendarDate& today, const QString& locale) {
-  const bool russian = locale.startsWith(u"ru");
   if (mode == DesktopDisplayMode::calendar) {
     if (zoom == CalendarZoom::year)
       return QString::number(calendarYear);
@@ -117,20 +117,8 @@ QString dayNavigationLabel(DesktopDisplayMode mode, int daysCount, const Calenda
       text[0] = text[0].toUpper();
     return text;
   }
-  const CalendarDate first(selectedDay.year(), selectedDay.month(), selectedDay.day());
-  if (mode != DesktopDisplayMode::days) {
-    const QString text = DateFormatHelper::format(first, QStringLiteral("d MMMM yyyy"), locale);
-    if (first == today)
-      return (russian ? QStringLiteral("Сегодня") : QStringLiteral("Today")) + QStringLiteral(", ") + text;
-    return text;
-  }
-  // Whole calendar dates, so a clock change inside the range never moves its last day.
-  const CalendarDate last = first.addDays(std::max(daysCount, 1) - 1);
-  if (first.year() == last.year() && first.month() == last.month())
-    return QString::number(first.day()) + QChar(0x2013) + QString::number(last.day()) + u' ' +
-           DateFormatHelper::format(first, QStringLiteral("MMMM yyyy"), locale);
-  return DateFormatHelper::format(first, QStringLiteral("d MMM"), locale) + u' ' + QChar(0x2013) + u' ' +
-         DateFormatHelper::format(last, QStringLiteral("d MMM yyyy"), locale);
+  // The days mode names its range even for one day; the other modes name the selected day.
+  return dayRangeLabel(selectedDay, std::max(daysCount, 1), today, locale, mode != DesktopDisplayMode::days);
 }
 
 }  // namespace quelta::ActivityControlsRules

@@ -1,5 +1,7 @@
 #include "features/activities/presentation/days/day_block_slots.h"
 
+#include "features/activities/domain/civil_day.h"
+
 #include <algorithm>
 #include <bit>
 #include <numeric>
@@ -161,9 +163,12 @@ DayBlockRect blockRect(const DayBlockSlot& slot, double columnWidth) {
 }
 
 double blockHeight(const Activity& occurrence, const DateTime& day, const HourRange& hours) {
-  // A one-off running on past this day always has an end time, so only open blocks take the least height.
-  (void)day;
-  if (!occurrence.endTime)
+  // A one-off may end on a later day with no end time of its own; on the days before its last one it
+  // fills the hours up to midnight like any block that runs on.
+  const std::optional<CalendarDate> last = ActivityDateRange::endDay(occurrence);
+  const bool runsOnPastDay =
+      ActivityDateRange::isMultiDay(occurrence) && last && CivilDay::of(*last) > CivilDay::of(day);
+  if (!occurrence.endTime && !runsOnPastDay)
     return minBlockHeight;
   return std::max((hours.end - hours.start) * hourHeight, minBlockHeight);
 }

@@ -1,12 +1,10 @@
 import QtQuick
 import QtQuick.Controls as QQC
 import Quelta.Theme
-import Quelta.Shared
 import Quelta.Activities
 
 // The detail form as a full page, with automatic saving off. Closing it pops it off its stack; the
-// opener's callback runs once, when the page leaves. The form brings its own header, so the page's back
-// button shows only over another body.
+// opener's callback runs once, when the page leaves. The form brings its own header and back button.
 Rectangle {
     id: page
 
@@ -21,7 +19,6 @@ Rectangle {
     property var closedHandler: null
     property var result: undefined
     property bool reported: false
-    property Component body: formHost
     property var tags: []
     property var knowledgePages: []
     property var templates: null
@@ -58,22 +55,10 @@ Rectangle {
     QQC.StackView.onRemoved: page.report()
     Component.onDestruction: page.report()
 
-    CircleIconButton {
-        objectName: "detailBackButton"
-        visible: page.body !== formHost
-        x: 16
-        y: 12
-        z: 1
-        iconName: "chevron_left"
-        iconStyle: Icons.Round
-        tapAction: () => page.close(undefined)
-    }
-
     Loader {
         id: bodyLoader
         anchors.fill: parent
-        anchors.topMargin: page.body === formHost ? 0 : 60
-        sourceComponent: page.body
+        sourceComponent: formHost
         onLoaded: {
             item.activity = Qt.binding(() => page.activity)
             item.initialType = page.initialType
@@ -83,22 +68,18 @@ Rectangle {
             item.feed = Qt.binding(() => page.feed)
             item.autoSave = false
             item.closeAction = page.close
-            if ("tags" in item) {
-                item.waitForActivity = page.activityId !== ""
-                item.tags = Qt.binding(() => page.tags)
-                item.knowledgePages = Qt.binding(() => page.knowledgePages)
-                item.templates = Qt.binding(() => page.templates)
-                item.timeFormat = Qt.binding(() => page.timeFormat)
-                // Over the form in the same stack, so back comes to the form again.
-                item.openTagAction = tag => { if (page.openTag) page.openTag(tag.id) }
-                item.openPageAction = record => { if (page.openPage) page.openPage(record.id) }
-            }
+            item.waitForActivity = page.activityId !== ""
+            item.tags = Qt.binding(() => page.tags)
+            item.knowledgePages = Qt.binding(() => page.knowledgePages)
+            item.templates = Qt.binding(() => page.templates)
+            item.timeFormat = Qt.binding(() => page.timeFormat)
+            // Over the form in the same stack, so back comes to the form again.
+            item.openTagAction = tag => { if (page.openTag) page.openTag(tag.id) }
+            item.openPageAction = record => { if (page.openPage) page.openPage(record.id) }
         }
     }
     // The system's back and the page's own pops leave without saving; the tab's title goes back.
     QQC.StackView.onDeactivating: if (bodyLoader.item && bodyLoader.item.routeLeaving) bodyLoader.item.routeLeaving()
 
     Component { id: formHost; ActivityDetailFormHost {} }
-
-    Component { id: standIn; ActivityDetailStandIn {} }
 }

@@ -18,8 +18,10 @@ QString dayRangeLabel(const DateTime& day, int count, const DateTime& now, const
   }
   const CalendarDate last = first.addDays(count - 1);
   if (first.year() == last.year() && first.month() == last.month()) {
-    return QString::number(first.day()) + QChar(0x2013) + QString::number(last.day()) + QLatin1Char(' ') +
-           DateFormatHelper::format(first, QStringLiteral("MMMM yyyy"), locale);
+    // The month follows day numbers, so it takes the form written after a day ("12–14 мая"), not the
+    // stand-alone one of a month shown alone ("май 2025"): the last day is formatted with its number.
+    return QString::number(first.day()) + QChar(0x2013) +
+           DateFormatHelper::format(last, QStringLiteral("d MMMM yyyy"), locale);
   }
   return DateFormatHelper::format(first, QStringLiteral("d MMM"), locale) + QStringLiteral(" \u2013 ") +
          DateFormatHelper::format(last, QStringLiteral("d MMM yyyy"), locale);

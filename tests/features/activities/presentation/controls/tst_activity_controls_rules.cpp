@@ -220,6 +220,8 @@ class TestActivityControlsRules : public QObject {
                            << u"March 2024"_s;
     QTest::newRow("russian today") << DesktopDisplayMode::timeline << 1 << today << CalendarZoom::month
                                    << u"ru"_s << u"Сегодня, 12 мая 2025"_s;
+    QTest::newRow("russian days in one month")
+        << DesktopDisplayMode::days << 3 << today << CalendarZoom::month << u"ru"_s << u"12–14 мая 2025"_s;
   }
   void dayNavigationLabel() {
     QFETCH(QString, label);

@@ -66,6 +66,7 @@ class TestActivityShellsRules : public QObject {
     QTest::newRow("week with a southern clock change")
         << DateTime::local(2018, 2, 14) << 7 << u"en"_s << -1 << u"14\u201320 February 2018"_s;
     QTest::newRow("russian today") << may12 << 1 << u"ru"_s << -1 << u"Сегодня, 12 мая 2025"_s;
+    QTest::newRow("russian range in one month") << may12 << 3 << u"ru"_s << -1 << u"12\u201314 мая 2025"_s;
     QTest::newRow("russian range across months")
         << DateTime::local(2025, 5, 30) << 4 << u"ru"_s << -1 << u"30 мая \u2013 2 июн. 2025"_s;
   }
