@@ -5,11 +5,15 @@
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
 
+#include <vector>
+
 namespace quelta {
 
 // The items of a strip that lie in its visible window, as a list model for a Repeater: a delegate exists
-// only for an item near the viewport. Moving the window inserts and removes rows at the ends of the run,
-// so a scroll step creates and destroys only the items that come in or go out.
+// only for an item near the viewport. A row is a slot, not a place in the strip's order: when the window
+// moves, the rows of the items that go out are given to the items that come in (their values change), so a
+// scroll step creates no delegate while the number of items near the viewport stays about the same. Up to
+// `spareRows` rows may hold items that left the window and its margins.
 class TimelineSpanWindowModel : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
@@ -21,6 +25,7 @@ class TimelineSpanWindowModel : public QAbstractListModel {
   Q_PROPERTY(int spanCount READ spanCount NOTIFY countChanged)
 
  public:
+  static constexpr int spareRows = 16;
   enum Role { SourceIndexRole = Qt::UserRole + 1, SpanXRole, SpanWidthRole };
 
   explicit TimelineSpanWindowModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
@@ -47,9 +52,12 @@ class TimelineSpanWindowModel : public QAbstractListModel {
 
  private:
   void refresh();
+  void place(int span, int row);
 
   SpanWindow window_;
   SpanWindow::Run run_;
+  std::vector<int> rowSpan_;  // per row: its span's index in window_.spans()
+  std::vector<int> spanRow_;  // per sorted span: its row, or -1 outside the run
   double windowX_ = 0;
   double windowWidth_ = 0;
   double margin_ = 400;

@@ -38,6 +38,37 @@ Item {
         }
     }
 
+    Component {
+        id: windowComponent
+        Item {
+            id: host
+            property alias model: spanModel
+            property alias repeater: repeater
+            property int made: 0
+            // 300 spans 30 px apart in scattered order, 40 to 160 px wide.
+            readonly property var xs: Array.from({ length: 300 }, (_, i) => (i * 7 % 300) * 30)
+            readonly property var widths: Array.from({ length: 300 }, (_, i) => 40 + (i % 4) * 40)
+            TimelineSpanWindowModel {
+                id: spanModel
+                windowWidth: 600
+                margin: 100
+            }
+            Repeater {
+                id: repeater
+                model: spanModel
+                Item {
+                    required property int sourceIndex
+                    required property real spanX
+                    required property real spanWidth
+                    x: spanX
+                    width: spanWidth
+                    Component.onCompleted: host.made++
+                }
+            }
+            Component.onCompleted: spanModel.setSpans(host.xs, host.widths)
+        }
+    }
+
     TestCase {
         name: "TimelineStrip"
         when: windowShown
@@ -163,6 +194,48 @@ Item {
             mouseClick(item.createLayer, 9300, 50)
             wait(400)
             compare(item.created.length, 0)
+        }
+
+        // The delegates show every span that reaches into the window and its margins at its own place, and
+        // no other span in sight, however the window moves; a step along the strip gives the delegates of the
+        // spans that go out to the spans that come in instead of making new ones.
+        function test_spanWindowShowsTheSpansInTheWindow() {
+            const host = createTemporaryObject(windowComponent, scene)
+            function check(windowX) {
+                host.model.windowX = windowX
+                const shown = {}
+                for (let r = 0; r < host.repeater.count; ++r) {
+                    const item = host.repeater.itemAt(r)
+                    const i = item.sourceIndex
+                    verify(!(i in shown), "span " + i + " shown twice")
+                    shown[i] = true
+                    compare(item.x, host.xs[i])
+                    compare(item.width, host.widths[i])
+                    const inRun = host.xs[i] + 160 >= windowX - 100 && host.xs[i] < windowX + 700
+                    verify(inRun || item.x + item.width < windowX - 100 || item.x >= windowX + 700,
+                           "span " + i + " in sight but kept as a spare")
+                }
+                let wanted = 0
+                for (let i = 0; i < host.xs.length; ++i) {
+                    if (host.xs[i] + 160 >= windowX - 100 && host.xs[i] < windowX + 700) {
+                        verify(i in shown, "span " + i + " missing with the window at " + windowX)
+                        ++wanted
+                    }
+                }
+                verify(host.repeater.count <= wanted + 16, host.repeater.count + " rows for " + wanted + " spans")
+            }
+            check(1000)
+            const madeAtStart = host.made
+            for (let x = 1000; x <= 4000; x += 37)
+                check(x)
+            for (let x = 4000; x >= 2000; x -= 53)
+                check(x)
+            verify(host.made - madeAtStart <= 4, "made " + (host.made - madeAtStart) + " delegates while scrolling")
+            check(8000)     // a jump past the whole run
+            check(8990)     // the end of the strip
+            check(-5000)    // before its start: nothing in sight
+            check(0)        // the start of the strip
+            check(500)
         }
     }
 }
