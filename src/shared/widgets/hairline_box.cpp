@@ -74,7 +74,17 @@ void HairlineBox::paint(QPainter* painter) {
   ++paintCount_;
   const double dpr = effectiveDpr();
   const QPointF origin = snap_ ? mapToScene(QPointF(0, 0)) : QPointF();
-  const QList<HairlineEdge> edges = hairlineEdges(size(), sides_, dpr, snap_, dotted_, origin);
+  QList<HairlineEdge> edges = hairlineEdges(size(), sides_, dpr, snap_, dotted_, origin);
+  // The texture ends at the box: a near side snapped to the device pixel its edge falls in begins before
+  // the box, and that part is cut off (all of the line, at one device pixel per pixel, once the edge lies
+  // in the second half of a pixel). Such a line is drawn from the box's edge instead.
+  for (HairlineEdge& edge : edges) {
+    const double start = edge.horizontal ? edge.band.top() : edge.band.left();
+    if (start < 0) {
+      edge.band.translate(edge.horizontal ? QPointF(0, -start) : QPointF(-start, 0));
+      edge.dotCross -= start;
+    }
+  }
   painter->setRenderHint(QPainter::Antialiasing, false);
   if (!dotted_) {
     for (const HairlineEdge& edge : edges)

@@ -246,7 +246,7 @@ ValueLook rowLook(EnumPicker picker, int value, bool russian) {
       return {tr(russian, "Priority", "Приоритет"), QStringLiteral("flag_outlined"),
               valueLook(picker, value, russian).colorRole};
     case EnumPicker::periodicity:
-      return {tr(russian, "Recurrence", "Повторяемость"), QStringLiteral("repeat_rounded"), QString()};
+      return {tr(russian, "Recurrence", "Повторение"), QStringLiteral("repeat_rounded"), QString()};
   }
   return {};
 }

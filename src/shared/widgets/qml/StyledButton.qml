@@ -31,16 +31,25 @@ T.Button {
     font.weight: control.buttonStyle.text.weight
     font.letterSpacing: control.buttonStyle.text.letterSpacing
 
-    contentItem: Row {
-        spacing: control.spacing
+    // Icon and label centred as one group however wide the button is laid out (a full-width sheet
+    // button too); the label is cut only when the button is narrower than its content.
+    contentItem: Item {
+        implicitWidth: (icon.visible ? icon.width + control.spacing : 0) + label.implicitWidth
+        implicitHeight: Math.max(icon.visible ? icon.height : 0, label.implicitHeight)
+
         Icon {
+            id: icon
             visible: control.iconName.length > 0
+            x: Math.max(0, (parent.width - parent.implicitWidth) / 2)
             anchors.verticalCenter: parent.verticalCenter
             name: control.iconName
             size: 18
             color: control.foregroundColor
         }
         Text {
+            id: label
+            x: icon.visible ? icon.x + icon.width + control.spacing : icon.x
+            width: Math.max(0, Math.min(implicitWidth, parent.width - x))
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
             font: control.font

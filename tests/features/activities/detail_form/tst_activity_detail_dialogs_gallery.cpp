@@ -284,6 +284,16 @@ class TestActivityDetailDialogsGallery : public QObject {
                       QVariantMap{{u"initialDueDate"_s, QDateTime(QDate(2026, 5, 4), QTime(9, 0))}});
     QTRY_VERIFY(root->property("host").value<QObject*>());
     shoot(u"new"_s);
+    if (width > 1000) {
+      // The property pills stand raised over the side pane in every theme, as they do in the light one.
+      QQuickItem* pane = findItem(root, u"rightPane"_s);
+      QQuickItem* pill = findItem(root, u"propertyPill"_s);
+      QVERIFY(pane && pill && !pane->childItems().isEmpty());
+      const QColor paneFill = pane->childItems().constFirst()->property("color").value<QColor>();
+      const QColor pillFill = pill->property("color").value<QColor>();
+      QVERIFY2(paneFill.lightnessF() <= pillFill.lightnessF(),
+               qPrintable(paneFill.name() + u" pane, "_s + pillFill.name() + u" pills"_s));
+    }
 
     root->setProperty("options", QVariant());
     QTest::qWait(50);

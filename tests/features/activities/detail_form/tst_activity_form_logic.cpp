@@ -913,6 +913,10 @@ class TestActivityFormLogic : public QObject {
     QCOMPARE(valueLook(EnumPicker::priority, int(ActivityPriority::low), true).label, u"Базовые"_s);
     QCOMPARE(rowLook(EnumPicker::priority, int(ActivityPriority::high), false),
              (ValueLook{u"Priority"_s, u"flag_outlined"_s, u"priorityHigh"_s}));
+    // The wide row's 88-pixel label box takes the shorter Russian word in full; the sheet has room for the
+    // longer title.
+    QCOMPARE(rowLook(EnumPicker::periodicity, 0, true).label, u"Повторение"_s);
+    QCOMPARE(enumPickerTitle(EnumPicker::periodicity, true), u"Повторяемость"_s);
   }
 
   void intervalUnitLabel_data() {

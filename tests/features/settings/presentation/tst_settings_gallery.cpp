@@ -6,10 +6,42 @@
 #include <QQuickItem>
 #include <QTest>
 
+#include <cmath>
+
 Q_IMPORT_QML_PLUGIN(Quelta_SettingsPlugin)
 
 using namespace quelta;
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Relative luminance and contrast ratio of two opaque colours, as the accessibility guidelines define them.
+double luminance(const QColor& c) {
+  const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor over(const QColor& top, const QColor& bottom) {
+  const double a = top.alphaF();
+  return QColor::fromRgbF(float(top.redF() * a + bottom.redF() * (1 - a)),
+                          float(top.greenF() * a + bottom.greenF() * (1 - a)),
+                          float(top.blueF() * a + bottom.blueF() * (1 - a)));
+}
+
+void collectMarkedSegments(QQuickItem* item, QList<QQuickItem*>& found) {
+  if (item->isVisible() && item->objectName().startsWith(u"segment"_s) && item->property("marked").toBool())
+    found.append(item);
+  for (QQuickItem* child : item->childItems())
+    collectMarkedSegments(child, found);
+}
+
+}  // namespace
 
 // Pictures of every destination of the settings dialog and of the list frame, in the light, dark-gray and
 // black themes, left in the build folder for a person to look at.
@@ -22,6 +54,27 @@ class TestSettingsGallery : public QObject {
                               Q_ARG(QVariant, frame), Q_ARG(QVariant, destination),
                               Q_ARG(QVariant, QVariant::fromValue<QObject*>(&harness_)));
     QTest::qWait(500);
+  }
+
+  // The label of every marked segment on screen reads clearly on the segment's tint; gives how many
+  // were checked.
+  int checkMarkedSegmentsReadable() {
+    QList<QQuickItem*> marked;
+    collectMarkedSegments(window_.view().contentItem(), marked);
+    for (QQuickItem* segment : marked) {
+      const QColor fill = segment->property("color").value<QColor>();
+      const QColor under = segment->parentItem()->parentItem()->property("color").value<QColor>();
+      QQuickItem* label = segment->childItems().value(0);
+      if (!label)
+        return -1;
+      const QColor text = label->property("color").value<QColor>();
+      const double ratio = contrast(text, over(fill, under));
+      if (ratio < 4.5) {
+        qWarning() << label->property("text").toString() << text << "on" << over(fill, under) << ratio;
+        return -1;
+      }
+    }
+    return int(marked.size());
   }
 
   void shoot(const QString& name) {
@@ -57,6 +110,11 @@ class TestSettingsGallery : public QObject {
     for (int destination = 0; destination < destinations.size(); ++destination) {
       show(u"dialog"_s, destination);
       shoot(u"dialog-"_s + destinations[destination] + u'-' + name);
+      const int segments = checkMarkedSegmentsReadable();
+      if (destinations[destination] == u"language"_s || destinations[destination] == u"views"_s)
+        QVERIFY2(segments > 0, qPrintable(destinations[destination]));
+      else
+        QVERIFY(segments >= 0);
     }
     window_.view().rootObject()->setWidth(400);
     QTest::qWait(100);

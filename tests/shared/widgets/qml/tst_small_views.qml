@@ -34,6 +34,7 @@ Item {
     }
     Component { id: divider; HairlineDivider { width: 100; height: 10 } }
     Component { id: box; HairlineBox { width: 100; height: 10; bottomEdge: true; color: "black" } }
+    Component { id: plainBox; Rectangle { width: 100; height: 70; color: "white" } }
     Component {
         id: editors
         Column {
@@ -145,6 +146,37 @@ Item {
             const count = snapped.paintCount
             snapped.x = 10.5
             tryVerify(() => snapped.paintCount > count)
+        }
+
+        // A snapped box at a fractional place still draws all four sides: the near ones were lost once
+        // the box's edge fell in the second half of a pixel (a table's first row and column).
+        function test_snappedBoxDrawsEverySideAtAnyOffset_data() {
+            return [{ tag: "0.3", offset: 0.3 }, { tag: "0.5", offset: 0.5 }, { tag: "0.7", offset: 0.7 }]
+        }
+
+        function test_snappedBoxDrawsEverySideAtAnyOffset(data) {
+            const paper = createTemporaryObject(plainBox, scene)
+            const lines = createTemporaryObject(box, paper, { x: 20 + data.offset, y: 20 + data.offset,
+                width: 60, height: 30, snap: true, topEdge: true, leftEdge: true, rightEdge: true })
+            waitForRendering(paper)
+            const image = grabImage(paper)
+            // Whether a pixel within one of (x, y) along the other axis is inked.
+            function inked(x, y, horizontal) {
+                for (let d = -1; d <= 1; ++d) {
+                    const c = horizontal ? image.pixel(x, y + d) : image.pixel(x + d, y)
+                    if (c.r < 0.8)
+                        return true
+                }
+                return false
+            }
+            const top = Math.round(lines.y)
+            const left = Math.round(lines.x)
+            verify(inked(50, top, true), "top side")
+            verify(inked(left, 35, false), "left side")
+            verify(inked(Math.floor(lines.x + lines.width) - 1, 35, false), "right side")
+            verify(inked(50, Math.floor(lines.y + lines.height) - 1, true), "bottom side")
+            // Inside, away from the sides, nothing is drawn.
+            verify(!inked(50, 35, true))
         }
 
         function test_themeValueRoutinesFollowTheTheme() {

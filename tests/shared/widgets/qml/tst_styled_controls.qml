@@ -70,6 +70,33 @@ Item {
             compare(button.background.color, Theme.theme[data.style].background)
         }
 
+        // A button laid out wider than its content, like the full-width buttons of the sheets and pickers,
+        // keeps its icon and label together in its middle.
+        function test_wideButtonCentresItsContent_data() {
+            return [
+                { tag: "filled", component: filled, icon: "" },
+                { tag: "outlined with icon", component: outlined, icon: "clear" },
+            ]
+        }
+
+        function test_wideButtonCentresItsContent(data) {
+            const button = createTemporaryObject(data.component, scene, { x: 20, y: 20, width: 320,
+                                                                          iconName: data.icon })
+            const icon = button.contentItem.children[0]
+            const label = button.contentItem.children[1]
+            compare(icon.visible, data.icon.length > 0)
+            const first = icon.visible ? icon : label
+            const left = first.mapToItem(button, 0, 0).x
+            const right = label.mapToItem(button, label.width, 0).x
+            verify(Math.abs((left + right) / 2 - button.width / 2) <= 1,
+                   "content " + left + ".." + right + " in a button " + button.width + " wide")
+            compare(label.width, label.implicitWidth)
+            // Narrower than its content, the label is cut at the button's padding.
+            button.width = button.leftPadding + button.rightPadding + (icon.visible ? icon.width + button.spacing : 0) + 10
+            verify(label.width < label.implicitWidth)
+            verify(label.mapToItem(button, label.width, 0).x <= button.width - button.rightPadding + 0.5)
+        }
+
         function test_filledButtonDrawsItsStyleAndDisabledFill() {
             const button = createTemporaryObject(filled, scene, { x: 20, y: 20 })
             waitForRendering(button)

@@ -232,12 +232,12 @@ Item {
                 Rectangle {
                     anchors.fill: parent
                     radius: sidebar.cornerRadius
-                    color: Theme.colors.surfaceVariant
+                    color: Theme.colors.backgroundDeep
                 }
                 Rectangle {
                     width: sidebar.cornerRadius
                     height: parent.height
-                    color: Theme.colors.surfaceVariant
+                    color: Theme.colors.backgroundDeep
                 }
                 Rectangle {
                     width: 1

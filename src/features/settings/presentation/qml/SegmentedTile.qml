@@ -71,7 +71,7 @@ Item {
                             style: Theme.text.labelMedium
                             font.pixelSize: tile.wide ? 12 : 13
                             font.weight: Font.Medium
-                            color: segment.marked ? Theme.colors.accent : Theme.colors.textSecondary
+                            color: segment.marked ? Theme.colors.textPrimary : Theme.colors.textSecondary
                         }
                         MouseArea {
                             anchors.fill: parent

@@ -66,6 +66,19 @@ Item {
         ModeSwitcher { x: 100; y: 100 }
     }
     Component {
+        id: modeBarComponent
+        DesktopModeBar {
+            x: 45
+            y: 100
+            mode: "calendar"
+            calendarZoom: "month"
+            selectedDay: new Date(2026, 5, 10)
+            calendarYear: 2026
+            calendarMonth: new Date(2026, 5, 1)
+            snapshot: fakeFeed.snapshot
+        }
+    }
+    Component {
         id: pickerComponent
         CollapsedModePicker { x: 600; y: 60 }
     }
@@ -396,6 +409,43 @@ Item {
             compare(spy.signalArguments[0][0], "list")
             // The selected tab reports again.
             compare(spy.signalArguments[1][0], "days")
+        }
+
+        // The mode bar of a narrow window (820 px less the side panel and the page's margins) puts the
+        // calendar's zoom toggle and the day navigation on a line of their own: every tab of the switcher
+        // takes its click.
+        function test_modeBarKeepsItsTabsClear_data() {
+            return [
+                { tag: "narrow window", width: 520, stacked: true },
+                { tag: "wide window", width: 1300, stacked: false },
+            ]
+        }
+
+        function test_modeBarKeepsItsTabsClear(data) {
+            const bar = createTemporaryObject(modeBarComponent, scene, { width: data.width })
+            spy.target = bar
+            spy.signalName = "modePicked"
+            otherSpy.target = bar
+            otherSpy.signalName = "calendarZoomPicked"
+            const zoom = findChild(bar, "calendarZoomToggle")
+            verify(zoom && zoom.visible)
+            compare(bar.stacked, data.stacked)
+            const trailing = findChild(bar, "modeBarTrailing")
+            const trailingBox = trailing.mapToItem(scene, 0, 0, trailing.width, trailing.height)
+            verify(trailingBox.x + trailingBox.width <= bar.x + bar.width + 0.5)
+            for (const key of ["calendar", "days", "timeline", "list"]) {
+                const tab = findChild(bar, "modeTab_" + key)
+                const box = tab.mapToItem(scene, 0, 0, tab.width, tab.height)
+                const apart = box.x + box.width <= trailingBox.x || box.y + box.height <= trailingBox.y
+                verify(apart, key + " tab under the controls at the right")
+                mouseClick(tab)
+                compare(spy.signalArguments[spy.count - 1][0], key)
+            }
+            compare(otherSpy.count, 0)
+            // The bar is as tall as what it holds, so the content below starts under its last line.
+            verify(bar.height >= trailing.y + trailing.height)
+            mouseClick(findChild(bar, "zoom_year"))
+            compare(otherSpy.count, 1)
         }
 
         function test_collapsedPickerMenu() {

@@ -45,22 +45,29 @@ Item {
             bar.calendarShown = true
     }
 
+    // The switcher is always shown in full: when the controls at the right do not fit beside it (a
+    // narrow window, the calendar's zoom toggle), they move to a line of their own below it rather
+    // than being drawn over its tabs.
+    readonly property bool stacked: switcher.width + 16 + trailing.width > bar.width
+    readonly property real lineHeight: Math.max(switcher.implicitHeight, trailing.implicitHeight, 36)
+
     objectName: "desktopModeBar"
     onModeChanged: bar.noteModeShown()
-    implicitHeight: Math.max(switcher.implicitHeight, trailing.implicitHeight, 36)
+    implicitHeight: bar.stacked ? switcher.implicitHeight + 12 + trailing.implicitHeight : bar.lineHeight
 
     ModeSwitcher {
         id: switcher
         anchors.left: parent.left
-        anchors.verticalCenter: parent.verticalCenter
+        y: bar.stacked ? 0 : (bar.lineHeight - height) / 2
         mode: bar.mode
         modeOrder: bar.modeOrder
         onChanged: mode => bar.modePicked(mode)
     }
     Row {
         id: trailing
+        objectName: "modeBarTrailing"
         anchors.right: parent.right
-        anchors.verticalCenter: parent.verticalCenter
+        y: bar.stacked ? switcher.height + 12 : (bar.lineHeight - height) / 2
         spacing: 12
 
         Loader {
