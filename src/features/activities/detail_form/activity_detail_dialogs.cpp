@@ -2,6 +2,8 @@
 
 #include "features/activities/detail_form/qml_popup_answer.h"
 
+#include <QQmlEngine>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace quelta {
@@ -20,13 +22,19 @@ std::optional<Choice> choiceOf(const QVariant& value) {
 ActivityDetailDialogs::ActivityDetailDialogs(QQuickItem* context, QObject* parent)
     : QObject(parent), context_(context) {}
 
+void ActivityDetailDialogs::setEngine(QQmlEngine* engine) {
+  engine_ = engine;
+}
+
 QCoro::Task<QVariant> ActivityDetailDialogs::ask(const char* function) {
   QPointer<ActivityDetailDialogs> self(this);
-  auto asking =
-      awaitQmlPopupAnswer(context_, "ActivityDetailDialogs", function, std::nullopt, [self](QObject* shown) {
+  auto asking = awaitQmlPopupAnswer(
+      context_, "ActivityDetailDialogs", function, std::nullopt,
+      [self](QObject* shown) {
         if (self)
           Q_EMIT self->dialogOpened(shown);
-      });
+      },
+      engine_);
   const QVariant answer = co_await asking;
   co_return answer;
 }

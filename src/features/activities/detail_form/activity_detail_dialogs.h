@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QQmlEngine;
 class QQuickItem;
 
 namespace quelta {
@@ -21,6 +22,9 @@ class ActivityDetailDialogs final : public QObject {
 
  public:
   explicit ActivityDetailDialogs(QQuickItem* context, QObject* parent = nullptr);
+  // The engine that makes the dialogs when the context item was not made by one (the window's content
+  // item, for a dialog that must outlive the view that asks).
+  void setEngine(QQmlEngine* engine);
 
   QCoro::Task<std::optional<ActivitySeriesEditChoice>> showSeriesEditDialog();
   QCoro::Task<std::optional<ActivityRecurringDeleteChoice>> showDeleteRecurringActivityDialog();
@@ -36,6 +40,7 @@ class ActivityDetailDialogs final : public QObject {
   QCoro::Task<QVariant> ask(const char* function);
 
   QPointer<QQuickItem> context_;
+  QPointer<QQmlEngine> engine_;
 };
 
 }  // namespace quelta

@@ -242,6 +242,16 @@ ActivityDetailFormCubit::ResolvedTimes ActivityDetailFormCubit::resolvedTimes() 
   return times;
 }
 
+std::optional<CalendarDate> ActivityDetailFormCubit::shownEndDate() const {
+  const ActivityDetailFormState& s = state();
+  if (s.selectedEndDate || !s.selectedDueDate || s.selectedPeriodicity != ActivityPeriodicity::none)
+    return s.selectedEndDate;
+  const std::optional<DateTime> end = resolvedTimes().endTime;
+  if (!end || CalendarDate(*end) <= *s.selectedDueDate)
+    return std::nullopt;
+  return CalendarDate(*end);
+}
+
 Activity ActivityDetailFormCubit::buildCurrentActivity(const QString& title,
                                                        const QString& description) const {
   const ResolvedTimes times = resolvedTimes();
@@ -283,10 +293,17 @@ void ActivityDetailFormCubit::sendSeriesLevelUpdate(const Activity& activity) {
 }
 
 void ActivityDetailFormCubit::sendSeriesLevelChangesOf(const Activity& activity) {
-  // An occurrence's own changes leave the series alone, but recurrence, dates, links and flags edited in
-  // the same form belong to the series and would otherwise be lost.
-  if (ActivityFormMapper::seriesLevelValuesDiffer(state(), rawTemplate(activity)))
-    sendSeriesLevelUpdate(activity);
+  // An occurrence's own changes leave the series alone; recurrence, dates, links and flags edited in the
+  // same form belong to the series. Only those edits go, onto the series as stored now: what a sync or
+  // another view changed there while the form was open must not be taken back.
+  std::optional<Activity> updated =
+      ActivityFormMapper::seriesLevelEdits(initialState_, state(), rawTemplate(activity), *clock_);
+  if (!updated)
+    return;
+  const QString id = updated->id;
+  QStringList related = updated->relatedActivityIds;
+  activities_.add(UpdateActivityEvent{std::move(*updated), std::nullopt});
+  activities_.add(SyncBidirectionalLinksEvent{id, std::move(related)});
 }
 
 void ActivityDetailFormCubit::applyChangesToSeriesAndFutureInstances(const Activity& activity,

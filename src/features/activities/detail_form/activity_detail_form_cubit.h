@@ -105,6 +105,9 @@ class ActivityDetailFormCubit final : public Cubit<ActivityDetailFormState> {
     std::optional<DateTime> endTime;
   };
   ResolvedTimes resolvedTimes() const;
+  // The end's day as the form shows it: the chosen end date, else, for a one-off whose resolved end
+  // falls after its start's day (carried past midnight), that day. Only the chosen end date is saved.
+  std::optional<CalendarDate> shownEndDate() const;
 
   // The activity the form describes now, unsaved, with the edited activity's id (empty when creating).
   Activity buildCurrentActivity(const QString& title, const QString& description) const;
@@ -124,7 +127,7 @@ class ActivityDetailFormCubit final : public Cubit<ActivityDetailFormState> {
   void applyChangesToSeriesAndFutureInstances(const Activity& activity, const QString& description,
                                               const ResolvedTimes& times, const QString& title);
   void sendSeriesLevelUpdate(const Activity& activity);
-  // The series-level update and the links, when the series' own values were edited beside an occurrence.
+  // The series' own values edited beside an occurrence, with their links; nothing when none was.
   void sendSeriesLevelChangesOf(const Activity& activity);
   void sendLinks(const QString& id);
   void saveException(ActivityException exception);

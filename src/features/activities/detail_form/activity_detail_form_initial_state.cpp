@@ -1,7 +1,6 @@
 #include "features/activities/detail_form/activity_detail_form_initial_state.h"
 
 #include "features/activities/domain/activity_completion.h"
-#include "features/activities/domain/activity_date_range.h"
 #include "features/activities/domain/activity_recurrence.h"
 
 namespace quelta::ActivityDetailFormInitialState {
@@ -110,14 +109,9 @@ ActivityDetailFormState editMode(const ActivitiesState& activities, const Activi
   state.customUnit = ActivityDetailCustomUnit::weeks;
   state.endMode = ActivityDetailFormState::endModeOf(activity);
   state.selectedDueDate = activity.dueDate;
+  // Only the activity's own end date: a one-off stretched past midnight carries its end day in its end
+  // time alone, and the form shows that day without making it an end date the save would store.
   state.selectedEndDate = activity.endDate;
-  // A one-off stretched past midnight on a timeline carries its end day only in its end time; the form
-  // shows that day, or its end time would read as a time before the start.
-  if (!state.selectedEndDate && !activity.isRecurring() && activity.dueDate) {
-    const std::optional<CalendarDate> last = ActivityDateRange::endDay(activity);
-    if (last && *last > *activity.dueDate)
-      state.selectedEndDate = last;
-  }
   state.selectedDueTime = timeOfDay(overrideOr(o.overrideDueTime, activity.dueTime));
   state.selectedEndTime = timeOfDay(overrideOr(o.overrideEndTime, activity.endTime));
   state.selectedTagIds = overrideOr(o.overrideTagIds, activity.tagIds);

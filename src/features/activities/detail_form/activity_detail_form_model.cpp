@@ -86,8 +86,10 @@ void ActivityDetailFormModel::apply(const ActivityDetailFormState& next) {
     Q_EMIT priorityChanged();
   if (previous.selectedPeriodicity != next.selectedPeriodicity)
     Q_EMIT periodicityChanged();
+  // The shown end day also follows the periodicity: only a one-off shows an end carried past midnight.
   if (previous.selectedDueDate != next.selectedDueDate || previous.selectedEndDate != next.selectedEndDate ||
-      previous.selectedDueTime != next.selectedDueTime || previous.selectedEndTime != next.selectedEndTime)
+      previous.selectedDueTime != next.selectedDueTime || previous.selectedEndTime != next.selectedEndTime ||
+      previous.selectedPeriodicity != next.selectedPeriodicity)
     Q_EMIT scheduleChanged();
   if (hadSchedule != hasSchedule())
     Q_EMIT hasScheduleChanged();
@@ -167,7 +169,7 @@ QVariant ActivityDetailFormModel::dueDate() const {
   return dateValue(state_.selectedDueDate);
 }
 QVariant ActivityDetailFormModel::endDate() const {
-  return dateValue(state_.selectedEndDate);
+  return dateValue(cubit_ ? cubit_->shownEndDate() : state_.selectedEndDate);
 }
 QVariant ActivityDetailFormModel::dueTime() const {
   return timeValue(state_.selectedDueTime);

@@ -192,12 +192,49 @@ ActivityException buildSeriesException(const ActivityDetailFormState& state,
   return e;
 }
 
-bool seriesLevelValuesDiffer(const ActivityDetailFormState& state, const Activity& series) {
-  Activity updated = series;
-  setSeriesLevel(updated, state);
-  updated.status = series.status;
-  updated.pinnedToTimeline = series.dueTime ? state.pinnedToTimeline : false;
-  return updated != series;
+std::optional<Activity> seriesLevelEdits(const ActivityDetailFormState& opened,
+                                         const ActivityDetailFormState& state, const Activity& series,
+                                         const Clock& clock) {
+  // Both states are laid onto the same stored series, so a value counts as edited only when the two
+  // differ as stored (a custom interval in days and the daily rule it is stored as are one value).
+  const auto laidOn = [&series](const ActivityDetailFormState& form) {
+    Activity a = series;
+    setSeriesLevel(a, form);
+    a.pinnedToTimeline = series.dueTime ? form.pinnedToTimeline : false;
+    return a;
+  };
+  const Activity before = laidOn(opened);
+  const Activity after = laidOn(state);
+  Activity result = series;
+  bool edited = false;
+  const auto take = [&](auto member) {
+    if (after.*member == before.*member)
+      return;
+    result.*member = after.*member;
+    edited = true;
+  };
+  take(&Activity::periodicity);
+  take(&Activity::repeatDays);
+  take(&Activity::repeatInterval);
+  take(&Activity::repeatEndDate);
+  take(&Activity::repeatCount);
+  take(&Activity::monthlyPattern);
+  take(&Activity::weekOfMonth);
+  take(&Activity::dueDate);
+  take(&Activity::endDate);
+  take(&Activity::showOnTimeline);
+  take(&Activity::showInList);
+  take(&Activity::showInCategories);
+  take(&Activity::pinnedToTimeline);
+  take(&Activity::parentActivityId);
+  take(&Activity::relatedActivityIds);
+  if (!edited)
+    return std::nullopt;
+  // A series made a one-off takes the status the form shows; a series keeps its own.
+  if (series.isRecurring() && !result.isRecurring())
+    result.status = state.selectedStatus;
+  result.updatedAt = clock.now();
+  return result;
 }
 
 }  // namespace quelta::ActivityFormMapper

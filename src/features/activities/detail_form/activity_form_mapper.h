@@ -65,9 +65,13 @@ ActivityException buildSeriesException(const ActivityDetailFormState& state,
                                        const QString& seriesId, const QString& title, const Clock& clock,
                                        const IdGenerator& newId);
 
-// Whether saving the form at series level would change any of the series' own values (recurrence, dates,
-// parent, links, pin and show flags) on `series`; the status is left out.
-bool seriesLevelValuesDiffer(const ActivityDetailFormState& state, const Activity& series);
+// The stored `series` with the values that belong to the whole series (recurrence, dates, parent, links,
+// pin and show flags) taken from the form only where the form was edited since it opened (`opened`
+// against `state`); none when none of them was. Values changed meanwhile elsewhere, by a sync or another
+// view, stay as stored.
+std::optional<Activity> seriesLevelEdits(const ActivityDetailFormState& opened,
+                                         const ActivityDetailFormState& state, const Activity& series,
+                                         const Clock& clock);
 
 }  // namespace ActivityFormMapper
 

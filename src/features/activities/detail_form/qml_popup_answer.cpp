@@ -48,8 +48,11 @@ QObject* moduleSingleton(QQmlEngine& engine, const char* name) {
 
 QCoro::Task<QVariant> awaitQmlPopupAnswer(QPointer<QQuickItem> context, const char* singleton,
                                           const char* function, std::optional<QVariant> extra,
-                                          std::function<void(QObject*)> opened) {
+                                          std::function<void(QObject*)> opened,
+                                          QPointer<QQmlEngine> givenEngine) {
   QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
+  if (!engine && context)
+    engine = givenEngine.data();
   if (!engine)
     co_return QVariant();
   QObject* target = moduleSingleton(*engine, singleton);

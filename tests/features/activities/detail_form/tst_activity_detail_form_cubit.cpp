@@ -133,6 +133,8 @@ struct SaveCase {
   std::optional<Activity> edited = {};
   std::optional<DateTime> initialDueDate = {};
   std::function<void(FormCubit&)> edit = {};
+  // A newer list the activities state holder receives while the form is open, as a sync brings it.
+  QList<Activity> arriving = {};
   QString title = {};
   QString description = {};
   std::optional<ActivitySeriesEditChoice> answer = {};
@@ -373,6 +375,7 @@ class TestActivityDetailFormCubit : public QObject {
                     .check = [written, at](const FakeActivitiesRepository& r) {
                       QCOMPARE(written(r, 0).dueTime, at(22));
                       QCOMPARE(written(r, 0).endTime, DateTime::local(2024, 6, 13, 1, 0));
+                      QCOMPARE(written(r, 0).endDate, std::nullopt);
                     }};
     QTest::newRow("a new end time is placed on the start's day") << SaveCase{
         .loaded = {a, linked()},
@@ -403,6 +406,58 @@ class TestActivityDetailFormCubit : public QObject {
                           QCOMPARE(written(r, 0).title, u"Run"_s);
                           QCOMPARE(r.savedExceptions.value(0).overrideTitle, u"Sprint"_s);
                         }};
+    // A sync brings the series an end date, other repeat days and a link while the form is open; an
+    // occurrence's own edit must not take them back.
+    Activity synced = s;
+    synced.repeatEndDate = CalendarDate(2024, 6, 30);
+    synced.repeatDays = {1, 3};
+    synced.relatedActivityIds = {u"r"_s, u"q"_s};
+    synced.version = 7;
+    QTest::newRow("only this after a sync: only the exception")
+        << SaveCase{.loaded = {s, linked()},
+                    .edited = s,
+                    .initialDueDate = kDay,
+                    .edit = noEdit,
+                    .arriving = {synced, linked()},
+                    .title = u"Sprint"_s,
+                    .description = u"Park loop"_s,
+                    .answer = ActivitySeriesEditChoice::thisOnly,
+                    .prompted = true,
+                    .result = u"succeeded"_s,
+                    .writes = {u"saveException:id1"_s}};
+    QTest::newRow("status only after a sync: only the exception")
+        << SaveCase{.loaded = {s, linked()},
+                    .rows = {titled},
+                    .edited = s,
+                    .initialDueDate = kDay,
+                    .edit = [](FormCubit& c) { c.selectStatus(ActivityStatus::inProgress); },
+                    .arriving = {synced, linked()},
+                    .title = u"Sprints"_s,
+                    .description = u"Park loop"_s,
+                    .result = u"succeeded"_s,
+                    .writes = {u"saveException:e1"_s}};
+    QTest::newRow("only this with a parent: the parent goes onto the synced series")
+        << SaveCase{.loaded = {s, linked()},
+                    .edited = s,
+                    .initialDueDate = kDay,
+                    .edit = [](FormCubit& c) { c.setParentActivity(u"p"_s); },
+                    .arriving = {synced, linked()},
+                    .title = u"Sprint"_s,
+                    .description = u"Park loop"_s,
+                    .answer = ActivitySeriesEditChoice::thisOnly,
+                    .prompted = true,
+                    .result = u"succeeded"_s,
+                    .writes = {u"saveException:id1"_s, u"update:s"_s, u"update:r"_s},
+                    .check =
+                        [written, synced](const FakeActivitiesRepository& r) {
+                          Activity stored = written(r, 0);
+                          QVERIFY(stored.updatedAt >= kNow);
+                          Activity expected = synced;
+                          expected.parentActivityId = u"p"_s;
+                          expected.updatedAt = stored.updatedAt;
+                          expected.version = stored.version;
+                          QCOMPARE(stored, expected);
+                        }};
     QTest::newRow("autosave of an unedited form sends nothing") << SaveCase{.loaded = {s, linked()},
                                                                             .rows = {titled},
                                                                             .edited = shown,
@@ -431,6 +486,10 @@ class TestActivityDetailFormCubit : public QObject {
     f.load(c.loaded, c.rows);
     std::unique_ptr<FormCubit> cubit = f.open(c.edited, c.initialDueDate);
     c.edit(*cubit);
+    if (!c.arriving.isEmpty()) {
+      f.repository->activities.add(c.arriving);
+      flush();
+    }
     Prompt prompt{c.answer};
     if (c.autoSave) {
       QCoro::waitFor(cubit->autoSave(prompt.callback(), c.title, c.description));
@@ -460,6 +519,19 @@ class TestActivityDetailFormCubit : public QObject {
     QCoro::waitFor(cubit->trySaveActivity(prompt.callback(), u"Late run"_s, s.description));
     flush();
     QCOMPARE(f.repository->savedExceptions.value(0).originalDate, kDay.value());
+  }
+
+  // A one-off carried past midnight shows its end's day without holding it as an end date a save would
+  // store; an end time picked anew lies on the start's day and shows none.
+  void overnightEndDayShownNotHeld() {
+    Fixture f;
+    const Activity a = oneOffActivity();
+    f.load({a}, {});
+    std::unique_ptr<FormCubit> cubit = f.open(a, std::nullopt);
+    QCOMPARE(cubit->state().selectedEndDate, std::nullopt);
+    QCOMPARE(cubit->shownEndDate(), CalendarDate(2024, 6, 13));
+    cubit->selectEndTime(TimeOfDay{23, 30});
+    QCOMPARE(cubit->shownEndDate(), std::nullopt);
   }
 
   void setters_data() {

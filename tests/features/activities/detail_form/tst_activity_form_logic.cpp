@@ -261,7 +261,8 @@ class TestActivityFormLogic : public QObject {
                                                           .occurrence = kToday,
                                                           .texts = {u"Dentist"_s, {}}};
 
-    // Stretched past midnight on a timeline: the end day lives only in the end time.
+    // Stretched past midnight on a timeline: the end day lives only in the end time, and the form takes
+    // no end date the activity does not have.
     Activity night;
     night.id = u"n"_s;
     night.title = u"Night shift"_s;
@@ -276,9 +277,9 @@ class TestActivityFormLogic : public QObject {
         s.selectedEndTime = end;
       };
     };
-    QTest::newRow("one-off past midnight shows its end day")
+    QTest::newRow("one-off past midnight gains no end date")
         << OpeningCase{.activity = night,
-                       .expect = nightState(CalendarDate(2024, 3, 10), TimeOfDay{1, 30}),
+                       .expect = nightState(std::nullopt, TimeOfDay{1, 30}),
                        .occurrence = CalendarDate(2024, 3, 9),
                        .texts = {u"Night shift"_s, {}}};
     night.endTime = DateTime::local(2024, 3, 10, 0, 0);
@@ -657,7 +658,10 @@ class TestActivityFormLogic : public QObject {
       QVERIFY2(!ActivityRecurrence::occursOnDay(a, start.addDays(n)), qPrintable(QString::number(n)));
     // Stored as a plain rule, it opens again as one.
     const State reopened = Initial::editMode(ActivitiesInitial{}, a, start);
-    QCOMPARE(Mapper::seriesLevelValuesDiffer(reopened, a), false);
+    Activity again =
+        Mapper::buildUpdatedActivity(reopened, a, {}, std::nullopt, std::nullopt, true, {}, clock);
+    again.updatedAt = a.updatedAt;
+    QCOMPARE(again, a);
   }
 
   // ---- The form's fields: typed dates and times, picker lists and labels.

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QQmlEngine>
+#include <QQuickWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -23,13 +24,16 @@ QString loopMessage(bool russian) {
 }
 
 // Shows one of the form's dialogs over `view` and answers its choice; none when the view is gone. The
-// dialogs object lives in the frame for the whole wait.
+// dialogs object lives in the frame for the whole wait. `engine` makes the dialog when `view` was not
+// made by one.
 template <typename Choice>
 QCoro::Task<std::optional<Choice>> ask(QPointer<QQuickItem> view,
-                                       QCoro::Task<std::optional<Choice>> (ActivityDetailDialogs::*show)()) {
+                                       QCoro::Task<std::optional<Choice>> (ActivityDetailDialogs::*show)(),
+                                       QPointer<QQmlEngine> engine = {}) {
   if (!view)
     co_return std::nullopt;
   auto dialogs = std::make_shared<ActivityDetailDialogs>(view.data());
+  dialogs->setEngine(engine.data());
   auto asking = ((*dialogs).*show)();
   co_return co_await asking;
 }
@@ -40,8 +44,9 @@ ActivityDetailHost::ActivityDetailHost(QObject* parent) : QObject(parent) {}
 
 ActivityDetailHost::~ActivityDetailHost() {
   QObject::disconnect(feedConnection_);
-  // Work still waiting on a dialog finds the holder's guard ended and writes nothing more.
-  if (cubit_)
+  // Work still waiting on a dialog finds the holder's guard ended and writes nothing more; only the
+  // autosave on leaving keeps the holder open until its prompt is answered, and closes it then.
+  if (cubit_ && !savingOnLeave_)
     cubit_->close();
 }
 
@@ -90,6 +95,10 @@ void ActivityDetailHost::setTimeFormat(const QString& format) {
   timeFormat_ = format;
   Q_EMIT inputsChanged();
   refreshLinkedActivities();
+}
+void ActivityDetailHost::setAutoSave(bool on) {
+  autoSave_ = on;
+  Q_EMIT inputsChanged();
 }
 
 bool ActivityDetailHost::editing() const {
@@ -172,24 +181,51 @@ QCoro::Task<void> ActivityDetailHost::runSave(QString title, QString description
   const ActivityDetailSaveResult result = co_await saving;
   if (!self)
     co_return;
-  if (std::holds_alternative<SaveSucceeded>(result))
+  if (std::holds_alternative<SaveSucceeded>(result)) {
+    self->closed_ = true;
     Q_EMIT self->saveFinished(u"saved"_s, QString());
-  else if (const auto* failed = std::get_if<SaveValidationFailed>(&result))
+  } else if (const auto* failed = std::get_if<SaveValidationFailed>(&result)) {
     Q_EMIT self->saveFinished(u"invalid"_s, failed->message);
-  else
+  } else {
     Q_EMIT self->saveFinished(u"cancelled"_s, QString());
+  }
 }
 
-void ActivityDetailHost::autoSave() {
-  if (!cubit_)
+void ActivityDetailHost::closeWithoutSaving() {
+  closed_ = true;
+}
+
+ActivityDetailFormCubit::SeriesEditPrompt ActivityDetailHost::leavePrompt() const {
+  if (leavePrompt_)
+    return leavePrompt_;
+  // Over the window's content, not the form: the route and the form go while the prompt waits.
+  QQuickWindow* window = view_ ? view_->window() : nullptr;
+  const QPointer<QQuickItem> above = window ? window->contentItem() : nullptr;
+  const QPointer<QQmlEngine> engine = view_ ? qmlEngine(view_) : nullptr;
+  return [above, engine] { return ask(above, &ActivityDetailDialogs::showSeriesEditDialog, engine); };
+}
+
+void ActivityDetailHost::routeLeaving() {
+  if (leaving_)
     return;
-  // The prompt may still be open when the host goes; the holder's own guard then ends the save.
-  QCoro::Task<void> saving = [](std::shared_ptr<ActivityDetailFormCubit> cubit,
+  leaving_ = true;
+  Q_EMIT leavingChanged();
+  if (!autoSave_ || closed_ || !cubit_)
+    return;
+  closed_ = true;
+  savingOnLeave_ = true;
+  QCoro::Task<void> saving = [](QPointer<ActivityDetailHost> self,
+                                std::shared_ptr<ActivityDetailFormCubit> cubit,
                                 ActivityDetailFormCubit::SeriesEditPrompt prompt, QString title,
                                 QString description) -> QCoro::Task<void> {
     auto running = cubit->autoSave(std::move(prompt), std::move(title), std::move(description));
     co_await running;
-  }(cubit_, seriesPrompt(), title_->text(), description_->text());
+    // The host that went meanwhile left the holder open for this save.
+    if (self)
+      self->savingOnLeave_ = false;
+    else
+      cubit->close();
+  }(QPointer<ActivityDetailHost>(this), cubit_, leavePrompt(), title_->text(), description_->text());
   Q_UNUSED(saving);
 }
 
@@ -215,6 +251,8 @@ QCoro::Task<void> ActivityDetailHost::runDelete() {
   const bool deleted = co_await deleting;
   if (!self)
     co_return;
+  if (deleted)
+    self->closed_ = true;
   Q_EMIT self->deleteFinished(deleted);
 }
 

@@ -47,7 +47,13 @@ class ActivityTemplatesPort : public QObject {
 // The form host's state and actions: it makes the form's state holder once (`start`), gives the text
 // inputs their first texts, and carries out Done, the autosave on leaving, save as template, delete and
 // the links to other activities. Work that waits on a dialog checks that the host is still there before
-// it goes on; an autosave left running past the host continues only inside the state holder's guard.
+// it goes on.
+//
+// Leaving is decided here: Done, close and a delete close the form, and no autosave follows; a route
+// left any other way (`routeLeaving`: Escape, the backdrop, back) saves a titled, edited form when
+// `autoSave` is on. That save may still wait for the series edit choice after the route and this host
+// are gone: its prompt opens over the window, above the route, and the state holder stays open until
+// the prompt is answered.
 class ActivityDetailHost : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -61,6 +67,10 @@ class ActivityDetailHost : public QObject {
   Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY inputsChanged)
   Q_PROPERTY(quelta::ActivityTemplatesPort* templates READ templates WRITE setTemplates NOTIFY inputsChanged)
   Q_PROPERTY(QString timeFormat READ timeFormat WRITE setTimeFormat NOTIFY inputsChanged)
+  // On in the desktop panel: a form left without Done, close or delete is saved.
+  Q_PROPERTY(bool autoSave READ autoSave WRITE setAutoSave NOTIFY inputsChanged)
+  // The route has started to close.
+  Q_PROPERTY(bool leaving READ leaving NOTIFY leavingChanged)
   Q_PROPERTY(quelta::ActivityDetailFormModel* form READ form NOTIFY startedChanged)
   Q_PROPERTY(bool started READ started NOTIFY startedChanged)
   Q_PROPERTY(bool editing READ editing NOTIFY startedChanged)
@@ -96,6 +106,9 @@ class ActivityDetailHost : public QObject {
   void setTemplates(ActivityTemplatesPort* templates);
   QString timeFormat() const { return timeFormat_; }
   void setTimeFormat(const QString& format);
+  bool autoSave() const { return autoSave_; }
+  void setAutoSave(bool on);
+  bool leaving() const { return leaving_; }
 
   ActivityDetailFormModel* form() const { return model_.get(); }
   bool started() const { return cubit_ != nullptr; }
@@ -109,10 +122,14 @@ class ActivityDetailHost : public QObject {
   // Makes the form's state holder from the inputs, once; nothing without a feed.
   Q_INVOKABLE void start();
   // Done, with the inputs' texts: ends with `saveFinished("saved" | "cancelled" | "invalid", message)`.
+  // A saved form is closed.
   Q_INVOKABLE void trySave();
-  // Saves when the trimmed title is not empty; shows nothing.
-  Q_INVOKABLE void autoSave();
-  // Ends with `deleteFinished(deleted)`.
+  // The headers' close: the form is closed, and leaving saves nothing. The caller pops the route.
+  Q_INVOKABLE void closeWithoutSaving();
+  // The route starts to close, whichever way; only the first call counts. With `autoSave` on and the
+  // form not closed, a titled form that was edited is saved, asking the series edit choice when needed.
+  Q_INVOKABLE void routeLeaving();
+  // Ends with `deleteFinished(deleted)`; a deleted form is closed.
   Q_INVOKABLE void deleteActivity();
   // "" when added, else the message to show.
   Q_INVOKABLE QString saveAsTemplate(bool russian);
@@ -133,11 +150,14 @@ class ActivityDetailHost : public QObject {
 
   // The tests' ticking clock.
   void setClock(std::shared_ptr<const Clock> clock) { clock_ = std::move(clock); }
+  // The series edit choice the autosave on leaving asks; by default the dialog over the window.
+  void setLeavePrompt(ActivityDetailFormCubit::SeriesEditPrompt prompt) { leavePrompt_ = std::move(prompt); }
   ActivityDetailFormCubit* cubit() const { return cubit_.get(); }
 
  Q_SIGNALS:
   void inputsChanged();
   void startedChanged();
+  void leavingChanged();
   void linkedActivitiesChanged();
   void saveFinished(const QString& outcome, const QString& message);
   void deleteFinished(bool deleted);
@@ -146,6 +166,7 @@ class ActivityDetailHost : public QObject {
   QCoro::Task<void> runSave(QString title, QString description);
   QCoro::Task<void> runDelete();
   ActivityDetailFormCubit::SeriesEditPrompt seriesPrompt();
+  ActivityDetailFormCubit::SeriesEditPrompt leavePrompt() const;
   std::optional<DateTime> dateInput(const QVariant& value) const;
   DateTime formDay() const;
   bool activitiesLoaded() const;
@@ -162,6 +183,13 @@ class ActivityDetailHost : public QObject {
   QPointer<QQuickItem> view_;
   QPointer<ActivityTemplatesPort> templates_;
   QString timeFormat_;
+  bool autoSave_ = false;
+  // Left through Done, close or delete: leaving saves nothing.
+  bool closed_ = false;
+  bool leaving_ = false;
+  // The autosave on leaving still runs; it closes the state holder itself when it ends.
+  bool savingOnLeave_ = false;
+  ActivityDetailFormCubit::SeriesEditPrompt leavePrompt_;
   std::shared_ptr<const Clock> clock_ = std::make_shared<SystemClock>();
   std::shared_ptr<ActivityDetailFormCubit> cubit_;
   std::unique_ptr<ActivityDetailFormModel> model_;

@@ -359,13 +359,14 @@ Item {
             verify(Qt.colorEqual(image.pixel(edge.x, edge.y), Theme.colors.surfaceVariant), "the pane along the edge")
         }
 
-        // The host goes while the autosave's series prompt is open: nothing is written, nothing crashes.
+        // The host goes while the autosave's series prompt is open: the prompt stays over the window,
+        // and "Only this" still writes the occurrence's exception, and nothing else.
         function test_hostDestroyedWhileTheAutosavePromptIsOpen() {
             const route = open({ activity: test.fixture.activity("run"), day: new Date(2026, 4, 4),
                                  initialDueDate: new Date(2026, 4, 4) })
             const host = hostOf(route)
             typeTitle(host, " far")
-            keyClick(Qt.Key_Escape)
+            // One Escape leaves the panel; a second would answer the prompt.
             keyClick(Qt.Key_Escape)
             // The prompt opens as the panel starts to close.
             tryVerify(() => findInWindow("thisOnlyButton") !== null, 10000)
@@ -373,10 +374,10 @@ Item {
             tryVerify(() => !findInWindow("activityDetailFormHost"), 10000)
             wait(300)
             const button = findInWindow("thisOnlyButton")
-            if (button)
-                mouseClick(button)
-            wait(200)
-            compare(test.fixture.calls.filter(c => c.startsWith("saveException") || c.startsWith("update")), [])
+            verify(button, "the prompt outlives the form")
+            mouseClick(button)
+            tryVerify(() => test.fixture.calls.length > 0, 2000)
+            compare(test.fixture.calls.map(c => c.split(":")[0]), ["saveException"])
         }
     }
 }

@@ -7,8 +7,9 @@ import Quelta.ActivityDetail
 import Quelta.Activities
 
 // The root of the activity detail form: one form state holder per open form, the title and description
-// inputs, the tab's title, the frame, and the form's actions. Done, close and a delete leave without an
-// autosave; any other way out (Escape, the backdrop, back) saves a titled form when `autoSave` is on.
+// inputs, the tab's title, the frame, and the form's actions. Whether leaving saves is decided by the
+// form state (ActivityDetailHost): Done, close and a delete leave without an autosave; any other way out
+// (Escape, the backdrop, back) saves a titled form when `autoSave` is on.
 Item {
     id: host
 
@@ -28,8 +29,7 @@ Item {
     // Opens a tag's or a page's own page: (record) → nothing.
     property var openTagAction: null
     property var openPageAction: null
-    property bool closed: false
-    property bool leaving: false
+    readonly property bool leaving: formState.leaving
     readonly property bool russian: Qt.uiLanguage.startsWith("ru")
     readonly property ActivityDetailHost formHost: formState
     readonly property Item content: formContent
@@ -45,7 +45,7 @@ Item {
     }
 
     function closeWithoutSaving() {
-        host.closed = true
+        formState.closeWithoutSaving()
         host.leave()
     }
 
@@ -55,17 +55,12 @@ Item {
             host.closeAction(undefined)
     }
 
-    // The route starts to close: the tab's title goes back, and a form left any other way than Done,
-    // close or delete is saved when autosave is on.
+    // The route starts to close: the tab's title goes back, and the form state decides the autosave.
     function routeLeaving() {
-        if (host.leaving)
+        if (formState.leaving)
             return
-        host.leaving = true
         tabTitle.release()
-        if (host.autoSave && !host.closed && formState.started) {
-            host.closed = true
-            formState.autoSave()
-        }
+        formState.routeLeaving()
     }
 
     function saveAsTemplate() {
@@ -173,19 +168,16 @@ Item {
         view: host
         templates: host.templates
         timeFormat: host.timeFormat
+        autoSave: host.autoSave
         onSaveFinished: (outcome, message) => {
-            if (outcome === "saved") {
-                host.closed = true
+            if (outcome === "saved")
                 host.leave()
-            } else if (outcome === "invalid") {
+            else if (outcome === "invalid")
                 SnackbarUtils.showError(host, message)
-            }
         }
         onDeleteFinished: deleted => {
-            if (deleted) {
-                host.closed = true
+            if (deleted)
                 host.leave()
-            }
         }
     }
     ActivityDetailTabTitle {
