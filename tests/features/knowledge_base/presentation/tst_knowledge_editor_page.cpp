@@ -116,6 +116,8 @@ QString canvasSummary(const CanvasScene& scene) {
       kind = text ? u"text("_s + text->text + u')' : u"block"_s;
     } else if (const auto* shape = std::get_if<ShapeNode>(&node)) {
       kind = shapeKindName(shape->shape) + (shape->text.isEmpty() ? QString() : u'(' + shape->text + u')');
+    } else if (std::holds_alternative<UnknownNode>(node)) {
+      kind = u"unknown"_s;
     }
     nodes.append(kind + u' ' + QString::number(qRound(b.x)) + u',' + QString::number(qRound(b.y)) + u' ' +
                  QString::number(qRound(b.w)) + u'x' + QString::number(qRound(b.h)));
