@@ -336,6 +336,18 @@ class EditorHarness : public QObject {
     data_.store(row);
     data_.t.db->notifyWorkspaceScopedTablesChanged();
   }
+  // Another device replaces a page's content; the list then reaches the open pages.
+  Q_INVOKABLE void replaceContent(const QString& id, const QString& content) {
+    KnowledgeItemModel row = *data_.row(id);
+    row.content = content;
+    data_.store(row);
+    data_.t.db->notifyWorkspaceScopedTablesChanged();
+  }
+  Q_INVOKABLE bool storedFavorite(const QString& id) {
+    data_.t.barrier();
+    const std::optional<KnowledgeItemModel> row = data_.row(id);
+    return row && row->isFavorite;
+  }
   Q_INVOKABLE QString clipboardText() const { return QGuiApplication::clipboard()->text(); }
   Q_INVOKABLE void setClipboardText(const QString& text) const {
     QGuiApplication::clipboard()->setText(text);
