@@ -34,10 +34,11 @@ EditorDocument parseContent(const PageContent& content) {
   if (content.document()) {
     return *content.document();
   }
-  auto parsed = BlockSerializer::deserialize(content.text());
+  auto parsed = content.read();
   if (parsed) {
     return *std::move(parsed);
   }
+  // The page shows it read-only and its stored text stays as it is (see PageContent::isUnreadable).
   logger().warning(u"Page content cannot be read; the editor opens an empty page: "_s +
                    parsed.error().message());
   return *BlockSerializer::deserialize(QString());

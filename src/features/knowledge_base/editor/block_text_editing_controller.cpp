@@ -36,7 +36,7 @@ TextMarks remapMarks(const TextMarks& marks, const QString& oldText, const QStri
     if (position < changeEnd) {
       return bounds.prefix;
     }
-    return position + delta;
+    return movedOffset(position, delta);
   };
   TextMarks remapped;
   for (const TextMark& mark : marks) {
@@ -135,11 +135,34 @@ TextEditingValue BlockTextEditingController::withoutBlankPastedLines(const TextE
   return result;
 }
 
+bool BlockTextEditingController::deletesSentinel(const TextEditingValue& incoming) const {
+  if (!incoming.text.startsWith(kSentinel)) {
+    return true;
+  }
+  // A text that begins with a zero-width space of its own (pasted from a web page, say) still starts with
+  // one when the sentinel goes. Only the sentinel's deletion leaves the caret before everything: the
+  // caret never stands in front of the sentinel otherwise.
+  return incoming.selectionBase == 0 && incoming.selectionExtent == 0 &&
+         QStringView(incoming.text) == QStringView(value().text).mid(1);
+}
+
+void BlockTextEditingController::restoreSentinelAfterBackspace() {
+  storeValue(TextEditingValue::collapsedAt(kSentinel + logicalText(), 1));
+  if (onBackspaceAtStart) {
+    onBackspaceAtStart();
+  }
+}
+
 void BlockTextEditingController::setValue(const TextEditingValue& incoming) {
   const TextEditingValue next = withoutBlankPastedLines(incoming);
   const QString oldLogical = logicalText();
-  const bool hasSentinel = next.text.startsWith(kSentinel);
+  const bool hasSentinel = !deletesSentinel(next);
   const QString newLogical = hasSentinel ? next.text.mid(1) : next.text;
+  if (!hasSentinel && newLogical == oldLogical) {
+    // Only the sentinel was deleted: a backspace at the block's start, which the editor handles.
+    restoreSentinelAfterBackspace();
+    return;
+  }
   marks_ = remapMarks(marks_, oldLogical, newLogical);
 
   if (hasSentinel) {
@@ -150,14 +173,6 @@ void BlockTextEditingController::setValue(const TextEditingValue& incoming) {
       stored.selectionExtent = std::clamp(stored.selectionExtent, 1, rawLength);
     }
     storeValue(stored);
-    return;
-  }
-  if (newLogical == oldLogical) {
-    // Only the sentinel was deleted: a backspace at the block's start, which the editor handles.
-    storeValue(TextEditingValue::collapsedAt(kSentinel + oldLogical, 1));
-    if (onBackspaceAtStart) {
-      onBackspaceAtStart();
-    }
     return;
   }
   const int length = int(newLogical.size());
@@ -230,7 +245,7 @@ void BlockTextEditingController::editFromField(const TextEditingValue& field) {
 
 bool BlockTextEditingController::backspaceAtStart() {
   // The field does not show the sentinel, so the key stands in for deleting it.
-  setValue(TextEditingValue::collapsedAt(logicalText(), 0));
+  restoreSentinelAfterBackspace();
   return true;
 }
 

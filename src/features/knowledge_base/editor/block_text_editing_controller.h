@@ -86,6 +86,9 @@ class BlockTextEditingController : public TextEditingController {
 
  private:
   TextEditingValue withoutBlankPastedLines(const TextEditingValue& incoming) const;
+  // Whether a raw value from the field lacks the sentinel that the current value starts with.
+  bool deletesSentinel(const TextEditingValue& incoming) const;
+  void restoreSentinelAfterBackspace();
 
   TextMarks marks_;
 };

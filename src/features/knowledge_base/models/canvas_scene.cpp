@@ -82,7 +82,38 @@ CanvasEdge CanvasEdge::fromJson(const Json& object) {
                     JsonRead::optInteger(object, "color"));
 }
 
+namespace {
+
+Json unknownNodeToJson(const UnknownNode& node) {
+  Json object = node.raw;
+  const auto follow = [&object](const char* key, double now, double fallback) {
+    if (JsonRead::number(object, key, fallback) != now) {
+      object[key] = finiteOr(now, fallback);
+    }
+  };
+  follow("x", node.x, 0.0);
+  follow("y", node.y, 0.0);
+  follow("w", node.w, 320.0);
+  follow("h", node.h, 120.0);
+  if (JsonRead::integer(object, "z", 0) != node.z) {
+    object["z"] = node.z;
+  }
+  if (JsonRead::optInteger(object, "color") != node.colorValue) {
+    if (node.colorValue) {
+      object["color"] = *node.colorValue;
+    } else {
+      object.erase("color");
+    }
+  }
+  return object;
+}
+
+}  // namespace
+
 Json CanvasScene::nodeToJson(const CanvasNode& node) {
+  if (const auto* unknown = std::get_if<UnknownNode>(&node)) {
+    return unknownNodeToJson(*unknown);
+  }
   const CanvasNodeBase& base = nodeBase(node);
   Json object = Json::object();
   object["id"] = idText(base.id);
@@ -117,7 +148,7 @@ Json CanvasScene::nodeToJson(const CanvasNode& node) {
   return object;
 }
 
-std::optional<CanvasNode> CanvasScene::nodeFromJson(const Json& object) {
+CanvasNode CanvasScene::nodeFromJson(const Json& object) {
   JsonRead::requireObject(object, "nodes");
   const auto readId = JsonRead::optString(object, "id");
   const QString id = readId ? *readId : QString();
@@ -151,7 +182,7 @@ std::optional<CanvasNode> CanvasScene::nodeFromJson(const Json& object) {
     }
     return InkNode(std::move(points), x, y, w, h, id, z, color, strokeWidth);
   }
-  return std::nullopt;
+  return UnknownNode(object, x, y, w, h, id, z, color);
 }
 
 Json CanvasScene::toJson() const {
@@ -182,9 +213,7 @@ CanvasScene CanvasScene::fromJson(const Json& object) {
   scene.zoom = JsonRead::number(object, "zoom", 1.0);
   if (const Json* nodes = JsonRead::optArray(object, "nodes")) {
     for (const Json& element : *nodes) {
-      if (auto node = nodeFromJson(element)) {
-        scene.nodes.append(std::move(*node));
-      }
+      scene.nodes.append(nodeFromJson(element));
     }
   }
   if (const Json* edges = JsonRead::optArray(object, "edges")) {

@@ -78,7 +78,17 @@ struct InkNode : CanvasNodeBase {
   double strokeWidth = 3.0;
 };
 
-using CanvasNode = std::variant<BlockNode, ShapeNode, InkNode>;
+// A node of a kind this version does not know (a later version's, say), kept as it was read so that it
+// survives a round trip; it is drawn as a plain box. Its box is read like any node's, and only a change
+// of it made here (a move, a resize, the stacking or the colour) is written over the stored object.
+struct UnknownNode : CanvasNodeBase {
+  UnknownNode(Json raw, double x, double y, double w, double h, QString id = {}, qint64 z = 0,
+              std::optional<qint64> colorValue = {})
+      : CanvasNodeBase(std::move(id), x, y, w, h, z, colorValue), raw(std::move(raw)) {}
+  Json raw;
+};
+
+using CanvasNode = std::variant<BlockNode, ShapeNode, InkNode, UnknownNode>;
 
 inline const CanvasNodeBase& nodeBase(const CanvasNode& node) {
   return std::visit([](const auto& n) -> const CanvasNodeBase& { return n; }, node);
@@ -130,8 +140,7 @@ struct CanvasScene {
   // Raises ShapeError for valid JSON of the wrong shape.
   static CanvasScene fromJson(const Json& object);
   static Json nodeToJson(const CanvasNode& node);
-  // None for a node of unknown kind.
-  static std::optional<CanvasNode> nodeFromJson(const Json& object);
+  static CanvasNode nodeFromJson(const Json& object);
 };
 
 }  // namespace quelta

@@ -36,6 +36,25 @@ const QString& PageContent::text() const {
   return *d_->text;
 }
 
+std::expected<EditorDocument, ShapeError> PageContent::read() const {
+  if (d_->document) {
+    return *d_->document;
+  }
+  auto document = BlockSerializer::deserialize(*d_->text);
+  d_->unreadable = !document.has_value();
+  return document;
+}
+
+bool PageContent::isUnreadable() const {
+  if (d_->document) {
+    return false;
+  }
+  if (!d_->unreadable) {
+    static_cast<void>(read());
+  }
+  return *d_->unreadable;
+}
+
 bool PageContent::operator==(const PageContent& other) const {
   if (d_ == other.d_) {
     return true;

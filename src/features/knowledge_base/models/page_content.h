@@ -1,9 +1,11 @@
 #pragma once
 
 #include "features/knowledge_base/models/editor_document.h"
+#include "features/knowledge_base/models/json_read.h"
 
 #include <QString>
 
+#include <expected>
 #include <memory>
 #include <optional>
 
@@ -27,6 +29,13 @@ class PageContent {
   std::optional<quint64> editorRevision() const { return d_->editorRevision; }
   quint64 sequence() const { return d_->sequence; }
 
+  // The page's document: the editor's own, or the stored text read (a full parse each time). Whether the
+  // text could be read is remembered, so that isUnreadable costs nothing after the first reading.
+  std::expected<EditorDocument, ShapeError> read() const;
+  // Stored text that cannot be read as a page (valid JSON of the wrong shape, or nested too deeply): it
+  // came from another device or version and is kept byte for byte, so no edit may be saved over it.
+  bool isUnreadable() const;
+
   // Values compare by identity, documents by snapshot, texts by text; a document and a text never
   // compare equal, so that comparing never serialises.
   bool operator==(const PageContent& other) const;
@@ -39,6 +48,7 @@ class PageContent {
     std::optional<EditorDocument> document;
     std::optional<quint64> editorRevision;
     mutable std::optional<QString> text;
+    mutable std::optional<bool> unreadable;
     quint64 sequence = 0;
   };
   explicit PageContent(std::shared_ptr<const Data> data) : d_(std::move(data)) {}

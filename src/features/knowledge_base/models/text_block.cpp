@@ -2,6 +2,8 @@
 
 #include "features/knowledge_base/models/json_read.h"
 
+#include <algorithm>
+
 namespace quelta {
 
 void TextBlock::write(JsonWriter& out) const {
@@ -64,6 +66,10 @@ std::shared_ptr<const TextBlock> TextBlock::fromJson(const Json& object, const Q
         continue;
       }
       TextMark mark = TextMark::fromJson(element);
+      // Offsets come from other devices and older versions as any 64-bit number; the editor works only
+      // with offsets inside the text.
+      mark.start = std::clamp<qint64>(mark.start, 0, text.size());
+      mark.end = std::clamp<qint64>(mark.end, 0, text.size());
       if (mark.start < mark.end) {
         marks.append(std::move(mark));
       }

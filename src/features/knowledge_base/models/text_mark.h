@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <limits>
 #include <optional>
 
 namespace quelta {
@@ -42,5 +43,14 @@ inline size_t qHash(const TextMark& mark, size_t seed = 0) noexcept {
 }
 
 using TextMarks = QList<TextMark>;
+
+// An offset moved by `delta`, held at the ends of the 64-bit range instead of wrapping past them.
+inline qint64 movedOffset(qint64 offset, qint64 delta) {
+  qint64 moved = 0;
+  if (__builtin_add_overflow(offset, delta, &moved)) {
+    return delta > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+  }
+  return moved;
+}
 
 }  // namespace quelta

@@ -61,7 +61,7 @@ TextMarks shift(const TextMarks& marks, qint64 delta) {
   TextMarks result;
   result.reserve(marks.size());
   for (const TextMark& mark : marks) {
-    result.append(mark.copyWith(mark.start + delta, mark.end + delta));
+    result.append(mark.copyWith(movedOffset(mark.start, delta), movedOffset(mark.end, delta)));
   }
   return result;
 }

@@ -38,6 +38,9 @@ bool sameNode(const CanvasNode& a, const CanvasNode& b) {
     return shape->shape == other.shape && shape->text == other.text &&
            shape->fillColorValue == other.fillColorValue;
   }
+  if (const auto* unknown = std::get_if<UnknownNode>(&a)) {
+    return unknown->raw == std::get<UnknownNode>(b).raw;
+  }
   const auto& ink = std::get<InkNode>(a);
   const auto& other = std::get<InkNode>(b);
   return ink.strokeWidth == other.strokeWidth && ink.points == other.points;
@@ -66,7 +69,7 @@ QVariant CanvasNodeModel::data(const QModelIndex& index, int role) const {
     case NodeIdRole:
       return base.id;
     case KindRole:
-      return block ? u"block"_s : shape ? u"shape"_s : u"ink"_s;
+      return block ? u"block"_s : shape ? u"shape"_s : ink ? u"ink"_s : u"unknown"_s;
     case SurfaceXRole:
       return base.x;
     case SurfaceYRole:

@@ -257,7 +257,13 @@ void KnowledgeEditorModel::onState(const KnowledgeEditorState& state) {
 void KnowledgeEditorModel::announceHeader(const KnowledgeEditorState& state) {
   // Every keystroke brings a new state with new content alone; the header and tab bindings are left alone
   // unless something they read changed.
-  const Header header{state.id, state.title, state.isFavorite, state.isFullWidth, state.isDeleted, canvas_};
+  const Header header{state.id,
+                      state.title,
+                      state.isFavorite,
+                      state.isFullWidth,
+                      state.isDeleted,
+                      canvas_,
+                      state.content.isUnreadable()};
   if (announcedHeader_ != header) {
     announcedHeader_ = header;
     Q_EMIT stateChanged();
@@ -375,6 +381,9 @@ bool KnowledgeEditorModel::isFavorite() const {
 }
 bool KnowledgeEditorModel::isFullWidth() const {
   return cubit_ && cubit_->state().isFullWidth;
+}
+bool KnowledgeEditorModel::readOnly() const {
+  return cubit_ && cubit_->state().content.isUnreadable();
 }
 bool KnowledgeEditorModel::isDeleted() const {
   return cubit_ && cubit_->state().isDeleted;

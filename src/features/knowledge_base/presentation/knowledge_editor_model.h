@@ -56,6 +56,9 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   Q_PROPERTY(bool isFullWidth READ isFullWidth NOTIFY stateChanged)
   Q_PROPERTY(bool isDeleted READ isDeleted NOTIFY stateChanged)
   Q_PROPERTY(bool isCanvas READ isCanvas NOTIFY stateChanged)
+  // The stored content cannot be read as a page (another device's or a later version's): the page shows a
+  // notice in place of its blocks, takes no edits and keeps the content as it is.
+  Q_PROPERTY(bool readOnly READ readOnly NOTIFY stateChanged)
   Q_PROPERTY(quelta::EditorRowModel* rows READ rows CONSTANT)
   Q_PROPERTY(bool showTitle READ showTitle NOTIFY documentChanged)
   Q_PROPERTY(QString liveBlockId READ liveBlockId NOTIFY documentChanged)
@@ -106,6 +109,7 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
   bool isFullWidth() const;
   bool isDeleted() const;
   bool isCanvas() const { return canvas_; }
+  bool readOnly() const;
   EditorRowModel* rows() { return &rows_; }
   bool showTitle() const;
   QString liveBlockId() const;
@@ -396,6 +400,7 @@ class KnowledgeEditorModel : public QObject, public QQmlParserStatus, private Ed
     bool fullWidth = false;
     bool deleted = false;
     bool canvas = false;
+    bool readOnly = false;
     bool operator==(const Header&) const = default;
   };
   std::optional<Header> announcedHeader_;

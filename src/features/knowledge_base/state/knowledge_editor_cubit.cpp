@@ -74,7 +74,18 @@ void KnowledgeEditorCubit::setTitle(QString title) {
   autosave_->start();
 }
 
+bool KnowledgeEditorCubit::keepsUnreadableContent() const {
+  if (!state().content.isUnreadable())
+    return false;
+  // Saving over it would lose what another device or version wrote; only deleting the page or a
+  // readable replacement from elsewhere changes it.
+  logger().warning(u"Page content cannot be read; the edit is not applied"_s);
+  return true;
+}
+
 void KnowledgeEditorCubit::setContent(QString content) {
+  if (keepsUnreadableContent())
+    return;
   KnowledgeEditorState next = state();
   next.content = std::move(content);
   change(std::move(next));
@@ -82,6 +93,8 @@ void KnowledgeEditorCubit::setContent(QString content) {
 }
 
 void KnowledgeEditorCubit::setDocument(EditorDocument document, quint64 editorRevision) {
+  if (keepsUnreadableContent())
+    return;
   KnowledgeEditorState next = state();
   next.content = PageContent::ofDocument(std::move(document), editorRevision);
   change(std::move(next));
@@ -131,9 +144,7 @@ void KnowledgeEditorCubit::setHideFromGraph(bool value) {
 }
 
 void KnowledgeEditorCubit::toggleEditorMode() {
-  const PageContent& content = state().content;
-  const auto document = content.document() ? std::expected<EditorDocument, ShapeError>(*content.document())
-                                           : BlockSerializer::deserialize(content.text());
+  const auto document = state().content.read();
   if (!document) {
     logger().warning(u"Page content cannot be read; the editor mode stays: "_s + document.error().message());
     return;

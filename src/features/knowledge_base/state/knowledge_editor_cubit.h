@@ -35,6 +35,7 @@ class KnowledgeEditorCubit final : public Cubit<KnowledgeEditorState> {
   ~KnowledgeEditorCubit() override;
 
   void setTitle(QString title);
+  // Content that cannot be read as a page (PageContent::isUnreadable) is never replaced by these two.
   void setContent(QString content);
   // The block editor's entry: its snapshot is kept as it is and serialised only when the page is saved or
   // its text is read.
@@ -68,6 +69,7 @@ class KnowledgeEditorCubit final : public Cubit<KnowledgeEditorState> {
 
  private:
   void change(KnowledgeEditorState next);
+  bool keepsUnreadableContent() const;
   std::optional<KnowledgeItem> save();
   void confirmSave(quint64 generation, const KnowledgeItem& saved, bool asAdd, const Result<void>& result);
   void reconcile(const KnowledgeLoaded& loaded);

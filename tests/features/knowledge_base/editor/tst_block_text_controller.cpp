@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+
 using namespace quelta;
 using namespace Qt::StringLiterals;
 
@@ -107,6 +109,11 @@ void TestBlockTextController::valueRules_data() {
       << u"x"_s << 2 << u"bold 0-1"_s;
   QTest::newRow("a replacement that took the sentinel too puts it back")
       << u"hello"_s << TextMarks{mark(0, 5)} << u"x"_s << 1 << u"x"_s << 2 << u"bold 0-1"_s;
+  QTest::newRow("the text's own leading zero-width space deletes like any character")
+      << S + u"abc"_s << TextMarks{mark(0, 2)} << S + u"abc"_s << 1 << u"abc"_s << 1 << u"bold 0-1"_s;
+  QTest::newRow("typing inside a mark that ends at the largest offset")
+      << u"abc"_s << TextMarks{mark(1, std::numeric_limits<qint64>::max())} << S + u"abXc"_s << 4 << u"abXc"_s
+      << 4 << u"bold 1-9223372036854775807"_s;
   QTest::newRow("a caret before the sentinel moves after it")
       << u"abc"_s << TextMarks{} << S + u"abc"_s << 0 << u"abc"_s << 1 << QString();
   QTest::newRow("pasted lines lose their blank lines")
@@ -150,6 +157,9 @@ void TestBlockTextController::backspaceAtStartRestoresTheSentinelOnce_data() {
   QTest::newRow("raw value, empty block") << QString() << false;
   QTest::newRow("field key, text") << u"abc"_s << true;
   QTest::newRow("field key, empty block") << QString() << true;
+  // Text pasted from web pages often starts with a zero-width space of its own: it stays, the block joins.
+  QTest::newRow("raw value, text led by a zero-width space") << S + u"abc"_s << false;
+  QTest::newRow("field key, text led by a zero-width space") << S + u"abc"_s << true;
 }
 
 void TestBlockTextController::backspaceAtStartRestoresTheSentinelOnce() {

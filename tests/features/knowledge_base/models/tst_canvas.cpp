@@ -19,6 +19,10 @@ const BlockNode& card(const CanvasScene& scene, int index) {
   return std::get<BlockNode>(scene.nodes[index]);
 }
 
+QString dump(const Json& value) {
+  return QString::fromStdString(writeJson(value));
+}
+
 QString cards(const CanvasScene& scene) {
   QStringList parts;
   for (const CanvasNode& node : scene.nodes) {
@@ -53,20 +57,55 @@ class TestCanvas : public QObject {
   void nodeDefaultsAndUnknownKinds() {
     const CanvasScene scene = CanvasScene::fromJson(parse(
         R"({"nodes":[{"kind":"shape"},{"kind":"cloud","id":"x"},{"id":"y"},{"kind":"ink","id":"i","points":[1,2,3,4,5]}]})"));
-    QCOMPARE(scene.nodes.size(), 2);
+    QCOMPARE(cards(scene).split(u' ').mid(1, 2), (QStringList{u"x"_s, u"y"_s}));
+    QVERIFY(std::holds_alternative<UnknownNode>(scene.nodes[1]) &&
+            std::holds_alternative<UnknownNode>(scene.nodes[2]));
+    QCOMPARE(std::get<UnknownNode>(scene.nodes[2]).rect(), QRectF(0.0, 0.0, 320.0, 120.0));
     const auto& shape = std::get<ShapeNode>(scene.nodes[0]);
     QCOMPARE(shape.shape, ShapeKind::rectangle);
     QCOMPARE(shape.rect(), QRectF(0.0, 0.0, 320.0, 120.0));
     QCOMPARE(shape.z, 0);
     QVERIFY(shape.text.isEmpty() && !shape.colorValue && !shape.fillColorValue);
     QCOMPARE(shape.id.size(), 36);
-    const auto& ink = std::get<InkNode>(scene.nodes[1]);
+    const auto& ink = std::get<InkNode>(scene.nodes[3]);
     QCOMPARE(ink.points, (QList<QPointF>{QPointF(1, 2), QPointF(3, 4)}));
     QCOMPARE(ink.strokeWidth, 3.0);
     QCOMPARE(QString::fromStdString(writeJson(CanvasScene::nodeToJson(ink))),
              u"{\"id\":\"i\",\"x\":0.0,\"y\":0.0,\"w\":320.0,\"h\":120.0,\"z\":0,\"kind\":\"ink\","
              u"\"strokeWidth\":3.0,"
              "\"points\":[1.0,2.0,3.0,4.0]}"_s);
+  }
+
+  // Nodes of a kind this version does not know keep their place and every member they were stored with;
+  // only a move, resize, restacking or recolouring made here is written over them.
+  void unknownNodesAreWrittenBackAsRead() {
+    const char* stored =
+        R"({"nodes":[{"kind":"shape","id":"s","shape":"ellipse","text":""},)"
+        R"({"kind":"hologram","id":"h","x":5,"y":6,"z":2,"color":7,"beam":{"hue":[1,2.5,"x"]}},)"
+        R"({"kind":"ink","id":"i","points":[]}],"edges":[{"from":"s","to":"h","id":"e"}]})";
+    CanvasScene scene = CanvasScene::fromJson(parse(stored));
+    QCOMPARE(cards(scene), u"s h i"_s);
+    const Json written = scene.toJson();
+    QCOMPARE(dump(written["nodes"][1]), dump(parse(stored)["nodes"][1]));
+    QCOMPARE(dump(CanvasScene::fromJson(written).toJson()), dump(written));
+
+    CanvasNodeBase& moved = nodeBase(scene.nodes[1]);
+    moved.x = 40;
+    moved.w = 90;
+    moved.colorValue.reset();
+    Json expected = parse(stored)["nodes"][1];
+    expected["x"] = 40.0;
+    expected["w"] = 90.0;
+    expected.erase("color");
+    QCOMPARE(dump(scene.toJson()["nodes"][1]), dump(expected));
+
+    // Through a whole page and a switch back to the document, the node stays.
+    const QString page =
+        u"{\"version\":1,\"mode\":\"canvas\",\"blocks\":[],\"canvas\":"_s + dump(parse(stored)) + u'}';
+    const EditorDocument document = *BlockSerializer::deserialize(page);
+    const EditorDocument back = CanvasMode::enterCanvas(CanvasMode::exitCanvas(document));
+    QCOMPARE(cards(*back.canvas()).split(u' ').mid(1), (QStringList{u"s"_s, u"h"_s, u"i"_s}));
+    QCOMPARE(dump(CanvasScene::nodeToJson(back.canvas()->nodes[2])), dump(parse(stored)["nodes"][1]));
   }
 
   void edges() {

@@ -251,6 +251,30 @@ class TestDocumentJson : public QObject {
     QVERIFY(written.contains(u"\"columnWidths\":[160.0,2.5]"_s));
   }
 
+  // Mark offsets are read as any 64-bit number and held to the block's text ("hello", five units).
+  void markOffsetsAreHeldToTheText_data() {
+    QTest::addColumn<QString>("marks");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("inside") << u"{\"start\":1,\"end\":3}"_s << u"1-3"_s;
+    QTest::newRow("ending at the largest offset")
+        << u"{\"start\":2,\"end\":9223372036854775807}"_s << u"2-5"_s;
+    QTest::newRow("starting at the smallest offset")
+        << u"{\"start\":-9223372036854775808,\"end\":4}"_s << u"0-4"_s;
+    QTest::newRow("wholly past the end") << u"{\"start\":7,\"end\":9}"_s << QString();
+    QTest::newRow("wholly before the start") << u"{\"start\":-9,\"end\":0}"_s << QString();
+  }
+  void markOffsetsAreHeldToTheText() {
+    QFETCH(QString, marks);
+    QFETCH(QString, expected);
+    const EditorDocument document = read(
+        u"{\"blocks\":[{\"type\":\"text\",\"id\":\"a\",\"text\":\"hello\",\"marks\":["_s + marks + u"]}]}"_s);
+    QStringList ranges;
+    for (const TextMark& mark : blockAs<TextBlock>(document.blocks().first())->marks) {
+      ranges.append(QString::number(mark.start) + u'-' + QString::number(mark.end));
+    }
+    QCOMPARE(ranges.join(u' '), expected);
+  }
+
   // Only well-formed JSON is a document; anything else is legacy text and kept whole.
   void onlyWellFormedJsonIsADocument_data() {
     QTest::addColumn<QByteArray>("tail");  // the value of an uninterpreted member

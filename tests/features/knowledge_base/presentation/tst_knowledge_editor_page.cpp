@@ -116,6 +116,8 @@ QString canvasSummary(const CanvasScene& scene) {
       kind = text ? u"text("_s + text->text + u')' : u"block"_s;
     } else if (const auto* shape = std::get_if<ShapeNode>(&node)) {
       kind = shapeKindName(shape->shape) + (shape->text.isEmpty() ? QString() : u'(' + shape->text + u')');
+    } else if (std::holds_alternative<UnknownNode>(node)) {
+      kind = u"unknown"_s;
     }
     nodes.append(kind + u' ' + QString::number(qRound(b.x)) + u',' + QString::number(qRound(b.y)) + u' ' +
                  QString::number(qRound(b.w)) + u'x' + QString::number(qRound(b.h)));
@@ -333,6 +335,18 @@ class EditorHarness : public QObject {
     row.title = title;
     data_.store(row);
     data_.t.db->notifyWorkspaceScopedTablesChanged();
+  }
+  // Another device replaces a page's content; the list then reaches the open pages.
+  Q_INVOKABLE void replaceContent(const QString& id, const QString& content) {
+    KnowledgeItemModel row = *data_.row(id);
+    row.content = content;
+    data_.store(row);
+    data_.t.db->notifyWorkspaceScopedTablesChanged();
+  }
+  Q_INVOKABLE bool storedFavorite(const QString& id) {
+    data_.t.barrier();
+    const std::optional<KnowledgeItemModel> row = data_.row(id);
+    return row && row->isFavorite;
   }
   Q_INVOKABLE QString clipboardText() const { return QGuiApplication::clipboard()->text(); }
   Q_INVOKABLE void setClipboardText(const QString& text) const {

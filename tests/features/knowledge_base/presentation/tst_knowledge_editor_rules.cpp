@@ -13,6 +13,7 @@
 #include "features/knowledge_base/presentation/image_block_rules.h"
 #include "features/knowledge_base/presentation/slash_commands.h"
 #include "features/knowledge_base/presentation/table_edit_model.h"
+#include "shared/theme/icon_catalogue.h"
 #include "support/wait.h"
 
 #include <qcorotimer.h>
@@ -34,6 +35,22 @@ QStringList labels(const QList<SlashCommand>& commands) {
     out.append(c.label);
   }
   return out;
+}
+
+// A command's effect as "page title", "kind heading1" or "insert databaseBoard".
+QString effectOf(const SlashCommand& command) {
+  static const QStringList insertNames{
+      u"table"_s,    u"calloutInfo"_s,      u"calloutWarning"_s,  u"calloutSuccess"_s, u"calloutError"_s,
+      u"code"_s,     u"divider"_s,          u"image"_s,           u"subPage"_s,        u"toggle"_s,
+      u"database"_s, u"databaseTimeline"_s, u"databaseGallery"_s, u"databaseBoard"_s};
+  if (command.isPageTitle) {
+    return u"page title"_s;
+  }
+  if (command.textBlockType) {
+    return u"kind "_s + textBlockTypeName(*command.textBlockType);
+  }
+  return command.insertBlockType ? u"insert "_s + insertNames.value(int(*command.insertBlockType))
+                                 : QString();
 }
 
 BlockPtr paragraph(const QString& id, const QString& text = {}) {
@@ -153,6 +170,124 @@ class KnowledgeEditorRulesTest : public QObject {
     } else {
       QCOMPARE(found, all);
     }
+  }
+
+  // The whole command table, row by row, in menu order with the "Page title" row first.
+  void slashTable_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<SlashCategory>("category");
+    QTest::addColumn<QString>("labelEn");
+    QTest::addColumn<QString>("labelRu");
+    QTest::addColumn<QString>("descriptionEn");
+    QTest::addColumn<QString>("descriptionRu");
+    QTest::addColumn<QStringList>("keywords");
+    QTest::addColumn<QString>("effect");
+    QTest::addColumn<QString>("icon");
+    using C = SlashCategory;
+    int index = 0;
+    const auto row = [&](C category, const QString& labelEn, const QString& labelRu,
+                         const QString& descriptionEn, const QString& descriptionRu,
+                         const QStringList& keywords, const QString& effect, const QString& icon) {
+      QTest::newRow(qPrintable(labelEn)) << index++ << category << labelEn << labelRu << descriptionEn
+                                         << descriptionRu << keywords << effect << icon;
+    };
+    row(C::basic, u"Page title"_s, u"Название страницы"_s, u"Large title pinned to the top of the page"_s,
+        u"Крупный заголовок, закреплённый вверху страницы"_s,
+        {u"page title"_s, u"title"_s, u"name"_s, u"название"_s, u"заголовок страницы"_s, u"имя"_s},
+        u"page title"_s, u"title"_s);
+    row(C::basic, u"Plain paragraph"_s, u"Обычный параграф"_s, u"Plain paragraph"_s, u"Обычный параграф"_s,
+        {u"text"_s, u"paragraph"_s, u"p"_s, u"текст"_s}, u"kind paragraph"_s, u"text_fields"_s);
+    row(C::basic, u"Heading 1"_s, u"Заголовок 1"_s, u"Large heading"_s, u"Большой заголовок"_s,
+        {u"h1"_s, u"heading1"_s, u"заголовок"_s}, u"kind heading1"_s, u"title"_s);
+    row(C::basic, u"Heading 2"_s, u"Заголовок 2"_s, u"Medium heading"_s, u"Средний заголовок"_s,
+        {u"h2"_s, u"heading2"_s, u"заголовок"_s}, u"kind heading2"_s, u"title"_s);
+    row(C::basic, u"Heading 3"_s, u"Заголовок 3"_s, u"Small heading"_s, u"Маленький заголовок"_s,
+        {u"h3"_s, u"heading3"_s, u"заголовок"_s}, u"kind heading3"_s, u"title"_s);
+    row(C::basic, u"Checkbox"_s, u"Чекбокс"_s, u"Task list"_s, u"Список задач"_s,
+        {u"checkbox"_s, u"todo"_s, u"task"_s, u"чекбокс"_s, u"задача"_s}, u"kind checkbox"_s,
+        u"check_box_outlined"_s);
+    row(C::basic, u"Bullet list"_s, u"Маркированный список"_s, u"Bullet list"_s, u"Маркированный список"_s,
+        {u"bullet"_s, u"ul"_s, u"list"_s, u"список"_s}, u"kind bulletList"_s, u"circle"_s);
+    row(C::basic, u"Numbered list"_s, u"Список с номерами"_s, u"Numbered list"_s, u"Список с номерами"_s,
+        {u"numbered"_s, u"ol"_s, u"list"_s, u"список"_s}, u"kind numberedList"_s, u"format_list_numbered"_s);
+    row(C::basic, u"Quote"_s, u"Цитата"_s, u"Quote block"_s, u"Блок цитаты"_s, {u"quote"_s, u"цитата"_s},
+        u"kind quote"_s, u"format_quote"_s);
+    row(C::basic, u"Toggle list"_s, u"Список-переключатель"_s, u"Collapsible content"_s,
+        u"Сворачиваемое содержимое"_s,
+        {u"toggle"_s, u"collapse"_s, u"collapsible"_s, u"dropdown"_s, u"accordion"_s, u"переключатель"_s,
+         u"свернуть"_s, u"список"_s},
+        u"insert toggle"_s, u"arrow_right"_s);
+    row(C::media, u"Table"_s, u"Таблица"_s, u"Insert table"_s, u"Вставить таблицу"_s,
+        {u"table"_s, u"таблица"_s}, u"insert table"_s, u"table_chart_outlined"_s);
+    row(C::media, u"Database"_s, u"База данных"_s, u"Table of pages with typed properties"_s,
+        u"Таблица страниц с типизированными свойствами"_s,
+        {u"database"_s, u"db"_s, u"grid"_s, u"properties"_s, u"база данных"_s, u"бд"_s, u"база"_s},
+        u"insert database"_s, u"grid_on"_s);
+    row(C::media, u"Table view"_s, u"Таблица"_s, u"Database shown as a table"_s,
+        u"База данных в виде таблицы"_s, {u"table view"_s, u"grid"_s, u"таблица"_s, u"табличный вид"_s},
+        u"insert database"_s, u"table_rows_outlined"_s);
+    row(C::media, u"Timeline"_s, u"Таймлайн"_s, u"Database shown on a time axis"_s,
+        u"База данных на оси времени"_s,
+        {u"timeline"_s, u"time"_s, u"calendar"_s, u"schedule"_s, u"таймлайн"_s, u"время"_s, u"календарь"_s,
+         u"расписание"_s},
+        u"insert databaseTimeline"_s, u"view_timeline_outlined"_s);
+    row(C::media, u"Gallery"_s, u"Галерея"_s, u"Database shown as cards"_s, u"База данных в виде карточек"_s,
+        {u"gallery"_s, u"cards"_s, u"grid"_s, u"галерея"_s, u"карточки"_s}, u"insert databaseGallery"_s,
+        u"view_carousel_outlined"_s);
+    row(C::media, u"Image"_s, u"Изображение"_s, u"Insert photo"_s, u"Вставить фото"_s,
+        {u"image"_s, u"photo"_s, u"picture"_s, u"изображение"_s, u"фото"_s, u"картинка"_s}, u"insert image"_s,
+        u"image_outlined"_s);
+    row(C::media, u"Board"_s, u"Доска"_s, u"Board with columns and cards"_s,
+        u"Доска со столбцами и карточками"_s, {u"kanban"_s, u"board"_s, u"доска"_s, u"database"_s, u"база"_s},
+        u"insert databaseBoard"_s, u"view_kanban_outlined"_s);
+    row(C::media, u"Sub-page"_s, u"Вложенная страница"_s, u"A page inside this page"_s,
+        u"Страница внутри этой страницы"_s,
+        {u"page"_s, u"subpage"_s, u"sub-page"_s, u"страница"_s, u"вложенная"_s}, u"insert subPage"_s,
+        u"description_outlined"_s);
+    row(C::media, u"Code"_s, u"Код"_s, u"Code block"_s, u"Блок кода"_s, {u"code"_s, u"код"_s},
+        u"insert code"_s, u"code"_s);
+    row(C::media, u"Divider"_s, u"Разделитель"_s, u"Horizontal rule"_s, u"Горизонтальная линия"_s,
+        {u"divider"_s, u"separator"_s, u"разделитель"_s}, u"insert divider"_s, u"horizontal_rule"_s);
+    row(C::callouts, u"Callout: Info"_s, u"Callout: Информация"_s, u"Info block"_s, u"Информационный блок"_s,
+        {u"callout"_s, u"info"_s, u"информация"_s}, u"insert calloutInfo"_s, u"info_outline"_s);
+    row(C::callouts, u"Callout: Warning"_s, u"Callout: Предупреждение"_s, u"Warning block"_s,
+        u"Блок предупреждения"_s, {u"callout"_s, u"warning"_s, u"предупреждение"_s},
+        u"insert calloutWarning"_s, u"warning_amber_outlined"_s);
+    row(C::callouts, u"Callout: Success"_s, u"Callout: Успех"_s, u"Success block"_s, u"Блок успеха"_s,
+        {u"callout"_s, u"success"_s, u"успех"_s}, u"insert calloutSuccess"_s, u"check_circle_outline"_s);
+    row(C::callouts, u"Callout: Error"_s, u"Callout: Ошибка"_s, u"Error block"_s, u"Блок ошибки"_s,
+        {u"callout"_s, u"error"_s, u"ошибка"_s}, u"insert calloutError"_s, u"error_outline"_s);
+  }
+  void slashTable() {
+    QFETCH(int, index);
+    QFETCH(SlashCategory, category);
+    QFETCH(QString, labelEn);
+    QFETCH(QString, labelRu);
+    QFETCH(QString, descriptionEn);
+    QFETCH(QString, descriptionRu);
+    QFETCH(QStringList, keywords);
+    QFETCH(QString, effect);
+    QFETCH(QString, icon);
+    const QList<SlashCommand> english = buildSlashCommands(false, true);
+    const QList<SlashCommand> russian = buildSlashCommands(true, true);
+    QCOMPARE(english.size(), 24);
+    const SlashCommand& en = english[index];
+    const SlashCommand& ru = russian[index];
+    QCOMPARE(en.category, category);
+    QCOMPARE(en.label, labelEn);
+    QCOMPARE(ru.label, labelRu);
+    QCOMPARE(en.description, descriptionEn);
+    QCOMPARE(ru.description, descriptionRu);
+    QCOMPARE(en.keywords, keywords);
+    QCOMPARE(ru.keywords, keywords);
+    QCOMPARE(effectOf(en), effect);
+    QCOMPARE(effectOf(ru), effect);
+    QCOMPARE(en.icon, icon);
+    QCOMPARE(ru.icon, icon);
+    // The menu and the ribbon draw the name with its style suffix from the bundled fonts.
+    const StyledIconName drawn = splitStyledIconName(icon, IconStyle::regular);
+    QVERIFY2(glyphCodePoint(drawn.name, drawn.style), qPrintable(icon));
+    QCOMPARE(drawn.style, icon.endsWith(u"_outlined"_s) ? IconStyle::outlined : IconStyle::regular);
   }
 
   void slashTableHasOneEffectPerCommand() {

@@ -351,6 +351,38 @@ class TestKnowledgeEditorCubit : public QObject {
     QCOMPARE(f.row(u"p"_s)->title, u"Page p"_s);
   }
 
+  // Content that cannot be read as a page (valid JSON of the wrong shape) is never saved over: the editor's
+  // documents, a content text and a mode switch leave it, a save for the star writes it back byte for
+  // byte, and only a readable replacement from elsewhere lets edits in again.
+  void unreadableContentIsNeverSavedOver() {
+    EditorFixture f;
+    KnowledgeItemModel row = pageRow(u"p"_s);
+    row.content = u"{\"version\":1, \"blocks\":[{\"type\":\"text\",\"text\":7}]}"_s;
+    f.store(row);
+    KnowledgeEditorCubit& page = f.open(f.row(u"p"_s)->toEntity(), kFast);
+    QVERIFY(page.state().content.isUnreadable());
+    const BlockList typed{std::make_shared<const TextBlock>(u"typed"_s)};
+    page.setDocument(EditorDocument(typed), 1);
+    page.setContent(pageContent(typed));
+    page.toggleEditorMode();
+    QCOMPARE(page.state().content.text(), row.content);
+    QVERIFY(!page.state().isDirty);
+
+    page.toggleFavorite();
+    QVERIFY(EditorFixture::clean(page));
+    QVERIFY(f.row(u"p"_s)->isFavorite);
+    QCOMPARE(f.row(u"p"_s)->content.toUtf8(), row.content.toUtf8());
+
+    KnowledgeItem replaced = f.row(u"p"_s)->toEntity();
+    replaced.content = pageContent({std::make_shared<const TextBlock>(u"readable"_s)});
+    f.pass(3s);  // past the quiet period after the page's own save
+    f.changeElsewhere(replaced);
+    QTRY_VERIFY(!page.state().content.isUnreadable());
+    page.setDocument(EditorDocument(typed), 2);
+    QVERIFY(EditorFixture::clean(page));
+    QCOMPARE(f.row(u"p"_s)->content, pageContent(typed));
+  }
+
   void editorModeRoundTrip() {
     EditorFixture f;
     KnowledgeEditorCubit& page = f.open(f.stored(u"p"_s), kNeverFires);

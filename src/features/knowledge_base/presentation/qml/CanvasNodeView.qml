@@ -4,8 +4,8 @@ import Quelta.Shared
 import Quelta.TextInput
 import Quelta.KnowledgeEditor
 
-// One node of the canvas at its place in the view: its frame, its content (a block card, a shape or an
-// ink stroke) and, while it is selected, its resize and connect handles. A tap selects it (and puts the
+// One node of the canvas at its place in the view: its frame, its content (a block card, a shape, an
+// ink stroke or the plain box of a node of a kind this version does not know) and, while it is selected, its resize and connect handles. A tap selects it (and puts the
 // caret into its text), a drag moves it.
 Item {
     id: node
@@ -35,7 +35,8 @@ Item {
     readonly property var scheme: node.canvas.scheme
     readonly property real zoom: node.editor.zoom
     readonly property bool selected: node.editor.selectedId === node.nodeId
-    readonly property bool framed: node.kind === "shape" || (node.kind === "block" && !node.isTextCard)
+    readonly property bool framed: node.kind === "shape" || node.kind === "unknown"
+                                   || (node.kind === "block" && !node.isTextCard)
     readonly property bool sticky: node.shapeKind === "sticky"
     readonly property Item textField: content.item ? content.item.field || null : null
     readonly property bool editing: node.textField !== null && node.textField.activeFocus
@@ -70,7 +71,7 @@ Item {
 
     // Shapes and ink are painted only where the node is in view.
     CanvasNodePaintItem {
-        visible: node.kind !== "block"
+        visible: node.kind === "shape" || node.kind === "ink"
         x: Math.max(0, -node.x)
         y: Math.max(0, -node.y)
         width: Math.max(0, Math.min(node.width, node.canvas.width - node.x) - x)
@@ -99,6 +100,7 @@ Item {
             anchors.fill: parent
             sourceComponent: node.kind === "shape" ? shapeText
                              : node.kind === "ink" ? null
+                             : node.kind === "unknown" ? unsupported
                              : node.isTextCard ? cardText : preview
         }
     }
@@ -180,6 +182,29 @@ Item {
                 text: node.canvas.russian ? "Текст" : "Text"
                 font: box.field.font
                 color: node.sticky ? "#80000000" : node.colors.textTertiary
+            }
+        }
+    }
+    Component {
+        id: unsupported
+        Row {
+            objectName: "unsupportedNode"
+            spacing: 8
+            padding: 12
+            Icon {
+                name: "help_outline"
+                size: 20
+                color: node.colors.textSecondary
+            }
+            StyledText {
+                width: node.surfaceWidth - 24 - 28
+                style: Theme.text.bodySmall
+                color: node.colors.textSecondary
+                text: node.canvas.russian ? "Неподдерживаемый элемент — содержимое будет сохранено"
+                                          : "Unsupported item — its content will be kept"
+                wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
             }
         }
     }

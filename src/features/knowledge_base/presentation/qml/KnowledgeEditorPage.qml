@@ -260,6 +260,8 @@ Rectangle {
         editor: editorModel
         list: blockList
         active: !page.compact && !editorModel.isCanvas
+        // A page whose content cannot be read takes no input at all: nothing may be saved over it.
+        enabled: !editorModel.readOnly
         anchors.top: header.bottom
         anchors.left: parent.left
         anchors.right: parent.right
@@ -305,7 +307,7 @@ Rectangle {
             id: blockList
             objectName: "blockList"
             anchors.fill: parent
-            visible: !editorModel.isCanvas && editorModel.ready
+            visible: !editorModel.isCanvas && editorModel.ready && !editorModel.readOnly
             model: editorModel.rows
             interactive: false
             // No current row: the view would hand its focus to the current row whenever rows come or go,
@@ -439,6 +441,44 @@ Rectangle {
                 }
             }
         }
+        // In place of the blocks of a page whose content this version cannot read.
+        Row {
+            objectName: "unreadableNotice"
+            visible: editorModel.ready && editorModel.readOnly
+            x: page.columnX + (page.compact ? 24 : 59)
+            y: 36
+            width: page.columnWidth - (page.compact ? 24 : 59)
+            spacing: 12
+            Icon {
+                id: unreadableIcon
+                name: "lock_outline"
+                size: 24
+                color: page.colors.textSecondary
+            }
+            Column {
+                width: parent.width - unreadableIcon.width - parent.spacing
+                spacing: 6
+                StyledText {
+                    objectName: "unreadableTitle"
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    style: Theme.text.titleMedium
+                    color: page.colors.textPrimary
+                    text: page.russian ? "Эту страницу не удаётся прочитать" : "This page can't be read"
+                }
+                StyledText {
+                    objectName: "unreadableMessage"
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    style: Theme.text.bodyMedium
+                    color: page.colors.textSecondary
+                    text: page.russian
+                          ? "Она сохранена в виде, который эта версия приложения не понимает, возможно, более новой версией на другом устройстве. Страница открыта только для чтения, её содержимое сохраняется без изменений."
+                          : "It was saved in a form this version of the app doesn't understand, perhaps by a newer version on another device. The page is read-only here, and its content is kept exactly as it is."
+                }
+            }
+        }
+
         // Image files dragged from the desktop: the line shows the top-level slot they will land in.
         DropArea {
             id: fileDrop

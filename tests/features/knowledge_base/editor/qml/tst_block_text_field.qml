@@ -130,7 +130,8 @@ TestCase {
     }
 
     function test_backspaceAtStart_data() {
-        return [{ tag: "text", text: "abc" }, { tag: "empty block", text: "" }];
+        return [{ tag: "text", text: "abc" }, { tag: "empty block", text: "" },
+                { tag: "text led by a zero-width space", text: "\u200Babc" }];
     }
 
     function test_backspaceAtStart(data) {
@@ -145,7 +146,7 @@ TestCase {
             host.field.field.cursorPosition = 1;
             keyClick(Qt.Key_Backspace);
             compare(EditorProbe.backspaces, 1);
-            compare(host.controller.logicalText, "bc");
+            compare(host.controller.logicalText, data.text.slice(1));
         }
     }
 

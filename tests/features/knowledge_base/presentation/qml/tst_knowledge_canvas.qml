@@ -293,6 +293,29 @@ Item {
             compare(t.editor.nodeCount, 1)
         }
 
+        // A node of a kind this version does not know is drawn as a plain box and stays, in its place and
+        // with all it holds, through the canvas's edits.
+        function test_unknown_nodes_are_kept() {
+            const hologram = { kind: "hologram", id: "h", x: 240, y: 40, w: 220, h: 100, z: 2, beam: { hue: [1, 2.5] } }
+            const id = test.store(JSON.stringify({ version: 1, showTitle: true, mode: "canvas", blocks: [],
+                canvas: { zoom: 1, offset: [0, 0], edges: [], nodes: [
+                    { kind: "shape", id: "s", shape: "rectangle", x: 20, y: 40, w: 180, h: 100, z: 1, text: "Left" },
+                    hologram,
+                    { kind: "shape", id: "e", shape: "ellipse", x: 20, y: 200, w: 180, h: 100, z: 3, text: "" }] } }))
+            const page = test.openId(id)
+            tryVerify(() => page.canvasEditor !== null)
+            const t = { id: id, page: page, canvas: page.canvasEditor, editor: page.canvasEditor.editor }
+            compare(Harness.canvas(t.editor), "rectangle(Left) 20,40 180x100 | unknown 240,40 220x100 | "
+                                              + "ellipse 20,200 180x100 ||  || zoom 1")
+            verify(findChild(test.node(t, 1), "unsupportedNode") !== null)
+            test.shoot(t.canvas, "canvas-unknown-node")
+            test.click(t, "rectangle")
+            tryVerify(() => JSON.parse(Harness.storedContent(id)).canvas.nodes.length === 4, 5000)
+            const nodes = JSON.parse(Harness.storedContent(id)).canvas.nodes
+            compare(nodes.map(n => n.id).slice(0, 3), ["s", "h", "e"])
+            compare(nodes[1], hologram)
+        }
+
         function shoot(item, name) {
             waitForRendering(item)
             wait(150)

@@ -382,6 +382,52 @@ Item {
             host.loader.active = false
             tryVerify(() => Harness.stored(id) === "paragraph:draft typed", 5000)
         }
+        // A page whose stored content is valid JSON of the wrong shape opens read-only with a notice, and
+        // neither keys nor a save change its content; a readable replacement from another device makes it
+        // editable again.
+        function test_unreadable_page_is_kept_read_only() {
+            const id = "page" + (++test.pageNumber)
+            const stored = '{"version":1,"blocks":{"type":"text","id":"a","text":"from a later version"}}'
+            Harness.store(id, "Odd", stored)
+            tryVerify(() => Harness.isListed(id))
+            root.width = 1000
+            let page = createTemporaryObject(pageComponent, root, { itemId: id })
+            tryVerify(() => page.editor.ready)
+            waitForRendering(page)
+            verify(page.editor.readOnly)
+            verify(findChild(page, "unreadableNotice").visible)
+            compare(findChild(page, "unreadableTitle").text, "This page can't be read")
+            verify(!page.list.visible)
+            test.shoot(page, "page-unreadable")
+            // Clicks and keys in the body, a mode switch and a save of the star.
+            mouseClick(page, page.width / 2, 160)
+            mouseClick(page, page.width / 2, 500)
+            test.typeText("typed")
+            keyClick(Qt.Key_Return)
+            keyClick(Qt.Key_A, Qt.ControlModifier)
+            keyClick(Qt.Key_Delete)
+            mouseClick(findChild(page, "headerMode"))
+            compare(page.editor.isCanvas, false)
+            mouseClick(findChild(page, "headerFavorite"))
+            page.editor.leave()
+            tryVerify(() => Harness.storedFavorite(id))
+            compare(Harness.storedContent(id), stored)
+            page.destroy()
+
+            // Opened again, the page takes over another device's readable content.
+            page = createTemporaryObject(pageComponent, root, { itemId: id })
+            tryVerify(() => page.editor.ready)
+            verify(page.editor.readOnly)
+            Harness.replaceContent(id, test.content([test.text("a", "Readable")]))
+            tryVerify(() => !page.editor.readOnly)
+            tryVerify(() => !findChild(page, "unreadableNotice").visible)
+            waitForRendering(page)
+            test.activateEnd(page, "a")
+            test.typeText(" now")
+            page.editor.leave()
+            tryVerify(() => Harness.stored(id) === "paragraph:Readable now", 5000)
+        }
+
         // Every kind of block, photographed in the light, dark and gray-dark looks, wide and compact, with
         // the slash menu, the toolbar and both headers in both modes.
         function showcase() {
