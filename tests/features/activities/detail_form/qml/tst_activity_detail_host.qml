@@ -346,17 +346,17 @@ Item {
             let differing = 0
             for (let y = band.y + 4; y < band.y + header.height - 2; y += 2)
                 for (let x = origin.x + 6; x < origin.x + side.width - 110; x += 3)
-                    if (!Qt.colorEqual(image.pixel(x, y), Theme.colors.surfaceVariant))
+                    if (!Qt.colorEqual(image.pixel(x, y), Theme.colors.backgroundDeep))
                         ++differing
             compare(differing, 0)
             // The pane's outer corners are the panel's rounded ones: the very corner is the backdrop's.
             const panel = findChild(scene, "desktopPagePanel")
             for (const y of [1, panel.height - 2]) {
                 const corner = panel.mapToItem(window.contentItem, panel.width - 2, y)
-                verify(!Qt.colorEqual(image.pixel(corner.x, corner.y), Theme.colors.surfaceVariant), "a rounded corner")
+                verify(!Qt.colorEqual(image.pixel(corner.x, corner.y), Theme.colors.backgroundDeep), "a rounded corner")
             }
             const edge = panel.mapToItem(window.contentItem, panel.width - 3, panel.height / 2)
-            verify(Qt.colorEqual(image.pixel(edge.x, edge.y), Theme.colors.surfaceVariant), "the pane along the edge")
+            verify(Qt.colorEqual(image.pixel(edge.x, edge.y), Theme.colors.backgroundDeep), "the pane along the edge")
         }
 
         // The host goes while the autosave's series prompt is open: the prompt stays over the window,

@@ -279,7 +279,7 @@ Item {
                 mouseClick(entry)
                 tryCompare(nav, "activeModeKey", key)
                 // The header and its picker go away in the calendar; a menu goes with its picker.
-                tryVerify(() => !picker || !picker.overlay.visible, 5000, "the menu has gone")
+                tryVerify(() => !picker || !picker.overlay || !picker.overlay.visible, 5000, "the menu has gone")
                 if (key === "calendar") {
                     // No header, no mode bar; the floating bar's picker alone, 45 px down.
                     verify(!shown(shell, "mobileActivitiesHeader"))
