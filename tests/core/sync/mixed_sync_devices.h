@@ -55,13 +55,7 @@ template <typename First, typename Second>
 bool pairUp(First& a, Second& b) {
   a.discovery.announce(b.asPeer());
   b.discovery.announce(a.asPeer());
-  const auto codeA = wait(a.service->startPairing(b.id));
-  if (!QTest::qWaitFor([&] { return b.peersChanged > 0; }))
-    return false;
-  const auto codeB = wait(b.service->startPairing(a.id));
-  if (!codeA || !codeB || codeA->code != codeB->code)
-    return false;
-  return wait(a.service->confirmPairing(b.id, *codeA)) && wait(b.service->confirmPairing(a.id, *codeB));
+  return confirmPairingOf(a, b);
 }
 
 // What a user does on one device, through its database and its activities repository, each edit at the

@@ -151,10 +151,10 @@ struct LanDevice {
   }
 };
 
-// Pairs two running devices the way two users do: both read the code, both confirm.
-inline bool pair(LanDevice& a, LanDevice& b) {
-  a.lists(b);
-  b.lists(a);
+// Pairs two running LAN services that already list each other (a LanDevice, or another side with a
+// service, an id and a count of peer changes) the way two users do: both read the code, both confirm.
+template <typename First, typename Second>
+bool confirmPairingOf(First& a, Second& b) {
   const auto codeA = wait(a.service->startPairing(b.id));
   // b lists the session as ready to pair once its side has checked the key confirmation.
   if (!QTest::qWaitFor([&] { return b.peersChanged > 0; }))
@@ -163,6 +163,13 @@ inline bool pair(LanDevice& a, LanDevice& b) {
   if (!codeA || !codeB || codeA->code != codeB->code)
     return false;
   return wait(a.service->confirmPairing(b.id, *codeA)) && wait(b.service->confirmPairing(a.id, *codeB));
+}
+
+// Pairs two running devices the way two users do.
+inline bool pair(LanDevice& a, LanDevice& b) {
+  a.lists(b);
+  b.lists(a);
+  return confirmPairingOf(a, b);
 }
 
 }  // namespace quelta::test
