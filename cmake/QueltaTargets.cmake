@@ -19,14 +19,22 @@ endif()
 if(QUELTA_SANITIZE)
   # The sanitized build is where the disk goes: every test program carries the whole app. UBSan's null check
   # stores a record per member access (four fifths of the program's data); AddressSanitizer already stops at
-  # a null dereference with its stack, so that check goes. Debug sections are compressed and relative
-  # relocations packed, which halves each program again without losing file and line in reports.
+  # a null dereference with its stack, so that check goes. Debug sections are compressed, which shrinks each
+  # program again without losing file and line in reports.
   # Reports need files and lines only, so the debug information is line tables (-g1): a tenth less to compile
   # and far less to link than full information.
   target_compile_options(quelta_options INTERFACE -fsanitize=address,undefined -fno-sanitize=null
     -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g1 -gz)
-  target_link_options(quelta_options INTERFACE -fsanitize=address,undefined -fno-sanitize=null
-    -Wl,-z,pack-relative-relocs -Wl,--compress-debug-sections=zlib)
+  # The sanitizers' records hold addresses, so a position-independent program carries a relocation for each
+  # (70 MB a test program, written by every link and applied at every start); the test programs are built
+  # at fixed addresses instead.
+  target_link_options(quelta_options INTERFACE -fsanitize=address,undefined -fno-sanitize=null -no-pie
+    -Wl,--compress-debug-sections=zlib)
+endif()
+# LLVM's linker links a program in a fraction of the time and memory of the default one.
+find_program(QUELTA_LLD ld.lld)
+if(QUELTA_LLD)
+  target_link_options(quelta_options INTERFACE -fuse-ld=lld)
 endif()
 
 # quelta_compile_alone(<source> ...)
@@ -34,6 +42,52 @@ endif()
 # and signature as one in a neighbour of its target.
 function(quelta_compile_alone)
   set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# quelta_batch_qml_code(<target>)
+# Call once a QML module's files are all added. Each QML file compiled ahead of time becomes a C++ file that pulls
+# in the QML engine's headers (about four CPU-seconds apiece); in batches of QUELTA_QML_BATCH_SIZE they cost
+# about what two files did. Qt 6.4's compiled bindings shadow their own lambda parameters, and that generated
+# code is not ours, so the shadow warnings are off for it alone: inside the batch, or on each file when the
+# unity build is off.
+function(quelta_batch_qml_code target)
+  get_target_property(sources ${target} SOURCES)
+  set(qml_code "")
+  foreach(source IN LISTS sources)
+    if(source MATCHES "/\\.rcc/qmlcache/.+_(qml|js|mjs)\\.cpp$")
+      list(APPEND qml_code "${source}")
+    endif()
+  endforeach()
+  if(NOT qml_code)
+    return()
+  endif()
+  if(NOT QUELTA_UNITY_BUILD)
+    set_source_files_properties(${qml_code} PROPERTIES COMPILE_OPTIONS "-Wno-shadow=local;-Wno-shadow=compatible-local")
+    return()
+  endif()
+  # The generated files stay sources of the target, so they are still generated, but are compiled only
+  # through their batch.
+  set_source_files_properties(${qml_code} PROPERTIES HEADER_FILE_ONLY ON)
+  list(LENGTH qml_code count)
+  set(index 0)
+  set(batch 0)
+  while(index LESS count)
+    list(SUBLIST qml_code ${index} ${QUELTA_QML_BATCH_SIZE} members)
+    set(content "// Generated: QML of ${target} compiled ahead of time, in one unit.\n")
+    string(APPEND content "#pragma GCC diagnostic ignored \"-Wshadow=local\"\n")
+    string(APPEND content "#pragma GCC diagnostic ignored \"-Wshadow=compatible-local\"\n")
+    foreach(member IN LISTS members)
+      string(APPEND content "#include \"${member}\"\n")
+    endforeach()
+    set(batch_file "${CMAKE_CURRENT_BINARY_DIR}/.rcc/qmlcache_batches/${target}_${batch}.cpp")
+    # Written only when its list changes, so a reconfigure rebuilds nothing.
+    file(CONFIGURE OUTPUT "${batch_file}" CONTENT "${content}" @ONLY)
+    target_sources(${target} PRIVATE "${batch_file}")
+    set_source_files_properties("${batch_file}" PROPERTIES
+      SKIP_UNITY_BUILD_INCLUSION ON SKIP_AUTOGEN ON OBJECT_DEPENDS "${members}")
+    math(EXPR index "${index} + ${QUELTA_QML_BATCH_SIZE}")
+    math(EXPR batch "${batch} + 1")
+  endwhile()
 endfunction()
 
 # quelta_add_library(<name> SOURCES ... [LIBS ...])
