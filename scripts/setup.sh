@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkgconf ccache clang-format git
+  cmake ninja-build g++ lld pkgconf ccache clang-format git
   qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qt6-websockets-dev
   qt6-httpserver-dev qt6-svg-dev qt6-image-formats-plugins qcoro-qt6-dev qtkeychain-qt6-dev
   libsodium-dev libsqlite3-dev nlohmann-json3-dev libbenchmark-dev
