@@ -8,7 +8,12 @@
 #include <QRectF>
 #include <QVariant>
 
+#include <optional>
+
 namespace quelta {
+
+// A number from QML, or none for undefined, null or anything that is not a number.
+std::optional<double> optionalNumber(const QVariant& value);
 
 // The timeline rules as QML sees them: conversions between strip positions and times, and where each layer
 // draws for the current scroll offsets. Dates cross as JavaScript dates (local time).
