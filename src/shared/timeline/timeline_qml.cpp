@@ -95,11 +95,6 @@ double TimelineRules::titleWidthFor(const QVariant& available) const {
   return TimelinePill::titleWidthFor(optionalNumber(available));
 }
 
-QRectF TimelineRules::pillContentRect(double width, double height, const QVariant& maxContentWidth,
-                                      bool alignEnd) const {
-  return TimelinePill::contentRect(width, height, optionalNumber(maxContentWidth), alignEnd);
-}
-
 QVariantMap TimelineRules::pillColors(const AppColors& colors, const QColor& accent, bool selected,
                                       bool highlighted) const {
   const TimelinePillColors c = timelinePillColors(colors, accent, selected, highlighted);

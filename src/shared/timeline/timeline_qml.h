@@ -49,8 +49,6 @@ class TimelineRules : public QObject {
   Q_INVOKABLE double widthForSpan(const QDateTime& start, const QVariant& end) const;
   Q_INVOKABLE double xForTime(const QDateTime& anchorDay, int daysBefore, const QDateTime& t) const;
   Q_INVOKABLE double titleWidthFor(const QVariant& available) const;
-  Q_INVOKABLE QRectF pillContentRect(double width, double height, const QVariant& maxContentWidth,
-                                     bool alignEnd) const;
   // background, border and progressFill of a pill.
   Q_INVOKABLE QVariantMap pillColors(const quelta::AppColors& colors, const QColor& accent, bool selected,
                                      bool highlighted) const;

@@ -65,8 +65,9 @@ Item {
         titleFont.pixelSize: 13
         titleFont.weight: Font.DemiBold
         titleColor: root.colors.textPrimary
-        Accessible.role: Accessible.Graphic
-        Accessible.name: root.icon
+        // Drawn text is not seen by assistive tools: the face tells them the title.
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.title
         Behavior on color {
             enabled: root.animated
             ColorAnimation { duration: 150 }
