@@ -22,14 +22,6 @@ CalendarDate toDay(const QDateTime& value) {
   return CalendarDate(toDateTime(value));
 }
 
-std::optional<double> optionalNumber(const QVariant& value) {
-  if (!value.isValid() || value.isNull())
-    return std::nullopt;
-  bool ok = false;
-  const double d = value.toDouble(&ok);
-  return ok ? std::optional<double>(d) : std::nullopt;
-}
-
 std::optional<int> optionalInt(const QVariant& value) {
   const auto d = optionalNumber(value);
   return d ? std::optional<int>(static_cast<int>(*d)) : std::nullopt;
@@ -43,6 +35,14 @@ QVariantMap toMap(const NowLinePlacement& p) {
 }
 
 }  // namespace
+
+std::optional<double> optionalNumber(const QVariant& value) {
+  if (!value.isValid() || value.isNull())
+    return std::nullopt;
+  bool ok = false;
+  const double d = value.toDouble(&ok);
+  return ok ? std::optional<double>(d) : std::nullopt;
+}
 
 double TimelineRules::dayWidth() {
   return TimelineMetrics::dayWidth;
@@ -93,11 +93,6 @@ double TimelineRules::xForTime(const QDateTime& anchorDay, int daysBefore, const
 
 double TimelineRules::titleWidthFor(const QVariant& available) const {
   return TimelinePill::titleWidthFor(optionalNumber(available));
-}
-
-QRectF TimelineRules::pillContentRect(double width, double height, const QVariant& maxContentWidth,
-                                      bool alignEnd) const {
-  return TimelinePill::contentRect(width, height, optionalNumber(maxContentWidth), alignEnd);
 }
 
 QVariantMap TimelineRules::pillColors(const AppColors& colors, const QColor& accent, bool selected,

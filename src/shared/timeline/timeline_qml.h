@@ -8,7 +8,12 @@
 #include <QRectF>
 #include <QVariant>
 
+#include <optional>
+
 namespace quelta {
+
+// A number from QML, or none for undefined, null or anything that is not a number.
+std::optional<double> optionalNumber(const QVariant& value);
 
 // The timeline rules as QML sees them: conversions between strip positions and times, and where each layer
 // draws for the current scroll offsets. Dates cross as JavaScript dates (local time).
@@ -44,8 +49,6 @@ class TimelineRules : public QObject {
   Q_INVOKABLE double widthForSpan(const QDateTime& start, const QVariant& end) const;
   Q_INVOKABLE double xForTime(const QDateTime& anchorDay, int daysBefore, const QDateTime& t) const;
   Q_INVOKABLE double titleWidthFor(const QVariant& available) const;
-  Q_INVOKABLE QRectF pillContentRect(double width, double height, const QVariant& maxContentWidth,
-                                     bool alignEnd) const;
   // background, border and progressFill of a pill.
   Q_INVOKABLE QVariantMap pillColors(const quelta::AppColors& colors, const QColor& accent, bool selected,
                                      bool highlighted) const;

@@ -6,9 +6,9 @@ import Quelta.Timeline
 
 // One item on a horizontal timeline: a rounded pill with an icon and a one-line title. The content row may
 // be wider than the pill and then spills out on the far side (the right, or the left with alignEnd).
-// A scrolling timeline makes pills all the time, so a pill is a few items with few bindings: the progress
-// fill, the tooltip and its hover watch are made only for the pills that show them, and the card takes no
-// press (its host decides what a press on it does).
+// A scrolling timeline shows many pills, so a pill draws as one picture with few bindings: the tooltip and
+// its hover watch are made only for the pills that show them, and the card takes no press (its host decides
+// what a press on it does).
 Item {
     id: root
 
@@ -34,26 +34,40 @@ Item {
 
     readonly property var tints: Timeline.pillColors(root.colors, root.color, root.selected, root.highlighted)
     readonly property real titleWidth: Timeline.titleWidthFor(root.maxContentWidth)
-    readonly property rect contentRect: Timeline.pillContentRect(pill.width, pill.height, root.maxContentWidth,
-                                                                 root.alignEnd)
     readonly property bool hovered: root.watchesPointer ? (tip.item ? tip.item.hovered : false) : root.pointerOver
-    readonly property alias contentRow: row
+    // The icon and the title as drawn, in the card's coordinates.
+    readonly property rect contentRow: pill.contentRow
     readonly property alias pillItem: pill
 
     implicitHeight: Timeline.rowHeight
 
-    // Drawing only: a disabled subtree is skipped when a pointer move looks for the items under it, and a
-    // timeline has many pills.
-    Rectangle {
+    // Background, progress fill, border, icon and title drawn as one picture that places itself over the
+    // card. Drawing only: a disabled item is skipped when a pointer move looks for the items under it, and
+    // a timeline has many pills.
+    TimelinePillFace {
         id: pill
         enabled: false
-        anchors.fill: parent
-        anchors.topMargin: 0.75
-        anchors.bottomMargin: 0.75
-        radius: Math.min(20, height / 2)
+        cardWidth: root.width
+        cardHeight: root.height
         color: root.tints.background
         border.width: 1
         border.color: root.tints.border
+        progress: root.progress
+        progressColor: root.tints.progressFill
+        maxContentWidth: root.maxContentWidth
+        alignEnd: root.alignEnd
+        iconGlyph: Icons.filledGlyph(root.icon, root.iconFill)
+        iconFont.family: Icons.filledFamily(root.icon, root.iconFill)
+        iconFont.pixelSize: 18
+        iconColor: root.color
+        title: root.title
+        titleFont.family: Theme.fontFamily
+        titleFont.pixelSize: 13
+        titleFont.weight: Font.DemiBold
+        titleColor: root.colors.textPrimary
+        // Drawn text is not seen by assistive tools: the face tells them the title.
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.title
         Behavior on color {
             enabled: root.animated
             ColorAnimation { duration: 150 }
@@ -61,66 +75,6 @@ Item {
         Behavior on border.color {
             enabled: root.animated
             ColorAnimation { duration: 150 }
-        }
-
-        // The left part of a pill-shaped fill, so the fill keeps the pill's rounded ends.
-        Loader {
-            objectName: "progressFill"
-            active: root.progress !== undefined && root.progress !== null
-            visible: active
-            sourceComponent: Item {
-                width: pill.width * Math.max(0, Math.min(Number(root.progress), 1))
-                height: pill.height
-                clip: true
-                Rectangle {
-                    width: pill.width
-                    height: pill.height
-                    radius: pill.radius
-                    color: root.tints.progressFill
-                }
-            }
-        }
-
-        // The icon's 24 px box and the title 8 px after it (before it with alignEnd), hanging from the content
-        // rect's start edge (its end edge with alignEnd) and centred on it: a row laid out by hand.
-        Item {
-            id: row
-            x: root.alignEnd ? root.contentRect.x + root.contentRect.width - row.width : root.contentRect.x
-            anchors.verticalCenter: parent.verticalCenter
-            width: titleText.visible ? 32 + titleText.width : 24
-            height: titleText.visible ? Math.max(24, titleText.height) : 24
-
-            // The glyph of an icon font, 18 px in the middle of its box.
-            Text {
-                x: root.alignEnd ? row.width - 21 : 3
-                y: 3
-                width: 18
-                height: 18
-                text: Icons.filledGlyph(root.icon, root.iconFill)
-                color: root.color
-                font.family: Icons.filledFamily(root.icon, root.iconFill)
-                font.pixelSize: 18
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                renderType: Text.QtRendering
-                Accessible.role: Accessible.Graphic
-                Accessible.name: root.icon
-            }
-            Text {
-                id: titleText
-                x: root.alignEnd ? 0 : 32
-                visible: root.titleWidth > 0
-                width: Math.min(implicitWidth, root.titleWidth)
-                anchors.verticalCenter: parent.verticalCenter
-                text: root.title
-                color: root.colors.textPrimary
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
-                font.weight: Font.DemiBold
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                wrapMode: Text.NoWrap
-            }
         }
     }
 

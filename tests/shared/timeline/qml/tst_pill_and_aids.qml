@@ -116,22 +116,45 @@ Item {
             const pill = createTemporaryObject(pillComponent, scene, { alignEnd: data.alignEnd })
             compare(pill.titleWidth, 168)
             const row = pill.contentRow
-            const topLeft = row.mapToItem(pill, 0, 0)
             // The row hangs from the padded edge; the title takes the room left, so the row is 200 wide.
             verify(row.width <= 200 && row.width > 24 + 8)
             if (data.alignEnd)
-                compare(topLeft.x + row.width, data.right)
+                compare(row.x + row.width, data.right)
             else
-                compare(topLeft.x, data.left)
+                compare(row.x, data.left)
+            // The pill's picture reaches out to hold the spilled row.
+            const face = pill.pillItem
+            verify(face.x <= row.x && face.x + face.width >= row.x + row.width)
+            verify(face.y <= row.y && face.y + face.height >= row.y + row.height)
         }
 
-        function test_progressFillsTheLeftPart() {
+        function test_progressFillsTheLeftPart_data() {
+            return [
+                { tag: "none", progress: undefined, fill: 0 },
+                { tag: "half", progress: 0.5, fill: 100 },
+                { tag: "over", progress: 1.4, fill: 200 },
+                { tag: "under", progress: -0.2, fill: 0 },
+            ]
+        }
+
+        function test_progressFillsTheLeftPart(data) {
+            const pill = createTemporaryObject(pillComponent, scene, { width: 200, progress: 0.3 })
+            pill.progress = data.progress
+            compare(pill.pillItem.fillWidth, data.fill)
+        }
+
+        // Scrolling moves the picture; only a change of what it shows paints it again.
+        function test_aMovedPillIsNotPaintedAgain() {
             const pill = createTemporaryObject(pillComponent, scene, { width: 200 })
-            const fill = findChild(pill, "progressFill")
-            verify(!fill.visible)
-            pill.progress = 0.5
-            verify(fill.visible)
-            compare(fill.width, pill.pillItem.width / 2)
+            const face = pill.pillItem
+            tryVerify(() => face.paintCount > 0)
+            waitForRendering(scene)
+            const painted = face.paintCount
+            pill.x += 37
+            waitForRendering(scene)
+            compare(face.paintCount, painted)
+            pill.title = "Another title"
+            tryVerify(() => face.paintCount > painted)
         }
 
         function test_selectionOutranksTheFamilyHighlight() {
