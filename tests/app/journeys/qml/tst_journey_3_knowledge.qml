@@ -7,6 +7,9 @@ JourneyCase {
     id: journey
     name: "Journeys"
 
+    // The table of a page whose tab was closed, until it is gone.
+    property Item closedTable: null
+
     // ---- the page screen as a user meets it ----
 
     function editorPage() {
@@ -237,5 +240,39 @@ JourneyCase {
         compare(boardShown(page.editor.databaseModel(dbId)), left)
         compare(settledContent(pageId), before, "opening wrote nothing new")
         shoot("j3_08_after_restart")
+    }
+
+    // A page holding a database, closed with the second tab it is open in: its rows and table go without
+    // a word in the log, though the table outlives its page for a moment.
+    function test_3b_aPageWithADatabaseClosedWithItsTab() {
+        failOnWarning(/DatabaseTable\.qml|invalid context|delayed function evaluation/)
+        startAsGuest()
+        clickNamed("newTabButton")
+        const tab = waitShown(() => named("tab1", named("desktopTabBar")), "the second tab")
+        tryVerify(() => tab.tabActive, 3000, "the second tab active")
+        openKnowledge()
+        clickNamed("addPageTile")
+        const page = editorPage()
+        const title = page.titleField.edit
+        click(title, 10, title.height / 2)
+        tryVerify(() => title.activeFocus, 3000, "the title takes the keys")
+        type("Reading")
+        keyClick(Qt.Key_Down)
+        tryVerify(() => page.editor.liveBlockId !== "", 3000, "the first block live")
+        slash("database")
+        let table = null
+        tryVerify(() => (table = named("databaseTable")) !== null, 8000, "the database's table")
+        for (let i = 1; i <= 3; ++i) {
+            clickNamed("newPageLine", table)
+            tryVerify(() => journey.namedStarting("tableRow_", table) !== null
+                            && table.list.count === i, 3000, "row " + i)
+        }
+        shoot("j3b_01_database_in_second_tab")
+
+        journey.closedTable = table
+        mouseMove(tab, tab.width / 2, tab.height / 2)
+        clickNamed("closeTabButton", tab)
+        tryVerify(() => !named("tab1", named("desktopTabBar")), 5000, "the tab closed")
+        tryVerify(() => journey.closedTable === null, 5000, "the table gone")
     }
 }
