@@ -245,7 +245,7 @@ JourneyCase {
     // A page holding a database, closed with the second tab it is open in: its rows and table go without
     // a word in the log, though the table outlives its page for a moment.
     function test_3b_aPageWithADatabaseClosedWithItsTab() {
-        failOnWarning(/DatabaseTable\.qml|invalid context|delayed function evaluation/)
+        failOnWarning(/TypeError|invalid context|delayed function evaluation/)
         startAsGuest()
         clickNamed("newTabButton")
         const tab = waitShown(() => named("tab1", named("desktopTabBar")), "the second tab")

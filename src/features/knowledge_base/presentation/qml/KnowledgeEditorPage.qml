@@ -321,6 +321,9 @@ Rectangle {
             // closed by then has no list left to raise.
             cacheBuffer: 0
             Component.onCompleted: Qt.callLater(() => { if (blockList) blockList.cacheBuffer = 600 })
+            // A page that goes with its tab is deleted at once, while its rows would wait for a later turn
+            // with their bindings on the page still live: they are let go first.
+            Component.onDestruction: blockList.model = null
             topMargin: 24
             onContentYChanged: page.layoutTick++
             onContentHeightChanged: page.layoutTick++

@@ -125,7 +125,7 @@ Item {
         // Closing the tab that holds the page takes the page's stack with it: the rows going with the page
         // leave nothing queued on their table, which lingers a moment after its bindings have gone.
         function test_closing_the_tab_of_the_page_is_quiet() {
-            failOnWarning(/DatabaseTable\.qml|invalid context|delayed function evaluation/)
+            failOnWarning(/TypeError|invalid context|delayed function evaluation/)
             const id = test.storePage(3)
             const tab = createTemporaryObject(tabComponent, root)
             const page = tab.stack.push(stackedPageComponent, { itemId: id })
