@@ -122,8 +122,8 @@ Item {
             tryCompare(model, "rowCount", 3)
         }
 
-        // Closing the tab that holds the page takes the page's stack with it: the rows going with the page
-        // leave nothing queued on their table, which lingers a moment after its bindings have gone.
+        // Closing the tab that holds the page takes the page's stack with it: the page's block rows and the
+        // table's rows go without reading the gone page or queuing work on the going table.
         function test_closing_the_tab_of_the_page_is_quiet() {
             failOnWarning(/TypeError|invalid context|delayed function evaluation/)
             const id = test.storePage(3)
