@@ -275,4 +275,62 @@ JourneyCase {
         tryVerify(() => !named("tab1", named("desktopTabBar")), 5000, "the tab closed")
         tryVerify(() => journey.closedTable === null, 5000, "the table gone")
     }
+
+    // The caret's line as the window shows it: clear of the floating bottom bar and inside the window.
+    function caretShown(what) {
+        const bar = named("desktopBottomBar")
+        const barTop = bar.mapToItem(null, 0, 0).y
+        let at = ""
+        tryVerify(() => {
+            const field = journey.window.activeFocusItem
+            if (!field || field.cursorRectangle === undefined)
+                return false
+            const caret = field.cursorRectangle
+            const top = field.mapToItem(null, caret.x, caret.y).y
+            at = top + ".." + (top + caret.height) + " with the bar at " + barTop
+            return top >= 0 && top + caret.height <= barTop
+        }, 2000, what + " shown above the bar: " + at)
+    }
+
+    // A long page written from the keyboard: the line being written stays above the bottom bar, line after
+    // line and through a paragraph that wraps, and the arrows bring earlier lines back into view.
+    function test_3c_writingALongPageKeepsTheLineInView() {
+        startAsGuest()
+        clickNamed("navItem1")
+        clickNamed("addAction")
+        const page = editorPage()
+        const title = page.titleField.edit
+        click(title, 10, title.height / 2)
+        tryVerify(() => title.activeFocus, 3000, "the title takes the keys")
+        type("Journal")
+        keyClick(Qt.Key_Down)
+        tryVerify(() => page.editor.liveBlockId !== "", 3000, "the first block live")
+        const startY = page.list.contentY
+
+        for (let line = 1; line <= 40; ++line) {
+            type("Line " + line)
+            keyClick(Qt.Key_Return)
+            journey.caretShown("line " + (line + 1))
+            if (line <= 5)
+                compare(page.list.contentY, startY, "a shown line scrolls nothing")
+        }
+        const words = "the tram climbs past the old walls while the river turns silver below "
+        for (let i = 0; i < 6; ++i) {
+            type(words)
+            journey.caretShown("the wrapped paragraph's line " + (i + 1))
+        }
+        shoot("j3c_01_long_page_written")
+
+        // Up through the paragraph's lines to its start, then from each line's start to the block above.
+        for (let i = 0; i < 6; ++i)
+            keyClick(Qt.Key_Up)
+        journey.caretShown("the paragraph's first line")
+        for (let line = 40; line >= 1; --line) {
+            keyClick(Qt.Key_Home)
+            keyClick(Qt.Key_Up)
+            tryVerify(() => journey.window.activeFocusItem.text === "Line " + line, 3000, "the caret up on line " + line)
+            journey.caretShown("line " + line + ", reached by the arrows")
+        }
+        shoot("j3c_02_back_up")
+    }
 }
