@@ -280,16 +280,14 @@ JourneyCase {
     function caretShown(what) {
         const bar = named("desktopBottomBar")
         const barTop = bar.mapToItem(null, 0, 0).y
-        let at = ""
         tryVerify(() => {
             const field = journey.window.activeFocusItem
             if (!field || field.cursorRectangle === undefined)
                 return false
             const caret = field.cursorRectangle
             const top = field.mapToItem(null, caret.x, caret.y).y
-            at = top + ".." + (top + caret.height) + " with the bar at " + barTop
             return top >= 0 && top + caret.height <= barTop
-        }, 2000, what + " shown above the bar: " + at)
+        }, 2000, what + " shown above the bar at " + barTop)
     }
 
     // A long page written from the keyboard: the line being written stays above the bottom bar, line after
