@@ -93,6 +93,8 @@ QtObject {
                 initialTagIds: knowledgeTitle.initialTagIds
                 itemId: knowledgeTitle.host && knowledgeTitle.host.entityId !== undefined
                         ? knowledgeTitle.host.entityId : ""
+                bottomInset: routePages.routes.view && routePages.routes.view.mainPage
+                             ? routePages.routes.view.mainPage.pageBottomCover : 0
                 backAction: routePages.routes.backActionFor(knowledgeTitle)
                 detailsAction: point => KnowledgeBaseRoutes.openKnowledgeDetails(
                                    editorPage, editorPage.editor, point,

@@ -24,6 +24,8 @@ Item {
     readonly property bool chromeHidden: !!shell.activeTab && shell.activeTab.modalOnTop
     readonly property color pageColor: [Theme.colors.taskAccent, Theme.colors.info, Theme.colors.tagAccent][shell.activeIndex]
     readonly property real panelWidth: shell.sidePanelWide ? 155 : 54
+    // The strip at the bottom of the tab pages that the floating bottom bar covers; none with the side panel.
+    readonly property real pageBottomCover: bottomBar.visible && !shell.chromeHidden ? body.height - bottomBar.y : 0
 
     signal addRequested()
     signal searchRequested()
@@ -99,6 +101,7 @@ Item {
 
         // The bottom bar, when the sections are not in a side panel.
         Row {
+            id: bottomBar
             objectName: "desktopBottomBar"
             visible: !shell.sidePanel
             anchors.horizontalCenter: parent.horizontalCenter

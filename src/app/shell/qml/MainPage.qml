@@ -43,6 +43,8 @@ Item {
     readonly property bool sidePanel: !!page.settings && page.settings.desktopNavPlacement === "left"
     readonly property alias tabs: tabsModel
     readonly property int desktopIndex: tabsModel.activeDestination
+    // What the desktop shell's floating bottom bar covers at the bottom of a tab's page.
+    readonly property real pageBottomCover: page.isDesktopShell && desktopLoader.item ? desktopLoader.item.pageBottomCover : 0
     readonly property var compactSections: [
         { icon: "alarm", label: page.russian ? "Активности" : "Activities", filled: true },
         { icon: "school", label: page.russian ? "Знания" : "Knowledge", filled: false },

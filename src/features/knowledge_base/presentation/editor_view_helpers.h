@@ -40,6 +40,14 @@ class EditorLook : public QObject {
   // The columns of a container `width` wide with these ratios: [{ x, width }], left to right; the
   // gutter after column i starts at its x + width.
   Q_INVOKABLE QVariantList columnLayout(const QVariantList& ratios, double width) const;
+  // The block list's contentY that brings the span from `top` to `bottom` (content coordinates) between
+  // the insets; see revealedContentY().
+  Q_INVOKABLE double revealedContentY(double contentY, double viewHeight, double topInset, double bottomInset,
+                                      double top, double bottom, double minContentY,
+                                      double maxContentY) const {
+    return quelta::revealedContentY(
+        {contentY, viewHeight, topInset, bottomInset, top, bottom, minContentY, maxContentY});
+  }
 };
 
 // A read-only text block's own controller: it draws the block's text and marks and takes no edits.

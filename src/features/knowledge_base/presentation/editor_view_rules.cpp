@@ -194,4 +194,17 @@ SlashKey slashMenuKey(SlashMenuState& state, int key, int count) {
   }
 }
 
+double revealedContentY(const RevealRequest& request) {
+  const double room = request.viewHeight - request.topInset - request.bottomInset;
+  double contentY = request.contentY;
+  if (request.spanBottom > contentY + request.topInset + room) {
+    contentY = request.spanBottom - room - request.topInset;
+  }
+  if (request.spanTop < contentY + request.topInset) {
+    contentY = request.spanTop - request.topInset;
+  }
+  const double maxContentY = std::max(request.minContentY, request.maxContentY);
+  return std::clamp(contentY, request.minContentY, maxContentY);
+}
+
 }  // namespace quelta

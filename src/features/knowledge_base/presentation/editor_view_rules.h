@@ -89,4 +89,22 @@ enum class SlashKey { notHandled, handled, activate };
 // commands every key but Escape goes on to the field.
 SlashKey slashMenuKey(SlashMenuState& state, int key, int count);
 
+// --- Keeping the caret in view.
+
+// The block list's scroll and the span of it to bring into view, all in the list's content coordinates.
+// The insets are the strips at the view's top and bottom that something floats over (the bottom bar).
+struct RevealRequest {
+  double contentY = 0;
+  double viewHeight = 0;
+  double topInset = 0;
+  double bottomInset = 0;
+  double spanTop = 0;
+  double spanBottom = 0;
+  double minContentY = 0;
+  double maxContentY = 0;
+};
+// The scroll that shows the span between the insets moving as little as it can: unchanged while it is
+// already shown; a span taller than the room shows its top. Held within the list's bounds.
+double revealedContentY(const RevealRequest& request);
+
 }  // namespace quelta

@@ -7,6 +7,9 @@ JourneyCase {
     id: journey
     name: "Journeys"
 
+    // The table of a page whose tab was closed, until it is gone.
+    property Item closedTable: null
+
     // ---- the page screen as a user meets it ----
 
     function editorPage() {
@@ -237,5 +240,95 @@ JourneyCase {
         compare(boardShown(page.editor.databaseModel(dbId)), left)
         compare(settledContent(pageId), before, "opening wrote nothing new")
         shoot("j3_08_after_restart")
+    }
+
+    // A page holding a database, closed with the second tab it is open in: its rows and table go without
+    // a word in the log, though the table outlives its page for a moment.
+    function test_3b_aPageWithADatabaseClosedWithItsTab() {
+        failOnWarning(/TypeError|invalid context|delayed function evaluation/)
+        startAsGuest()
+        clickNamed("newTabButton")
+        const tab = waitShown(() => named("tab1", named("desktopTabBar")), "the second tab")
+        tryVerify(() => tab.tabActive, 3000, "the second tab active")
+        openKnowledge()
+        clickNamed("addPageTile")
+        const page = editorPage()
+        const title = page.titleField.edit
+        click(title, 10, title.height / 2)
+        tryVerify(() => title.activeFocus, 3000, "the title takes the keys")
+        type("Reading")
+        keyClick(Qt.Key_Down)
+        tryVerify(() => page.editor.liveBlockId !== "", 3000, "the first block live")
+        slash("database")
+        let table = null
+        tryVerify(() => (table = named("databaseTable")) !== null, 8000, "the database's table")
+        for (let i = 1; i <= 3; ++i) {
+            clickNamed("newPageLine", table)
+            tryVerify(() => journey.namedStarting("tableRow_", table) !== null
+                            && table.list.count === i, 3000, "row " + i)
+        }
+        shoot("j3b_01_database_in_second_tab")
+
+        journey.closedTable = table
+        mouseMove(tab, tab.width / 2, tab.height / 2)
+        clickNamed("closeTabButton", tab)
+        tryVerify(() => !named("tab1", named("desktopTabBar")), 5000, "the tab closed")
+        tryVerify(() => journey.closedTable === null, 5000, "the table gone")
+    }
+
+    // The caret's line as the window shows it: clear of the floating bottom bar and inside the window.
+    function caretShown(what) {
+        const bar = named("desktopBottomBar")
+        const barTop = bar.mapToItem(null, 0, 0).y
+        tryVerify(() => {
+            const field = journey.window.activeFocusItem
+            if (!field || field.cursorRectangle === undefined)
+                return false
+            const caret = field.cursorRectangle
+            const top = field.mapToItem(null, caret.x, caret.y).y
+            return top >= 0 && top + caret.height <= barTop
+        }, 2000, what + " shown above the bar at " + barTop)
+    }
+
+    // A long page written from the keyboard: the line being written stays above the bottom bar, line after
+    // line and through a paragraph that wraps, and the arrows bring earlier lines back into view.
+    function test_3c_writingALongPageKeepsTheLineInView() {
+        startAsGuest()
+        clickNamed("navItem1")
+        clickNamed("addAction")
+        const page = editorPage()
+        const title = page.titleField.edit
+        click(title, 10, title.height / 2)
+        tryVerify(() => title.activeFocus, 3000, "the title takes the keys")
+        type("Journal")
+        keyClick(Qt.Key_Down)
+        tryVerify(() => page.editor.liveBlockId !== "", 3000, "the first block live")
+        const startY = page.list.contentY
+
+        for (let line = 1; line <= 40; ++line) {
+            type("Line " + line)
+            keyClick(Qt.Key_Return)
+            journey.caretShown("line " + (line + 1))
+            if (line <= 5)
+                compare(page.list.contentY, startY, "a shown line scrolls nothing")
+        }
+        const words = "the tram climbs past the old walls while the river turns silver below "
+        for (let i = 0; i < 6; ++i) {
+            type(words)
+            journey.caretShown("the wrapped paragraph's line " + (i + 1))
+        }
+        shoot("j3c_01_long_page_written")
+
+        // Up through the paragraph's lines to its start, then from each line's start to the block above.
+        for (let i = 0; i < 6; ++i)
+            keyClick(Qt.Key_Up)
+        journey.caretShown("the paragraph's first line")
+        for (let line = 40; line >= 1; --line) {
+            keyClick(Qt.Key_Home)
+            keyClick(Qt.Key_Up)
+            tryVerify(() => journey.window.activeFocusItem.text === "Line " + line, 3000, "the caret up on line " + line)
+            journey.caretShown("line " + line + ", reached by the arrows")
+        }
+        shoot("j3c_02_back_up")
     }
 }

@@ -773,6 +773,35 @@ class KnowledgeEditorRulesTest : public QObject {
       QVERIFY2(qAbs(out[i] - expected[i]) < 1e-9, qPrintable(QString::number(out[i])));
   }
 
+  // A view 600 high over content from -24 to 3000 (so contentY runs from -24 to 2400), with 100 px at its
+  // bottom under the floating bar: the shown strip is contentY .. contentY + 500.
+  void caretReveal_data() {
+    QTest::addColumn<double>("contentY");
+    QTest::addColumn<double>("topInset");
+    QTest::addColumn<double>("spanTop");
+    QTest::addColumn<double>("spanBottom");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("shown: no move") << 200.0 << 0.0 << 400.0 << 420.0 << 200.0;
+    QTest::newRow("touching the bar's top: no move") << 200.0 << 0.0 << 680.0 << 700.0 << 200.0;
+    QTest::newRow("under the bar: just above it") << 200.0 << 0.0 << 690.0 << 710.0 << 210.0;
+    QTest::newRow("below the view") << 0.0 << 0.0 << 1380.0 << 1400.0 << 900.0;
+    QTest::newRow("above the view: at its top") << 900.0 << 0.0 << 300.0 << 320.0 << 300.0;
+    QTest::newRow("under a top strip") << 900.0 << 40.0 << 920.0 << 940.0 << 880.0;
+    QTest::newRow("taller than the room: its top") << 0.0 << 0.0 << 700.0 << 1800.0 << 700.0;
+    QTest::newRow("held at the first line") << 100.0 << 0.0 << -60.0 << -40.0 << -24.0;
+    QTest::newRow("held at the end") << 0.0 << 0.0 << 3100.0 << 3120.0 << 2400.0;
+  }
+  void caretReveal() {
+    QFETCH(double, contentY);
+    QFETCH(double, topInset);
+    QFETCH(double, spanTop);
+    QFETCH(double, spanBottom);
+    QFETCH(double, expected);
+    QCOMPARE(revealedContentY({contentY, 600, topInset, 100, spanTop, spanBottom, -24, 2400}), expected);
+    // Content shorter than the view scrolls nowhere but its top.
+    QCOMPARE(revealedContentY({contentY, 600, topInset, 100, spanTop, spanBottom, -24, -300}), -24.0);
+  }
+
   void columnWeightsWidthsAndDividers() {
     QCOMPARE(column_layout::weight(0), 1);
     QCOMPARE(column_layout::weight(-3), 1);

@@ -43,18 +43,28 @@ Item {
     property int revision: 0
     readonly property alias list: list
     readonly property alias gridLines: grid
+    // Set as the table goes, before its rows go: a measure they queue then would run on a table that is
+    // still there for a moment with its bindings and functions gone.
+    property bool leaving: false
+
+    Component.onDestruction: table.leaving = true
 
     implicitWidth: table.totalWidth
     implicitHeight: content.height
 
     function measure() {
+        if (table.leaving)
+            return
         const out = [header.height]
         for (const r of table.madeRows())
             out.push(header.height + r.y - list.originY + r.height)
         if (JSON.stringify(out) !== JSON.stringify(table.dividers))
             table.dividers = out
     }
-    function scheduleMeasure() { Qt.callLater(table.measure) }
+    function scheduleMeasure() {
+        if (!table.leaving)
+            Qt.callLater(table.measure)
+    }
     function rowItem(index) {
         return index >= 0 ? list.itemAtIndex(index) : null
     }
@@ -425,7 +435,7 @@ Item {
                     required property var modelData
                     required property int index
                     readonly property bool canAct: index === 1 ? actions.index > 0
-                                                 : index === 2 ? actions.index < table.model.rowCount - 1 : true
+                                                 : index === 2 ? !!table.model && actions.index < table.model.rowCount - 1 : true
                     objectName: modelData.id
                     width: 36
                     height: 36

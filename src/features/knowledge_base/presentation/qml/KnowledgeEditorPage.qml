@@ -28,6 +28,9 @@ Rectangle {
     property var findAction: () => editorModel.toggleFind()
     // The details panel, given the anchor point (none on compact windows).
     property var detailsAction: null
+    // The strip at the page's bottom that the window's floating chrome (the bottom bar) covers: the line
+    // being written is kept above it.
+    property real bottomInset: 0
 
     readonly property KnowledgeEditorModel editor: editorModel
     readonly property bool compact: page.width < 600
@@ -148,6 +151,57 @@ Rectangle {
         revealScroll.restart()
     }
 
+    // Scrolls the block list just enough to show the span from `top` to `bottom` (in its content) clear of
+    // the bottom inset; nothing moves while it is shown.
+    function revealSpan(top, bottom) {
+        const first = blockList.originY - blockList.topMargin
+        const last = blockList.originY + blockList.contentHeight + blockList.bottomMargin - blockList.height
+        const next = EditorLook.revealedContentY(blockList.contentY, blockList.height, 0, page.bottomInset,
+                                                 top, bottom, first, last)
+        if (next !== blockList.contentY) {
+            revealScroll.stop()
+            blockList.contentY = next
+        }
+    }
+    function revealRowAt(index) {
+        // The row must be made before its box can be read.
+        let item = blockList.itemAtIndex(index)
+        if (!item) {
+            blockList.positionViewAtIndex(index, ListView.Contain)
+            item = blockList.itemAtIndex(index)
+        }
+        if (item)
+            page.revealSpan(item.y, item.y + item.height)
+    }
+    // The field with the caret, while it is one of the page's own (title, blocks, table cells).
+    readonly property Item caretField: {
+        const item = page.Window.activeFocusItem
+        if (!item || item.cursorRectangle === undefined)
+            return null
+        for (let up = item.parent; up; up = up.parent) {
+            if (up === blockList.contentItem)
+                return item
+        }
+        return null
+    }
+    // Keeps the caret's line in view as it moves: typing, Enter, the arrows, a click.
+    function revealCaret() {
+        const field = page.caretField
+        if (!field || !blockList.visible)
+            return
+        // Rows added or grown by the same key must stand where they will be drawn.
+        blockList.forceLayout()
+        const caret = field.cursorRectangle
+        const top = field.mapToItem(blockList.contentItem, caret.x, caret.y).y
+        page.revealSpan(top, top + caret.height)
+    }
+    onCaretFieldChanged: Qt.callLater(page.revealCaret)
+    Connections {
+        target: page.caretField
+        ignoreUnknownSignals: true
+        function onCursorRectangleChanged() { Qt.callLater(page.revealCaret) }
+    }
+
     function leave() {
         editorModel.leave()
         if (page.backAction)
@@ -199,7 +253,7 @@ Rectangle {
         onRevealBlock: id => {
             const index = editorModel.rows.indexOfKey(id)
             if (index >= 0)
-                blockList.positionViewAtIndex(index, ListView.Contain)
+                page.revealRowAt(index)
         }
     }
 
@@ -321,6 +375,9 @@ Rectangle {
             // closed by then has no list left to raise.
             cacheBuffer: 0
             Component.onCompleted: Qt.callLater(() => { if (blockList) blockList.cacheBuffer = 600 })
+            // A page that goes with its tab is deleted at once, while its rows would wait for a later turn
+            // with their bindings on the page still live: they are let go first.
+            Component.onDestruction: blockList.model = null
             topMargin: 24
             onContentYChanged: page.layoutTick++
             onContentHeightChanged: page.layoutTick++

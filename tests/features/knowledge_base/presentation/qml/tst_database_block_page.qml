@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls as QQC
 import QtTest
 import Quelta.Theme
 import Quelta.KnowledgeEditor
@@ -18,6 +19,33 @@ Item {
             pages: Harness.pages
         }
     }
+    // The page as the app's tabs hold it: on the tab's page stack, which goes with the tab when the tab
+    // is closed.
+    Component {
+        id: tabComponent
+        Item {
+            anchors.fill: parent
+            property alias stack: stack
+            QQC.StackView {
+                id: stack
+                anchors.fill: parent
+                anchors.topMargin: 30
+                initialItem: Item {}
+            }
+            MouseArea {
+                objectName: "closeTab"
+                width: 30
+                height: 30
+                onClicked: stack.destroy()
+            }
+        }
+    }
+    Component {
+        id: stackedPageComponent
+        KnowledgeEditorPage {
+            pages: Harness.pages
+        }
+    }
 
     TestCase {
         id: test
@@ -25,6 +53,8 @@ Item {
         when: windowShown
 
         property int pageNumber: 0
+        // The table of a page that was closed, until it is gone.
+        property Item closedTable: null
 
         function column(id, name, type, width, extra) {
             const c = { id: id, name: name, type: type, width: width }
@@ -46,11 +76,15 @@ Item {
                 rows: rows
             }
         }
-        function open(rowCount, width) {
+        function storePage(rowCount) {
             const id = "dbpage" + (++test.pageNumber)
             const blocks = [{ type: "text", id: "t1", text: "Above", blockType: "paragraph" }, test.database(rowCount)]
             Harness.store(id, "Plan", JSON.stringify({ version: 1, blocks: blocks, showTitle: true }))
             tryVerify(() => Harness.isListed(id))
+            return id
+        }
+        function open(rowCount, width) {
+            const id = test.storePage(rowCount)
             root.width = width || 1000
             const page = createTemporaryObject(pageComponent, root, { itemId: id })
             tryVerify(() => page.editor.ready)
@@ -86,6 +120,20 @@ Item {
             compare(model.rowTitles()[3], "")
             page.editor.undo()
             tryCompare(model, "rowCount", 3)
+        }
+
+        // Closing the tab that holds the page takes the page's stack with it: the page's block rows and the
+        // table's rows go without reading the gone page or queuing work on the going table.
+        function test_closing_the_tab_of_the_page_is_quiet() {
+            failOnWarning(/TypeError|invalid context|delayed function evaluation/)
+            const id = test.storePage(3)
+            const tab = createTemporaryObject(tabComponent, root)
+            const page = tab.stack.push(stackedPageComponent, { itemId: id })
+            tryVerify(() => page.editor.ready && !tab.stack.busy)
+            test.closedTable = test.tableOf(page)
+            test.rowView(test.closedTable, "r2")
+            mouseClick(findChild(tab, "closeTab"))
+            tryVerify(() => test.closedTable === null, 5000, "the table gone")
         }
 
         function test_typing_in_a_cell_writes_the_value() {
