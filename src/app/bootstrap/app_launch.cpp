@@ -128,3 +128,5 @@ void AppLaunch::keepBackground() {
 }
 
 }  // namespace quelta
+
+#include "moc_app_launch.cpp"

@@ -75,3 +75,5 @@ void AppRuntime::onApplicationStateChanged(Qt::ApplicationState state) {
 }
 
 }  // namespace quelta
+
+#include "moc_app_runtime.cpp"

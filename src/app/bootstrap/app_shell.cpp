@@ -141,3 +141,5 @@ void AppShell::openInitialPath() {
 }
 
 }  // namespace quelta
+
+#include "moc_app_shell.cpp"

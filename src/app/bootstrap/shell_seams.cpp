@@ -336,3 +336,5 @@ ShellSyncReply* ShellSync::refreshNow() {
 }
 
 }  // namespace quelta
+
+#include "moc_shell_seams.cpp"

@@ -73,3 +73,5 @@ ShellTagViews::~ShellTagViews() {
 }
 
 }  // namespace quelta
+
+#include "moc_shell_tag_views.cpp"

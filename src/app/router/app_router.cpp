@@ -174,3 +174,5 @@ void AppRouter::dispose() {
 }
 
 }  // namespace quelta
+
+#include "moc_app_router.cpp"

@@ -108,3 +108,5 @@ QCoro::Task<void> ResolvedEntity::resolve(quint64 generation, QString kind, QStr
 }
 
 }  // namespace quelta
+
+#include "moc_resolved_entity.cpp"

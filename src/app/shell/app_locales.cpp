@@ -29,3 +29,5 @@ QString AppLocales::uiLanguageFor(const QString& settingsLanguage) const {
 }
 
 }  // namespace quelta
+
+#include "moc_app_locales.cpp"

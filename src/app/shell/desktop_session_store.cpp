@@ -186,3 +186,5 @@ QCoro::Task<Result<void>> DesktopSessionStore::saveTabSession(TabSession session
 }
 
 }  // namespace quelta
+
+#include "moc_desktop_session_store.cpp"

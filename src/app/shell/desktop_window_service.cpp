@@ -155,3 +155,5 @@ void DesktopWindowService::captureNow() {
 }
 
 }  // namespace quelta
+
+#include "moc_desktop_window_service.cpp"

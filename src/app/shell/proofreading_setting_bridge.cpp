@@ -73,3 +73,5 @@ void ProofreadingSettingBridge::apply() {
 }
 
 }  // namespace quelta
+
+#include "moc_proofreading_setting_bridge.cpp"

@@ -102,3 +102,5 @@ double SplashTimeline::wiggleDegrees() const {
 }
 
 }  // namespace quelta
+
+#include "moc_splash_timeline.cpp"

@@ -328,3 +328,5 @@ void TabTitleClaim::release() {
 }
 
 }  // namespace quelta
+
+#include "moc_tabs_cubit.cpp"

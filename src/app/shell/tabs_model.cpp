@@ -200,3 +200,5 @@ QString TabsModel::label(int destination, bool russian) const {
 }
 
 }  // namespace quelta
+
+#include "moc_tabs_model.cpp"

@@ -363,3 +363,5 @@ QCoro::Task<void> WebSocketService::renewAndReconnect() {
 }
 
 }  // namespace quelta
+
+#include "moc_web_socket_service.cpp"

@@ -131,3 +131,5 @@ void SearchSession::run() {
 }
 
 }  // namespace quelta
+
+#include "moc_search_session.cpp"

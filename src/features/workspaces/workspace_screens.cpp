@@ -484,3 +484,5 @@ WorkspaceMembersModel* WorkspaceScreens::makeMembers(QObject* owner, const QStri
 }
 
 }  // namespace quelta
+
+#include "moc_workspace_screens.cpp"

@@ -189,3 +189,5 @@ QCoro::Task<std::optional<BackupFileDialogs::ChosenFile>> QuickBackupFileDialogs
 }  // namespace quelta
 
 #include "quick_backup_file_dialogs.moc"
+
+#include "moc_quick_backup_file_dialogs.cpp"

@@ -36,3 +36,5 @@ bool NavigationRules::sideNavIsNarrow(const QString& style) const {
 }
 
 }  // namespace quelta
+
+#include "moc_navigation_rules_qml.cpp"

@@ -168,3 +168,5 @@ void RemovalColumnModel::apply(const QList<Entry>& next) {
 }
 
 }  // namespace quelta
+
+#include "moc_removal_column_model.cpp"

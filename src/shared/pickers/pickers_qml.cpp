@@ -202,3 +202,5 @@ QVariantMap PickersQml::fitPreviewBody(const QString& text, const QString& famil
 }
 
 }  // namespace quelta
+
+#include "moc_pickers_qml.cpp"

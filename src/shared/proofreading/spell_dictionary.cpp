@@ -389,3 +389,5 @@ void registerDictionaryLicenses() {
 }
 
 }  // namespace quelta
+
+#include "moc_spell_dictionary.cpp"

@@ -104,3 +104,5 @@ void ProofreadChecker::runDeferredCheck() {
 }
 
 }  // namespace quelta
+
+#include "moc_proofread_marks.cpp"

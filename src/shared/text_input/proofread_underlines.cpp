@@ -136,3 +136,5 @@ void ProofreadUnderlines::paint(QPainter* painter) {
 }
 
 }  // namespace quelta
+
+#include "moc_proofread_underlines.cpp"

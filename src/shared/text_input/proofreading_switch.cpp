@@ -23,3 +23,5 @@ void ProofreadingSwitch::setEnabled(bool enabled) {
 }
 
 }  // namespace quelta
+
+#include "moc_proofreading_switch.cpp"

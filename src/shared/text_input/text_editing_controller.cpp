@@ -34,3 +34,5 @@ bool TextEditingController::storeValue(const TextEditingValue& value) {
 }
 
 }  // namespace quelta
+
+#include "moc_text_editing_controller.cpp"

@@ -369,3 +369,5 @@ void TextFieldBinding::refreshFormats() {
 }
 
 }  // namespace quelta
+
+#include "moc_text_field_binding.cpp"

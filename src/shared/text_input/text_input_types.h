@@ -2,6 +2,7 @@
 
 #include "shared/text_input/text_editing_controller.h"
 
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
 namespace quelta {

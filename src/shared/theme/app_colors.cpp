@@ -245,3 +245,5 @@ std::optional<TileEdge> AppColors::tileEdge() const {
 }
 
 }  // namespace quelta
+
+#include "moc_app_colors.cpp"

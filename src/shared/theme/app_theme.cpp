@@ -247,3 +247,5 @@ LinearGradientSpec AppGradients::dayProgress(const AppColors& colors) {
 }
 
 }  // namespace quelta
+
+#include "moc_app_theme.cpp"

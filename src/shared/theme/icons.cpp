@@ -73,3 +73,5 @@ QStringList loadIconFonts() {
 }
 
 }  // namespace quelta
+
+#include "moc_icons.cpp"

@@ -150,3 +150,5 @@ TextStyle ThemeController::restyled(TextStyle style, int weight, const QColor& c
 }
 
 }  // namespace quelta
+
+#include "moc_theme_controller.cpp"

@@ -105,3 +105,5 @@ ThemeScopeAttached* ThemeScope::qmlAttachedProperties(QObject* owner) {
 }  // namespace quelta
 
 #include "theme_scope.moc"
+
+#include "moc_theme_scope.cpp"

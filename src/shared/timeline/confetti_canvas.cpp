@@ -57,3 +57,5 @@ void ConfettiCanvas::paint(QPainter* painter) {
 }
 
 }  // namespace quelta
+
+#include "moc_confetti_canvas.cpp"

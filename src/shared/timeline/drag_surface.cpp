@@ -95,3 +95,5 @@ void TimelineDragSurface::itemChange(ItemChange change, const ItemChangeData& da
 }
 
 }  // namespace quelta
+
+#include "moc_drag_surface.cpp"

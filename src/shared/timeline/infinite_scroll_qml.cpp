@@ -86,3 +86,5 @@ void TimelineInfiniteScroll::compensate(double dx) {
 }
 
 }  // namespace quelta
+
+#include "moc_infinite_scroll_qml.cpp"

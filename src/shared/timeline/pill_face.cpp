@@ -195,3 +195,5 @@ void TimelinePillFace::fillPill(QPainter* painter, const QRectF& pill, double ra
 }
 
 }  // namespace quelta
+
+#include "moc_pill_face.cpp"

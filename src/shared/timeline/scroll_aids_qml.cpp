@@ -120,3 +120,5 @@ void NestedReorderAutoScroll::reorderEnded() {
 }
 
 }  // namespace quelta
+
+#include "moc_scroll_aids_qml.cpp"

@@ -145,3 +145,5 @@ void TimelineSpanWindowModel::refresh() {
 }
 
 }  // namespace quelta
+
+#include "moc_span_window_model.cpp"

@@ -135,3 +135,5 @@ void TimelineHourLabels::paint(QPainter* painter) {
 }
 
 }  // namespace quelta
+
+#include "moc_timeline_painters.cpp"

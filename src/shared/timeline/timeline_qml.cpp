@@ -166,3 +166,5 @@ QVariantMap TimelineRules::snapFling(double pixels, double velocity, double dece
 }
 
 }  // namespace quelta
+
+#include "moc_timeline_qml.cpp"

@@ -125,3 +125,5 @@ void HairlineFill::paint(QPainter* painter) {
 }
 
 }  // namespace quelta
+
+#include "moc_hairline_box.cpp"

@@ -52,3 +52,5 @@ QHash<int, QByteArray> KeyedRowList::roleNames() const {
 }
 
 }  // namespace quelta
+
+#include "moc_keyed_row_list.cpp"

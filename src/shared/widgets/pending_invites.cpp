@@ -35,3 +35,5 @@ void PendingInvites::apply(int count) {
 }
 
 }  // namespace quelta
+
+#include "moc_pending_invites.cpp"

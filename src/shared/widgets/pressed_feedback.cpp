@@ -76,3 +76,5 @@ void PressedFeedback::tap() {
 }
 
 }  // namespace quelta
+
+#include "moc_pressed_feedback.cpp"

@@ -58,3 +58,5 @@ void ProgressRing::paint(QPainter* painter) {
 }
 
 }  // namespace quelta
+
+#include "moc_progress_ring.cpp"

@@ -23,3 +23,5 @@ QString SegmentedDigitsFormatter::formatEditUpdate(const QString&, const QString
 }
 
 }  // namespace quelta
+
+#include "moc_segmented_digits_formatter.cpp"

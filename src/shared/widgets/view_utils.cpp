@@ -115,3 +115,5 @@ QQuickItem* findRenderEditable(QQuickItem* item) {
 }
 
 }  // namespace quelta
+
+#include "moc_view_utils.cpp"

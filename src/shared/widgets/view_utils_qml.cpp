@@ -35,3 +35,5 @@ QQuickItem* ViewUtils::overlayFor(QQuickItem* item) const {
 }
 
 }  // namespace quelta
+
+#include "moc_view_utils_qml.cpp"

@@ -49,3 +49,5 @@ void DBusDesktopNotifier::onClosed(uint serverId, uint) {
 }
 
 }  // namespace quelta
+
+#include "moc_dbus_desktop_notifier.cpp"

@@ -61,3 +61,5 @@ void LocalNotifications::fireDue() {
 }
 
 }  // namespace quelta
+
+#include "moc_local_notifications.cpp"

@@ -45,3 +45,5 @@ QCoro::Task<void> WorkspaceScopeGate::waitUntilOpen(std::function<QString()> act
 }
 
 }  // namespace quelta
+
+#include "moc_workspace_scope_gate.cpp"

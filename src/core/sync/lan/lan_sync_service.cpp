@@ -1233,3 +1233,5 @@ QCoro::Task<void> LanSyncService::refresh() {
 }
 
 }  // namespace quelta
+
+#include "moc_lan_sync_service.cpp"

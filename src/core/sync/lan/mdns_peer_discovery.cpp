@@ -428,3 +428,5 @@ void MdnsPeerDiscovery::lose(const DnsName& name) {
 }
 
 }  // namespace quelta
+
+#include "moc_mdns_peer_discovery.cpp"

@@ -531,3 +531,5 @@ void TcpTransportService::markTrusted(const QString& connectionId) {
 }
 
 }  // namespace quelta
+
+#include "moc_tcp_transport_service.cpp"

@@ -67,3 +67,5 @@ QCoro::Task<std::optional<ActivitySeriesEditChoice>> ActivityDetailDialogs::show
 }
 
 }  // namespace quelta
+
+#include "moc_activity_detail_dialogs.cpp"

@@ -259,3 +259,5 @@ QVariantList ActivityDetailFields::linkPickerRows(const QVariantList& candidates
 }
 
 }  // namespace quelta
+
+#include "moc_activity_detail_fields_qml.cpp"

@@ -338,3 +338,5 @@ void ActivityDetailFormModel::removeRelatedActivity(const QString& id) {
 #undef QUELTA_FORM_CALL
 
 }  // namespace quelta
+
+#include "moc_activity_detail_form_model.cpp"

@@ -65,3 +65,5 @@ void DigitsOnlyController::editFromField(const TextEditingValue& fieldValue) {
 }
 
 }  // namespace quelta
+
+#include "moc_segmented_digits_controller.cpp"

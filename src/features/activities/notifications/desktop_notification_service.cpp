@@ -226,3 +226,5 @@ void DesktopNotificationService::showImmediateNotification() {
 }
 
 }  // namespace quelta
+
+#include "moc_desktop_notification_service.cpp"

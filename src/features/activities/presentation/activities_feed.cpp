@@ -138,3 +138,5 @@ void ActivitiesFeed::undoCompletion(int token) {
 }
 
 }  // namespace quelta
+
+#include "moc_activities_feed.cpp"

@@ -167,3 +167,5 @@ QDateTime ActivitiesQml::calendarDay(const QDateTime& day) const {
 }
 
 }  // namespace quelta
+
+#include "moc_activities_qml.cpp"

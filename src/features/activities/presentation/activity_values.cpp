@@ -34,3 +34,5 @@ ActivityValue ActivitiesSnapshotValue::find(const QString& id) const {
 }
 
 }  // namespace quelta
+
+#include "moc_activity_values.cpp"

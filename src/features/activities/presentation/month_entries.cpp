@@ -39,3 +39,5 @@ double MonthEntries::rowHeight(const QVariantList& dates) {
 }
 
 }  // namespace quelta
+
+#include "moc_month_entries.cpp"

@@ -180,3 +180,5 @@ QVariantList StatisticsModel::heatmapColors(const AppColors& colors) const {
 }
 
 }  // namespace quelta
+
+#include "moc_statistics_model.cpp"

@@ -54,3 +54,5 @@ void YearDayCounts::rebuild() {
 }
 
 }  // namespace quelta
+
+#include "moc_year_day_counts.cpp"

@@ -44,3 +44,5 @@ void YearHeatmapCanvas::paint(QPainter* painter) {
 }
 
 }  // namespace quelta
+
+#include "moc_year_heatmap_canvas.cpp"

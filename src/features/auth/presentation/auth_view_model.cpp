@@ -87,3 +87,5 @@ void AuthViewModel::continueAsGuest() {
 }
 
 }  // namespace quelta
+
+#include "moc_auth_view_model.cpp"

@@ -30,3 +30,5 @@ QCoro::Task<void> WelcomeViewModel::run(QPointer<WelcomeViewModel> self, MarkCom
 }
 
 }  // namespace quelta
+
+#include "moc_welcome_view_model.cpp"

@@ -703,3 +703,5 @@ void DatabaseBlockController::contextSetOptionValue(const DbPageContext& context
 }
 
 }  // namespace quelta
+
+#include "moc_database_block_controller.cpp"

@@ -800,3 +800,5 @@ QSGNode* DbGridLines::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
 }
 
 }  // namespace quelta
+
+#include "moc_database_block_model.cpp"

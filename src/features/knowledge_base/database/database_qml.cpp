@@ -508,3 +508,5 @@ void DbTemplatesMenuModel::committed(const QList<DatabaseTemplatePtr>& list,
 }
 
 }  // namespace quelta
+
+#include "moc_database_qml.cpp"

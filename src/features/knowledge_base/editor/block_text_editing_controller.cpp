@@ -281,3 +281,5 @@ void applyExternalText(TextEditingController& controller, const QString& text) {
 }  // namespace ExternalTextEdit
 
 }  // namespace quelta
+
+#include "moc_block_text_editing_controller.cpp"

@@ -241,3 +241,5 @@ void BlockMarqueeArea::stopAutoScroll() {
 }
 
 }  // namespace quelta
+
+#include "moc_block_marquee_area.cpp"

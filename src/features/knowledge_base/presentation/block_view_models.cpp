@@ -306,3 +306,5 @@ QCoro::Task<void> SubPageBlockModel::runOpen() {
 }
 
 }  // namespace quelta
+
+#include "moc_block_view_models.cpp"

@@ -486,3 +486,5 @@ void CanvasEditorModel::setShapeText(const QString& id, const QString& text) {
 }
 
 }  // namespace quelta
+
+#include "moc_canvas_editor_model.cpp"

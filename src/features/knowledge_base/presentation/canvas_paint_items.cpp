@@ -198,3 +198,5 @@ void CanvasNodePaintItem::paint(QPainter* painter) {
 }
 
 }  // namespace quelta
+
+#include "moc_canvas_paint_items.cpp"

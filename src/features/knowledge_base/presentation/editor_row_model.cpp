@@ -266,3 +266,5 @@ int EditorRowModel::indexOfKey(const QString& key) const {
 }
 
 }  // namespace quelta
+
+#include "moc_editor_row_model.cpp"

@@ -249,3 +249,5 @@ QVariantMap SlashMenu::commandAt(int index, bool all) const {
 }
 
 }  // namespace quelta
+
+#include "moc_editor_view_helpers.cpp"

@@ -878,3 +878,5 @@ void KnowledgeEditorModel::childPageClosed(int request, KnowledgeEditorModel* ch
 }
 
 }  // namespace quelta
+
+#include "moc_knowledge_editor_model.cpp"

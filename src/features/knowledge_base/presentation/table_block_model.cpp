@@ -128,3 +128,5 @@ void TableBlockModel::deleteTable() {
 }
 
 }  // namespace quelta
+
+#include "moc_table_block_model.cpp"

@@ -469,3 +469,5 @@ QCoro::Task<void> SettingsScreen::runPending(QPointer<SettingsScreen> self, Port
 }
 
 }  // namespace quelta
+
+#include "moc_settings_screen.cpp"

@@ -360,3 +360,5 @@ QString SyncSettingsController::formatLastSync() const {
 }
 
 }  // namespace quelta
+
+#include "moc_sync_settings_controller.cpp"

@@ -180,3 +180,5 @@ void SyncSettingsViewModel::logout() {
 }
 
 }  // namespace quelta
+
+#include "moc_sync_settings_view_model.cpp"

@@ -194,3 +194,5 @@ QVariant TagDetail::initialDueDate() const {
 }
 
 }  // namespace quelta
+
+#include "moc_tag_detail.cpp"

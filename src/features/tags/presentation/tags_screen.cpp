@@ -220,3 +220,5 @@ QVariantMap TagsScreen::gridGeometry(double width) const {
 }
 
 }  // namespace quelta
+
+#include "moc_tags_screen.cpp"

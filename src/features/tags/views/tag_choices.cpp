@@ -47,3 +47,5 @@ QVariantList TagChoices::chipsFor(const QStringList& ids) const {
 }
 
 }  // namespace quelta
+
+#include "moc_tag_choices.cpp"

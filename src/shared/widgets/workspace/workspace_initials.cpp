@@ -13,3 +13,5 @@ QString WorkspaceInitials::initialOf(const QString& name) {
 }
 
 }  // namespace quelta
+
+#include "moc_workspace_initials.cpp"

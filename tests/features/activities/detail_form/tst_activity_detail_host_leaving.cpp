@@ -150,3 +150,4 @@ class TestActivityDetailHostLeaving : public QObject {
 
 QTEST_MAIN(TestActivityDetailHostLeaving)
 #include "tst_activity_detail_host_leaving.moc"
+#include "moc_host_fixture.cpp"

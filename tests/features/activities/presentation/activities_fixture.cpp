@@ -77,3 +77,5 @@ void FakeActivitiesFeed::load(const QVariantList& activities) {
 }
 
 }  // namespace quelta::test
+
+#include "moc_activities_fixture.cpp"

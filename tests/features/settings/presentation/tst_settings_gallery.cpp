@@ -170,3 +170,4 @@ class TestSettingsGallery : public QObject {
 
 QTEST_MAIN(TestSettingsGallery)
 #include "tst_settings_gallery.moc"
+#include "moc_settings_harness.cpp"

@@ -106,3 +106,4 @@ class TestTagsSearchGallery : public QObject {
 
 QTEST_MAIN(TestTagsSearchGallery)
 #include "tst_tags_search_gallery.moc"
+#include "moc_tags_harness.cpp"

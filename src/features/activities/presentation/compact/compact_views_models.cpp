@@ -446,3 +446,5 @@ void CalendarAgendaModel::recompute() {
 }
 
 }  // namespace quelta
+
+#include "moc_compact_views_models.cpp"

@@ -182,3 +182,5 @@ QVariantMap CalendarPillStats::daySummary(const QDateTime& day, bool russian) co
 }
 
 }  // namespace quelta
+
+#include "moc_activity_controls_qml.cpp"

@@ -52,3 +52,5 @@ void DaysGridLines::paint(QPainter* painter) {
 }
 
 }  // namespace quelta
+
+#include "moc_days_grid_lines.cpp"

@@ -548,3 +548,5 @@ QVariantMap DaysGridQml::sizes(bool compact) const {
 }
 
 }  // namespace quelta
+
+#include "moc_days_grid_model.cpp"

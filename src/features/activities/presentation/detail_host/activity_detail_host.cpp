@@ -407,3 +407,5 @@ void ActivityDetailHost::refreshLinkedActivities() {
 }
 
 }  // namespace quelta
+
+#include "moc_activity_detail_host.cpp"

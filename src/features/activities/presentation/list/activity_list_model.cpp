@@ -269,3 +269,5 @@ bool ActivityListModel::hasVisibleActivities(const ActivitiesSnapshotValue& snap
 }
 
 }  // namespace quelta
+
+#include "moc_activity_list_model.cpp"

@@ -75,3 +75,5 @@ void ListReorderGap::setTarget(int target) {
 }
 
 }  // namespace quelta
+
+#include "moc_list_reorder_gap.cpp"

@@ -109,3 +109,5 @@ void ActivityRescheduler::reschedule(const ActivityValue& activity, const QDateT
 }
 
 }  // namespace quelta
+
+#include "moc_activity_rescheduler.cpp"

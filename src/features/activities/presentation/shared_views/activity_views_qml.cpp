@@ -255,3 +255,5 @@ void ActivityViewActions::toggleKnowledgeItem(ActivitiesFeed* feed, const Activi
 }
 
 }  // namespace quelta
+
+#include "moc_activity_views_qml.cpp"

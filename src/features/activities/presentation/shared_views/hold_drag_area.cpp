@@ -133,3 +133,5 @@ void HoldDragArea::setDragY(qreal y) {
 }
 
 }  // namespace quelta
+
+#include "moc_hold_drag_area.cpp"

@@ -107,3 +107,5 @@ void SwipeDragArea::setDragging(bool dragging) {
 }
 
 }  // namespace quelta
+
+#include "moc_swipe_drag_area.cpp"

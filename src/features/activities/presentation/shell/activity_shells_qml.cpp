@@ -372,3 +372,5 @@ double MobileShellNavigation::scrollTargetFor(const ActivityValue& resolved, dou
 }
 
 }  // namespace quelta
+
+#include "moc_activity_shells_qml.cpp"

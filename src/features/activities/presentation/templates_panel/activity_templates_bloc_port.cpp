@@ -61,3 +61,5 @@ void ActivityTemplatesBlocPort::reorderTemplates(const QStringList& ids) {
 }
 
 }  // namespace quelta
+
+#include "moc_activity_templates_bloc_port.cpp"

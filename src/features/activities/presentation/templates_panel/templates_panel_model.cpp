@@ -223,3 +223,5 @@ void TemplatesPanelModel::reorder(int from, int to) {
 }
 
 }  // namespace quelta
+
+#include "moc_templates_panel_model.cpp"

@@ -179,3 +179,5 @@ void DesktopTimelineMarks::sourceDataChanged(int first, int last, const QList<in
 }
 
 }  // namespace quelta
+
+#include "moc_desktop_timeline_marks.cpp"

@@ -1149,3 +1149,5 @@ void TimelineGripLooks::applyLooks(QSGNode* node) {
 }
 
 }  // namespace quelta
+
+#include "moc_desktop_timeline_model.cpp"

@@ -254,3 +254,5 @@ void ReusingRepeater::learnProperties(const QQuickItem* item) {
 }
 
 }  // namespace quelta
+
+#include "moc_reusing_repeater.cpp"

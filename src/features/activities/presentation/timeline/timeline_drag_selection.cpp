@@ -274,3 +274,5 @@ void TimelineDragSelection::endMarquee() {
 }
 
 }  // namespace quelta
+
+#include "moc_timeline_drag_selection.cpp"

@@ -129,3 +129,5 @@ void KnowledgeBaseScreen::setFavorite(const QString& id, std::optional<bool> val
 }
 
 }  // namespace quelta
+
+#include "moc_knowledge_base_screen.cpp"

@@ -136,3 +136,5 @@ QVariantList KnowledgeDetails::selectedTags(const QStringList& selected, const Q
 }
 
 }  // namespace quelta
+
+#include "moc_knowledge_details.cpp"

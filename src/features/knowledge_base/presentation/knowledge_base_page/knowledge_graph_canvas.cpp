@@ -270,3 +270,5 @@ void KnowledgeGraphCanvas::paint(QPainter* painter) {
 }
 
 }  // namespace quelta
+
+#include "moc_knowledge_graph_canvas.cpp"

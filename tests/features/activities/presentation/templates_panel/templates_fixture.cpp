@@ -125,3 +125,5 @@ QStringList TemplatesFixture::storedNames() {
 }
 
 }  // namespace quelta::testing
+
+#include "moc_templates_fixture.cpp"

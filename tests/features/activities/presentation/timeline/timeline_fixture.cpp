@@ -57,3 +57,5 @@ QVariantMap TimelineFixture::fieldsOf(const ActivityValue& activity) const {
 }
 
 }  // namespace quelta::test
+
+#include "moc_timeline_fixture.cpp"
