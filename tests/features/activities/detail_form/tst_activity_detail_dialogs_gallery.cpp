@@ -327,6 +327,6 @@ class TestActivityDetailDialogsGallery : public QObject {
 };
 
 QTEST_MAIN(TestActivityDetailDialogsGallery)
-#include "tst_activity_detail_dialogs_gallery.moc"
 #include "moc_form_fixture.cpp"
 #include "moc_host_fixture.cpp"
+#include "tst_activity_detail_dialogs_gallery.moc"

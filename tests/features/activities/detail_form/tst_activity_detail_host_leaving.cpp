@@ -149,5 +149,5 @@ class TestActivityDetailHostLeaving : public QObject {
 };
 
 QTEST_MAIN(TestActivityDetailHostLeaving)
-#include "tst_activity_detail_host_leaving.moc"
 #include "moc_host_fixture.cpp"
+#include "tst_activity_detail_host_leaving.moc"

@@ -39,6 +39,6 @@ class Setup : public QObject {
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_activity_detail_views, Setup)
 
-#include "tst_activity_detail_views.moc"
 #include "moc_form_fixture.cpp"
 #include "moc_host_fixture.cpp"
+#include "tst_activity_detail_views.moc"

@@ -35,5 +35,5 @@ class Setup : public QObject {
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_activities_views, Setup)
 
-#include "tst_activities_views.moc"
 #include "moc_recording_reschedule_port.cpp"
+#include "tst_activities_views.moc"

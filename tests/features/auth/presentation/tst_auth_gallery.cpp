@@ -86,5 +86,5 @@ class TestAuthGallery : public QObject {
 };
 
 QTEST_MAIN(TestAuthGallery)
-#include "tst_auth_gallery.moc"
 #include "moc_auth_test_backend.cpp"
+#include "tst_auth_gallery.moc"

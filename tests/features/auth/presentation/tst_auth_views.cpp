@@ -32,5 +32,5 @@ class Setup : public QObject {
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_auth_views, Setup)
 
-#include "tst_auth_views.moc"
 #include "moc_auth_test_backend.cpp"
+#include "tst_auth_views.moc"

@@ -35,5 +35,5 @@ class Setup : public QObject {
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_database_controls, Setup)
 
-#include "tst_database_controls.moc"
 #include "moc_db_controls_harness.cpp"
+#include "tst_database_controls.moc"

@@ -169,5 +169,5 @@ class TestSettingsGallery : public QObject {
 };
 
 QTEST_MAIN(TestSettingsGallery)
-#include "tst_settings_gallery.moc"
 #include "moc_settings_harness.cpp"
+#include "tst_settings_gallery.moc"

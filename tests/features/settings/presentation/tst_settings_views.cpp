@@ -36,5 +36,5 @@ class Setup : public QObject {
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_settings_views, Setup)
 
-#include "tst_settings_views.moc"
 #include "moc_settings_harness.cpp"
+#include "tst_settings_views.moc"

@@ -105,5 +105,5 @@ class TestTagsSearchGallery : public QObject {
 };
 
 QTEST_MAIN(TestTagsSearchGallery)
-#include "tst_tags_search_gallery.moc"
 #include "moc_tags_harness.cpp"
+#include "tst_tags_search_gallery.moc"

@@ -41,5 +41,5 @@ class Setup : public QObject {
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_tags_search_views, Setup)
 
-#include "tst_tags_search_views.moc"
 #include "moc_tags_harness.cpp"
+#include "tst_tags_search_views.moc"
