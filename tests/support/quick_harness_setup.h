@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/app_fonts.h"
+#include "support/still_window.h"
 
 #include <QObject>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QString>
 
@@ -12,6 +14,21 @@
 #include <type_traits>
 
 namespace quelta::test {
+
+// Waits on the frames of an item's window, as the singleton "Frames" next to "Harness" (see still_window.h).
+class Frames : public QObject {
+  Q_OBJECT
+
+ public:
+  // True once the window has drawn a frame that shows the item's current state.
+  Q_INVOKABLE bool drawn(QQuickItem* item) const {
+    return item && item->window() && waitForFrame(*item->window());
+  }
+  // As `drawn`, then waits until the window stops moving, `settleMs` at most.
+  Q_INVOKABLE bool still(QQuickItem* item, int settleMs) const {
+    return item && item->window() && waitUntilStill(*item->window(), settleMs);
+  }
+};
 
 // The setup of a Quick Test runner whose QML reads a C++ harness as the singleton "Harness" of `uri`:
 // the Basic style and the bundled fonts, the modules' import path, and the harness made once the
@@ -25,7 +42,7 @@ class QuickHarnessSetup : public QObject {
 
  public:
   template <typename Harness>
-  QuickHarnessSetup(std::type_identity<Harness>, const char* uri) {
+  QuickHarnessSetup(std::type_identity<Harness>, const char* uri) : uri_(uri) {
     make_ = [this, uri] {
       auto harness = std::make_unique<Harness>();
       Harness* raw = harness.get();
@@ -43,6 +60,7 @@ class QuickHarnessSetup : public QObject {
   void qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     register_();
+    qmlRegisterSingletonInstance(uri_, 1, 0, "Frames", &frames_);
   }
   void cleanupTestCase() { harness_.reset(); }
 
@@ -50,6 +68,8 @@ class QuickHarnessSetup : public QObject {
   std::function<void()> make_;
   std::function<void()> register_;
   std::unique_ptr<QObject> harness_;
+  const char* uri_;
+  Frames frames_;
 };
 
 }  // namespace quelta::test
