@@ -1,11 +1,10 @@
 #pragma once
 
 #include "app/app_fonts.h"
-#include "support/still_window.h"
+#include "support/frames.h"
 
 #include <QObject>
 #include <QQmlEngine>
-#include <QQuickItem>
 #include <QQuickStyle>
 #include <QString>
 
@@ -14,21 +13,6 @@
 #include <type_traits>
 
 namespace quelta::test {
-
-// Waits on the frames of an item's window, as the singleton "Frames" next to "Harness" (see still_window.h).
-class Frames : public QObject {
-  Q_OBJECT
-
- public:
-  // True once the window has drawn a frame that shows the item's current state.
-  Q_INVOKABLE bool drawn(QQuickItem* item) const {
-    return item && item->window() && waitForFrame(*item->window());
-  }
-  // As `drawn`, then waits until the window stops moving, `settleMs` at most.
-  Q_INVOKABLE bool still(QQuickItem* item, int settleMs) const {
-    return item && item->window() && waitUntilStill(*item->window(), settleMs);
-  }
-};
 
 // The setup of a Quick Test runner whose QML reads a C++ harness as the singleton "Harness" of `uri`:
 // the Basic style and the bundled fonts, the modules' import path, and the harness made once the

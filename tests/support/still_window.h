@@ -46,6 +46,7 @@ inline bool waitUntilStill(QQuickWindow& window, int settleMs) {
 
 // True once every count that the scene under `root` makes on a worker thread has landed: such models tell
 // the input they were last given (`generation`) from the one whose result they hold (`appliedGeneration`).
+// Only the root's QObject children are seen: objects a view makes for its delegates are not among them.
 inline bool backgroundCountsLanded(const QObject& root) {
   const QList<QObject*> objects = root.findChildren<QObject*>();
   return std::ranges::all_of(objects, [](const QObject* object) {

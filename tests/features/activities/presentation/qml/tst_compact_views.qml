@@ -114,7 +114,7 @@ Item {
             verify(stack)
             const mode = stack.currentItem.mode
             tryVerify(() => findChild(mode, "row-review") !== null)
-            waitForRendering(stack)
+            verify(Frames.drawn(stack))
             return { stack: stack, mode: mode }
         }
         function card(mode, id) {
@@ -355,7 +355,7 @@ Item {
             verify(badge && badge.visible)
             // The row's positioner places the badge when the next frame is prepared; a click before that
             // lands where the badge is not.
-            waitForRendering(agenda)
+            verify(Frames.drawn(agenda))
             mouseClick(badge)
             tryVerify(() => agenda.model.rowCount() === 4)
             tryVerify(() => findChild(agenda, "agendaRow-notes") !== null)
