@@ -27,19 +27,26 @@ inline bool waitForFrame(QQuickWindow& window, int timeoutMs = 20000) {
 // a running animation draws on every tick, so the wait ends once no frame has followed for a while, and
 // after `settleMs` at the latest for a window that never stops (a blinking caret, a spinner). A fixed sleep
 // of `settleMs` costs its whole length even when nothing moves.
+// On a loaded machine one frame can take longer than the quiet spell, so the spell is at least twice the
+// longest gap seen between two frames.
 inline bool waitUntilStill(QQuickWindow& window, int settleMs) {
-  constexpr int kQuietMs = 120;
+  constexpr qint64 kQuietMs = 120;
   QElapsedTimer sinceFrame;
   sinceFrame.start();
-  const QMetaObject::Connection c = QObject::connect(&window, &QQuickWindow::frameSwapped, &window,
-                                                     [&sinceFrame] { sinceFrame.restart(); });
+  qint64 longestGap = 0;
+  const QMetaObject::Connection c = QObject::connect(
+      &window, &QQuickWindow::frameSwapped, &window,
+      [&sinceFrame, &longestGap] { longestGap = std::max(longestGap, sinceFrame.restart()); });
   const bool drawn = waitForFrame(window);
   QElapsedTimer settling;
   settling.start();
   // Either end is fine: the cap is the whole settle a moving window gets.
   if (drawn)
-    (void)QTest::qWaitFor([&] { return sinceFrame.elapsed() >= kQuietMs || settling.elapsed() >= settleMs; },
-                          settleMs);
+    (void)QTest::qWaitFor(
+        [&] {
+          return sinceFrame.elapsed() >= std::max(kQuietMs, 2 * longestGap) || settling.elapsed() >= settleMs;
+        },
+        settleMs);
   QObject::disconnect(c);
   return drawn;
 }
