@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_fonts.h"
+#include "support/frames.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -25,7 +26,7 @@ class QuickHarnessSetup : public QObject {
 
  public:
   template <typename Harness>
-  QuickHarnessSetup(std::type_identity<Harness>, const char* uri) {
+  QuickHarnessSetup(std::type_identity<Harness>, const char* uri) : uri_(uri) {
     make_ = [this, uri] {
       auto harness = std::make_unique<Harness>();
       Harness* raw = harness.get();
@@ -43,6 +44,7 @@ class QuickHarnessSetup : public QObject {
   void qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     register_();
+    qmlRegisterSingletonInstance(uri_, 1, 0, "Frames", &frames_);
   }
   void cleanupTestCase() { harness_.reset(); }
 
@@ -50,6 +52,8 @@ class QuickHarnessSetup : public QObject {
   std::function<void()> make_;
   std::function<void()> register_;
   std::unique_ptr<QObject> harness_;
+  const char* uri_;
+  Frames frames_;
 };
 
 }  // namespace quelta::test

@@ -3,6 +3,7 @@
 #include "form_fixture.h"
 #include "host_fixture.h"
 #include "shared/theme/theme_controller.h"
+#include "support/still_window.h"
 #include "support/themed_view.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -72,7 +73,7 @@ class TestActivityDetailDialogsGallery : public QObject {
     // Each dialog: drawn, then answered by a click on one of its buttons.
     auto click = [&](const QString& button) {
       QTRY_VERIFY(shown && shown->property("opened").toBool());
-      QTest::qWait(300);
+      QVERIFY(test::waitUntilStill(window_.view(), 300));
       const QImage image = window_.view().grabWindow();
       QVERIFY(!image.isNull());
       QQuickItem* face = shown->property("bodyItem").value<QQuickItem*>();
@@ -120,7 +121,7 @@ class TestActivityDetailDialogsGallery : public QObject {
     QTRY_VERIFY(shown && shown->property("opened").toBool());
     QTest::keyClick(&window_.view(), Qt::Key_Escape);
     QCOMPARE(QCoro::waitFor(std::move(dismissed)), std::nullopt);
-    QTest::qWait(300);
+    QVERIFY(test::waitUntilStill(window_.view(), 300));
   }
 
   // Without a window to show on, the calls answer none instead of waiting forever.
@@ -173,7 +174,7 @@ class TestActivityDetailDialogsGallery : public QObject {
 
     const QString dir = QStringLiteral(SCREENSHOT_DIR);
     auto shoot = [&](const QString& shot) {
-      QTest::qWait(900);
+      QVERIFY(test::waitUntilStill(view, 900));
       const QImage image = view.grabWindow();
       QVERIFY(!image.isNull());
       QVERIFY(test::saveScreenshot(image, dir, u"activity-fields-"_s + shot + u'-' + name));
@@ -186,7 +187,7 @@ class TestActivityDetailDialogsGallery : public QObject {
     };
     auto closeShown = [&] {
       QTest::keyClick(&view, Qt::Key_Escape);
-      QTest::qWait(300);
+      QVERIFY(test::waitUntilStill(view, 300));
     };
 
     shoot(u"form"_s);
@@ -274,7 +275,7 @@ class TestActivityDetailDialogsGallery : public QObject {
 
     const QString dir = QStringLiteral(SCREENSHOT_DIR);
     auto shoot = [&](const QString& shot) {
-      QTest::qWait(900);
+      QVERIFY(test::waitUntilStill(view, 900));
       const QImage image = view.grabWindow();
       QVERIFY(!image.isNull());
       QVERIFY(test::saveScreenshot(image, dir, u"activity-form-"_s + shot + u'-' + name));

@@ -1,5 +1,6 @@
 #include "activities_fixture.h"
 #include "shared/theme/theme_controller.h"
+#include "support/still_window.h"
 #include "support/themed_view.h"
 #include "templates_panel/templates_fixture.h"
 
@@ -96,12 +97,13 @@ class TestActivitiesGallery : public QObject {
     view.rootObject()->setSize(QSizeF(width, height));
     view.rootObject()->setProperty("scene", scene);
     // The background counts land and the bars grow.
-    QTest::qWait(1200);
+    QTRY_VERIFY_WITH_TIMEOUT(test::backgroundCountsLanded(*view.rootObject()), 20000);
+    QVERIFY(test::waitUntilStill(view, 1200));
     // Scenes that show a hover state name where the pointer rests.
     const QPointF hover = view.rootObject()->property("hoverPoint").toPointF();
     if (!hover.isNull()) {
       QTest::mouseMove(&view, hover.toPoint());
-      QTest::qWait(400);
+      QVERIFY(test::waitUntilStill(view, 400));
     }
     const QImage image = view.grabWindow();
     QVERIFY(!image.isNull());

@@ -1,6 +1,7 @@
 #include "activities_fixture.h"
 #include "recording_reschedule_port.h"
 #include "shared/theme/icons.h"
+#include "support/frames.h"
 #include "templates_panel/templates_fixture.h"
 #include "timeline/timeline_fixture.h"
 
@@ -30,7 +31,13 @@ class Setup : public QObject {
     qmlRegisterType<quelta::test::TimelineFixture>("Quelta.ActivitiesTest", 1, 0, "TimelineFixture");
     qmlRegisterType<quelta::testing::TemplatesFixture>("Quelta.ActivitiesTest", 1, 0, "TemplatesFixture");
   }
-  void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    qmlRegisterSingletonInstance("Quelta.ActivitiesTest", 1, 0, "Frames", &frames_);
+  }
+
+ private:
+  quelta::test::Frames frames_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_activities_views, Setup)

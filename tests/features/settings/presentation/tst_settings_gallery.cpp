@@ -1,5 +1,6 @@
 #include "settings_harness.h"
 #include "shared/theme/theme_controller.h"
+#include "support/still_window.h"
 #include "support/themed_view.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -53,7 +54,7 @@ class TestSettingsGallery : public QObject {
     QMetaObject::invokeMethod(window_.view().rootObject(), "show", Q_RETURN_ARG(QVariant, item),
                               Q_ARG(QVariant, frame), Q_ARG(QVariant, destination),
                               Q_ARG(QVariant, QVariant::fromValue<QObject*>(&harness_)));
-    QTest::qWait(500);
+    QVERIFY(test::waitUntilStill(window_.view(), 500));
   }
 
   // The label of every marked segment on screen reads clearly on the segment's tint; gives how many
@@ -130,7 +131,7 @@ class TestSettingsGallery : public QObject {
     QMetaObject::invokeMethod(window_.view().rootObject(), "openChoice", Q_RETURN_ARG(QVariant, opened),
                               Q_ARG(QVariant, u"languageRow"_s));
     QVERIFY(opened.toBool());
-    QTest::qWait(400);
+    QVERIFY(test::waitUntilStill(window_.view(), 400));
     shoot(u"list-language-sheet-"_s + name);
     QTest::keyClick(&window_.view(), Qt::Key_Escape);
     QTest::qWait(200);

@@ -1,4 +1,5 @@
 #include "shared/theme/theme_controller.h"
+#include "support/still_window.h"
 #include "support/themed_view.h"
 #include "tags_harness.h"
 
@@ -76,7 +77,8 @@ class TestTagsSearchGallery : public QObject {
     const QString name = scene == u"gridCompact"_s || scene == u"gridEmpty"_s ? u"grid"_s : scene;
     QMetaObject::invokeMethod(root, "show", Q_ARG(QVariant, QVariant(name == u"grid"_s ? u"grid"_s : scene)));
     // The activity views count and lay out their days on workers first.
-    QTest::qWait(scene.startsWith(u"detail"_s) ? 1500 : 600);
+    QTRY_VERIFY_WITH_TIMEOUT(test::backgroundCountsLanded(*root), 20000);
+    QVERIFY(test::waitUntilStill(window_.view(), scene.startsWith(u"detail"_s) ? 1500 : 600));
     if (scene == u"detailCalendar"_s) {
       // The year's dots come from a background count; a loaded machine can be slower than the wait above.
       QQuickItem* calendar = nullptr;

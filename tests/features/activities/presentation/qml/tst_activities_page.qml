@@ -292,7 +292,7 @@ Item {
             const list = findNamed(mobile, "mobileTimelineList")
             verify(list)
             tryVerify(() => findChild(list, "mobileRow-a") !== null)
-            waitForRendering(list)
+            verify(Frames.drawn(list))
             mouseClick(findChild(list, "mobileRow-a"), 150, 20)
             tryCompare(stack, "depth", 2)
             compare(stack.currentItem.objectName, "activityDetailPage")

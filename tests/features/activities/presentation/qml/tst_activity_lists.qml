@@ -275,7 +275,7 @@ Item {
             const second = findChild(mobile, "mobileRow-u2")
             // Rows settle into place before the press, and the row is lifted before it moves: a loaded
             // machine must not turn the drag into a press that lifts too late.
-            waitForRendering(mobile)
+            verify(Frames.drawn(mobile))
             wait(300)
             mousePress(second, 150, 20)
             const holdOf = item => {
@@ -307,7 +307,7 @@ Item {
         // Presses the row, waits until it is lifted, then drags it in steps of 5 to `dy`.
         function liftAndDrag(row, x, dy) {
             const hold = findChild(row, "rowHold")
-            waitForRendering(row)
+            verify(Frames.drawn(row))
             mousePress(row, x, 20)
             tryVerify(() => hold.lifted, 3000, "the row lifted")
             for (let i = 1; i * 5 < Math.abs(dy); ++i)

@@ -71,7 +71,7 @@ Item {
             verify(shell)
             if (shell.navigation.started !== undefined)
                 tryVerify(() => shell.navigation.started)
-            waitForRendering(shell)
+            verify(Frames.drawn(shell))
             return shell
         }
         function sameDate(a, b) {
@@ -182,7 +182,7 @@ Item {
             verify(calendar)
             for (const day of [10, 12, 14]) {
                 // A new selection rebuilds the grid's cells; they are placed on the next frame.
-                waitForRendering(calendar)
+                verify(Frames.drawn(calendar))
                 const cell = cellInView(calendar, "day" + day)
                 verify(cell, "day" + day)
                 mouseClick(cell)

@@ -114,7 +114,7 @@ Item {
             verify(stack)
             const mode = stack.currentItem.mode
             tryVerify(() => findChild(mode, "row-review") !== null)
-            waitForRendering(stack)
+            verify(Frames.drawn(stack))
             return { stack: stack, mode: mode }
         }
         function card(mode, id) {
@@ -238,14 +238,19 @@ Item {
         // A row that leaves (done elsewhere) collapses in place before it goes.
         function test_removedRowCollapses() {
             const made = makeMode()
+            const leaving = findChild(made.mode, "row-gym")
+            verify(leaving)
+            // Seen as it happens: on a loaded machine the collapse can end between two looks at it.
+            const slot = leaving.parent.parent
+            const full = leaving.height
+            let collapsed = false
+            slot.heightChanged.connect(() => { collapsed = collapsed || slot.height < full })
             fakeFeed.load([
                 { id: "standup", title: "Standup", day: scene.day, time: at(9, 0), endTime: at(9, 30) },
                 { id: "review", title: "Review", day: scene.day, time: at(11, 0), endTime: at(12, 0) }
             ])
-            const leaving = findChild(made.mode, "row-gym")
-            verify(leaving)
-            tryVerify(() => leaving.parent.parent.height < leaving.height, 200)
             tryVerify(() => findChild(made.mode, "row-gym") === null, 1000)
+            verify(collapsed, "the row collapsed before it went")
         }
 
         function test_shellHostsTheDayTheCalendarAndTheList() {
@@ -355,7 +360,7 @@ Item {
             verify(badge && badge.visible)
             // The row's positioner places the badge when the next frame is prepared; a click before that
             // lands where the badge is not.
-            waitForRendering(agenda)
+            verify(Frames.drawn(agenda))
             mouseClick(badge)
             tryVerify(() => agenda.model.rowCount() === 4)
             tryVerify(() => findChild(agenda, "agendaRow-notes") !== null)

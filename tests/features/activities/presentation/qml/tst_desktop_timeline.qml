@@ -80,7 +80,7 @@ Item {
                                           snapshot: fixture.snapshot(activities) }, extra || {})
             const view = createTemporaryObject(modeComponent, scene, props)
             verify(view)
-            waitForRendering(view)
+            verify(Frames.drawn(view))
             return view
         }
         function block(view, key) {

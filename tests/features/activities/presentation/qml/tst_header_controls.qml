@@ -186,7 +186,7 @@ Item {
 
             const panel = findChild(card, "pillDayStats")
             for (const day of [8, 9, 12]) {
-                waitForRendering(card)
+                verify(Frames.drawn(card))
                 mouseClick(shownChild(calendar, "day" + day))
                 compare(key(calendar.selectedDate), "2026-06-" + String(day).padStart(2, "0"))
                 verify(pill.cardOpen)
@@ -197,7 +197,7 @@ Item {
             // The statistics follow the last day: the habit is planned and still open on the 12th.
             compare(panel.summary.nothingPlanned, false)
             compare(panel.summary.completedList.titles.length, 0)
-            waitForRendering(card)
+            verify(Frames.drawn(card))
             mouseClick(shownChild(calendar, "day9"))
             compare(key(calendar.selectedDate), "2026-06-09")
             compare(panel.summary.completedList.titles.length, 1)

@@ -100,7 +100,7 @@ Item {
 
             // A calendar day selects it too.
             // The rebuilt grid places its cells when it is next drawn.
-            waitForRendering(page)
+            verify(Frames.drawn(page))
             mouseClick(scene.shownChild(findChild(page, "statsCalendar"), "day20"))
             compare(key(page.model.selectedDay), "2026-06-20")
             compare(title.text, "Saturday, 20 June")
@@ -139,11 +139,11 @@ Item {
             compare(canvas.height, 102)
             // Scrolled to the newest weeks.
             compare(map.contentX, canvas.width - 300)
-            waitForRendering(map)
+            verify(Frames.drawn(map))
             tryVerify(() => canvas.paintCount > 0)
             const painted = canvas.paintCount
             map.colors = colors.slice()
-            waitForRendering(map)
+            verify(Frames.drawn(map))
             wait(50)
             compare(canvas.paintCount, painted)
             const changed = colors.slice()

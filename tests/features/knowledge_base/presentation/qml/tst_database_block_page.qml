@@ -88,7 +88,7 @@ Item {
             root.width = width || 1000
             const page = createTemporaryObject(pageComponent, root, { itemId: id })
             tryVerify(() => page.editor.ready)
-            waitForRendering(page)
+            verify(Frames.drawn(page))
             return page
         }
         function widgetOf(page) {
@@ -102,7 +102,7 @@ Item {
         function tableOf(page) {
             const w = test.widgetOf(page)
             tryVerify(() => w.body !== null && w.body.objectName === "databaseTable")
-            waitForRendering(w.body)
+            verify(Frames.drawn(w.body))
             return w.body
         }
         function rowView(table, rowId) {
@@ -174,7 +174,7 @@ Item {
             const x = cell.width * data.at
             mouseMove(cell, x, cell.height / 2)
             tryVerify(() => title.hovered)
-            waitForRendering(cell)
+            verify(Frames.drawn(cell))
             const blocks = Harness.blocks(page.editor)
             mouseClick(cell, x, cell.height / 2)
             tryVerify(() => title.editor.editing && title.editor.field !== null
@@ -217,7 +217,7 @@ Item {
             mouseClick(handle, 11, 17)
             let item = null
             tryVerify(() => (item = findChild(handle, "deleteRowItem")) !== null && item.visible)
-            waitForRendering(item)
+            verify(Frames.drawn(item))
             mouseClick(item, 20, 10)
             tryCompare(model, "rowCount", 2)
             compare(model.rowIds(), ["r0", "r2"])
@@ -288,7 +288,7 @@ Item {
             model.selectView("v2")
             tryVerify(() => w.body && w.body.objectName === "databaseBoard")
             const board = w.body
-            waitForRendering(board)
+            verify(Frames.drawn(board))
             // Every record lacks a status: Open, Done, then "No status" with three cards.
             compare(model.boardGroups().map(g => g.label + g.cards.length), ["Open0", "Done0", "No status3"])
             mouseClick(findChild(findChild(board, "boardColumn1"), "addCardFooter"), 40, 16)
@@ -341,7 +341,7 @@ Item {
             root.width = width || 1000
             const page = createTemporaryObject(pageComponent, root, { itemId: id })
             tryVerify(() => page.editor.ready)
-            waitForRendering(page)
+            verify(Frames.drawn(page))
             return page
         }
         // Opens a record's page with the open icon of its title cell, as a user does.
@@ -354,7 +354,7 @@ Item {
             mouseClick(icon, 8, 8)
             let child = null
             tryVerify(() => (child = findChild(page, "childPage")) !== null && child.editor.ready)
-            waitForRendering(child)
+            verify(Frames.drawn(child))
             return child
         }
         function panelOf(child) {
@@ -483,7 +483,7 @@ Item {
             mouseClick(handle, 11, 17)
             let item = null
             tryVerify(() => (item = findChild(handle, "deleteRowItem")) !== null && item.visible)
-            waitForRendering(item)
+            verify(Frames.drawn(item))
             mouseClick(item, 20, 10)
             tryCompare(model, "rowCount", 1)
             tryVerify(() => Harness.storedDeleted(pageId))
@@ -544,8 +544,7 @@ Item {
                 for (const width of [1000, 420]) {
                     const page = test.open(4, width)
                     test.tableOf(page)
-                    waitForRendering(page)
-                    wait(200)
+                    verify(Frames.still(page, 200))
                     grabImage(page).save(Harness.screenshotPath("database-table-" + (width < 600 ? "compact" : "wide")
                                                                 + (mode === Theme.Dark ? "-dark" : "-light")))
                     page.destroy()
@@ -561,8 +560,7 @@ Item {
                 tryVerify(() => w.body && w.body.objectName === "databaseBoard")
                 model.moveCard("r1", "o1", 0)
                 model.moveCard("r2", "o2", 0)
-                waitForRendering(page)
-                wait(200)
+                verify(Frames.still(page, 200))
                 grabImage(page).save(Harness.screenshotPath("database-board" + (mode === Theme.Dark ? "-dark" : "-light")))
                 page.destroy()
                 wait(50)
@@ -579,8 +577,7 @@ Item {
                     test.panelOf(child)
                     // No hover left over from earlier tests.
                     mouseMove(child, child.width - 4, child.height - 4)
-                    waitForRendering(child)
-                    wait(200)
+                    verify(Frames.still(child, 200))
                     grabImage(child).save(Harness.screenshotPath("database-record-page-" + (width < 600 ? "compact" : "wide")
                                                                  + (mode === Theme.Dark ? "-dark" : "-light")))
                     child.leave()

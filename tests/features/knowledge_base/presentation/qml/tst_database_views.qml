@@ -67,7 +67,7 @@ Item {
             root.width = width || 1000
             const page = createTemporaryObject(pageComponent, root, { itemId: id, timeFormat: timeFormat || "" })
             tryVerify(() => page.editor.ready)
-            waitForRendering(page)
+            verify(Frames.drawn(page))
             return page
         }
         function bodyOf(page, name) {
@@ -78,7 +78,7 @@ Item {
             tryVerify(() => (row = page.list.itemAtIndex(index)) !== null && row.view !== null)
             const w = row.view
             tryVerify(() => w.body !== null && w.body.objectName === name)
-            waitForRendering(w.body)
+            verify(Frames.drawn(w.body))
             return w.body
         }
         // Presses `item` at (x, y) and moves the pointer in steps by (dx, dy), all in root coordinates.
@@ -362,8 +362,9 @@ Item {
                         if (shot[2])
                             model.setViewCardPreview("v1", true)
                         test.bodyOf(page, shot[1])
-                        waitForRendering(page)
-                        wait(200)
+                        // No hover left over from earlier tests.
+                        mouseMove(page, page.width - 4, page.height - 4)
+                        verify(Frames.still(page, 200))
                         grabImage(page).save(Harness.screenshotPath("database-" + shot[0] + (shot[2] ? "-preview" : "")
                                                                     + form + suffix))
                         page.destroy()

@@ -52,7 +52,7 @@ Item {
             root.width = width || 1000
             const page = createTemporaryObject(pageComponent, root, { itemId: id })
             tryVerify(() => page.editor.ready)
-            waitForRendering(page)
+            verify(Frames.drawn(page))
             return page
         }
         function rowOf(page, key) {
@@ -72,14 +72,14 @@ Item {
         // Drags a block's handle to a point of the page in small steps and drops it there.
         function dragHandleTo(page, key, target, keepDown) {
             // Rows that just came into a column are placed on the next frame.
-            waitForRendering(page)
+            verify(Frames.drawn(page))
             const handle = test.handleOf(page, key)
             const start = handle.mapToItem(page, handle.width / 2, handle.height / 2)
             mousePress(page, start.x, start.y)
             const steps = 8
             for (let i = 1; i <= steps; ++i)
                 mouseMove(page, start.x + (target.x - start.x) * i / steps, start.y + (target.y - start.y) * i / steps)
-            waitForRendering(page)
+            verify(Frames.drawn(page))
             if (!keepDown)
                 mouseRelease(page, target.x, target.y)
         }
@@ -94,8 +94,7 @@ Item {
             keyClick(Qt.Key_Z, Qt.ControlModifier)
         }
         function shoot(item, name) {
-            waitForRendering(item)
-            wait(200)
+            verify(Frames.still(item, 200))
             grabImage(item).save(Harness.screenshotPath(name))
         }
 
@@ -119,8 +118,7 @@ Item {
             tryCompare(page.editor, "liveBlockId", "x1")
             tryVerify(() => left.view.edit.activeFocus)
             // The caret of the click is placed after the next frame.
-            waitForRendering(page)
-            wait(50)
+            verify(Frames.still(page, 50))
             keyClick(Qt.Key_End)
             keyClick("!")
             keyClick("?")
@@ -142,7 +140,7 @@ Item {
             const below = test.at(page, "z", 100, 5)
             mouseMove(page, inside.x, inside.y + 10)
             mouseMove(page, below.x, below.y)
-            waitForRendering(page)
+            verify(Frames.drawn(page))
             verify(!page.editor.marqueeShown)
             mouseRelease(page, below.x, below.y)
             compare(page.editor.selectedCount, 0)
@@ -174,7 +172,7 @@ Item {
             mousePress(page, start.x, start.y)
             for (let i = 1; i <= 4; ++i)
                 mouseMove(page, start.x + 10 * i, start.y + i)
-            waitForRendering(page)
+            verify(Frames.drawn(page))
             // The columns follow the pointer; the page takes nothing until the drag ends.
             const left = test.rowOf(page, "x1")
             verify(left.width > test.rowOf(page, "y1").width + 30)

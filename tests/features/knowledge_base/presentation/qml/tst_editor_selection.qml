@@ -35,7 +35,7 @@ Item {
             root.width = width || 1000
             const page = createTemporaryObject(pageComponent, root, { itemId: id })
             tryVerify(() => page.editor.ready)
-            waitForRendering(page)
+            verify(Frames.drawn(page))
             return page
         }
         function letters(count) {
@@ -74,7 +74,7 @@ Item {
             const steps = 8
             for (let i = 1; i <= steps; ++i)
                 mouseMove(page, start.x + (target.x - start.x) * i / steps, start.y + (target.y - start.y) * i / steps)
-            waitForRendering(page)
+            verify(Frames.drawn(page))
         }
         // Clicks a text block so the keyboard works in the page.
         function focusBlock(page, key) {
@@ -84,8 +84,7 @@ Item {
             tryVerify(() => page.editor.liveBlockId === key)
         }
         function shoot(item, name) {
-            waitForRendering(item)
-            wait(200)
+            verify(Frames.still(item, 200))
             grabImage(item).save(Harness.screenshotPath(name))
         }
 
@@ -95,7 +94,7 @@ Item {
             const p = test.at(page, "a", -30, 10)
             mousePress(page, p.x, p.y)
             mouseMove(page, p.x, p.y + 3)
-            waitForRendering(page)
+            verify(Frames.drawn(page))
             verify(!page.editor.marqueeShown)
             compare(page.editor.selectedCount, 0)
             mouseMove(page, p.x, p.y + 4)
@@ -121,7 +120,7 @@ Item {
             mousePress(edit, r.x + 1, r.y + r.height / 2)
             for (let x = 10; x <= 120; x += 10)
                 mouseMove(edit, r.x + x, r.y + r.height / 2, -1, Qt.LeftButton)
-            waitForRendering(page)
+            verify(Frames.drawn(page))
             verify(!page.editor.marqueeShown)
             compare(page.editor.selectedCount, 0)
             mouseRelease(edit, r.x + 120, r.y + r.height / 2)
@@ -344,8 +343,7 @@ Item {
             test.focusBlock(page, "a")
             const edit = test.rowOf(page, "a").view.edit
             // The activation places its caret after the next frame; the word is selected after that.
-            waitForRendering(page)
-            wait(100)
+            verify(Frames.still(page, 100))
             const r = edit.positionToRectangle(2)
             mouseDoubleClickSequence(edit, r.x, r.y + r.height / 2)
             tryCompare(edit, "selectedText", "Alpha")
@@ -375,7 +373,7 @@ Item {
             mousePress(page, start.x, start.y)
             for (let i = 1; i <= 4; ++i)
                 mouseMove(page, start.x + data.dx * i / 4, start.y + data.dy * i / 4, -1, Qt.LeftButton)
-            waitForRendering(page)
+            verify(Frames.drawn(page))
             if (!data.range) {
                 compare(page.editor.selectedCount, 0)
                 verify(!page.editor.rangeActive)
@@ -413,7 +411,7 @@ Item {
             mousePress(page, start.x, start.y)
             for (let i = 1; i <= 4; ++i)
                 mouseMove(page, start.x, start.y + 10 * i, -1, Qt.LeftButton)
-            waitForRendering(page)
+            verify(Frames.drawn(page))
             compare(page.editor.selectedCount, 0)
             verify(!page.editor.rangeActive)
             mouseRelease(page, start.x, start.y + 40)

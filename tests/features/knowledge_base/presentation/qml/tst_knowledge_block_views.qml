@@ -62,7 +62,7 @@ Item {
             root.width = width || 1000
             const page = createTemporaryObject(pageComponent, root, { itemId: id, imageFileDialog: fakeDialog })
             tryVerify(() => page.editor.ready)
-            waitForRendering(page)
+            verify(Frames.drawn(page))
             return page
         }
         function rowOf(page, blockId) {
@@ -380,8 +380,7 @@ Item {
         }
 
         function shoot(item, name) {
-            waitForRendering(item)
-            wait(200)
+            verify(Frames.still(item, 200))
             grabImage(item).save(Harness.screenshotPath(name))
         }
         function test_zz_screenshots_data() {

@@ -39,7 +39,7 @@ Item {
             root.width = width || 1000
             const page = createTemporaryObject(pageComponent, root, { itemId: id })
             tryVerify(() => page.editor.ready)
-            waitForRendering(page)
+            verify(Frames.drawn(page))
             return page
         }
         // A document-mode page switched to its canvas with the header's mode button.
@@ -48,7 +48,7 @@ Item {
             const page = test.openId(id, width)
             mouseClick(findChild(page, "headerMode"))
             tryVerify(() => page.canvasEditor !== null)
-            waitForRendering(page)
+            verify(Frames.drawn(page))
             return { id: id, page: page, canvas: page.canvasEditor, editor: page.canvasEditor.editor }
         }
         function tool(t, name) {
@@ -59,7 +59,7 @@ Item {
         }
         function click(t, name) {
             mouseClick(test.tool(t, name))
-            waitForRendering(t.canvas)
+            verify(Frames.drawn(t.canvas))
         }
         // Drags with the left button in steps between two points of an item, as they are before the drag
         // (the item may move with the pointer).
@@ -71,7 +71,7 @@ Item {
             for (let i = 1; i <= steps; ++i)
                 mouseMove(root, a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps, -1, Qt.LeftButton)
             mouseRelease(root, b.x, b.y)
-            waitForRendering(root)
+            verify(Frames.drawn(root))
         }
         function node(t, index) {
             const id = t.editor.nodes.data(t.editor.nodes.index(index, 0), 257)
@@ -231,7 +231,7 @@ Item {
                 wait(10)
             }
             touch.release(0, item, cx - to, cy).release(1, item, cx + to, cy).commit()
-            waitForRendering(item)
+            verify(Frames.drawn(item))
         }
 
         // A pinch zooms about the fingers' centre, within 0.2 .. 4, and the camera is stored at its end.
@@ -317,8 +317,7 @@ Item {
         }
 
         function shoot(item, name) {
-            waitForRendering(item)
-            wait(150)
+            verify(Frames.still(item, 150))
             grabImage(item).save(Harness.screenshotPath(name))
         }
         function test_zz_canvas_screenshots_data() {

@@ -57,7 +57,7 @@ Item {
             root.width = width || 1000
             const page = createTemporaryObject(pageComponent, root, { itemId: id })
             tryVerify(() => page.editor.ready)
-            waitForRendering(page)
+            verify(Frames.drawn(page))
             return page
         }
         function rowOf(page, blockId) {
@@ -105,7 +105,7 @@ Item {
             verify(Harness.rowsMatchDocument(page.editor))
             compare(page.editor.liveBlockId, "a")
             compare(Harness.caret(page.editor), 0)
-            waitForRendering(page)
+            verify(Frames.drawn(page))
             verify(test.fieldOf(page, "a").activeFocus)
             keyClick(Qt.Key_Backspace)
             compare(test.blocks(page), "paragraph:Hello world")
@@ -163,10 +163,10 @@ Item {
             const page = test.open([test.text("a", "Only")])
             mouseClick(page, page.width / 2, page.height - 40)
             tryCompare(page.editor, "blockCount", 2)
-            waitForRendering(page)
+            verify(Frames.drawn(page))
             // Below an empty last paragraph nothing is added: it takes the caret.
             mouseClick(page, page.width / 2, page.height - 40)
-            waitForRendering(page)
+            verify(Frames.drawn(page))
             compare(page.editor.blockCount, 2)
             test.typeText("next")
             compare(test.blocks(page), "paragraph:Only | paragraph:next")
@@ -376,7 +376,7 @@ Item {
             host.loader.active = true
             const page = host.loader.item
             tryVerify(() => page.editor.ready)
-            waitForRendering(page)
+            verify(Frames.drawn(page))
             test.activateEnd(page, "a")
             test.typeText(" typed")
             host.loader.active = false
@@ -393,7 +393,7 @@ Item {
             root.width = 1000
             let page = createTemporaryObject(pageComponent, root, { itemId: id })
             tryVerify(() => page.editor.ready)
-            waitForRendering(page)
+            verify(Frames.drawn(page))
             verify(page.editor.readOnly)
             verify(findChild(page, "unreadableNotice").visible)
             compare(findChild(page, "unreadableTitle").text, "This page can't be read")
@@ -421,7 +421,7 @@ Item {
             Harness.replaceContent(id, test.content([test.text("a", "Readable")]))
             tryVerify(() => !page.editor.readOnly)
             tryVerify(() => !findChild(page, "unreadableNotice").visible)
-            waitForRendering(page)
+            verify(Frames.drawn(page))
             test.activateEnd(page, "a")
             test.typeText(" now")
             page.editor.leave()
@@ -461,8 +461,7 @@ Item {
             ]
         }
         function shoot(item, name) {
-            waitForRendering(item)
-            wait(200)
+            verify(Frames.still(item, 200))
             grabImage(item).save(Harness.screenshotPath(name))
         }
         function test_zz_screenshots_data() {
