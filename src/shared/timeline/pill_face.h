@@ -86,15 +86,15 @@ class TimelinePillFace : public QQuickPaintedItem {
   bool alignEnd() const { return alignEnd_; }
   void setAlignEnd(bool v) { assign(alignEnd_, v); }
   QString iconGlyph() const { return iconGlyph_; }
-  void setIconGlyph(const QString& v) { assignIcon(iconGlyph_, v); }
+  void setIconGlyph(const QString& v) { assign(iconGlyph_, v, &iconLaidOut_); }
   QFont iconFont() const { return iconFont_; }
-  void setIconFont(const QFont& v) { assignIcon(iconFont_, v); }
+  void setIconFont(const QFont& v) { assign(iconFont_, v, &iconLaidOut_); }
   QColor iconColor() const { return iconColor_; }
   void setIconColor(const QColor& v) { assign(iconColor_, v); }
   QString title() const { return title_; }
-  void setTitle(const QString& v) { assignText(title_, v); }
+  void setTitle(const QString& v) { assign(title_, v, &titleMeasured_); }
   QFont titleFont() const { return titleFont_; }
-  void setTitleFont(const QFont& v) { assignText(titleFont_, v); }
+  void setTitleFont(const QFont& v) { assign(titleFont_, v, &titleMeasured_); }
   QColor titleColor() const { return titleColor_; }
   void setTitleColor(const QColor& v) { assign(titleColor_, v); }
 
@@ -109,28 +109,15 @@ class TimelinePillFace : public QQuickPaintedItem {
   void painted();
 
  private:
+  // `laidOut`, when given, flags a cached layout that the change makes stale (the title's measure, the icon's
+  // line).
   template <typename T>
-  void assign(T& field, const T& value) {
+  void assign(T& field, const T& value, bool* laidOut = nullptr) {
     if (field == value)
       return;
     field = value;
-    changed();
-  }
-  // A change that may change the title's measured width.
-  template <typename T>
-  void assignText(T& field, const T& value) {
-    if (field == value)
-      return;
-    field = value;
-    titleMeasured_ = false;
-    changed();
-  }
-  template <typename T>
-  void assignIcon(T& field, const T& value) {
-    if (field == value)
-      return;
-    field = value;
-    iconLaidOut_ = false;
+    if (laidOut)
+      *laidOut = false;
     changed();
   }
   void changed();
