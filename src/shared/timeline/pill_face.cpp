@@ -1,15 +1,19 @@
 #include "shared/timeline/pill_face.h"
 
 #include "shared/timeline/pill_card.h"
+#include "shared/timeline/pill_layer.h"
 #include "shared/timeline/timeline_qml.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <unordered_map>
 
 namespace quelta {
 
@@ -17,6 +21,8 @@ namespace {
 
 // One line laid out as a Text item lays it out: design metrics, no wrapping.
 void layOutLine(QTextLayout& layout, const QString& text, const QFont& font) {
+  // Keeps the shaped glyphs: the line is drawn again with every new picture.
+  layout.setCacheEnabled(true);
   layout.setText(text);
   layout.setFont(font);
   QTextOption option;
@@ -55,6 +61,100 @@ TimelinePillFace::TimelinePillFace(QQuickItem* parent) : QQuickPaintedItem(paren
   connect(&border_, &TimelinePillBorder::changed, this, [this] { changed(); });
 }
 
+TimelinePillFace::~TimelinePillFace() {
+  if (layer_)
+    layer_->leave();
+}
+
+void TimelinePillFace::componentComplete() {
+  QQuickPaintedItem::componentComplete();
+  joinLayer();
+}
+
+void TimelinePillFace::itemChange(ItemChange change, const ItemChangeData& value) {
+  QQuickPaintedItem::itemChange(change, value);
+  if (!isComponentComplete())
+    return;
+  if (change == ItemSceneChange || change == ItemParentHasChanged) {
+    joinLayer();
+  } else if (change == ItemVisibleHasChanged) {
+    touchLayer();
+  } else if (change == ItemDevicePixelRatioHasChanged && layer_) {
+    pictureStale_ = true;
+    touchLayer();
+  }
+}
+
+void TimelinePillFace::touchLayer() {
+  if (layer_)
+    layer_->touch(this);
+}
+
+void TimelinePillFace::joinLayer() {
+  for (const QMetaObject::Connection& c : std::as_const(ancestry_))
+    disconnect(c);
+  ancestry_.clear();
+  TimelinePillLayer* found = nullptr;
+  for (QQuickItem* above = parentItem(); above && !found; above = above->parentItem())
+    found = qobject_cast<TimelinePillLayer*>(above);
+  if (found && !found->drawsFaces())
+    found = nullptr;
+  // Watched up to the layer, or up to the root while no layer draws the face: an item moved below a layer
+  // brings the face to it.
+  for (QQuickItem* item = this; item && item != found; item = item->parentItem()) {
+    if (item != this)
+      ancestry_ << connect(item, &QQuickItem::parentChanged, this, &TimelinePillFace::joinLayer);
+    if (!found)
+      continue;
+    for (auto signal :
+         {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged, &QQuickItem::heightChanged,
+          &QQuickItem::opacityChanged, &QQuickItem::scaleChanged, &QQuickItem::rotationChanged})
+      ancestry_ << connect(item, signal, this, &TimelinePillFace::touchLayer);
+    ancestry_ << connect(item, &QQuickItem::clipChanged, this, &TimelinePillFace::touchLayer);
+    ancestry_ << connect(item, &QQuickItem::zChanged, found, &TimelinePillLayer::restack);
+  }
+  if (found == layer_) {
+    // Moved within the layer: its place in the stacking order may differ.
+    if (layer_)
+      layer_->restack();
+    return;
+  }
+  if (layer_)
+    layer_->leave();
+  layer_ = found;
+  slot_ = -1;
+  pictureStale_ = true;
+  setFlag(ItemHasContents, !layer_);
+  if (layer_)
+    layer_->join();
+  else
+    update();
+}
+
+const QImage& TimelinePillFace::picture() {
+  if (!pictureStale_)
+    return picture_;
+  pictureStale_ = false;
+  // As the painted item's own node paints it: the item's whole-pixel size at the window's pixel ratio.
+  const QSize size(qRound(width()), qRound(height()));
+  if (size.isEmpty()) {
+    picture_ = QImage();
+    return picture_;
+  }
+  const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+  QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
+  image.fill(fillColor());
+  QPainter painter(&image);
+  if (antialiasing())
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
+  painter.scale(double(image.width()) / size.width(), double(image.height()) / size.height());
+  paint(&painter);
+  painter.end();
+  picture_ = std::move(image);
+  return picture_;
+}
+
 void TimelinePillFace::setProgress(const QVariant& v) {
   if (progress_ == v && progress_.isValid() == v.isValid())
     return;
@@ -74,6 +174,11 @@ void TimelinePillFace::setMaxContentWidth(const QVariant& v) {
 void TimelinePillFace::changed() {
   relayout();
   Q_EMIT inputsChanged();
+  if (layer_) {
+    pictureStale_ = true;
+    layer_->touch(this);
+    return;
+  }
   update();
 }
 
@@ -127,15 +232,23 @@ void TimelinePillFace::paint(QPainter* painter) {
                     QPointF(std::round(exact.right()), std::round(exact.bottom())));
   const double radius = std::floor(std::min({TimelinePill::radius, pill.width() / 2, pill.height() / 2}));
   const double bw = std::clamp(std::round(border_.width()), 0.0, std::max(radius, 0.0));
-  if (bw > 0)
-    fillPill(painter, pill, radius, border_.color(), pill.width());
+  // On whole device pixels the corners come from pictures painted once (see `Corners`).
+  const QTransform& m = painter->transform();
+  const bool cached = m.type() <= QTransform::TxTranslate && m.dx() == std::round(m.dx()) &&
+                      m.dy() == std::round(m.dy()) && radius >= 1;
+  const Corners arcs = cached ? Corners::None : Corners::Paths;
+  const QColor border = bw > 0 ? border_.color() : QColor(Qt::transparent);
+  fillPill(painter, pill, radius, border, pill.width(), arcs);
   // The background replaces the border colour inside, so a translucent border is not doubled under it.
   painter->setCompositionMode(QPainter::CompositionMode_Source);
-  fillPill(painter, pill.adjusted(bw, bw, -bw, -bw), radius - bw, color_, pill.width());
+  fillPill(painter, pill.adjusted(bw, bw, -bw, -bw), radius - bw, color_, pill.width(), arcs);
+  if (cached)
+    drawBodyCorners(painter, pill, int(radius), int(bw), border, color_);
   painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   // The left part of a pill-shaped fill, so the fill keeps the pill's rounded ends.
   if (fraction_)
-    fillPill(painter, pill, radius, progressColor_, pill.width() * std::clamp(*fraction_, 0.0, 1.0));
+    fillPill(painter, pill, radius, progressColor_, pill.width() * std::clamp(*fraction_, 0.0, 1.0),
+             cached ? Corners::Cached : Corners::Paths);
 
   // The glyph of an icon font, centred in its box; the title after it (before it with alignEnd).
   const QRectF row = contentRow_;
@@ -156,11 +269,86 @@ void TimelinePillFace::paint(QPainter* painter) {
   Q_EMIT painted();
 }
 
+namespace {
+
+// The quarter of a pill's corner: its square's place from the arc's centre, and where the arc starts
+// (degrees, counter-clockwise from east).
+struct Quarter {
+  int dx;
+  int dy;
+  double start;
+};
+constexpr std::array<Quarter, 4> kQuarters{{{-1, -1, 90}, {-1, 0, 180}, {0, 0, 270}, {0, -1, 0}}};
+
+// A quarter disc around `centre` of radius `r`, antialiased.
+void fillQuarter(QPainter* painter, QPointF centre, double r, const Quarter& q, const QColor& color) {
+  QPainterPath quarter;
+  quarter.moveTo(centre);
+  quarter.arcTo(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r), q.start, 90);
+  quarter.closeSubpath();
+  painter->fillPath(quarter, color);
+}
+
+// Pictures of the pills' corners, by radius, border width, quarter and colours. A scroll step gives cards
+// to other items and paints their pills again, and rasterising a pill's arcs costs more than the rest of
+// it; a strip's pills share a few radii and colours. Each thread that paints has its own.
+QImage cornerPicture(int r, int bw, int quarter, QRgb border, QRgb fill) {
+  struct Key {
+    int r, bw, quarter;
+    QRgb border, fill;
+    bool operator==(const Key&) const = default;
+  };
+  struct Hash {
+    std::size_t operator()(const Key& k) const {
+      return qHashMulti(0, k.r, k.bw, k.quarter, k.border, k.fill);
+    }
+  };
+  thread_local std::unordered_map<Key, QImage, Hash> pictures;
+  const Key key{r, bw, quarter, border, fill};
+  if (auto it = pictures.find(key); it != pictures.end())
+    return it->second;
+  if (pictures.size() >= 512)
+    pictures.clear();
+  // The square as the pill's own fills leave it, on a clear picture: the border's quarter, then the
+  // background's replacing it inside.
+  const Quarter& q = kQuarters[static_cast<std::size_t>(quarter)];
+  QImage image(r, r, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  const QPointF centre(-q.dx * r, -q.dy * r);
+  if (qAlpha(border) > 0)
+    fillQuarter(&painter, centre, r, q, QColor::fromRgba(border));
+  if (qAlpha(fill) > 0 && r - bw > 0) {
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    fillQuarter(&painter, centre, r - bw, q, QColor::fromRgba(fill));
+  }
+  painter.end();
+  return pictures.emplace(key, std::move(image)).first->second;
+}
+
+}  // namespace
+
+// The four corners of the border and background, each square put in place whole: nothing else of the pill
+// falls in them, and the picture is clear there before.
+void TimelinePillFace::drawBodyCorners(QPainter* painter, const QRectF& pill, int radius, int bw,
+                                       const QColor& border, const QColor& fill) {
+  const std::array<QPoint, 4> centres{QPoint(int(pill.left()) + radius, int(pill.top()) + radius),
+                                      QPoint(int(pill.left()) + radius, int(pill.bottom()) - radius),
+                                      QPoint(int(pill.right()) - radius, int(pill.bottom()) - radius),
+                                      QPoint(int(pill.right()) - radius, int(pill.top()) + radius)};
+  for (int i = 0; i < 4; ++i) {
+    const Quarter& q = kQuarters[static_cast<std::size_t>(i)];
+    const QPoint corner = centres[static_cast<std::size_t>(i)] + QPoint(q.dx * radius, q.dy * radius);
+    painter->drawImage(corner, cornerPicture(radius, bw, i, border.rgba(), fill.rgba()));
+  }
+}
+
 // The pill's shape from its left edge to `until`: plain rectangles and only the four corners antialiased,
 // each on its own. The raster engine hands a fill of many spans (a whole antialiased outline is cut into
 // hundreds) to worker threads, and waiting for them costs more than drawing a pill.
 void TimelinePillFace::fillPill(QPainter* painter, const QRectF& pill, double radius, const QColor& color,
-                                double until) {
+                                double until, Corners corners) {
   if (pill.isEmpty() || until <= 0 || color.alpha() == 0)
     return;
   painter->save();
@@ -174,21 +362,19 @@ void TimelinePillFace::fillPill(QPainter* painter, const QRectF& pill, double ra
   if (r > 0) {
     painter->fillRect(QRectF(l, t + r, r, pill.height() - 2 * r), color);
     painter->fillRect(QRectF(rt - r, t + r, r, pill.height() - 2 * r), color);
+    const std::array<QPointF, 4> centres{QPointF(l + r, t + r), QPointF(l + r, b - r), QPointF(rt - r, b - r),
+                                         QPointF(rt - r, t + r)};
+    // The right corners only when the fill reaches them.
+    const int shown = until > rt - r ? 4 : 2;
     painter->setRenderHint(QPainter::Antialiasing, true);
-    // A quarter disc around (cx, cy) toward the corner at angle `start` (degrees, counter-clockwise from
-    // east).
-    const auto corner = [&](double cx, double cy, double start) {
-      QPainterPath quarter;
-      quarter.moveTo(cx, cy);
-      quarter.arcTo(QRectF(cx - r, cy - r, 2 * r, 2 * r), start, 90);
-      quarter.closeSubpath();
-      painter->fillPath(quarter, color);
-    };
-    corner(l + r, t + r, 90);
-    corner(l + r, b - r, 180);
-    if (until > rt - r) {
-      corner(rt - r, b - r, 270);
-      corner(rt - r, t + r, 0);
+    for (int i = 0; i < shown && corners != Corners::None; ++i) {
+      const Quarter& q = kQuarters[static_cast<std::size_t>(i)];
+      const QPointF centre = centres[static_cast<std::size_t>(i)];
+      if (corners == Corners::Paths)
+        fillQuarter(painter, centre, r, q, color);
+      else
+        painter->drawImage(centre + QPointF(q.dx * r, q.dy * r),
+                           cornerPicture(int(r), 0, i, color.rgba(), QColor(Qt::transparent).rgba()));
     }
   }
   painter->restore();

@@ -3,6 +3,8 @@
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QFont>
+#include <QImage>
+#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QRectF>
 #include <QTextLayout>
@@ -11,6 +13,8 @@
 #include <optional>
 
 namespace quelta {
+
+class TimelinePillLayer;
 
 // The border of a pill face, grouped as a Rectangle's is (`border.color`, `border.width`).
 class TimelinePillBorder : public QObject {
@@ -39,6 +43,7 @@ class TimelinePillBorder : public QObject {
 // software renderer pays for every drawn node on every frame, whatever it holds: one node a pill instead of
 // five keeps a scroll step's cost near that of the empty strip. The picture covers the card and, where the
 // content row spills out of a narrow pill, the row as well; the host places the item at `paintedRect`.
+// Below a TimelinePillLayer that draws faces, the face has no node: it keeps its picture for the layer.
 class TimelinePillFace : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
@@ -68,6 +73,7 @@ class TimelinePillFace : public QQuickPaintedItem {
 
  public:
   explicit TimelinePillFace(QQuickItem* parent = nullptr);
+  ~TimelinePillFace() override;
   void paint(QPainter* painter) override;
 
   double cardWidth() const { return cardWidth_; }
@@ -108,7 +114,12 @@ class TimelinePillFace : public QQuickPaintedItem {
   void layoutChanged();
   void painted();
 
+ protected:
+  void componentComplete() override;
+  void itemChange(ItemChange change, const ItemChangeData& value) override;
+
  private:
+  friend class TimelinePillLayer;
   // `laidOut`, when given, flags a cached layout that the change makes stale (the title's measure, the icon's
   // line).
   template <typename T>
@@ -122,8 +133,19 @@ class TimelinePillFace : public QQuickPaintedItem {
   }
   void changed();
   void relayout();
+  // Finds the layer above that draws this face, if any, and watches the items up to it for what moves,
+  // restacks or hides the face.
+  void joinLayer();
+  void touchLayer();
+  // The picture as the layer draws it, painted again when stale.
+  const QImage& picture();
+  // How a fill draws the pill's round corners: as antialiased arcs, from pictures painted once (on whole
+  // device pixels only), or not at all when the caller puts them in place after.
+  enum class Corners { Paths, Cached, None };
   static void fillPill(QPainter* painter, const QRectF& pill, double radius, const QColor& color,
-                       double until);
+                       double until, Corners corners);
+  static void drawBodyCorners(QPainter* painter, const QRectF& pill, int radius, int bw, const QColor& border,
+                              const QColor& fill);
   QRectF pillRect() const;
 
   double cardWidth_ = 0;
@@ -157,6 +179,13 @@ class TimelinePillFace : public QQuickPaintedItem {
   QRectF contentRow_;
   double fillWidth_ = 0;
   int paintCount_ = 0;
+
+  // The layer that draws this face, and the face's place in its stacking order.
+  QPointer<TimelinePillLayer> layer_;
+  int slot_ = -1;
+  QList<QMetaObject::Connection> ancestry_;
+  QImage picture_;
+  bool pictureStale_ = true;
 };
 
 }  // namespace quelta

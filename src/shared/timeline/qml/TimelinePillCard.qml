@@ -36,7 +36,7 @@ Item {
     readonly property real titleWidth: Timeline.titleWidthFor(root.maxContentWidth)
     readonly property bool hovered: root.watchesPointer ? (tip.item ? tip.item.hovered : false) : root.pointerOver
     // The icon and the title as drawn, in the card's coordinates.
-    readonly property rect contentRow: pill.contentRow
+    readonly property alias contentRow: pill.contentRow
     readonly property alias pillItem: pill
 
     implicitHeight: Timeline.rowHeight

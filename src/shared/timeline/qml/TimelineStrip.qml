@@ -174,8 +174,11 @@ Item {
                 daysBefore: root.daysBefore
                 onCreateRequested: at => root.createRequested(at)
             }
-            Item {
+            // The host's content; under the software renderer the pills in it are drawn as one node, below
+            // the rest of the content.
+            TimelinePillLayer {
                 id: items
+                objectName: "pillLayer"
                 anchors.fill: parent
             }
         }
