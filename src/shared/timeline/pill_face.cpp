@@ -63,7 +63,22 @@ TimelinePillFace::TimelinePillFace(QQuickItem* parent) : QQuickPaintedItem(paren
 
 TimelinePillFace::~TimelinePillFace() {
   if (layer_)
-    layer_->leave();
+    layer_->leave(this);
+}
+
+void TimelinePillFace::leftLayer() {
+  layer_ = nullptr;
+  slot_ = -1;
+  update();
+}
+
+QSGNode* TimelinePillFace::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
+  // Drawn by a layer: a node made before the face came under it goes.
+  if (layer_) {
+    delete old;
+    return nullptr;
+  }
+  return QQuickPaintedItem::updatePaintNode(old, data);
 }
 
 void TimelinePillFace::componentComplete() {
@@ -120,15 +135,14 @@ void TimelinePillFace::joinLayer() {
     return;
   }
   if (layer_)
-    layer_->leave();
+    layer_->leave(this);
   layer_ = found;
   slot_ = -1;
   pictureStale_ = true;
-  setFlag(ItemHasContents, !layer_);
   if (layer_)
-    layer_->join();
-  else
-    update();
+    layer_->join(this);
+  // Drops the face's own node, or makes it again.
+  update();
 }
 
 const QImage& TimelinePillFace::picture() {

@@ -43,7 +43,7 @@ class TimelinePillBorder : public QObject {
 // software renderer pays for every drawn node on every frame, whatever it holds: one node a pill instead of
 // five keeps a scroll step's cost near that of the empty strip. The picture covers the card and, where the
 // content row spills out of a narrow pill, the row as well; the host places the item at `paintedRect`.
-// Below a TimelinePillLayer that draws faces, the face has no node: it keeps its picture for the layer.
+// Below a TimelinePillLayer that draws faces, the face makes no node: it keeps its picture for the layer.
 class TimelinePillFace : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
@@ -116,6 +116,7 @@ class TimelinePillFace : public QQuickPaintedItem {
 
  protected:
   void componentComplete() override;
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
   void itemChange(ItemChange change, const ItemChangeData& value) override;
 
  private:
@@ -137,6 +138,8 @@ class TimelinePillFace : public QQuickPaintedItem {
   // restacks or hides the face.
   void joinLayer();
   void touchLayer();
+  // The layer that drew this face is going.
+  void leftLayer();
   // The picture as the layer draws it, painted again when stale.
   const QImage& picture();
   // How a fill draws the pill's round corners: as antialiased arcs, from pictures painted once (on whole

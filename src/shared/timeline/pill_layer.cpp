@@ -41,24 +41,21 @@ class TimelinePillLayer::Node : public QSGRenderNode {
     const double opacity = inheritedOpacity();
     const bool plainBase = base.type() <= QTransform::TxTranslate;
     painter->setTransform(base);
+    // Unfiltered, as a painted item's own node draws its picture.
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     // The painter's state changes only where a face differs from the one before: most are merely moved.
     double drawnOpacity = -1;
-    int drawnSmooth = -1;
     for (const Entry& e : entries) {
       if (!e.shown)
         continue;
       const QRectF target(QPointF(), e.size);
-      if (plainBase && !e.clip && e.transform.type() <= QTransform::TxTranslate) {
+      if (plainBase && e.clips.empty() && e.transform.type() <= QTransform::TxTranslate) {
         const QRectF placed = target.translated(e.transform.dx(), e.transform.dy());
         if (!visible.isNull() && !placed.translated(base.dx(), base.dy()).intersects(visible))
           continue;
         if (drawnOpacity != opacity * e.opacity) {
           drawnOpacity = opacity * e.opacity;
           painter->setOpacity(drawnOpacity);
-        }
-        if (drawnSmooth != int(e.smooth)) {
-          drawnSmooth = int(e.smooth);
-          painter->setRenderHint(QPainter::SmoothPixmapTransform, e.smooth);
         }
         painter->drawImage(placed, e.picture);
         continue;
@@ -67,11 +64,18 @@ class TimelinePillLayer::Node : public QSGRenderNode {
       if (!visible.isNull() && !t.mapRect(target).intersects(visible))
         continue;
       painter->save();
-      if (e.clip)
-        painter->setClipRect(*e.clip, Qt::IntersectClip);
+      if (!e.clips.empty()) {
+        // As the renderer clips an item's own node: the clip's whole pixels mapped to the window.
+        QRegion clip;
+        for (std::size_t i = 0; i < e.clips.size(); ++i) {
+          const QRegion mapped = (e.clips[i].transform * base).map(QRegion(e.clips[i].rect));
+          clip = i == 0 ? mapped : clip.intersected(mapped);
+        }
+        painter->setTransform(QTransform());
+        painter->setClipRegion(clip, Qt::IntersectClip);
+      }
       painter->setTransform(t);
       painter->setOpacity(opacity * e.opacity);
-      painter->setRenderHint(QPainter::SmoothPixmapTransform, e.smooth);
       painter->drawImage(target, e.picture);
       painter->restore();
     }
@@ -91,6 +95,10 @@ TimelinePillLayer::TimelinePillLayer(QQuickItem* parent) : QQuickItem(parent) {}
 TimelinePillLayer::~TimelinePillLayer() {
   if (node_)
     node_->owner = nullptr;
+  // The faces outlive the layer for a moment (they are destroyed with its children, or moved elsewhere):
+  // from now on they draw themselves.
+  for (TimelinePillFace* face : std::as_const(faces_))
+    face->leftLayer();
 }
 
 bool TimelinePillLayer::drawsFaces() const {
@@ -98,15 +106,18 @@ bool TimelinePillLayer::drawsFaces() const {
   return w && w->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
 }
 
-void TimelinePillLayer::join() {
-  if (faces_++ == 0)
+void TimelinePillLayer::join(TimelinePillFace* face) {
+  if (faces_.empty())
     setFlag(ItemHasContents, true);
+  faces_.push_back(face);
   restack();
+  Q_EMIT faceCountChanged();
 }
 
-void TimelinePillLayer::leave() {
-  --faces_;
+void TimelinePillLayer::leave(TimelinePillFace* face) {
+  std::erase(faces_, face);
   restack();
+  Q_EMIT faceCountChanged();
 }
 
 void TimelinePillLayer::restack() {
@@ -139,12 +150,12 @@ void TimelinePillLayer::releaseResources() {
 }
 
 void TimelinePillLayer::sync() {
-  if (node_ && faces_ > 0)
+  if (node_ && !faces_.empty())
     refresh(*node_);
 }
 
 QSGNode* TimelinePillLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-  if (faces_ <= 0 || !drawsFaces()) {
+  if (faces_.empty() || !drawsFaces()) {
     delete old;
     return nullptr;
   }
@@ -165,7 +176,7 @@ void TimelinePillLayer::refresh(Node& node) {
     // The faces that told of a change are placed below with all the others; some may be gone.
     touched_.clear();
     std::vector<TimelinePillFace*> order;
-    order.reserve(static_cast<std::size_t>(faces_));
+    order.reserve(faces_.size());
     stack(this, order);
     std::vector<Entry> entries;
     entries.reserve(order.size());
@@ -189,8 +200,10 @@ void TimelinePillLayer::refresh(Node& node) {
   for (const Entry& e : node.entries) {
     if (!e.shown)
       continue;
-    const QRectF drawn = e.transform.mapRect(QRectF(QPointF(), e.size));
-    bounds |= e.clip ? drawn.intersected(*e.clip) : drawn;
+    QRectF drawn = e.transform.mapRect(QRectF(QPointF(), e.size));
+    for (const Clip& c : e.clips)
+      drawn &= c.transform.mapRect(QRectF(c.rect));
+    bounds |= drawn;
   }
   node.bounds = bounds;
   node.markDirty(QSGNode::DirtyMaterial);
@@ -237,16 +250,13 @@ TimelinePillLayer::Entry TimelinePillLayer::entryFor(TimelinePillFace* face) {
   for (auto it = chain.crbegin(); it != chain.crend(); ++it) {
     e.transform = toParent(*it) * e.transform;
     e.opacity *= (*it)->opacity();
-    if ((*it)->clip()) {
-      const QRectF own = e.transform.mapRect((*it)->clipRect());
-      e.clip = e.clip ? e.clip->intersected(own) : own;
-    }
+    if ((*it)->clip())
+      e.clips.push_back({(*it)->clipRect().toRect(), e.transform});
   }
-  if (e.opacity <= 0 || (e.clip && e.clip->isEmpty()))
+  if (e.opacity <= 0)
     return e;
   e.picture = face->picture();
   e.size = QSizeF(qRound(face->width()), qRound(face->height()));
-  e.smooth = face->smooth();
   e.shown = !e.picture.isNull();
   return e;
 }

@@ -5,7 +5,6 @@
 #include <QQuickItem>
 #include <QTransform>
 
-#include <optional>
 #include <vector>
 
 namespace quelta {
@@ -25,6 +24,8 @@ class TimelinePillFace;
 class TimelinePillLayer : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
+  // How many faces below give their drawing to the layer.
+  Q_PROPERTY(int faceCount READ faceCount NOTIFY faceCountChanged)
 
  public:
   explicit TimelinePillLayer(QQuickItem* parent = nullptr);
@@ -32,17 +33,26 @@ class TimelinePillLayer : public QQuickItem {
 
   // Whether faces below the layer give their drawing to it.
   bool drawsFaces() const;
+  int faceCount() const { return static_cast<int>(faces_.size()); }
 
+  // An item between the layer and a face that clips it: its clip on whole pixels in its own coordinates, and
+  // where it lies in the layer.
+  struct Clip {
+    QRect rect;
+    QTransform transform;
+  };
   // A face below the layer, as drawn: its picture, size and place in the layer's coordinates.
   struct Entry {
     QImage picture;
     QSizeF size;
     QTransform transform;
     double opacity = 1;
-    std::optional<QRectF> clip;
-    bool smooth = true;
+    std::vector<Clip> clips;
     bool shown = false;
   };
+
+ Q_SIGNALS:
+  void faceCountChanged();
 
  protected:
   QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
@@ -53,8 +63,8 @@ class TimelinePillLayer : public QQuickItem {
   friend class TimelinePillFace;
   class Node;
 
-  void join();
-  void leave();
+  void join(TimelinePillFace* face);
+  void leave(TimelinePillFace* face);
   // The stacking order may have changed: a face came or went, or an item between changed its parent or z.
   void restack();
   // The face's place or picture changed.
@@ -64,7 +74,7 @@ class TimelinePillLayer : public QQuickItem {
   void stack(QQuickItem* item, std::vector<TimelinePillFace*>& out);
   Entry entryFor(TimelinePillFace* face);
 
-  int faces_ = 0;
+  std::vector<TimelinePillFace*> faces_;
   bool restack_ = true;
   std::vector<TimelinePillFace*> order_;
   std::vector<TimelinePillFace*> touched_;

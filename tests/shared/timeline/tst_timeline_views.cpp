@@ -1,4 +1,5 @@
 #include "shared/theme/icons.h"
+#include "support/frames.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
@@ -17,7 +18,13 @@ class Setup : public QObject {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     quelta::loadIconFonts();
   }
-  void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    qmlRegisterSingletonInstance("Quelta.TimelineTest", 1, 0, "Frames", &frames_);
+  }
+
+ private:
+  quelta::test::Frames frames_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tst_timeline_views, Setup)
