@@ -126,9 +126,19 @@ void TimelinePillLayer::restack() {
 }
 
 void TimelinePillLayer::touch(TimelinePillFace* face) {
+  update();
+  // Finding the stacking order again places every face anyway.
+  if (restack_)
+    return;
+  // While no frame comes (a hidden window) the list stops at the number of faces: past that, placing them all
+  // again costs no more.
+  if (touched_.size() >= faces_.size()) {
+    restack_ = true;
+    touched_.clear();
+    return;
+  }
   if (touched_.empty() || touched_.back() != face)
     touched_.push_back(face);
-  update();
 }
 
 void TimelinePillLayer::itemChange(ItemChange change, const ItemChangeData& value) {
