@@ -381,7 +381,7 @@ void TimelinePillFace::fillPill(QPainter* painter, const QRectF& pill, double ra
     // The right corners only when the fill reaches them.
     const int shown = until > rt - r ? 4 : 2;
     painter->setRenderHint(QPainter::Antialiasing, true);
-    for (int i = 0; i < shown && corners != Corners::None; ++i) {
+    for (int i = 0; corners != Corners::None && i < shown; ++i) {
       const Quarter& q = kQuarters[static_cast<std::size_t>(i)];
       const QPointF centre = centres[static_cast<std::size_t>(i)];
       if (corners == Corners::Paths)

@@ -35,6 +35,18 @@ class TimelinePillLayer : public QQuickItem {
   bool drawsFaces() const;
   int faceCount() const { return static_cast<int>(faces_.size()); }
 
+ Q_SIGNALS:
+  void faceCountChanged();
+
+ protected:
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+  void itemChange(ItemChange change, const ItemChangeData& value) override;
+  void releaseResources() override;
+
+ private:
+  friend class TimelinePillFace;
+  class Node;
+
   // An item between the layer and a face that clips it: its clip on whole pixels in its own coordinates, and
   // where it lies in the layer.
   struct Clip {
@@ -50,18 +62,6 @@ class TimelinePillLayer : public QQuickItem {
     std::vector<Clip> clips;
     bool shown = false;
   };
-
- Q_SIGNALS:
-  void faceCountChanged();
-
- protected:
-  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
-  void itemChange(ItemChange change, const ItemChangeData& value) override;
-  void releaseResources() override;
-
- private:
-  friend class TimelinePillFace;
-  class Node;
 
   void join(TimelinePillFace* face);
   void leave(TimelinePillFace* face);

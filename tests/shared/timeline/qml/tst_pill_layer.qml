@@ -116,6 +116,13 @@ Item {
                 { tag: "a clipping group", change: cards => { cards.group.clip = true } },
                 { tag: "a card moved behind another", change: cards => { cards.second.z = -1 } },
                 { tag: "a card moved", change: cards => { cards.first.x = 150.25; cards.third.y = 100 } },
+                // More changes than faces before a frame: the layer places them all again at once.
+                { tag: "every card moved twice", change: cards => {
+                    for (const card of [cards.first, cards.second, cards.third]) {
+                        card.x += 7.5
+                        card.y += 3.25
+                    }
+                } },
                 { tag: "a card resized", change: cards => { cards.first.width = 60 } },
                 { tag: "a new title", change: cards => { cards.first.title = "Quarterly planning review" } },
                 { tag: "a new colour", change: cards => { cards.third.color = "#e5484d" } },
