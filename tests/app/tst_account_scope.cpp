@@ -13,13 +13,17 @@
 #include "core/storage/key_value_store.h"
 #include "core/sync/cloud/sync_coordinator.h"
 #include "core/workspaces/workspace_bootstrap.h"
+#include "features/activities/data/activities_repository.h"
 #include "features/activities/notifications/desktop_notification_service.h"
+#include "features/activities/presentation/activities_feed.h"
+#include "features/activities/presentation/detail_host/activity_detail_host.h"
 #include "features/activities/state/activities_bloc.h"
 #include "features/settings/settings_bloc.h"
 #include "support/cloud_test_server.h"
 #include "support/wait.h"
 
 #include <QCoroFuture>
+#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QFile>
 #include <QFuture>
@@ -70,6 +74,14 @@ QCoro::Task<void> failWhenOpened(QFuture<void> gate, std::shared_ptr<bool> start
   co_await gate;
   throw std::runtime_error("the switch broke");
 }
+
+// Opens once the test says so; what waits on it goes on inside the emit.
+class Gate final : public QObject {
+  Q_OBJECT
+
+ Q_SIGNALS:
+  void opened();
+};
 
 }  // namespace
 
@@ -256,6 +268,53 @@ class TestAccountScope : public QObject {
     // The new account's database never saw the old account's save.
     const auto stored = test::wait(bootstrap.services()->database().getMeta(u"desktop_window"_s));
     QVERIFY(stored && !stored->has_value());
+    test::wait(bootstrap.shutdown());
+  }
+
+  // The activity panel's leave prompt stays open over the window after the panel went, and its form's
+  // state holder stays open for it; a log-out finishing meanwhile takes the account's activities with it.
+  // The answer that comes after the switch writes nothing and reaches nothing of the old account. Run
+  // under ASan.
+  void aLeavePromptAnsweredAfterTheSwitchWritesNothing() {
+    AppBootstrap bootstrap(environment());
+    test::wait(bootstrap.run());
+    AccountServices* old = bootstrap.services();
+    Activity series;
+    series.id = u"run"_s;
+    series.title = u"Run"_s;
+    series.periodicity = ActivityPeriodicity::daily;
+    series.dueDate = CalendarDate(2026, 1, 1);
+    series.createdAt = DateTime::local(2026, 1, 1);
+
+    auto feed = std::make_unique<ActivitiesFeed>(old->activitiesBloc());
+    auto host = std::make_unique<ActivityDetailHost>();
+    host->setFeed(feed.get());
+    host->setActivity(ActivityValue(series));
+    host->setInitialDueDate(QDateTime(QDate(2026, 5, 4), QTime(0, 0)));
+    host->setAutoSave(true);
+    Gate answer;
+    int asked = 0;
+    host->setLeavePrompt([&]() -> QCoro::Task<std::optional<ActivitySeriesEditChoice>> {
+      ++asked;
+      auto opened = qCoro(&answer, &Gate::opened);
+      co_await opened;
+      co_return ActivitySeriesEditChoice::thisOnly;
+    });
+    host->start();
+    TextEditingValue typed;
+    typed.text = u"Run far"_s;
+    host->titleController()->setValue(typed);
+    host->routeLeaving();
+    QCOMPARE(asked, 1);
+    // The panel and its view go; the prompt stays.
+    host.reset();
+    feed.reset();
+
+    test::wait(writeSecret(KeyValueKeys::userId, u"user-1"_s));
+    test::wait(bootstrap.switchAccount());
+    Q_EMIT answer.opened();
+    const auto rows = test::wait(bootstrap.services()->activitiesRepository()->getExceptions());
+    QVERIFY(rows && rows->isEmpty());
     test::wait(bootstrap.shutdown());
   }
 

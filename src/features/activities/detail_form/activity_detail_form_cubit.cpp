@@ -377,10 +377,12 @@ QCoro::Task<ActivityDetailSaveResult> ActivityDetailFormCubit::trySaveActivity(S
         state(), a, description, times.dueTime, times.endTime, x, title);
     if (changes.anyFieldChanged) {
       const LifetimeGuard alive = guard();
+      const LifetimeGuard account = activities_.lifetimeGuard();
       auto asking = prompt();
       const std::optional<ActivitySeriesEditChoice> choice = co_await asking;
-      // The form went while the choice was asked: whatever was chosen, nothing is written any more.
-      if (!alive || !choice)
+      // The form or the account went while the choice was asked: whatever was chosen, nothing is written
+      // any more.
+      if (!alive || !account || !choice)
         co_return SaveCancelled{};
       if (*choice == ActivitySeriesEditChoice::thisOnly) {
         saveException(ActivityFormMapper::buildSeriesException(state(), changes, day, description,
@@ -428,18 +430,19 @@ QCoro::Task<bool> ActivityDetailFormCubit::tryDeleteActivity(RecurringDeleteChoi
   if (!inputs_.activity)
     co_return false;
   const LifetimeGuard alive = guard();
+  const LifetimeGuard account = activities_.lifetimeGuard();
   const Activity a = *inputs_.activity;
   if (!a.isRecurring()) {
     auto asking = confirmation();
     const std::optional<bool> confirmed = co_await asking;
-    if (!alive || confirmed != true)
+    if (!alive || !account || confirmed != true)
       co_return false;
     activities_.add(DeleteActivityEvent{a.id});
     co_return true;
   }
   auto asking = recurringChoice();
   const std::optional<ActivityRecurringDeleteChoice> choice = co_await asking;
-  if (!alive || !choice)
+  if (!alive || !account || !choice)
     co_return false;
   if (*choice == ActivityRecurringDeleteChoice::thisAndFuture) {
     activities_.add(DeleteActivityEvent{a.id});

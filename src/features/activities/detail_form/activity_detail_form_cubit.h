@@ -39,7 +39,8 @@ using ActivityDetailSaveResult = std::variant<SaveSucceeded, SaveCancelled, Save
 // The state holder of one open activity detail form: a setter for each change a field can make, and the
 // two decisions of the form, how to save and how to delete. It writes only by sending events to the
 // activities state holder, reading that holder's data at the moment of the save. The dialogs it needs
-// come in as callbacks. The activities state holder must outlive this holder's open life.
+// come in as callbacks. Work that waits on a dialog writes nothing once this holder or the activities
+// state holder (the account's) is closed or gone.
 class ActivityDetailFormCubit final : public Cubit<ActivityDetailFormState> {
  public:
   using SeriesEditPrompt = std::function<QCoro::Task<std::optional<ActivitySeriesEditChoice>>()>;

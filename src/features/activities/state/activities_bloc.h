@@ -33,6 +33,9 @@ class ActivitiesBloc final : public Bloc<ActivitiesEvent, ActivitiesState> {
 
   // Ends the watch, then the holder.
   void close() override;
+  // Ends when this holder closes or goes with its account: other holders' work that waited (on a dialog)
+  // checks it before it sends anything here.
+  LifetimeGuard lifetimeGuard() const { return guard(); }
 
   // Completion of one occurrence, computed over the loaded data (nothing loaded: no activities, no rows).
   ActivityCompletionWrites completionWritesFor(bool completed, const DateTime& day,
