@@ -1,6 +1,7 @@
 #include "features/activities/detail_form/activity_detail_form_cubit.h"
 
 #include "features/activities/domain/activity_completion.h"
+#include "features/activities/domain/recurring_occurrence_editor.h"
 #include "features/activities/state/activities_bloc.h"
 #include "features/activities/usecases/activity_use_cases.h"
 
@@ -309,7 +310,8 @@ void ActivityDetailFormCubit::sendSeriesLevelChangesOf(const Activity& activity)
 void ActivityDetailFormCubit::applyChangesToSeriesAndFutureInstances(const Activity& activity,
                                                                      const QString& description,
                                                                      const ResolvedTimes& times,
-                                                                     const QString& title) {
+                                                                     const QString& title,
+                                                                     const CalendarDate& day) {
   const QString seriesId = activity.seriesId();
   Activity root = activity;
   if (const auto* loaded = std::get_if<ActivitiesLoaded>(&activitiesState())) {
@@ -324,11 +326,14 @@ void ActivityDetailFormCubit::applyChangesToSeriesAndFutureInstances(const Activ
                                                               times.endTime, false, title, *clock_);
   if (updated.isRecurring())
     updated.status = ActivityStatus::notStarted;
-  // Per-occurrence changes go; removed and moved occurrences stay hidden, so their tombstones stay.
+  // Per-occurrence changes from this day on go; those of earlier days are edits the choice left out and
+  // stay. Removed and moved occurrences stay hidden, so their tombstones stay.
+  const int fromKey = ActivityExceptionIndex::dayKeyOf(day);
   QStringList live;
   for (const ActivityException& row :
        ActivityDetailFormInitialState::exceptionsOf(activitiesState()).rows()) {
-    if (row.seriesId == seriesId && !row.isDeleted)
+    if (row.seriesId == seriesId && !row.isDeleted &&
+        ActivityExceptionIndex::dayKeyOf(row.originalDate) >= fromKey)
       live.append(row.id);
   }
   for (const QString& id : live)
@@ -391,7 +396,7 @@ QCoro::Task<ActivityDetailSaveResult> ActivityDetailFormCubit::trySaveActivity(S
         sendSeriesLevelChangesOf(a);
         co_return SaveSucceeded{};
       }
-      applyChangesToSeriesAndFutureInstances(a, description, times, title);
+      applyChangesToSeriesAndFutureInstances(a, description, times, title, day);
       if (changes.statusChanged)
         saveException(occurrenceStatusException(a, day, std::nullopt, formStatus, clock_->now(), newId_));
       co_return SaveSucceeded{};
@@ -445,7 +450,17 @@ QCoro::Task<bool> ActivityDetailFormCubit::tryDeleteActivity(RecurringDeleteChoi
   if (!alive || !account || !choice)
     co_return false;
   if (*choice == ActivityRecurringDeleteChoice::thisAndFuture) {
-    activities_.add(DeleteActivityEvent{a.id});
+    // The days before this occurrence were not chosen: the series ends before it and keeps them.
+    EndSeriesPlan plan =
+        planEndSeriesBefore(rawTemplate(a), ActivityDetailFormInitialState::exceptionsOf(activitiesState()),
+                            occurrenceDate_, clock_->now());
+    if (!plan.root) {
+      activities_.add(DeleteActivityEvent{a.id});
+      co_return true;
+    }
+    activities_.add(UpdateActivityEvent{std::move(*plan.root), std::nullopt});
+    for (const QString& id : std::as_const(plan.exceptionIdsToDelete))
+      activities_.add(DeleteActivityExceptionEvent{id});
     co_return true;
   }
   const DateTime now = clock_->now();

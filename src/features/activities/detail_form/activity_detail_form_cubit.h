@@ -126,7 +126,8 @@ class ActivityDetailFormCubit final : public Cubit<ActivityDetailFormState> {
   // The series as stored, so that an occurrence's overrides never reach it.
   Activity rawTemplate(const Activity& activity) const;
   void applyChangesToSeriesAndFutureInstances(const Activity& activity, const QString& description,
-                                              const ResolvedTimes& times, const QString& title);
+                                              const ResolvedTimes& times, const QString& title,
+                                              const CalendarDate& day);
   void sendSeriesLevelUpdate(const Activity& activity);
   // The series' own values edited beside an occurrence, with their links; nothing when none was.
   void sendSeriesLevelChangesOf(const Activity& activity);

@@ -96,9 +96,10 @@ MoveOccurrencePlan planMoveThisRecurringOccurrence(
 ApplySeriesTimePlan planApplyTimeChangesToSeries(const Activity& activity, const QList<Activity>& activities,
                                                  const ActivityExceptionIndex& index,
                                                  const std::optional<DateTime>& dueTime,
-                                                 const std::optional<DateTime>& endTime,
-                                                 const DateTime& now) {
+                                                 const std::optional<DateTime>& endTime, const DateTime& now,
+                                                 const DateTime& occurrenceDay) {
   const QString seriesId = activity.seriesId();
+  const int fromKey = ActivityExceptionIndex::dayKeyOf(occurrenceDay);
   const auto stored = std::find_if(activities.cbegin(), activities.cend(),
                                    [&](const Activity& candidate) { return candidate.id == seriesId; });
 
@@ -110,7 +111,8 @@ ApplySeriesTimePlan planApplyTimeChangesToSeries(const Activity& activity, const
   plan.root.updatedAt = now;
 
   for (const ActivityException& row : index.rows()) {
-    if (row.seriesId == seriesId && !row.isDeleted)
+    if (row.seriesId == seriesId && !row.isDeleted &&
+        ActivityExceptionIndex::dayKeyOf(row.originalDate) >= fromKey)
       plan.exceptionIdsToDelete.append(row.id);
   }
   for (const Activity& member : activities) {
@@ -122,6 +124,46 @@ ApplySeriesTimePlan planApplyTimeChangesToSeries(const Activity& activity, const
     updated.updatedAt = now;
     plan.members.append(updated);
   }
+  return plan;
+}
+
+EndSeriesPlan planEndSeriesBefore(const Activity& series, const ActivityExceptionIndex& index,
+                                  const DateTime& occurrenceDay, const DateTime& now) {
+  const QString seriesId = series.seriesId();
+  const CivilDay from = CivilDay::of(occurrenceDay);
+  const CalendarDate fromDate = from.toCalendarDate();
+
+  EndSeriesPlan plan;
+  const RecurrenceRule rule(series);
+  bool earlier = false;
+  for (std::optional<CivilDay> x = rule.due(); x && *x < from && !earlier; x = x->addDays(1))
+    earlier = rule.occursOn(*x) && !index.isOccurrenceDeletedByKey(seriesId, x->key());
+  if (!earlier)
+    return plan;
+
+  for (const ActivityException& row : index.rows()) {
+    if (row.seriesId == seriesId && ActivityExceptionIndex::dayKeyOf(row.originalDate) >= from.key())
+      plan.exceptionIdsToDelete.append(row.id);
+  }
+
+  Activity ended = series;
+  const CalendarDate lastDay = fromDate.addDays(-1);
+  if (!ended.repeatEndDate || lastDay < *ended.repeatEndDate)
+    ended.repeatEndDate = lastDay;
+  // A count not yet used up by that day ends the series later than the date does, and would still
+  // show as the series' end: the date alone ends it on the same occurrences.
+  if (ended.repeatCount && rule.occursOn(from))
+    ended.repeatCount.reset();
+  ended.completedDates.removeIf([&](const CalendarDate& done) { return !(done < fromDate); });
+  if (ended.lastCompletedOn && !(*ended.lastCompletedOn < fromDate)) {
+    ended.lastCompletedOn.reset();
+    for (const CalendarDate& done : std::as_const(ended.completedDates)) {
+      if (!ended.lastCompletedOn || *ended.lastCompletedOn < done)
+        ended.lastCompletedOn = done;
+    }
+  }
+  ended.updatedAt = now;
+  plan.root = std::move(ended);
   return plan;
 }
 

@@ -30,6 +30,14 @@ struct ApplySeriesTimePlan {
   bool operator==(const ApplySeriesTimePlan&) const = default;
 };
 
+// Without a root the whole series is deleted. Otherwise update `root`, then delete each row of
+// `exceptionIdsToDelete`: the series' end stands before the rows beyond it go.
+struct EndSeriesPlan {
+  std::optional<Activity> root;
+  QStringList exceptionIdsToDelete;
+  bool operator==(const EndSeriesPlan&) const = default;
+};
+
 // The exception row that gives the occurrence on `occurrenceDay` its new times. A removed occurrence
 // stays removed.
 ActivityException planUpdateRecurringOccurrenceTime(const Activity& activity,
@@ -46,11 +54,20 @@ MoveOccurrencePlan planMoveThisRecurringOccurrence(
     const std::optional<DateTime>& dueTime, const std::optional<DateTime>& endTime, const IdGenerator& newId,
     const DateTime& now, const DateTime& occurrenceDay);
 
-// New times for every occurrence of the series, past and future; per-occurrence changes are dropped and
-// removed occurrences stay removed.
+// New times for every occurrence of the series, past and future. The per-occurrence changes of
+// `occurrenceDay` and later days are dropped; those of earlier days are edits the choice left out and stay,
+// and removed occurrences stay removed.
 ApplySeriesTimePlan planApplyTimeChangesToSeries(const Activity& activity, const QList<Activity>& activities,
                                                  const ActivityExceptionIndex& index,
                                                  const std::optional<DateTime>& dueTime,
-                                                 const std::optional<DateTime>& endTime, const DateTime& now);
+                                                 const std::optional<DateTime>& endTime, const DateTime& now,
+                                                 const DateTime& occurrenceDay);
+
+// Deleting the occurrence on `occurrenceDay` and every later one: the series ends the day before, keeping
+// its earlier occurrences with their completed days and exception rows; the rows and completed days from
+// that day on go. With no live occurrence before that day nothing is left to keep: the plan has no root
+// and the whole series is deleted.
+EndSeriesPlan planEndSeriesBefore(const Activity& series, const ActivityExceptionIndex& index,
+                                  const DateTime& occurrenceDay, const DateTime& now);
 
 }  // namespace quelta

@@ -683,9 +683,10 @@ class TestActivityDetailFormCubit : public QObject {
     QTest::newRow("recurring, only this")
         << true << Choice(ActivityRecurringDeleteChoice::thisOnly) << std::optional<bool>() << true
         << QStringList{u"saveException:id1"_s};
+    // The series ends before the day the form shows and keeps the days before it.
     QTest::newRow("recurring, this and following")
         << true << Choice(ActivityRecurringDeleteChoice::thisAndFuture) << std::optional<bool>() << true
-        << QStringList{u"delete:s"_s};
+        << QStringList{u"update:s"_s};
     QTest::newRow("recurring dismissed")
         << true << Choice() << std::optional<bool>() << false << QStringList{};
   }

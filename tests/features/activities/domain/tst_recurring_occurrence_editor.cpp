@@ -147,14 +147,15 @@ class TestRecurringOccurrenceEditor : public QObject {
     QCOMPARE(memberPlan.activity.endTime, std::optional(at(2026, 4, 8, 17)));
   }
 
-  void seriesTimeChangeDropsLiveRowsOnly() {
+  // The rows of the edited day and later go; earlier days keep their own edits, removed days stay removed.
+  void seriesTimeChangeDropsLiveRowsFromTheEditedDayOn() {
     const auto index = ActivityExceptionIndex::of(
         {row(u"a"_s, u"s"_s, day(2026, 4, 3)), tombstone(u"t"_s, u"s"_s, day(2026, 4, 4)),
-         row(u"b"_s, u"s"_s, day(2026, 4, 5)), row(u"z"_s, u"other"_s, day(2026, 4, 5)),
-         row(u"c"_s, u"s"_s, day(2026, 4, 9))});
-    const ApplySeriesTimePlan plan =
-        planApplyTimeChangesToSeries(dailySeries(), {}, index, at(2026, 4, 1, 7), at(2026, 4, 1, 8), kNow);
-    QCOMPARE(plan.exceptionIdsToDelete, (QStringList{u"a"_s, u"b"_s, u"c"_s}));
+         row(u"b"_s, u"s"_s, at(2026, 4, 5, 23, 30)), row(u"z"_s, u"other"_s, day(2026, 4, 5)),
+         tombstone(u"u"_s, u"s"_s, day(2026, 4, 6)), row(u"c"_s, u"s"_s, day(2026, 4, 9))});
+    const ApplySeriesTimePlan plan = planApplyTimeChangesToSeries(
+        dailySeries(), {}, index, at(2026, 4, 1, 7), at(2026, 4, 1, 8), kNow, at(2026, 4, 5, 15));
+    QCOMPARE(plan.exceptionIdsToDelete, (QStringList{u"b"_s, u"c"_s}));
     QCOMPARE(plan.root.dueTime, std::optional(at(2026, 4, 1, 7)));
     QCOMPARE(plan.root.endTime, std::optional(at(2026, 4, 1, 8)));
     QCOMPARE(plan.root.updatedAt, std::optional(kNow));
@@ -171,9 +172,9 @@ class TestRecurringOccurrenceEditor : public QObject {
     Activity stranger = fixtures::oneOff(u"x"_s, day(2026, 4, 1));
     stranger.dueTime = at(2026, 4, 1, 5);
 
-    const ApplySeriesTimePlan plan =
-        planApplyTimeChangesToSeries(given, {stranger, given, root, otherMember},
-                                     ActivityExceptionIndex::empty(), std::nullopt, std::nullopt, kNow);
+    const ApplySeriesTimePlan plan = planApplyTimeChangesToSeries(
+        given, {stranger, given, root, otherMember}, ActivityExceptionIndex::empty(), std::nullopt,
+        std::nullopt, kNow, day(2026, 4, 6));
     QCOMPARE(plan.root.id, u"s"_s);
     QCOMPARE(plan.root.title, u"stored root"_s);
     // No new start keeps the old one; no new end clears it everywhere.
@@ -189,8 +190,8 @@ class TestRecurringOccurrenceEditor : public QObject {
     }
 
     // Without the root among the current activities the given record is rewritten.
-    const ApplySeriesTimePlan alone = planApplyTimeChangesToSeries(given, {}, ActivityExceptionIndex::empty(),
-                                                                   at(2026, 4, 1, 6), std::nullopt, kNow);
+    const ApplySeriesTimePlan alone = planApplyTimeChangesToSeries(
+        given, {}, ActivityExceptionIndex::empty(), at(2026, 4, 1, 6), std::nullopt, kNow, day(2026, 4, 6));
     QCOMPARE(alone.root.id, u"m1"_s);
   }
 };

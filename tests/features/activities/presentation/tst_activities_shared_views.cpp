@@ -179,14 +179,11 @@ class TestActivitiesSharedViews : public QObject {
         << only << false << 2
         << QStringList{u"saveException:id1"_s, u"update:sc"_s, u"saveException:id1"_s, u"update:sc"_s} << 2
         << 2;
+    // The 5th's own edit was not chosen: it stays.
     QTest::newRow("this and following")
         << withSeries << QList<ActivityException>{row(u"e5"_s, CalendarDate(2024, 6, 5)), row(u"e12"_s, kDay)}
         << series() << at(12, 10) << std::optional(at(12, 11)) << following << false << 1
-        << QStringList{u"deleteException:e12"_s,
-                       u"deleteException:e5"_s,
-                       u"deleteException:e12"_s,
-                       u"update:s"_s,
-                       u"update:m"_s,
+        << QStringList{u"deleteException:e12"_s, u"deleteException:e12"_s, u"update:s"_s, u"update:m"_s,
                        u"update:sc"_s}
         << 1 << 1;
     QTest::newRow("view gone while asked")

@@ -88,7 +88,7 @@ QCoro::Task<> ActivityRescheduleMixin::changeActivityTime(Activity activity, Dat
 
   if (const auto row = currentOf(bloc_).exceptions.findForSeries(activity.seriesId(), day))
     bloc_.add(DeleteActivityExceptionEvent{row->id});
-  applyTimeChangesToSeries(activity, newStart, newEnd);
+  applyTimeChangesToSeries(activity, newStart, newEnd, day);
   if (!shown())
     co_return;
   shiftActivityChildren(activity.id, delta);
@@ -121,10 +121,11 @@ void ActivityRescheduleMixin::moveThisRecurringOccurrence(const Activity& activi
 }
 
 void ActivityRescheduleMixin::applyTimeChangesToSeries(const Activity& activity, const DateTime& newStart,
-                                                       const std::optional<DateTime>& newEnd) {
+                                                       const std::optional<DateTime>& newEnd,
+                                                       const DateTime& day) {
   const Current current = currentOf(bloc_);
   ApplySeriesTimePlan plan = planApplyTimeChangesToSeries(activity, current.activities, current.exceptions,
-                                                          newStart, newEnd, clock_->now());
+                                                          newStart, newEnd, clock_->now(), day);
   for (const QString& id : std::as_const(plan.exceptionIdsToDelete))
     bloc_.add(DeleteActivityExceptionEvent{id});
   bloc_.add(UpdateActivityEvent{std::move(plan.root), std::nullopt});

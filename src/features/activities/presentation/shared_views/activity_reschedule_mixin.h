@@ -49,8 +49,9 @@ class ActivityRescheduleMixin {
   // rows alone would hide the occurrence everywhere.
   void moveThisRecurringOccurrence(const Activity& activity, const DateTime& oldDay, const DateTime& newStart,
                                    const std::optional<DateTime>& newEnd, const DateTime& targetDay);
+  // The series takes the new times; the exception rows of days before `day` stay.
   void applyTimeChangesToSeries(const Activity& activity, const DateTime& newStart,
-                                const std::optional<DateTime>& newEnd);
+                                const std::optional<DateTime>& newEnd, const DateTime& day);
   void shiftActivityChildren(const QString& parentId, Microseconds delta,
                              const QSet<QString>& excludeIds = {});
 
