@@ -123,6 +123,39 @@ QThreadPool& readingThread(int which) {
   return pools[size_t(which)];
 }
 
+// One line for a page skipped whole, however many rows it lists.
+QString overfullPage(const QString& connectionId) {
+  return QStringLiteral("Skipping a page from ") + connectionId + QStringLiteral(" with more than ") +
+         QString::number(kMaxPageRows) + QStringLiteral(" rows");
+}
+
+// The knowledge rows of a page of rows as text, read for the attachments they name off the event loop. Each
+// row is built under the budget of a frame its size; one past it is left out, as the applier leaves it out.
+struct PageKnowledge {
+  std::shared_ptr<const QByteArray> text;
+  std::vector<std::pair<std::string, std::optional<std::vector<ServerDataApplier::RowText>>>> workspaces;
+
+  nlohmann::json read() const {
+    nlohmann::json page = nlohmann::json::object();
+    nlohmann::json& out = page["ws"] = nlohmann::json::object();
+    for (const auto& [workspaceId, rows] : workspaces) {
+      nlohmann::json kept = nlohmann::json::object();
+      if (rows) {
+        nlohmann::json& knowledge = kept["knowledge"] = nlohmann::json::array();
+        for (const ServerDataApplier::RowText& row : *rows) {
+          const std::string_view rowText(text->constData() + row.offset, row.length);
+          JsonInputLimits limits;
+          limits.maxBuiltBytes = jsonBuildBudget(rowText.size());
+          auto parsed = parseJsonInput<nlohmann::json>(rowText, limits);
+          knowledge.push_back(parsed ? std::move(*parsed) : nlohmann::json());
+        }
+      }
+      out[workspaceId] = std::move(kept);
+    }
+    return page;
+  }
+};
+
 // Finishes its promise once, from whichever thread comes first.
 struct OnceRelease {
   QPromise<void> promise;
@@ -851,7 +884,12 @@ QCoro::Task<void> LanSyncService::onEncrypted(nlohmann::ordered_json payload, QS
     delete opened;
   });
   plain.reset();
-  if (std::optional<PageRows> page = splitPageRows(text)) {
+  std::expected<PageRows, PageRowsRefusal> page = splitPageRows(text);
+  if (!page && page.error() == PageRowsRefusal::tooManyRows) {
+    log_.warning(overfullPage(connectionId));
+    co_return;
+  }
+  if (page) {
     text.reset();
     try {
       auto receiving = receivePage(connectionId, PageData(std::move(*page)));
@@ -910,6 +948,10 @@ QCoro::Task<void> LanSyncService::dispatch(QString connectionId, nlohmann::json 
   };
   if (kind == "sync_full" || kind == "sync_update") {
     needObject();
+    if (holdsTooManyRows(*dataIt)) {
+      log_.warning(overfullPage(connectionId));
+      co_return;
+    }
     auto receiving = receivePage(connectionId, PageData(std::move(*dataIt)));
     co_await receiving;
     co_return;
@@ -950,30 +992,19 @@ QCoro::Task<void> LanSyncService::receivePage(QString connectionId, PageData dat
         workspaces[workspaceId] = std::move(kept);
       }
     }
-  } else {
-    nlohmann::json& workspaces = knowledgeOnly["ws"] = nlohmann::json::object();
-    for (const auto& [workspaceId, rows] : std::get<PageRows>(data).workspaces) {
-      nlohmann::json kept = nlohmann::json::object();
-      if (rows.knowledge) {
-        nlohmann::json& knowledge = kept["knowledge"] = nlohmann::json::array();
-        for (const ServerDataApplier::RowText& row : *rows.knowledge) {
-          auto parsed = parseJsonInput<nlohmann::json>(
-              std::string_view(rows.text->constData() + row.offset, row.length));
-          knowledge.push_back(parsed ? std::move(*parsed) : nlohmann::json());
-        }
-      }
-      workspaces[workspaceId] = std::move(kept);
-    }
   }
   if (auto* text = std::get_if<PageRows>(&data)) {
     const LifetimeGuard guard = lifetime_.guard();
     // The rows become their writes, ready to bind, on the reading threads while the pages before are
     // written, which leaves the database's thread only the decisions that need its stored rows and the
-    // binds.
+    // binds. The knowledge rows are read there too, for the attachments they name.
     using ReadRows = ServerDataApplier::ReadRows;
     std::vector<ServerDataApplier::ReadAhead> readers;
+    PageKnowledge knowledge;
     ReadPage page;
     for (auto& [workspaceId, rows] : text->workspaces) {
+      knowledge.text = rows.text;
+      knowledge.workspaces.emplace_back(workspaceId, rows.knowledge);
       readers.push_back(deps_.applier.readAheadInParts(std::move(rows), 2));
       page.workspaces.emplace_back(std::move(workspaceId), ReadRows{});
     }
@@ -983,23 +1014,31 @@ QCoro::Task<void> LanSyncService::receivePage(QString connectionId, PageData dat
       for (const auto& reader : readers)
         reader.parts[1]();
     });
+    struct Read {
+      std::vector<ReadRows> rows;
+      nlohmann::json knowledgeOnly;
+    };
     // A pointer: the future hands out copies of its result.
-    QFuture<std::shared_ptr<std::vector<ReadRows>>> reading =
-        QtConcurrent::run(&readingThread(0), [readers = std::move(readers), secondHalf]() mutable {
+    QFuture<std::shared_ptr<Read>> reading = QtConcurrent::run(
+        &readingThread(0),
+        [readers = std::move(readers), knowledge = std::move(knowledge), secondHalf]() mutable {
           for (const auto& reader : readers)
             reader.parts[0]();
+          auto read = std::make_shared<Read>();
+          read->knowledgeOnly = knowledge.read();
+          knowledge = PageKnowledge();
           secondHalf.waitForFinished();
-          auto read = std::make_shared<std::vector<ReadRows>>();
-          read->reserve(readers.size());
+          read->rows.reserve(readers.size());
           for (const auto& reader : readers)
-            read->push_back(reader.finish());
+            read->rows.push_back(reader.finish());
           return read;
         });
-    const std::shared_ptr<std::vector<ReadRows>> read = co_await reading;
+    const std::shared_ptr<Read> read = co_await reading;
     if (!guard)
       co_return;
     for (size_t i = 0; i < page.workspaces.size(); ++i)
-      page.workspaces[i].second = std::move((*read)[i]);
+      page.workspaces[i].second = std::move(read->rows[i]);
+    knowledgeOnly = std::move(read->knowledgeOnly);
     // The next frame is opened and read ahead while this page waits for the one before it: the transport
     // hands it over once this returns, so at most the page being written and the one after it are held.
     const std::optional<QFuture<void>> before = pageChain_;

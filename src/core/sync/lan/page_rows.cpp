@@ -234,6 +234,11 @@ class Scanner {
   const char* begin_;
   const char* at_;
   const char* end_;
+
+ public:
+  // Rows the page may still hold; the scan stops once one more comes.
+  std::size_t rowsLeft = kMaxPageRows;
+  bool tooManyRows = false;
 };
 
 // A bracketed list: `member` reads one member at a time, up to the closing bracket.
@@ -244,6 +249,11 @@ bool list(Scanner& scan, char open, char close, Member member) {
 
 bool rows(Scanner& scan, std::vector<ServerDataApplier::RowText>& out) {
   return list(scan, '[', ']', [&] {
+    if (scan.rowsLeft == 0) {
+      scan.tooManyRows = true;
+      return false;
+    }
+    --scan.rowsLeft;
     ServerDataApplier::RowText row;
     if (!scan.row(row))
       return false;
@@ -296,36 +306,52 @@ bool data(Scanner& scan, const std::shared_ptr<const QByteArray>& text, PageRows
 
 }  // namespace
 
-std::optional<PageRows> splitPageRows(std::shared_ptr<const QByteArray> text) {
+std::expected<PageRows, PageRowsRefusal> splitPageRows(std::shared_ptr<const QByteArray> text) {
+  const auto otherShape = std::unexpected(PageRowsRefusal::otherShape);
   // Offsets are held in 32 bits.
   if (!text || text->size() >= qsizetype(std::numeric_limits<uint32_t>::max()))
-    return std::nullopt;
+    return otherShape;
   Scanner scan(std::string_view(text->constData(), size_t(text->size())));
   PageRows page;
   bool kindSeen = false;
   bool dataSeen = false;
   if (!scan.take('{'))
-    return std::nullopt;
+    return otherShape;
   do {
     std::string_view name;
     if (!scan.key(name))
-      return std::nullopt;
+      return otherShape;
     if (name == "t" && !kindSeen) {
       std::string_view kind;
       if (!scan.plainString(kind) || (kind != "sync_full" && kind != "sync_update"))
-        return std::nullopt;
+        return otherShape;
       kindSeen = true;
     } else if (name == "d" && !dataSeen) {
       if (!data(scan, text, page))
-        return std::nullopt;
+        return scan.tooManyRows ? std::unexpected(PageRowsRefusal::tooManyRows) : otherShape;
       dataSeen = true;
     } else {
-      return std::nullopt;
+      return otherShape;
     }
   } while (scan.take(','));
   if (!scan.take('}') || !kindSeen || !dataSeen || !scan.atEnd())
-    return std::nullopt;
+    return otherShape;
   return page;
+}
+
+bool holdsTooManyRows(const nlohmann::json& data) {
+  const auto ws = data.find("ws");
+  if (ws == data.end() || !ws->is_object())
+    return false;
+  std::size_t rows = 0;
+  for (const auto& [id, workspace] : ws->items()) {
+    if (!workspace.is_object())
+      continue;
+    for (const char* kind : {"tags", "activities", "knowledge", "activity_exceptions"})
+      if (const auto found = workspace.find(kind); found != workspace.end() && found->is_array())
+        rows += found->size();
+  }
+  return rows > kMaxPageRows;
 }
 
 }  // namespace quelta

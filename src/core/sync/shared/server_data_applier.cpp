@@ -331,6 +331,38 @@ class TreeRows {
   WireValue items_;
 };
 
+// Whether a row's value stays within what a whole frame of its size may build: a row shaped to take many
+// times its text is passed by before the flat reader or the tree builds any of it.
+bool withinBuildBudget(std::string_view row) {
+  return jsonBuiltBytes(row) <= jsonBuildBudget(row.size());
+}
+
+// The rows of a batch passed by, logged as one line when the kind is done: a page of unreadable rows costs
+// a line, not one per row.
+class SkippedRows {
+ public:
+  explicit SkippedRows(QString kind) : kind_(std::move(kind)) {}
+  SkippedRows(const SkippedRows&) = delete;
+  SkippedRows& operator=(const SkippedRows&) = delete;
+  ~SkippedRows() {
+    if (count_ > 0)
+      logger().warning(u"Skipped %1 unreadable %2 row(s)"_s.arg(count_).arg(kind_), u"first: "_s + first_);
+  }
+
+  void add(const std::optional<QString>& id, const QString& reason = {}) {
+    if (count_++ > 0)
+      return;
+    first_ = id ? u"row "_s + *id : u"a row without an id"_s;
+    if (!reason.isEmpty())
+      first_ += u": "_s + reason;
+  }
+
+ private:
+  QString kind_;
+  qint64 count_ = 0;
+  QString first_;
+};
+
 // The rows of a batch as spans of one text; a row becomes a value only when it is taken.
 class TextRowSource {
  public:
@@ -357,7 +389,10 @@ class TextRowSource {
  private:
   std::optional<WireValue> read(size_t i) const {
     const ServerDataApplier::RowText& row = rows_[i];
-    auto parsed = parseJsonInput<WireValue>(std::string_view(text_->constData() + row.offset, row.length));
+    const std::string_view text(text_->constData() + row.offset, row.length);
+    JsonInputLimits limits;
+    limits.maxBuiltBytes = jsonBuildBudget(text.size());
+    auto parsed = parseJsonInput<WireValue>(text, limits);
     if (!parsed)
       return std::nullopt;
     return std::move(*parsed);
@@ -375,7 +410,7 @@ class TextRowSource {
 // whose reading failed in a way the apply itself has to meet).
 template <typename Put>
 struct ReadRow {
-  enum class State { later, notJson, unreadable, read };
+  enum class State { later, notJson, tooLarge, unreadable, read };
   State state = State::later;
   std::optional<QString> id;         // as the row's text gives it
   std::optional<Put> put;            // read
@@ -402,6 +437,10 @@ void readKind(const QByteArray& text, const std::optional<std::vector<ServerData
       continue;
     row.id = QString::fromUtf8(text.constData() + span.idOffset, qsizetype(span.idLength));
     const std::string_view rowText(text.constData() + span.offset, span.length);
+    if (!withinBuildBudget(rowText)) {
+      row.state = State::tooLarge;
+      continue;
+    }
     // Straight from the text where it reads the same, otherwise through the row's tree.
     std::optional<typename Kind::Model> model = Kind::readText(transformer, rowText, flat);
     if (!model) {
@@ -439,6 +478,7 @@ void applyKind(DbContext& context, Rows rows, const ApplyContext& c, ServerWrite
   using Put = typename Kind::Put;
   using State = typename ReadRow<Put>::State;
   const QString kind = QString::fromLatin1(Kind::kind);
+  SkippedRows skippedRows(kind);
   struct Pending {
     size_t index;
     std::optional<QString> id;  // none: reported in turn as a row without an id
@@ -481,22 +521,26 @@ void applyKind(DbContext& context, Rows rows, const ApplyContext& c, ServerWrite
   for (const Pending& row : pending) {
     if (!row.id) {
       rows.drop(row.index);
-      logger().warning(u"Skipped unreadable "_s + kind + u" row without an id"_s);
+      skippedRows.add(std::nullopt);
       continue;
     }
     const QString& id = *row.id;
     const auto found = stored.constFind(id);
     const Model* local = found == stored.cend() ? nullptr : &*found;
-    ReadRow<Put>* early = ahead && !local ? &(*ahead)[row.index] : nullptr;
+    ReadRow<Put>* early = ahead ? &(*ahead)[row.index] : nullptr;
+    // A row found to be no JSON, or too large to build, is that whatever the database holds: it is not
+    // read again here, inside the transaction.
+    if (early && (early->state == State::notJson || early->state == State::tooLarge)) {
+      skippedRows.add(id, early->state == State::tooLarge ? u"too large to read"_s : QString());
+      continue;
+    }
+    if (local)
+      early = nullptr;
     if (early && early->state != State::later) {
       // Without a stored row, deciding a row is reading it, which was done ahead, and its write is the one
       // made ready then.
-      if (early->state == State::notJson) {
-        logger().warning(u"Skipped unreadable "_s + kind + u" row "_s + id);
-        continue;
-      }
       if (early->state == State::unreadable) {
-        logger().warning(u"Skipped unreadable "_s + kind + u" row "_s + id, early->error);
+        skippedRows.add(id, early->error);
         continue;
       }
       registry.registerWrite(early->written);
@@ -512,14 +556,14 @@ void applyKind(DbContext& context, Rows rows, const ApplyContext& c, ServerWrite
     }
     const std::optional<WireValue> item = rows.take(row.index);
     if (!item) {
-      logger().warning(u"Skipped unreadable "_s + kind + u" row "_s + id);
+      skippedRows.add(id);
       continue;
     }
     std::optional<Model> result;
     try {
       result = Kind::decide(*item, local, c);
     } catch (const WireFormatError& error) {
-      logger().warning(u"Skipped unreadable "_s + kind + u" row "_s + id, QString::fromUtf8(error.what()));
+      skippedRows.add(id, QString::fromUtf8(error.what()));
       continue;
     }
     if (!result)

@@ -116,10 +116,12 @@ class TestLanPageRows : public QObject {
     const auto whole =
         parseJsonInput<nlohmann::json>(std::string_view(text.constData(), size_t(text.size())));
     QCOMPARE(whole.has_value(), parses);
-    const std::optional<PageRows> page = splitPageRows(std::make_shared<const QByteArray>(text));
+    const auto page = splitPageRows(std::make_shared<const QByteArray>(text));
     QCOMPARE(page.has_value(), cut);
-    if (!page)
+    if (!page) {
+      QCOMPARE(page.error(), PageRowsRefusal::otherShape);
       return;
+    }
 
     const nlohmann::json cutRows = rebuilt(*page);
     QVERIFY2(cutRows == whole->at("d"), cutRows.dump().c_str());
@@ -138,6 +140,41 @@ class TestLanPageRows : public QObject {
                      value["id"].get<std::string>());
         }
       }
+  }
+
+  // A page lists at most kMaxPageRows rows over all its workspaces and kinds, parsed or cut; the cut stops
+  // at the first row past them, whatever follows.
+  void aPageOfMoreRowsThanAPageHoldsIsRefused_data() {
+    QTest::addColumn<qsizetype>("first");
+    QTest::addColumn<qsizetype>("second");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("refused");
+    const auto bound = qsizetype(kMaxPageRows);
+    QTest::newRow("as many as a page holds") << bound - 1 << qsizetype(1) << QByteArray() << false;
+    QTest::newRow("one more, in another workspace") << bound << qsizetype(1) << QByteArray() << true;
+    QTest::newRow("one more, then a fault") << bound + 1 << qsizetype(0) << QByteArray(" x") << true;
+  }
+
+  void aPageOfMoreRowsThanAPageHoldsIsRefused() {
+    QFETCH(qsizetype, first);
+    QFETCH(qsizetype, second);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, refused);
+    const auto rows = [](qsizetype count) {
+      QByteArray text = "[";
+      for (qsizetype i = 0; i < count; ++i)
+        text += i == 0 ? "7" : ",7";
+      return text + "]";
+    };
+    const QByteArray data =
+        "{\"ws\":{\"v\":{\"tags\":" + rows(first) + "},\"w\":{\"activities\":" + rows(second) + "}}}";
+    const auto page = splitPageRows(
+        std::make_shared<const QByteArray>("{\"t\":\"sync_update\",\"d\":" + data + "}" + after));
+    QCOMPARE(page.has_value(), !refused);
+    if (refused)
+      QCOMPARE(page.error(), PageRowsRefusal::tooManyRows);
+    if (after.isEmpty())
+      QCOMPARE(holdsTooManyRows(nlohmann::json::parse(data.constData())), refused);
   }
 };
 

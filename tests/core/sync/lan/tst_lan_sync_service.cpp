@@ -1,6 +1,7 @@
 #include "captured_log.h"
 #include "core/database/workspaces_dao.h"
 #include "core/text/json_input.h"
+#include "core/text/json_output.h"
 #include "lan_device.h"
 #include "support/peak_memory.h"
 #include "support/wait.h"
@@ -107,6 +108,38 @@ struct Stranger {
   QString publicKey() const { return QString::fromLatin1(own.publicKey.toBase64()); }
   bool connected() const { return socket->state() == QAbstractSocket::ConnectedState; }
 };
+
+// Starts `device` with `peer` trusted and its session established: the peer speaks the wire as one does.
+bool trustPeer(LanDevice& device, Stranger& peer) {
+  device.start();
+  wait(device.trusted.add(TrustedDevice{u"device-p"_s, u"Peer"_s, peer.publicKey(), {}}));
+  return peer.dial(u"127.0.0.2"_s, device.service->port()) && peer.finishHandshake(u"device-p"_s) &&
+         QTest::qWaitFor([&] { return device.service->peerCount() == 1; });
+}
+
+// A data page of workspace "w" holding `rows` under the kind's key as written.
+QByteArray dataPage(const QByteArray& kind, const QByteArray& rows) {
+  return "{\"t\":\"sync_update\",\"d\":{\"ws\":{\"w\":{\"" + kind + "\":[" + rows + "]}}}}";
+}
+
+// `count` rows a page cannot use, each the same number.
+QByteArray numbers(qsizetype count) {
+  QByteArray rows;
+  rows.reserve(count * 8);
+  for (qsizetype i = 0; i < count; ++i)
+    rows += i == 0 ? "1000000" : ",1000000";
+  return rows;
+}
+
+// A tag named after its id as a peer writes it.
+QByteArray tagRow(const LanDevice& device, const QString& id) {
+  TagModel tag;
+  tag.id = id;
+  tag.name = id.left(1).toUpper() + id.mid(1);
+  tag.createdAt = DateTime::utc(2024, 6, 1);
+  tag.updatedAt = DateTime::utc(2024, 6, 1, 12, 30);
+  return QByteArray::fromStdString(dumpJson(device.transformer->tagToJson(tag)));
+}
 
 void holds(LanDevice& device, const QString& id, bool personal) {
   Workspace workspace;
@@ -455,6 +488,123 @@ class TestLanSyncService : public QObject {
     QVERIFY2(memory.growth() < kJsonBuiltBytesPerTextByte * kFrame,
              qPrintable(QString::number(memory.growth())));
     QCOMPARE(a.service->peerCount(), 1);
+  }
+
+  // A page lists no more rows than a sender's page can hold: one past that is skipped with one line
+  // before its rows are listed, cut or parsed whole. Rows a page within it cannot use are passed by with
+  // one counted line. The session, the store and the pages after go on.
+  void aPageOfMoreRowsThanAPageHoldsIsSkipped_data() {
+    QTest::addColumn<QByteArray>("kind");
+    QTest::newRow("cut into rows") << QByteArray("tags");
+    QTest::newRow("parsed whole (an escaped key)") << QByteArray("t\\u0061gs");
+  }
+
+  void aPageOfMoreRowsThanAPageHoldsIsSkipped() {
+    QFETCH(QByteArray, kind);
+    LanDevice a(u"device-a"_s);
+    a.putTag(u"kept"_s, u"Kept"_s, 1);
+    Stranger peer;
+    QVERIFY(trustPeer(a, peer));
+    CapturedLog log;
+
+    peer.sendSealed(dataPage(kind, numbers(qsizetype(kMaxPageRows) + 1)));
+    peer.sendSealed(dataPage(kind, numbers(1000) + "," + tagRow(a, u"after"_s)));
+    QTRY_COMPARE(a.tagName(u"after"_s), u"After"_s);
+    QCOMPARE(a.tagName(u"kept"_s), u"Kept"_s);
+    QCOMPARE(int(log.lines.filter(u"with more than %1 rows"_s.arg(kMaxPageRows)).size()), 1);
+    const QStringList skipped = log.lines.filter(u"unreadable tag"_s);
+    QCOMPARE(int(skipped.size()), 1);
+    QVERIFY2(skipped.front().contains(u"Skipped 1000 "_s), qPrintable(skipped.front()));
+    QCOMPARE(a.service->peerCount(), 1);
+  }
+
+  // A row whose value would build many times its text is passed by before any of it is built, on the
+  // event loop, the reading threads or in the transaction, whether or not the store holds its id.
+  void aRowTooLargeToBuildIsPassedBy_data() {
+    QTest::addColumn<bool>("held");
+    QTest::newRow("a new row") << false;
+    QTest::newRow("a row the store holds") << true;
+  }
+
+  void aRowTooLargeToBuildIsPassedBy() {
+    QFETCH(bool, held);
+    LanDevice a(u"device-a"_s);
+    KnowledgeItemModel page;
+    page.id = u"big"_s;
+    page.title = u"Held"_s;
+    page.createdAt = DateTime::utc(2024, 6, 1);
+    page.updatedAt = DateTime::utc(2024, 6, 1, 12, 1);
+    if (held)
+      QVERIFY(wait(a.db->knowledgeDao().put(page)));
+    Stranger peer;
+    QVERIFY(trustPeer(a, peer));
+
+    // The page's row as a peer writes it, newer, with a member of empty objects added.
+    page.title = u"Big"_s;
+    page.updatedAt = DateTime::utc(2024, 6, 1, 12, 30);
+    const QByteArray row = QByteArray::fromStdString(dumpJson(a.transformer->knowledgeToJson(page)));
+    constexpr qsizetype kRow = 8 * 1024 * 1024;
+    CapturedLog log;
+    peer.sendSealed(dataPage("knowledge", emptyObjects(kRow, row.chopped(1) + ",\"blocks\":", "}")));
+    const PeakMemory memory;
+    peer.sendSealed(dataPage("tags", tagRow(a, u"after"_s)));
+    QTRY_COMPARE(a.tagName(u"after"_s), u"After"_s);
+    QVERIFY2(memory.growth() < kJsonBuiltBytesPerTextByte * kRow,
+             qPrintable(QString::number(memory.growth())));
+    const auto stored = wait(a.db->knowledgeDao().getById(u"big"_s));
+    QVERIFY(stored);
+    QCOMPARE(*stored ? (*stored)->title : u"(none)"_s, held ? u"Held"_s : u"(none)"_s);
+    const QStringList skipped = log.lines.filter(u"unreadable knowledge"_s);
+    QCOMPARE(int(skipped.size()), 1);
+    QVERIFY2(skipped.front().contains(u"Skipped 1 "_s), qPrintable(skipped.front()));
+    QVERIFY(log.mentions(u"first: row big: too large to read"_s));
+    QCOMPARE(a.service->peerCount(), 1);
+  }
+
+  // The bounds leave every real page alone: a page as full of the shortest rows as the sender makes one,
+  // and rows as large and as costly to build as real ones, all arrive.
+  void realPagesAtTheirLargestStillApply() {
+    LanDevice a(u"device-a"_s), b(u"device-b"_s);
+    QList<TagModel> tags;
+    for (int i = 0; i < 9000; ++i) {
+      TagModel tag;
+      tag.id = u"%1"_s.arg(i);
+      tag.name = u"t"_s;
+      tag.createdAt = DateTime::utc(2024, 6, 1);
+      tag.updatedAt = DateTime::utc(2024, 6, 1, 12);
+      tags.append(tag);
+    }
+    QVERIFY(wait(a.db->tagsDao().putAll(tags)));
+    ActivityModel habit;
+    habit.id = u"habit"_s;
+    habit.title = u"Every day"_s;
+    habit.createdAt = DateTime::utc(2024, 6, 1);
+    habit.updatedAt = DateTime::utc(2024, 6, 1, 12);
+    // About 780 KB of days, which build about six times their text: past the smallest budget.
+    for (int day = 0; day < 60000; ++day)
+      habit.completedDates.append(CalendarDate(1900, 1, 1).addDays(day));
+    QVERIFY(wait(a.db->activitiesDao().putAllActivities({habit})));
+    // A page larger than a page of rows: it travels alone.
+    KnowledgeItemModel page;
+    page.id = u"long"_s;
+    page.title = u"Long"_s;
+    page.content = QString(3 * 1024 * 1024, u'x');
+    page.createdAt = DateTime::utc(2024, 6, 1);
+    page.updatedAt = DateTime::utc(2024, 6, 1, 12);
+    QVERIFY(wait(a.db->knowledgeDao().put(page)));
+
+    a.start();
+    b.start();
+    CapturedLog log;
+    QVERIFY(pair(a, b));
+    QTRY_COMPARE_WITH_TIMEOUT(int(wait(b.db->tagsDao().getAll())->size()), 9000, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(activityCount(b), 1, 5000);
+    QCOMPARE(wait(b.db->activitiesDao().getAllActivities())->front().completedDates, habit.completedDates);
+    QTRY_VERIFY_WITH_TIMEOUT(wait(b.db->knowledgeDao().getById(u"long"_s))->has_value(), 5000);
+    QCOMPARE((*wait(b.db->knowledgeDao().getById(u"long"_s)))->content, page.content);
+    QVERIFY(!log.mentions(u"unreadable"_s));
+    QVERIFY(!log.mentions(u"too large"_s));
+    QVERIFY(!log.mentions(u"with more than"_s));
   }
 
   // The dialling side commits to its ephemeral key before it sees the answer; a different key revealed

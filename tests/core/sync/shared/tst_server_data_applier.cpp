@@ -326,7 +326,7 @@ class TestServerDataApplier : public QObject {
   }
 
   // An older client's row without "updated_at" must not stop every later sync.
-  void unreadableRowIsLoggedAndTheRestApplied() {
+  void unreadableRowsAreLoggedAndTheRestApplied() {
     Device d;
     WireValue data =
         d.activities({activity(u"good1"_s, 1, 0), activity(u"old"_s, 1, 0), activity(u"good2"_s, 1, 0)});
@@ -342,9 +342,11 @@ class TestServerDataApplier : public QObject {
     QVERIFY(d.storedActivity(u"good1"_s) && d.storedActivity(u"good2"_s) && d.storedTag(u"t"_s));
     QVERIFY(!d.storedActivity(u"old"_s));
     QVERIFY(!*await(d.t.db->knowledgeDao().getById(u"k"_s)));
-    QCOMPARE(log.count(u"[ServerDataApplier] Skipped unreadable activity row old"_s), 1);
-    QCOMPARE(log.count(u"[ServerDataApplier] Skipped unreadable activity row without an id"_s), 1);
-    QCOMPARE(log.count(u"[ServerDataApplier] Skipped unreadable knowledge row k"_s), 1);
+    // One counted line per kind, naming the first row passed by, however many there are.
+    QCOMPARE(log.count(u"[ServerDataApplier] Skipped"_s), 2);
+    QCOMPARE(log.count(u"[ServerDataApplier] Skipped 2 unreadable activity row(s)"_s), 1);
+    QCOMPARE(log.count(u"first: row old: "_s), 1);
+    QCOMPARE(log.count(u"[ServerDataApplier] Skipped 1 unreadable knowledge row(s)"_s), 1);
     QCOMPARE(d.t.value(u"SELECT workspace_id FROM activities WHERE id = 'good2'"_s), SqlValue(u"other"_s));
   }
 
