@@ -637,6 +637,9 @@ QCoro::Task<void> SyncCoordinator::handleIncomingWsData(nlohmann::json data,
   if (workspaceId && *workspaceId != activeWorkspace_.currentId())
     co_return;
   if (syncInProgress_) {
+    // A later notice replaces the one held; the one it replaces is not freed here.
+    if (pendingRealtimeData_)
+      releaseOnPool(std::move(pendingRealtimeData_->data));
     pendingRealtimeData_ = HeldRealtimeData{std::move(data), std::move(workspaceId)};
     co_return;
   }
