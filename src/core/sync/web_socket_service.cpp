@@ -67,6 +67,8 @@ std::expected<std::optional<nlohmann::json>, std::string> readRealtimeMessage(st
   JsonInputLimits limits;
   limits.maxBuiltBytes = jsonBuildBudget(utf8.size());
   auto parsed = parseJsonInput<nlohmann::json>(utf8, limits);
+  if (!parsed && parsed.error().kind == JsonInputError::Kind::tooLarge)
+    return std::unexpected("The message is too large to read: " + parsed.error().message);
   if (!parsed)
     return std::unexpected("The message is not JSON: " + parsed.error().message);
   if (!parsed->is_object())

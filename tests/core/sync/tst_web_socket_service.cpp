@@ -191,23 +191,29 @@ class TestWebSocketService : public QObject {
     QVERIFY(service_->isConnected());
   }
 
-  void aMessageTheChannelDoesNotReadIsNeverBuilt_data() {
+  void aMessagePastItsBoundsOrOfNoUseIsNeverBuilt_data() {
     QTest::addColumn<qint64>("bytes");
     QTest::addColumn<QString>("type");
     QTest::addColumn<bool>("binary");
-    QTest::addColumn<bool>("pastTheBound");  // refused by the socket: the channel closes and reconnects
+    QTest::addColumn<bool>("pastTheBound");   // refused by the socket: the channel closes and reconnects
+    QTest::addColumn<bool>("pastTheBudget");  // read, and refused before its value is built
     const qint64 past = 8 * 1024 * 1024;
     const qint64 within = WebSocketService::kMaxMessageBytes - 1024;
-    QTest::newRow("update past the bound") << past << QStringLiteral("data_update") << false << true;
-    QTest::newRow("binary past the bound") << past << QStringLiteral("data_update") << true << true;
-    QTest::newRow("unknown type within the bound") << within << QStringLiteral("party") << false << false;
-    QTest::newRow("binary within the bound") << within << QStringLiteral("data_update") << true << false;
+    QTest::newRow("update past the bound") << past << QStringLiteral("data_update") << false << true << false;
+    QTest::newRow("binary past the bound") << past << QStringLiteral("data_update") << true << true << false;
+    QTest::newRow("update within the bound, past its build budget")
+        << within << QStringLiteral("data_update") << false << false << true;
+    QTest::newRow("unknown type within the bound")
+        << within << QStringLiteral("party") << false << false << false;
+    QTest::newRow("binary within the bound")
+        << within << QStringLiteral("data_update") << true << false << false;
   }
-  void aMessageTheChannelDoesNotReadIsNeverBuilt() {
+  void aMessagePastItsBoundsOrOfNoUseIsNeverBuilt() {
     QFETCH(qint64, bytes);
     QFETCH(QString, type);
     QFETCH(bool, binary);
     QFETCH(bool, pastTheBound);
+    QFETCH(bool, pastTheBudget);
     signIn();
     testing::LogCapture log;
     makeService(quiet());
@@ -226,7 +232,8 @@ class TestWebSocketService : public QObject {
     QVERIFY(received_.updates.first().first.contains("marker"));
     QVERIFY(service_->isConnected());
     QCOMPARE(hub_->state().auths, pastTheBound ? 2 : 1);
-    QCOMPARE(log.count(QStringLiteral("Error handling WebSocket message")), 0);
+    QCOMPARE(log.count(QStringLiteral("Error handling WebSocket message")), pastTheBudget ? 1 : 0);
+    QCOMPARE(log.count(QStringLiteral("The message is too large to read")), pastTheBudget ? 1 : 0);
     QVERIFY2(memory.growth() < 16 * 1024 * 1024, qPrintable(QString::number(memory.growth())));
   }
 
