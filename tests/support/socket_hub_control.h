@@ -24,6 +24,10 @@ class SocketHubControl {
   explicit SocketHubControl(QString origin) : origin_(std::move(origin)) {}
 
   void push(const nlohmann::json& message) { call("POST", "/push", {{"message", message}}); }
+  // A message of about `bytes` made by the service, {"type", "data": {"tags": [{},{},…]}}, text or binary.
+  void pushFiller(qint64 bytes, const std::string& type = "data_update", bool binary = false) {
+    call("POST", "/push-filler", {{"bytes", bytes}, {"type", type}, {"binary", binary}});
+  }
   void silence(bool on) { call("POST", "/silence", {{"on", on}}); }
   void refuse(int count) { call("POST", "/refuse", {{"count", count}}); }
   void closeAll() { call("POST", "/close", nlohmann::json::object()); }

@@ -104,6 +104,31 @@ RouteTable SocketHub::controlRoutes() {
     return Reply{200, Json{{"sent", sent}}};
   });
 
+  table.add("POST", QStringLiteral("/push-filler"), [this](Call& call) {
+    if (!call.json.is_object() || !call.json.contains("bytes") || !call.json["bytes"].is_number_unsigned())
+      return Reply::error(400, QStringLiteral("\"bytes\" must be a count"));
+    const auto bytes = qsizetype(call.json["bytes"].get<quint64>());
+    const std::string type = call.json.value("type", std::string("data_update"));
+    const bool binary = call.json.value("binary", false);
+    QByteArray text = QByteArray::fromStdString("{\"type\":" + Json(type).dump() + ",\"data\":{\"tags\":[{}");
+    text.reserve(bytes + 8);
+    while (text.size() < bytes)
+      text += ",{}";
+    text += "]}}";
+    const QString asText = binary ? QString() : QString::fromLatin1(text);
+    int sent = 0;
+    for (const Client& client : clients_) {
+      if (client.socket && client.authenticated) {
+        if (binary)
+          client.socket->sendBinaryMessage(text);
+        else
+          client.socket->sendTextMessage(asText);
+        ++sent;
+      }
+    }
+    return Reply{200, Json{{"sent", sent}}};
+  });
+
   table.add("POST", QStringLiteral("/silence"), [this](Call& call) {
     silent_ = call.json.is_object() && call.json.value("on", false);
     return Reply{200, Json::object()};

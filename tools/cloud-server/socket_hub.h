@@ -15,6 +15,9 @@ namespace quelta::cloud {
 // "auth_success" or "auth_error"; "ping" is answered "pong". Tests push notices and break the channel
 // through the control API under "/__control/ws/":
 //   POST /__control/ws/push     {"message"}   sends the message to every authenticated socket
+//   POST /__control/ws/push-filler {"bytes", "type"?, "binary"?}   sends a message of about that many
+//        bytes, {"type": type (default "data_update"), "data": {"tags": [{},{},…]}}, made here so that a
+//        test's own memory holds none of it; as binary when asked
 //   POST /__control/ws/silence  {"on"}        pings stay unanswered while on
 //   POST /__control/ws/refuse   {"count"}     the next auths are answered "auth_error" whatever the token
 //   POST /__control/ws/close                  closes every socket

@@ -73,7 +73,8 @@ RouteTable syncRoutes(MemoryStore& store) {
 
     SyncSpace& space = store.syncSpaces[*workspaceId];
     Json conflicts = Json::array();
-    QSet<QString> conflictRows;
+    // Rows answered whatever the cursor: those in conflict, and those sent again with the stored content.
+    QSet<QString> answeredRows;
     bool accepted = false;
     for (const Kind& kind : kKinds) {
       const auto pushed = changes.find(kind.array);
@@ -89,16 +90,20 @@ RouteTable syncRoutes(MemoryStore& store) {
         auto it = space.rows.find(key);
         const bool deletes = object.value("is_deleted", false) == true;
         if (it != space.rows.end()) {
-          // The same content sent again (an answer that was lost on the way) changes nothing.
-          if (sameApartFromVersion(it->object, object))
+          // The same content sent again (an answer lost on the way, or a push that crossed the answer to
+          // its own write) changes nothing, and is answered with the stored row as its first acceptance
+          // was: the pusher learns the row's version even when its cursor has already passed it.
+          if (sameApartFromVersion(it->object, object)) {
+            answeredRows.insert(key);
             continue;
+          }
           if (versionOf(object) != it->version && !deletes) {
             conflicts.push_back({{"type", kind.type},
                                  {"id", object["id"]},
                                  {"reason", "version_mismatch"},
                                  {"local", object},
                                  {"server", it->object}});
-            conflictRows.insert(key);
+            answeredRows.insert(key);
             continue;
           }
         }
@@ -111,11 +116,11 @@ RouteTable syncRoutes(MemoryStore& store) {
       }
     }
 
-    // Every row changed after the cursor, oldest change first, and the rows in conflict whatever their age.
+    // Every row changed after the cursor, oldest change first, and the answered rows whatever their age.
     const std::optional<qint64> since = sequenceOfCursor(call.json);
     std::vector<std::pair<qint64, QHash<QString, SyncedRow>::const_iterator>> due;
     for (auto it = space.rows.cbegin(); it != space.rows.cend(); ++it) {
-      if (!since || it->sequence > *since || conflictRows.contains(it.key()))
+      if (!since || it->sequence > *since || answeredRows.contains(it.key()))
         due.emplace_back(it->sequence, it);
     }
     std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

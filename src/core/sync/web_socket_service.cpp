@@ -1,12 +1,16 @@
 #include "core/sync/web_socket_service.h"
 
 #include "core/logging/logger.h"
+#include "core/text/json_flat_object.h"
 #include "core/text/json_input.h"
 
+#include <QCoroFuture>
 #include <QCoroSignal>
 #include <QWebSocket>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 namespace quelta {
@@ -34,7 +38,54 @@ std::optional<QString> textMember(const nlohmann::json& message, const char* key
   return QString::fromStdString(found->get<std::string>());
 }
 
+constexpr std::array<std::string_view, 6> kKnownTypes{"auth_success", "auth_error", "sync_required",
+                                                      "data_update",  "pong",       "error"};
+
 }  // namespace
+
+std::expected<std::optional<nlohmann::json>, std::string> readRealtimeMessage(std::string_view utf8) {
+  // Most messages are read without a tree: the type first, and a notice of no known type goes unbuilt.
+  FlatJsonObject flat;
+  if (flat.read(utf8)) {
+    const FlatJsonValue* type = flat.find("type");
+    const std::string_view name =
+        type && type->kind() == FlatJsonValue::Kind::string ? type->text() : std::string_view();
+    if (std::find(kKnownTypes.begin(), kKnownTypes.end(), name) == kKnownTypes.end())
+      return std::nullopt;
+    if (name != "data_update") {
+      nlohmann::json message = {{"type", std::string(name)}};
+      for (const char* key : {"deviceId", "message", "workspaceId"}) {
+        const FlatJsonValue* value = flat.find(key);
+        if (value && value->kind() == FlatJsonValue::Kind::string)
+          message[key] = std::string(value->text());
+      }
+      return message;
+    }
+  }
+  // "data_update", and what the flat reader does not take (deep nesting, escaped or repeated keys, text
+  // that is not JSON): the whole message, within what its size may build.
+  JsonInputLimits limits;
+  limits.maxBuiltBytes = jsonBuildBudget(utf8.size());
+  auto parsed = parseJsonInput<nlohmann::json>(utf8, limits);
+  if (!parsed && parsed.error().kind == JsonInputError::Kind::tooLarge)
+    return std::unexpected("The message is too large to read: " + parsed.error().message);
+  if (!parsed)
+    return std::unexpected("The message is not JSON: " + parsed.error().message);
+  if (!parsed->is_object())
+    return std::unexpected(std::string("The message is not a JSON object"));
+  const auto type = parsed->find("type");
+  if (type == parsed->end() || !type->is_string() ||
+      std::find(kKnownTypes.begin(), kKnownTypes.end(), type->get_ref<const std::string&>()) ==
+          kKnownTypes.end())
+    return std::nullopt;
+  // Only what the channel reads goes on; the rest of the message is freed here, where it was read.
+  nlohmann::json message = nlohmann::json::object();
+  for (const char* key : {"type", "deviceId", "message", "workspaceId", "data"}) {
+    if (const auto found = parsed->find(key); found != parsed->end())
+      message[key] = std::move(*found);
+  }
+  return message;
+}
 
 std::chrono::milliseconds reconnectDelay(int attempt, const WebSocketTimings& timings) {
   const int exponent = std::clamp(attempt - 1, 0, timings.reconnectMaxExponent);
@@ -126,6 +177,9 @@ QCoro::Task<void> WebSocketService::open(bool mayRenew) {
     dropSocket();
     socket_.reset(new QWebSocket());
     QWebSocket* socket = socket_.get();
+    // Refused by its frame header, or once the frames of one message pass it, before it is gathered.
+    socket->setMaxAllowedIncomingFrameSize(quint64(kMaxMessageBytes));
+    socket->setMaxAllowedIncomingMessageSize(quint64(kMaxMessageBytes));
     auto gate = std::make_shared<ChannelGate>();
     gate_ = gate;
     QObject::connect(socket, &QWebSocket::connected, &context_, [this, socket] {
@@ -192,6 +246,10 @@ void WebSocketService::listen(QWebSocket* socket) {
   QObject::connect(socket, &QWebSocket::disconnected, &context_, [this, socket] {
     if (socket_.get() != socket)
       return;
+    if (socket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData) {
+      log().error(QStringLiteral("WebSocket message dropped: larger than %1 bytes; reconnecting")
+                      .arg(kMaxMessageBytes));
+    }
     connected_ = false;
     scheduleReconnect();
   });
@@ -204,6 +262,8 @@ void WebSocketService::dropSocket() {
   QObject::disconnect(socket, nullptr, &context_, nullptr);
   socket->abort();
   socket_.reset();
+  inbox_.clear();
+  ++inboxChannel_;
 }
 
 void WebSocketService::settleGate() {
@@ -295,19 +355,44 @@ void WebSocketService::send(const nlohmann::json& message) {
 void WebSocketService::receive(const QString& text) {
   ++messagesSeen_;
   lastMessageAt_ = clock_->now();
-  try {
-    const QByteArray bytes = text.toUtf8();
-    auto parsed = parseJsonInput<nlohmann::json>(std::string_view(bytes.constData(), size_t(bytes.size())));
-    if (!parsed)
-      throw std::runtime_error("The message is not JSON: " + parsed.error().message);
-    const nlohmann::json message = std::move(*parsed);
-    if (!message.is_object())
-      throw std::runtime_error("The message is not a JSON object");
-    handle(message);
-  } catch (...) {
-    log().error(QStringLiteral("Error handling WebSocket message"),
-                describeException(std::current_exception()));
+  inbox_.enqueue(text.toUtf8());
+  if (!readingInbox_) {
+    auto reading = readInbox();
   }
+}
+
+QCoro::Task<void> WebSocketService::readInbox() {
+  const LifetimeGuard guard = lifetime_.guard();
+  readingInbox_ = true;
+  while (!inbox_.isEmpty()) {
+    const quint64 channel = inboxChannel_;
+    // Read on the pool, where what the reader does not hand back is also freed; in arrival order.
+    using Read = std::expected<std::optional<nlohmann::json>, std::string>;
+    QFuture<std::shared_ptr<Read>> reading = QtConcurrent::run([bytes = inbox_.dequeue()] {
+      return std::make_shared<Read>(
+          readRealtimeMessage(std::string_view(bytes.constData(), size_t(bytes.size()))));
+    });
+    const std::shared_ptr<Read> read = co_await reading;
+    if (!guard)
+      co_return;
+    if (channel != inboxChannel_)
+      continue;
+    if (!*read) {
+      log().error(QStringLiteral("Error handling WebSocket message"), QString::fromStdString(read->error()));
+      continue;
+    }
+    if (!read->value())
+      continue;
+    try {
+      handle(std::move(*read->value()));
+    } catch (...) {
+      log().error(QStringLiteral("Error handling WebSocket message"),
+                  describeException(std::current_exception()));
+    }
+    if (!guard)
+      co_return;
+  }
+  readingInbox_ = false;
 }
 
 bool WebSocketService::isOwnDevice(const nlohmann::json& message) const {
@@ -315,7 +400,7 @@ bool WebSocketService::isOwnDevice(const nlohmann::json& message) const {
   return deviceId && *deviceId == deviceId_;
 }
 
-void WebSocketService::handle(const nlohmann::json& message) {
+void WebSocketService::handle(nlohmann::json message) {
   const QString type = textMember(message, "type").value_or(QString());
   if (type == QLatin1String("auth_success")) {
     renewalAllowed_ = true;
@@ -333,7 +418,7 @@ void WebSocketService::handle(const nlohmann::json& message) {
   } else if (type == QLatin1String("data_update")) {
     const auto data = message.find("data");
     if (!isOwnDevice(message) && data != message.end() && data->is_object() && onDataUpdate_)
-      onDataUpdate_(*data, textMember(message, "workspaceId"));
+      onDataUpdate_(std::move(*data), textMember(message, "workspaceId"));
   } else if (type == QLatin1String("error")) {
     log().error(QStringLiteral("WebSocket error"), textMember(message, "message"));
   }

@@ -4,17 +4,22 @@
 #include "core/async/lifetime.h"
 #include "core/time/clock.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QObject>
+#include <QQueue>
 #include <QTimer>
 #include <QUrl>
 
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 class QWebSocket;
 
@@ -34,6 +39,12 @@ struct WebSocketTimings {
 };
 
 std::chrono::milliseconds reconnectDelay(int attempt, const WebSocketTimings& timings);
+
+// What the channel acts on in one incoming message, read on any thread: its "type" and the text members
+// of that type, and for "data_update" its "data" too. A message of a type the channel does not act on is
+// none, and nothing of it is built; "data_update" is built under the build budget of its size. The error
+// says why a message could not be read.
+std::expected<std::optional<nlohmann::json>, std::string> readRealtimeMessage(std::string_view utf8);
 
 // Opens the gate of one connect attempt once the channel is open, has failed, timed out or was given up.
 class ChannelGate final : public QObject {
@@ -61,7 +72,13 @@ class ChannelGate final : public QObject {
 // The access token travels only in the first message, never in the address, and is never logged.
 class WebSocketService {
  public:
-  using DataUpdate = std::function<void(const nlohmann::json& data, std::optional<QString> workspaceId)>;
+  // The data is handed over, not copied.
+  using DataUpdate = std::function<void(nlohmann::json data, std::optional<QString> workspaceId)>;
+
+  // The largest message the channel takes. A notice names a change or carries the rows of one push; a
+  // larger message is refused by the socket as it arrives (the channel closes with "too much data" and
+  // reconnects, and the reconnect's sync pulls whatever the message held).
+  static constexpr qint64 kMaxMessageBytes = 1024 * 1024;
 
   WebSocketService(std::shared_ptr<AuthService> auth, QUrl endpoint, WebSocketTimings timings = {},
                    std::shared_ptr<const Clock> clock = std::make_shared<SystemClock>());
@@ -98,7 +115,8 @@ class WebSocketService {
   void sendPing();
   void send(const nlohmann::json& message);
   void receive(const QString& text);
-  void handle(const nlohmann::json& message);
+  QCoro::Task<void> readInbox();
+  void handle(nlohmann::json message);
   bool isOwnDevice(const nlohmann::json& message) const;
   QCoro::Task<void> renewAndReconnect();
 
@@ -127,6 +145,11 @@ class WebSocketService {
   QString deviceId_;
   // A refused token is renewed once per connect; set again by the next "auth_success".
   bool renewalAllowed_ = true;
+  // Messages of the open channel not yet read, in arrival order; read one at a time off this thread. A
+  // dropped channel drops them, and a message being read when its channel goes is not handled.
+  QQueue<QByteArray> inbox_;
+  quint64 inboxChannel_ = 0;
+  bool readingInbox_ = false;
 
   std::function<void()> onConnected_;
   std::function<void()> onSyncRequired_;

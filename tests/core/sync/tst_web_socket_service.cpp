@@ -6,6 +6,7 @@
 
 #include "features/activities/data/log_capture.h"
 #include "support/cloud_test_server.h"
+#include "support/peak_memory.h"
 #include "support/socket_hub_control.h"
 #include "support/wait.h"
 
@@ -188,6 +189,52 @@ class TestWebSocketService : public QObject {
       QCOMPARE(received_.updates.first().second.value_or(QStringLiteral("-")), workspaceId);
     }
     QVERIFY(service_->isConnected());
+  }
+
+  void aMessagePastItsBoundsOrOfNoUseIsNeverBuilt_data() {
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("binary");
+    QTest::addColumn<bool>("pastTheBound");   // refused by the socket: the channel closes and reconnects
+    QTest::addColumn<bool>("pastTheBudget");  // read, and refused before its value is built
+    const qint64 past = 8 * 1024 * 1024;
+    const qint64 within = WebSocketService::kMaxMessageBytes - 1024;
+    QTest::newRow("update past the bound") << past << QStringLiteral("data_update") << false << true << false;
+    QTest::newRow("binary past the bound") << past << QStringLiteral("data_update") << true << true << false;
+    QTest::newRow("update within the bound, past its build budget")
+        << within << QStringLiteral("data_update") << false << false << true;
+    QTest::newRow("unknown type within the bound")
+        << within << QStringLiteral("party") << false << false << false;
+    QTest::newRow("binary within the bound")
+        << within << QStringLiteral("data_update") << true << false << false;
+  }
+  void aMessagePastItsBoundsOrOfNoUseIsNeverBuilt() {
+    QFETCH(qint64, bytes);
+    QFETCH(QString, type);
+    QFETCH(bool, binary);
+    QFETCH(bool, pastTheBound);
+    QFETCH(bool, pastTheBudget);
+    signIn();
+    testing::LogCapture log;
+    makeService(quiet());
+    connectAndAuthenticate();
+    // The service makes the message, {"type", "data": {"tags": [{},{},…]}}, whose value would take
+    // tens of times its size: none of it may be built or gathered whole here.
+    const test::PeakMemory memory;
+    hub_->pushFiller(bytes, type.toStdString(), binary);
+    if (pastTheBound) {
+      QTRY_COMPARE(hub_->state().auths, 2);
+      QCOMPARE(
+          log.count(QStringLiteral("WebSocket message dropped: larger than 1048576 bytes; reconnecting")), 1);
+    }
+    hub_->push({{"type", "data_update"}, {"data", {{"marker", true}}}});
+    QTRY_COMPARE(received_.updates.size(), 1);
+    QVERIFY(received_.updates.first().first.contains("marker"));
+    QVERIFY(service_->isConnected());
+    QCOMPARE(hub_->state().auths, pastTheBound ? 2 : 1);
+    QCOMPARE(log.count(QStringLiteral("Error handling WebSocket message")), pastTheBudget ? 1 : 0);
+    QCOMPARE(log.count(QStringLiteral("The message is too large to read")), pastTheBudget ? 1 : 0);
+    QVERIFY2(memory.growth() < 16 * 1024 * 1024, qPrintable(QString::number(memory.growth())));
   }
 
   void aRefusedTokenIsRenewedOnceThenTheChannelStops_data() {

@@ -2,6 +2,7 @@
 
 #include "core/api/auth_service.h"
 #include "core/api/http_client.h"
+#include "core/async/release_on_pool.h"
 #include "core/attachments/attachment_uploader.h"
 #include "core/database/active_workspace.h"
 #include "core/database/app_database.h"
@@ -95,10 +96,10 @@ SyncCoordinator::SyncCoordinator(
       return [] -> QCoro::Task<void> { co_return; }();
     return runInitialSync();
   };
-  hooks.handleIncomingWsData = [this, alive](const nlohmann::json& data, std::optional<QString> workspaceId) {
+  hooks.handleIncomingWsData = [this, alive](nlohmann::json data, std::optional<QString> workspaceId) {
     if (!alive)
       return;
-    auto applying = handleIncomingWsData(data, std::move(workspaceId));
+    auto applying = handleIncomingWsData(std::move(data), std::move(workspaceId));
     Q_UNUSED(applying);
   };
   hooks.workspaceReconciler = [this, alive]() -> std::function<QCoro::Task<void>()> {
@@ -505,21 +506,32 @@ QCoro::Task<SyncCoordinator::CycleEnd> SyncCoordinator::runCycle(bool force, int
     if (response.status != 200) {
       const QString message =
           u"Sync error ["_s + QString::number(response.status) + u"]: unexpected status"_s;
+      releaseOnPool(std::move(response));
       logger_.warning(message);
       reportError(message);
       co_return CycleEnd{SyncOutcome::failed, true};
     }
-    if (disposed_)
-      co_return CycleEnd{SyncOutcome::skipped};
-    if (!enabled_)
-      co_return CycleEnd{SyncOutcome::disabled};
+    if (disposed_ || !enabled_) {
+      releaseOnPool(std::move(response));
+      co_return CycleEnd{disposed_ ? SyncOutcome::skipped : SyncOutcome::disabled};
+    }
 
-    // The answer carries every pulled and pushed row: it is moved along, never copied.
+    // The answer carries every pulled and pushed row: it is moved along, never copied. The rows go to the
+    // applier, which frees them on the database's thread; what the cycle reads besides is taken out, and
+    // the rest of the answer is freed on the pool, as it was read there.
     WireValue answer = response.data.is_object() ? std::move(response.data) : WireValue::object();
     WireValue data;
     if (const auto found = answer.find("data"); found != answer.end())
       data = std::move(*found);
     const QList<SyncConflict> conflicts = ConflictResolver::detectConflicts(answer);
+    const auto takeMember = [&answer](const char* key) {
+      const auto found = answer.find(key);
+      return found == answer.end() ? WireValue() : std::move(*found);
+    };
+    const WireValue serverTime = takeMember("serverTime");
+    const WireValue cursorValue = takeMember("cursor");
+    releaseOnPool(std::move(answer));
+    releaseOnPool(std::move(response));
     QStringList conflictKeys;
     for (const SyncConflict& conflict : conflicts)
       conflictKeys.append(conflict.key());
@@ -530,12 +542,12 @@ QCoro::Task<SyncCoordinator::CycleEnd> SyncCoordinator::runCycle(bool force, int
     // Which rows changed here since the push is read in each apply job itself: an edit saved while the
     // answer was on its way is not overwritten by the server's older row.
     ServerDataApplier::Options options;
-    options.skipKeysInJob = queue_.keysChangedCheck(payload.processed);
+    options.skipKeysInJob = queue_.keysChangedCheck(payload.processed, payload.writesRead);
     for (const QString& key : std::as_const(conflictKeys))
       options.skipKeys.insert(key);
     options.workspaceId = workspaceId;
-    // Only conflicts read the rows again after they are applied.
-    WireValue forConflicts = conflictKeys.isEmpty() ? WireValue() : data;
+    // Only conflicts read rows again after they are applied, and only their own.
+    WireValue forConflicts = ServerDataApplier::rowsForConflicts(data, conflictKeys);
     auto applying = applier_.applyServerData(std::move(data), std::move(options));
     check(co_await applying, "applying server data");
     if (!alive)
@@ -556,11 +568,10 @@ QCoro::Task<SyncCoordinator::CycleEnd> SyncCoordinator::runCycle(bool force, int
       co_return CycleEnd{SyncOutcome::skipped};
 
     DateTime syncedAt = startedAt;
-    const auto serverTime = answer.find("serverTime");
-    if (serverTime == answer.end() || serverTime->is_null()) {
+    if (serverTime.is_null()) {
       logger_.warning(u"serverTime not in response, using client time"_s);
     } else {
-      const std::optional<DateTime> parsed = DataTransformer::parseDate(*serverTime);
+      const std::optional<DateTime> parsed = DataTransformer::parseDate(serverTime);
       if (!parsed)
         throw std::runtime_error("serverTime does not parse");
       syncedAt = *parsed;
@@ -569,10 +580,9 @@ QCoro::Task<SyncCoordinator::CycleEnd> SyncCoordinator::runCycle(bool force, int
     check(co_await recordingTime, "recording the sync time");
     if (!alive)
       co_return CycleEnd{SyncOutcome::skipped};
-    const auto cursorValue = answer.find("cursor");
     std::optional<QString> newCursor;
-    if (cursorValue != answer.end() && cursorValue->is_string())
-      newCursor = QString::fromStdString(cursorValue->get<std::string>());
+    if (cursorValue.is_string())
+      newCursor = QString::fromStdString(cursorValue.get<std::string>());
     auto recordingCursor = watermarks_.recordCursor(workspaceId, newCursor);
     check(co_await recordingCursor, "recording the sync cursor");
     if (!alive)
@@ -627,6 +637,9 @@ QCoro::Task<void> SyncCoordinator::handleIncomingWsData(nlohmann::json data,
   if (workspaceId && *workspaceId != activeWorkspace_.currentId())
     co_return;
   if (syncInProgress_) {
+    // A later notice replaces the one held; the one it replaces is not freed here.
+    if (pendingRealtimeData_)
+      releaseOnPool(std::move(pendingRealtimeData_->data));
     pendingRealtimeData_ = HeldRealtimeData{std::move(data), std::move(workspaceId)};
     co_return;
   }

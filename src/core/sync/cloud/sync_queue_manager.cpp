@@ -13,6 +13,7 @@
 #include <QUuid>
 
 #include <mutex>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -120,9 +121,36 @@ QueueSnapshot readSnapshot(DbContext& context, const QString& workspaceId) {
 }  // namespace
 
 struct SyncQueueManager::Unstored {
+  // Keys written since the last read of a push's rows, kept to this many; past it the read is forgotten
+  // and its check counts every queued key as changed, as if nothing were known.
+  static constexpr qsizetype kMaxWrittenSinceRead = 4096;
+
   std::shared_ptr<ServerWriteRegistry> registry;
   std::mutex mutex;
   QSet<QString> keys;
+  // Local writes committed so far, the count at the last read of a push's rows (none once forgotten),
+  // and the keys written after that read.
+  std::uint64_t written = 0;
+  std::optional<std::uint64_t> lastRead;
+  QSet<QString> writtenSinceRead;
+
+  void committed(const QString& key) {
+    keys.insert(key);
+    ++written;
+    if (!lastRead)
+      return;
+    writtenSinceRead.insert(key);
+    if (writtenSinceRead.size() > kMaxWrittenSinceRead) {
+      lastRead.reset();
+      writtenSinceRead.clear();
+    }
+  }
+  // On the worker, in the job that reads a push's rows: every write committed so far is in them.
+  std::uint64_t markRead() {
+    lastRead = written;
+    writtenSinceRead.clear();
+    return written;
+  }
 };
 
 SyncQueueManager::SyncQueueManager(AppDatabase& database, std::shared_ptr<AttachmentUploader> uploader,
@@ -145,7 +173,7 @@ SyncQueueManager::SyncQueueManager(AppDatabase& database, std::shared_ptr<Attach
                                     event.entityType, event.entityId, event.updatedAt)))
             continue;
           std::lock_guard lock(into->mutex);
-          into->keys.insert(keyOf(event.entityType, event.entityId));
+          into->committed(keyOf(event.entityType, event.entityId));
         }
       });
   buffer_.setSingleShot(true);
@@ -173,6 +201,8 @@ void SyncQueueManager::dispose() {
   pendingSeen_.clear();
   std::lock_guard lock(unstored_->mutex);
   unstored_->keys.clear();
+  unstored_->lastRead.reset();
+  unstored_->writtenSinceRead.clear();
 }
 
 void SyncQueueManager::onWrite(const DbWriteEvent& event) {
@@ -291,18 +321,30 @@ QCoro::Task<QSet<QString>> SyncQueueManager::keysChangedSince(QHash<QString, QSt
 }
 
 std::function<QSet<QString>(DbContext&)> SyncQueueManager::keysChangedCheck(
-    QHash<QString, QString> processed) const {
-  return [processed = std::move(processed), buffered = bufferedKeys(),
+    QHash<QString, QString> processed, std::optional<std::uint64_t> writesRead) const {
+  return [processed = std::move(processed), writesRead, buffered = bufferedKeys(),
           unstored = unstored_](DbContext& context) {
     QSet<QString> changed = buffered;
+    // Known only while no later push's rows were read and the record was not forgotten.
+    std::optional<QSet<QString>> writtenSinceRead;
     {
       std::lock_guard lock(unstored->mutex);
       changed.unite(unstored->keys);
+      if (writesRead && unstored->lastRead == writesRead)
+        writtenSinceRead = unstored->writtenSinceRead;
     }
     for (const SyncQueueRow& row : SyncQueueTable::select(context.connection())) {
       const auto it = processed.constFind(row.key);
       if (it == processed.cend() || *it != row.entryId)
         changed.insert(row.key);
+    }
+    // A delivered key that is still buffered, unstored or under a newer entry changed only if it was
+    // written after the rows were read; otherwise the push held that write already.
+    if (writtenSinceRead) {
+      for (auto it = processed.cbegin(); it != processed.cend(); ++it) {
+        if (!writtenSinceRead->contains(it.key()))
+          changed.remove(it.key());
+      }
     }
     return changed;
   };
@@ -334,15 +376,22 @@ QCoro::Task<PushPayload> SyncQueueManager::prepareLocalChanges(
   co_await flushing;
   if (!alive)
     throw OwnerGone();
-  auto reading =
-      database_.run([workspaceId](DbContext& context) { return readSnapshot(context, workspaceId); });
-  QueueSnapshot snapshot = valueOr(co_await reading, "reading the sync queue");
+  // The rows are read and the writes they hold counted in one job: no write commits in between.
+  auto reading = database_.run([workspaceId, unstored = unstored_](DbContext& context) {
+    std::pair<QueueSnapshot, std::uint64_t> read{readSnapshot(context, workspaceId), 0};
+    std::lock_guard lock(unstored->mutex);
+    read.second = unstored->markRead();
+    return read;
+  });
+  std::pair<QueueSnapshot, std::uint64_t> read = valueOr(co_await reading, "reading the sync queue");
   if (!alive)
     throw OwnerGone();
+  QueueSnapshot snapshot = std::move(read.first);
 
   PushPayload payload;
   payload.processed = std::move(snapshot.processed);
   payload.skippedOtherWorkspace = std::move(snapshot.skippedOtherWorkspace);
+  payload.writesRead = read.second;
 
   // Pages that show an image the service does not hold yet wait; deleted pages never do.
   QHash<QString, QSet<QString>> refsById;

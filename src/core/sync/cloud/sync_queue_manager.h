@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -41,6 +42,9 @@ struct PushPayload {
   QHash<QString, QString> processed;
   // Entries of another workspace, kept for that workspace's cycle.
   QSet<QString> skippedOtherWorkspace;
+  // How many local writes had committed when the rows were read: every one of them is in the rows sent,
+  // whenever its entry comes to be stored. None for a payload not read by the queue.
+  std::optional<std::uint64_t> writesRead;
 };
 
 // Turns local writes into durable entries of the cloud sync queue (one per entity, keyed type + ":" +
@@ -71,7 +75,11 @@ class SyncQueueManager {
   QCoro::Task<QSet<QString>> keysChangedSince(QHash<QString, QString> processed);
   // The same, read on the worker inside the job that calls it: a pulled row is decided and written in
   // that job, so no edit lands between the check and the write. Any thread; it holds only what it needs.
-  std::function<QSet<QString>(DbContext&)> keysChangedCheck(QHash<QString, QString> processed) const;
+  // Given the payload's `writesRead`, a key the payload delivered counts as changed only for a write
+  // committed after its rows were read: a write read into the push whose entry is stored later is no
+  // change, and the answer's row (its new version) is taken for it.
+  std::function<QSet<QString>(DbContext&)> keysChangedCheck(
+      QHash<QString, QString> processed, std::optional<std::uint64_t> writesRead = std::nullopt) const;
   // Deletes each entry only while its entry id is still the snapshot's.
   QCoro::Task<void> clearProcessedEntries(QHash<QString, QString> processed);
   // Stores the buffer now, without the hook. A store that fails raises and leaves the changes buffered.
@@ -80,7 +88,8 @@ class SyncQueueManager {
   void dispose();
 
  private:
-  // Keys of local writes committed on the worker and not yet stored as entries; shared with the worker.
+  // Keys of local writes committed on the worker and not yet stored as entries, and which keys were
+  // written since the last push's rows were read; shared with the worker.
   struct Unstored;
 
   void onWrite(const DbWriteEvent& event);

@@ -1,5 +1,6 @@
 #include "core/sync/shared/server_data_applier.h"
 
+#include "core/async/release_on_pool.h"
 #include "core/database/activities_dao.h"
 #include "core/database/app_database.h"
 #include "core/database/knowledge_dao.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <span>
 
 using namespace Qt::StringLiterals;
@@ -710,8 +712,10 @@ ServerDataApplier::ServerDataApplier(AppDatabase& database,
       clock_(std::move(clock)) {}
 
 QCoro::Task<Result<void>> ServerDataApplier::applyServerData(WireValue data, Options options) {
-  if (!data.is_object())
+  if (!data.is_object()) {
+    releaseOnPool(std::move(data));
     return runKinds({});
+  }
   const auto sharedOptions = std::make_shared<const Options>(std::move(options));
 
   // The last kind present frees the last rows.
@@ -745,6 +749,8 @@ QCoro::Task<Result<void>> ServerDataApplier::applyServerData(WireValue data, Opt
   addKind(ActivityKind{});
   addKind(KnowledgeKind{});
   addKind(ExceptionKind{});
+  // What is left (members that are no kind, or a kind that is no array) is not freed on the caller's thread.
+  releaseOnPool(std::move(data));
   return runKinds(std::move(jobs));
 }
 
@@ -858,6 +864,34 @@ QCoro::Task<Result<void>> ServerDataApplier::runKinds(std::vector<std::function<
       co_return written;
   }
   co_return Result<void>();
+}
+
+WireValue ServerDataApplier::rowsForConflicts(const WireValue& data, const QStringList& conflictKeys) {
+  WireValue out = WireValue::object();
+  if (conflictKeys.isEmpty())
+    return out;
+  const auto copyKind = [&]<typename Kind>(Kind) {
+    const QString prefix = QString::fromLatin1(Kind::kind) + u':';
+    std::set<std::string> ids;
+    for (const QString& key : conflictKeys) {
+      if (key.startsWith(prefix))
+        ids.insert(key.mid(prefix.size()).toStdString());
+    }
+    const WireValue* rows = member(data, Kind::array);
+    if (ids.empty() || rows == nullptr || !rows->is_array())
+      return;
+    WireValue& into = out[Kind::array] = WireValue::array();
+    for (const WireValue& row : *rows) {
+      const WireValue* id = member(row, "id");
+      if (id != nullptr && id->is_string() && ids.contains(id->get_ref<const std::string&>()))
+        into.push_back(row);
+    }
+  };
+  copyKind(TagKind{});
+  copyKind(ActivityKind{});
+  copyKind(KnowledgeKind{});
+  copyKind(ExceptionKind{});
+  return out;
 }
 
 QCoro::Task<Result<ServerDataApplier::ConflictSettlement>> ServerDataApplier::reconcileConflicts(

@@ -107,6 +107,9 @@ class ServerDataApplier {
 
   // Settles the conflicts the cloud service reported, in one transaction.
   QCoro::Task<Result<ConflictSettlement>> reconcileConflicts(WireValue data, QStringList conflictKeys);
+  // The rows of an answer's data that settling these conflicts reads, copied out of it: the settlement
+  // runs after the data has gone to be applied, and needs these rows only, not a copy of all of them.
+  static WireValue rowsForConflicts(const WireValue& data, const QStringList& conflictKeys);
 
  private:
   QCoro::Task<Result<void>> runKinds(std::vector<std::function<void(DbContext&)>> jobs);

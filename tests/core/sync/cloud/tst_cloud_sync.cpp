@@ -3,6 +3,7 @@
 #include "core/database/attachments_dao.h"
 #include "features/activities/data/log_capture.h"
 #include "support/socket_hub_control.h"
+#include "support/thread_frees.h"
 
 #include <QTest>
 
@@ -273,6 +274,126 @@ class TestCloudSync : public QObject {
              SyncOutcome::disabled);  // even forced: the mode excludes the cloud
     QCOMPARE(server_->count(u"POST"_s, kSyncAll), 0);
     QCOMPARE(a_->pending(), QSet<QString>{u"tag:t1"_s});
+  }
+
+  void aWriteCommittedJustBeforeThePushIsReadTakesTheVersionThePushGot() {
+    twoDevices();
+    a_->putTag(u"t1"_s, u"first"_s, at(1));
+    a_->settle();
+    QCOMPARE(a_->syncNow(), SyncOutcome::synced);
+    a_->putTag(u"t1"_s, u"second"_s, at(2));
+    a_->settle();
+    QCOMPARE(a_->pending(), QSet<QString>{u"tag:t1"_s});
+
+    TagModel third = test::wait(a_->db->tagsDao().getById(u"t1"_s))->value();
+    third.name = u"third"_s;
+    third.updatedAt = at(3);
+    // The write's job is queued first; the cycle reaches its read of the queue without a turn of the event
+    // loop, so that read holds the write while the write's queue entry is stored only after it.
+    auto writing = a_->db->tagsDao().put(third);
+    auto cycle = a_->sync->syncAll();
+    QVERIFY(test::wait(std::move(writing)));
+    QCOMPARE(test::wait(std::move(cycle)), SyncOutcome::synced);
+    // The answer's row is the write's own push: its version is taken at once, not skipped as a later edit.
+    const TagModel pushed = test::wait(a_->db->tagsDao().getById(u"t1"_s))->value();
+    QCOMPARE(pushed.name, u"third"_s);
+    QCOMPARE(pushed.version, std::optional<qint64>(2));
+
+    // The write's own entry sends the row once more, which changes nothing at the service.
+    QTRY_VERIFY_WITH_TIMEOUT(a_->pending().isEmpty(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(a_->syncNow(), SyncOutcome::synced, 5000);
+    QCOMPARE(b_->syncNow(), SyncOutcome::synced);
+    QCOMPARE(a_->rows(), b_->rows());
+    QVERIFY2(b_->rows().front().contains(u"\"version\":2"_s), qPrintable(b_->rows().front()));
+
+    // The next edit is made on the service's version: no conflict to pay.
+    testing::LogCapture log;
+    a_->putTag(u"t1"_s, u"fourth"_s, at(4));
+    a_->settle();
+    QCOMPARE(a_->syncNow(), SyncOutcome::synced);
+    QCOMPARE(log.count(u"conflict(s)"_s), 0);
+    QCOMPARE(b_->syncNow(), SyncOutcome::synced);
+    QCOMPARE(a_->rows(), b_->rows());
+    QVERIFY2(b_->rows().front().contains(u"\"version\":3"_s), qPrintable(b_->rows().front()));
+  }
+
+  void theSameContentSentAgainIsAnsweredWithItsStoredRow_data() {
+    QTest::addColumn<bool>("withNewVersion");
+    QTest::newRow("sent again as it was") << false;
+    QTest::newRow("sent again with the version it got") << true;
+  }
+  void theSameContentSentAgainIsAnsweredWithItsStoredRow() {
+    QFETCH(bool, withNewVersion);
+    twoDevices();
+    const DataTransformer wire;
+    TagModel tag;
+    tag.id = u"t1"_s;
+    tag.name = u"Home"_s;
+    tag.createdAt = at(1);
+    tag.updatedAt = at(1);
+    const auto push = [&](const std::optional<std::string>& cursor) {
+      nlohmann::ordered_json body = nlohmann::ordered_json::object();
+      if (cursor)
+        body["cursor"] = *cursor;
+      body["workspaceId"] = a_->workspace().toStdString();
+      body["deviceId"] = "probe";
+      body["changes"] = {{"tags", nlohmann::ordered_json::array({wire.tagToJson(tag)})}};
+      return test::wait(a_->api->client()->post(u"/sync/all"_s, std::move(body))).data;
+    };
+    const nlohmann::json first = push(std::nullopt);
+    QCOMPARE(first["data"]["tags"].size(), size_t(1));
+    QCOMPARE(first["data"]["tags"][0]["version"].get<qint64>(), 1);
+    if (withNewVersion)
+      tag.version = 1;
+    // The cursor has passed the row; the row is answered all the same, under the version it holds.
+    const nlohmann::json again = push(first["cursor"].get<std::string>());
+    QVERIFY(again["conflicts"].empty());
+    const nlohmann::json rows = again["data"].value("tags", nlohmann::json::array());
+    QCOMPARE(rows.size(), size_t(1));
+    QVERIFY(rows[0]["name"] == "Home");
+    QCOMPARE(rows[0]["version"].get<qint64>(), 1);
+  }
+
+  void aLargeAnswerIsNotFreedOnTheUiThread_data() {
+    QTest::addColumn<bool>("switchedOff");
+    QTest::newRow("read again in full, with a conflict") << false;
+    QTest::newRow("not applied: a forced pull while sync is switched off") << true;
+  }
+  void aLargeAnswerIsNotFreedOnTheUiThread() {
+    QFETCH(bool, switchedOff);
+    if (!ThreadFrees::available())
+      QSKIP("only the sanitizer's allocator tells where memory is freed");
+    twoDevices();
+    constexpr int kRows = 2000;
+    QList<TagModel> tags;
+    for (int i = 0; i < kRows; ++i) {
+      TagModel tag;
+      tag.id = u"t"_s + QString::number(i);
+      tag.name = u"Tag number "_s + QString::number(i);
+      tag.createdAt = at(1);
+      tag.updatedAt = at(1);
+      tags.append(tag);
+    }
+    QVERIFY(test::wait(b_->db->tagsDao().putAll(tags)));
+    b_->settle();
+    QCOMPARE(b_->syncNow(), SyncOutcome::synced);
+    QCOMPARE(a_->syncNow(), SyncOutcome::synced);
+    // Both edit one row: A's push of it is a conflict, whose settlement reads the service's row again.
+    b_->putTag(u"t0"_s, u"from B"_s, at(2));
+    b_->settle();
+    QCOMPARE(b_->syncNow(), SyncOutcome::synced);
+    a_->putTag(u"t0"_s, u"from A"_s, at(3));
+    a_->settle();
+
+    // A full pull answers every row again, rows A holds already: nothing of them is written (or announced)
+    // here, so whatever of the answer is freed on the UI thread is counted. With sync switched off, a
+    // forced cycle still asks, and applies nothing of the answer.
+    if (switchedOff)
+      test::wait(a_->sync->setSyncEnabled(false));
+    const ThreadFrees frees;
+    QCOMPARE(test::wait(a_->sync->syncAll(true)), switchedOff ? SyncOutcome::disabled : SyncOutcome::synced);
+    // Freeing the answer's value here would be a dozen blocks a row.
+    QVERIFY2(frees.blocks() < size_t(kRows), qPrintable(QString::number(frees.blocks())));
   }
 
   void realtimeNoticesDuringACycleAreAppliedAfterIt() {

@@ -129,6 +129,40 @@ class TestSyncQueue : public QObject {
     QCOMPARE(f.storedKeys(), QStringList{u"activity:a2"_s});
   }
 
+  void aWriteThePushReadIsNoChangeWhileThatReadIsKnown() {
+    Fixture f;
+    f.putActivity(u"a1"_s, u"one"_s, DateTime::utc(2025, 3, 1, 10));
+    f.t.barrier();
+    test::wait(f.queue->flushPendingNow());
+    ActivityModel edited = test::wait(f.t.db->activitiesDao().getActivity(u"a1"_s))->value();
+    edited.title = u"one, edited"_s;
+    edited.updatedAt = DateTime::utc(2025, 3, 1, 11);
+    // The edit's job runs before the read of the push's rows; its entry is stored only after that read.
+    auto writing = f.t.db->activitiesDao().putActivity(edited);
+    const PushPayload payload =
+        test::wait(f.queue->prepareLocalChanges(u"w1"_s, std::make_shared<DataTransformer>()));
+    QVERIFY(test::wait(std::move(writing)));
+    f.t.barrier();
+    test::wait(f.queue->flushPendingNow());
+    QVERIFY(payload.changes.at("activities").at(0).at("title") == "one, edited");
+    const auto changed = [&](std::optional<std::uint64_t> writesRead) {
+      return test::wait(f.t.db->run(f.queue->keysChangedCheck(payload.processed, writesRead))).value();
+    };
+    const QSet<QString> a1{u"activity:a1"_s};
+    QCOMPARE(changed(std::nullopt), a1);  // without the read's count, every newer entry is a change
+    QCOMPARE(changed(payload.writesRead), QSet<QString>());
+
+    // Past what the queue keeps of later writes, the read is forgotten and every newer entry counts again.
+    QList<ActivityModel> others;
+    for (int i = 0; i <= 4096; ++i) {
+      ActivityModel other = edited;
+      other.id = u"b"_s + QString::number(i);
+      others.append(other);
+    }
+    QVERIFY(test::wait(f.t.db->activitiesDao().putAllActivities(others)));
+    QVERIFY(changed(payload.writesRead).contains(u"activity:a1"_s));
+  }
+
   void aFailedStoreKeepsTheBurstBuffered() {
     Fixture f(10s);
     f.putActivity(u"a1"_s, u"one"_s, DateTime::utc(2025, 3, 1, 10));
