@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <tuple>
 
 namespace quelta {
 
@@ -48,6 +49,10 @@ struct LanSyncService::PeerSession {
   QString sas;
   bool established = false;
   bool trusted = false;
+  quint64 establishedAs = 0;  // the order in which sessions became established
+  bool shownHere = false;     // its code went on this device's screen
+  bool shownAtPeer = false;   // the peer says its user waits for the code or reads it
+  bool pairingDial = false;   // dialled for this device's user, who waits for its code
 };
 
 struct LanSyncService::PairingWait {
@@ -434,7 +439,10 @@ QCoro::Task<void> LanSyncService::connectWithRetry(DiscoveredPeer peer, QString 
     if (!run)
       break;
     if (connectionId) {
-      auto handshaking = initiateHandshake(*connectionId);
+      // The user who asked waits for this connection's code: strangers may not push it out meanwhile.
+      if (!automatic)
+        transport_.markPairing(*connectionId);
+      auto handshaking = initiateHandshake(*connectionId, !automatic);
       co_await handshaking;
       if (guard && run && automatic)
         connectAttempts_.remove(key);
@@ -477,13 +485,15 @@ QCoro::Task<void> LanSyncService::handleMessage(TcpMessage message, QString conn
   } else if (message.type == u"hs_confirm") {
     auto step = onConfirm(std::move(message.payload), connectionId);
     co_await step;
+  } else if (message.type == u"hs_shown") {
+    onShownAtPeer(connectionId);
   } else if (message.type == u"enc") {
     auto step = onEncrypted(std::move(message.payload), connectionId);
     co_await step;
   }
 }
 
-QCoro::Task<void> LanSyncService::initiateHandshake(QString connectionId) {
+QCoro::Task<void> LanSyncService::initiateHandshake(QString connectionId, bool pairing) {
   const LifetimeGuard guard = lifetime_.guard();
   const LifetimeGuard run = run_.guard();
   auto making = LanCrypto::generateKeyPairInBackground();
@@ -495,11 +505,15 @@ QCoro::Task<void> LanSyncService::initiateHandshake(QString connectionId) {
   created->role = LanRole::initiator;
   created->ephemeralPriv = ephemeral.privateKey;
   created->ephemeralPub = ephemeral.publicKey;
+  created->pairingDial = pairing;
   sessions_[connectionId] = created;
   nlohmann::ordered_json payload{{"s", base64Std(myStaticPub_)},
                                  {"c", base64Std(commitmentTo(ephemeral.publicKey, myStaticPub_))},
                                  {"device_id", deviceId_.toStdString()},
                                  {"device_name", deviceName_.toStdString()}};
+  // Peers that do not know the field read past it.
+  if (pairing)
+    payload["pairing"] = true;
   transport_.sendMessage(connectionId, TcpMessage{QStringLiteral("hs1"), std::move(payload)});
 }
 
@@ -534,6 +548,10 @@ QCoro::Task<void> LanSyncService::onHs1(nlohmann::ordered_json payload, QString 
   created->peerDeviceId = peerDeviceId;
   created->peerDeviceName = deviceNameField(payload);
   sessions_[connectionId] = created;
+  if (const auto pairing = payload.find("pairing"); pairing != payload.end() && *pairing == true) {
+    created->shownAtPeer = true;
+    transport_.markPairingAtPeer(connectionId);
+  }
   nlohmann::ordered_json answer{{"s", base64Std(myStaticPub_)},
                                 {"e", base64Std(ephemeral.publicKey)},
                                 {"device_id", deviceId_.toStdString()},
@@ -666,13 +684,20 @@ QCoro::Task<void> LanSyncService::onSessionEstablished(SessionPtr s) {
   // Device ids travel in the open: a session is entered under one only with the id's key proven, or to
   // be paired. A session refused here leaves the device's own session as it was.
   if (!trusted) {
-    // A code on screen belongs to one session: while it waits for the user, nobody else may take its
-    // place under the same device id, nor the place of the device's trusted session.
+    // Nobody else may take the place of the device's trusted session. While a code of the id is on this
+    // device's screen, a stranger's session does not join it; one that a user on either side waits for
+    // does, since whoever came first under the id may have been a stranger.
     const SessionPtr current = sessionForDevice(deviceId);
-    if (current && current != s && current->established) {
-      rejectConnection(s->connId, current->trusted ? deviceId + QStringLiteral(" is connected with its key")
-                                                   : QStringLiteral("pairing with ") + deviceId +
-                                                         QStringLiteral(" is pending"));
+    if (current && current != s && current->established && current->trusted) {
+      rejectConnection(s->connId, deviceId + QStringLiteral(" is connected with its key"));
+      co_return;
+    }
+    const bool codeOnScreen = std::any_of(sessions_.begin(), sessions_.end(), [&](const auto& entry) {
+      const SessionPtr& other = entry.second;
+      return other != s && other->peerDeviceId == deviceId && other->established && other->shownHere;
+    });
+    if (codeOnScreen && !s->shownAtPeer && !s->pairingDial) {
+      rejectConnection(s->connId, QStringLiteral("pairing with ") + deviceId + QStringLiteral(" is pending"));
       co_return;
     }
     if (known && !hadWait) {
@@ -683,20 +708,25 @@ QCoro::Task<void> LanSyncService::onSessionEstablished(SessionPtr s) {
     }
   }
   s->established = true;
+  s->establishedAs = ++establishedCount_;
+  // The user waits for this device's code: held before it joins those waiting for pairing, so that it is
+  // never the one to make room.
+  if (hadWait && !trusted)
+    transport_.markPairing(s->connId);
   // A trusted peer never counts among the few connections that may wait for pairing.
   if (!trusted)
     transport_.markEstablished(s->connId);
   deviceToConn_.insert(deviceId, s->connId);
 
   if (hadWait) {
-    // Its code goes on screen: the session is kept while the user compares it.
-    transport_.markCodeShown(s->connId);
+    if (!trusted)
+      showCode(s);
     wait->second->complete(PairingCode{s->sas, s->connId, fingerprint(s->peerStaticPub)});
   }
   if (trusted) {
     s->trusted = true;
     transport_.markTrusted(s->connId);
-    connectedPeers_.insert(deviceId, s->peerDeviceName.value_or(deviceId));
+    connectedPeers_.insert(deviceId, shownDeviceName(s->peerDeviceName.value_or(QString()), deviceId));
     reportPeerCount();
     try {
       auto sending = sendDataSet({s->connId}, QStringLiteral("sync_full"));
@@ -724,9 +754,42 @@ void LanSyncService::connectionClosed(const QString& connectionId) {
     if (s->peerDeviceId && deviceToConn_.value(*s->peerDeviceId) == connectionId) {
       deviceToConn_.remove(*s->peerDeviceId);
       connectedPeers_.remove(*s->peerDeviceId);
+      // Another session waiting for pairing under the id stands for the device now.
+      if (const SessionPtr next = pairingSession(*s->peerDeviceId))
+        deviceToConn_.insert(*s->peerDeviceId, next->connId);
     }
   }
   reportPeerCount();
+}
+
+void LanSyncService::onShownAtPeer(const QString& connectionId) {
+  const SessionPtr s = session(connectionId);
+  if (!s || s->trusted)
+    return;
+  s->shownAtPeer = true;
+  transport_.markPairingAtPeer(connectionId);
+}
+
+LanSyncService::SessionPtr LanSyncService::pairingSession(const QString& deviceId) const {
+  SessionPtr best;
+  const auto rank = [](const SessionPtr& s) {
+    return std::tuple(s->shownAtPeer, s->shownHere, s->establishedAs);
+  };
+  for (const auto& [connectionId, s] : sessions_) {
+    if (s->peerDeviceId != deviceId || !s->established || s->trusted)
+      continue;
+    if (!best || rank(s) > rank(best))
+      best = s;
+  }
+  return best;
+}
+
+void LanSyncService::showCode(const SessionPtr& s) {
+  s->shownHere = true;
+  transport_.markPairing(s->connId);
+  if (s->peerDeviceId)
+    deviceToConn_.insert(*s->peerDeviceId, s->connId);
+  transport_.sendMessage(s->connId, TcpMessage{QStringLiteral("hs_shown"), nlohmann::ordered_json::object()});
 }
 
 void LanSyncService::reportPeerCount() {
@@ -743,8 +806,10 @@ void LanSyncService::reportPeers() {
 
 QCoro::Task<std::optional<PairingCode>> LanSyncService::startPairing(QString deviceId) {
   const LifetimeGuard guard = lifetime_.guard();
-  if (const SessionPtr s = sessionForDevice(deviceId); s && s->established) {
-    transport_.markCodeShown(s->connId);
+  if (const SessionPtr s = sessionForDevice(deviceId); s && s->established && s->trusted)
+    co_return PairingCode{s->sas, s->connId, fingerprint(s->peerStaticPub)};
+  if (const SessionPtr s = pairingSession(deviceId)) {
+    showCode(s);
     co_return PairingCode{s->sas, s->connId, fingerprint(s->peerStaticPub)};
   }
   if (!running_)
@@ -779,11 +844,10 @@ QCoro::Task<std::optional<PairingCode>> LanSyncService::startPairing(QString dev
 
 QCoro::Task<bool> LanSyncService::confirmPairing(QString deviceId, PairingCode shown) {
   const LifetimeGuard guard = lifetime_.guard();
-  const SessionPtr s = sessionForDevice(deviceId);
-  if (!s || !s->established || s->peerStaticPub.isEmpty())
-    co_return false;
-  if (s->connId != shown.connectionId || s->sas != shown.code ||
-      fingerprint(s->peerStaticPub) != shown.keyFingerprint) {
+  // Several sessions may wait under one device id: the one whose code was shown is the one confirmed.
+  const SessionPtr s = session(shown.connectionId);
+  if (!s || s->peerDeviceId != deviceId || !s->established || s->peerStaticPub.isEmpty() ||
+      s->sas != shown.code || fingerprint(s->peerStaticPub) != shown.keyFingerprint) {
     log_.warning(QStringLiteral("Not pairing with ") + deviceId +
                  QStringLiteral(": its session is no longer the one whose code was shown"));
     co_return false;
@@ -795,7 +859,15 @@ QCoro::Task<bool> LanSyncService::confirmPairing(QString deviceId, PairingCode s
     co_return false;
   s->trusted = true;
   transport_.markTrusted(s->connId);
-  connectedPeers_.insert(deviceId, s->peerDeviceName.value_or(deviceId));
+  deviceToConn_.insert(deviceId, s->connId);
+  // Other sessions under the id hold keys the device does not: they would be refused now.
+  QStringList others;
+  for (const auto& [connectionId, other] : sessions_)
+    if (other != s && other->peerDeviceId == deviceId && !other->trusted)
+      others.append(connectionId);
+  for (const QString& connectionId : others)
+    rejectConnection(connectionId, deviceId + QStringLiteral(" is connected with its key"));
+  connectedPeers_.insert(deviceId, shownDeviceName(s->peerDeviceName.value_or(QString()), deviceId));
   reportPeerCount();
   // The device is trusted from here on: a first exchange that fails is the next sync's to repeat, not a
   // failed pairing.

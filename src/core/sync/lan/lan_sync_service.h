@@ -127,7 +127,8 @@ class LanSyncService : public QObject, public sync::LanSyncControl {
 
   // Frames.
   QCoro::Task<void> handleMessage(TcpMessage message, QString connectionId);
-  QCoro::Task<void> initiateHandshake(QString connectionId);
+  // `pairing`: a person on this device waits for the connection's code, which "hs1" tells the peer.
+  QCoro::Task<void> initiateHandshake(QString connectionId, bool pairing);
   QCoro::Task<void> onHs1(nlohmann::ordered_json payload, QString connectionId);
   QCoro::Task<void> onHs2(nlohmann::ordered_json payload, QString connectionId);
   QCoro::Task<void> onReveal(nlohmann::ordered_json payload, QString connectionId);
@@ -135,6 +136,13 @@ class LanSyncService : public QObject, public sync::LanSyncControl {
   QCoro::Task<bool> derive(SessionPtr session, QByteArray peerEphemeral);
   QCoro::Task<void> onSessionEstablished(SessionPtr session);
   void sendConfirm(const SessionPtr& session);
+  // The peer says a person on its side waits for the session's code or reads it.
+  void onShownAtPeer(const QString& connectionId);
+  // The untrusted established session of the device whose code to show: the one the peer's user reads,
+  // else the one this device's user reads, else the newest; none when there is none.
+  SessionPtr pairingSession(const QString& deviceId) const;
+  // The session's code goes on screen: it is held for the pairing here and the peer is told.
+  void showCode(const SessionPtr& session);
   void rejectConnection(const QString& connectionId, const QString& reason);
   void connectionClosed(const QString& connectionId);
   SessionPtr session(const QString& connectionId) const;
@@ -207,6 +215,7 @@ class LanSyncService : public QObject, public sync::LanSyncControl {
   QByteArray myStaticPub_;
   SecretKey myStaticPriv_;
   std::map<QString, SessionPtr> sessions_;
+  quint64 establishedCount_ = 0;
   QHash<QString, QString> deviceToConn_;
   QHash<QString, QString> connectedPeers_;
   std::map<QString, std::shared_ptr<PairingWait>> pairingWaits_;

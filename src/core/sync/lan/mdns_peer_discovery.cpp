@@ -50,8 +50,8 @@ std::optional<QHostAddress> pickIpv4(const QList<QHostAddress>& addresses) {
 }
 
 // The instance's name is the name its device announces: shown in the list of devices to pair with.
-std::optional<QString> shownName(const DnsName& instance) {
-  return readableDeviceName(QString::fromUtf8(instance.front()));
+QString shownName(const DnsName& instance, const QString& deviceId) {
+  return shownDeviceName(QString::fromUtf8(instance.front()), deviceId);
 }
 
 }  // namespace
@@ -382,7 +382,7 @@ void MdnsPeerDiscovery::resolve(const QByteArray& key, const DnsName& name, cons
   QList<QHostAddress> addresses = addresses_.value(keyOf(instance.target));
   if (addresses.isEmpty() && !sender.isNull())
     addresses.append(sender);
-  const QString serviceName = shownName(name).value_or(did);
+  const QString serviceName = shownName(name, did);
   const std::optional<QHostAddress> address = pickIpv4(addresses);
   if (!address) {
     log_.warning(QStringLiteral("Resolved ") + serviceName + QStringLiteral(" has no usable address"));
@@ -414,7 +414,7 @@ void MdnsPeerDiscovery::lose(const DnsName& name) {
       peers_.erase(peer);
     }
   } else {
-    const std::optional<QString> serviceName = shownName(name);
+    const std::optional<QString> serviceName = readableDeviceName(QString::fromUtf8(name.front()));
     const auto peer = std::find_if(peers_.begin(), peers_.end(),
                                    [&](const DiscoveredPeer& p) { return p.name == serviceName; });
     if (peer != peers_.end()) {

@@ -111,7 +111,8 @@ struct TcpTransportService::Connection {
   bool outgoing = false;
   Stage stage = Stage::handshaking;
   quint64 establishedAs = 0;   // the order in which connections became established
-  bool codeShown = false;      // its pairing code is on screen
+  bool heldHere = false;       // a person on this device waits for its pairing code or reads it
+  bool heldAtPeer = false;     // the same on the peer's side, by the peer's word
   QTimer* deadline = nullptr;  // a child of the socket
   QByteArray buffer;           // received bytes not yet taken as lines
   qsizetype scanned = 0;       // how much of `buffer` holds no newline
@@ -187,9 +188,9 @@ void TcpTransportService::acceptPending() {
     if (fromAddress >= options_.maxConnectionsPerAddress) {
       refusal = QStringLiteral("Connection limit for one address reached, rejecting ") + id;
     } else if (qsizetype(connections_.size()) >= options_.maxConnections) {
-      const auto untrusted =
-          std::find_if(connections_.begin(), connections_.end(),
-                       [](const ConnectionPtr& c) { return c->stage != Connection::Stage::trusted; });
+      const auto untrusted = std::find_if(
+          connections_.begin(), connections_.end(),
+          [](const ConnectionPtr& c) { return c->stage != Connection::Stage::trusted && !held(*c); });
       if (untrusted == connections_.end()) {
         refusal = QStringLiteral("Connection cap reached, rejecting ") + id;
       } else {
@@ -269,6 +270,10 @@ TcpTransportService::ConnectionPtr TcpTransportService::find(const QString& id) 
   const auto it = std::find_if(connections_.begin(), connections_.end(),
                                [&](const ConnectionPtr& c) { return c->id == id; });
   return it == connections_.end() ? nullptr : *it;
+}
+
+bool TcpTransportService::held(const Connection& connection) {
+  return connection.heldHere || connection.heldAtPeer;
 }
 
 bool TcpTransportService::paused(const Connection& connection) const {
@@ -500,26 +505,45 @@ void TcpTransportService::markEstablished(const QString& connectionId) {
   connection->stage = Connection::Stage::established;
   connection->establishedAs = ++establishedCount_;
   connection->deadline->start(options_.unpairedLifetime);
-  // Whoever reaches the network may finish a handshake: only the newest few wait for a person's word, and
-  // the ones a person is reading the code of stay while there are others to close.
+  // Whoever reaches the network may finish a handshake: of those no person waits for, only the newest few
+  // wait for a person's word. A pairing people started is never undone by them; they make room among
+  // themselves.
   for (;;) {
-    std::vector<ConnectionPtr> waiting;
-    std::copy_if(connections_.begin(), connections_.end(), std::back_inserter(waiting),
-                 [](const ConnectionPtr& c) { return c->stage == Connection::Stage::established; });
-    if (qsizetype(waiting.size()) <= std::max(options_.maxUnpaired, 1))
+    std::vector<ConnectionPtr> strangers;
+    std::copy_if(
+        connections_.begin(), connections_.end(), std::back_inserter(strangers),
+        [](const ConnectionPtr& c) { return c->stage == Connection::Stage::established && !held(*c); });
+    if (qsizetype(strangers.size()) <= std::max(options_.maxUnpaired, 1))
       break;
-    const ConnectionPtr oldest =
-        *std::min_element(waiting.begin(), waiting.end(), [](const ConnectionPtr& a, const ConnectionPtr& b) {
-          return std::pair(a->codeShown, a->establishedAs) < std::pair(b->codeShown, b->establishedAs);
-        });
+    const ConnectionPtr oldest = *std::min_element(
+        strangers.begin(), strangers.end(),
+        [](const ConnectionPtr& a, const ConnectionPtr& b) { return a->establishedAs < b->establishedAs; });
     log_.warning(QStringLiteral("Too many connections wait for pairing, closing ") + oldest->id);
     connectionEnded(oldest);
   }
 }
 
-void TcpTransportService::markCodeShown(const QString& connectionId) {
+void TcpTransportService::markPairing(const QString& connectionId) {
   if (const ConnectionPtr connection = find(connectionId))
-    connection->codeShown = true;
+    connection->heldHere = true;
+}
+
+bool TcpTransportService::markPairingAtPeer(const QString& connectionId) {
+  const ConnectionPtr connection = find(connectionId);
+  if (!connection || connection->stage == Connection::Stage::trusted)
+    return false;
+  if (connection->heldAtPeer)
+    return true;
+  const auto claims = std::count_if(connections_.begin(), connections_.end(), [](const ConnectionPtr& c) {
+    return c->heldAtPeer && c->stage != Connection::Stage::trusted;
+  });
+  if (claims >= std::max(options_.maxUnpaired, 1)) {
+    log_.warning(QStringLiteral("Too many peers say their users wait for a pairing, not holding ") +
+                 connectionId);
+    return false;
+  }
+  connection->heldAtPeer = true;
+  return true;
 }
 
 void TcpTransportService::markTrusted(const QString& connectionId) {

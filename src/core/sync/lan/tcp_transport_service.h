@@ -27,8 +27,8 @@ struct TcpTransportOptions {
   quint16 firstPort = 47808;
   quint16 lastPort = 47817;
   // Live connections, inbound and outbound together, at which a new inbound one closes the oldest
-  // connection that is not trusted (in its handshake or waiting for pairing); it is refused only when every
-  // connection is trusted. Strangers, who need no credential to connect, never hold every slot.
+  // connection that is neither trusted nor held for a pairing (in its handshake or waiting for pairing); it
+  // is refused only when there is none. Strangers, who need no credential to connect, never hold every slot.
   int maxConnections = 16;
   // Live inbound connections from one remote address at which further ones are refused.
   int maxConnectionsPerAddress = 4;
@@ -39,9 +39,10 @@ struct TcpTransportOptions {
   qsizetype untrustedFrameLimit = 64 * 1024;
   // Time from the connection's start until its owner reports the handshake complete.
   std::chrono::milliseconds handshakeTimeout = std::chrono::seconds(10);
-  // Established connections that wait for pairing: at most this many at a time (a new one closes the one
-  // established longest ago whose code is not on screen), each for long enough that a person can compare
-  // the codes.
+  // Established connections that wait for pairing and that no person waits for on either side: at most
+  // this many at a time (a new one closes the one established longest ago), each for long enough that a
+  // person can compare the codes. Connections held on a peer's word (`markPairingAtPeer`) are at most
+  // this many too.
   int maxUnpaired = 2;
   std::chrono::milliseconds unpairedLifetime = std::chrono::minutes(2);
   // Frames of one trusted connection that may wait for their turn before reading pauses.
@@ -88,9 +89,12 @@ class TcpTransportService : public QObject {
   // The handshake of the connection completed and its peer waits for pairing: the handshake time-out
   // ends and the pairing lifetime starts.
   void markEstablished(const QString& connectionId);
-  // The code of the established connection is on screen: while others wait for pairing, this one is not
-  // closed to make room for them.
-  void markCodeShown(const QString& connectionId);
+  // A person on this device waits for the connection's pairing code or reads it: it is never closed to
+  // make room for others (it still ends with its time limits).
+  void markPairing(const QString& connectionId);
+  // The peer says a person on its side waits for or reads the code: held the same way, but only for the
+  // first maxUnpaired connections that say so, since anyone may say it. False when not held.
+  bool markPairingAtPeer(const QString& connectionId);
   // The peer is trusted (from any stage): frames up to the full limit, read ahead while earlier ones are
   // handled, and no time limit.
   void markTrusted(const QString& connectionId);
@@ -108,6 +112,8 @@ class TcpTransportService : public QObject {
   void readAvailable(const ConnectionPtr& connection);
   void extractFrames(const ConnectionPtr& connection);
   bool paused(const Connection& connection) const;
+  // A person on either side waits for its pairing code or reads it.
+  static bool held(const Connection& connection);
   void enqueue(const ConnectionPtr& connection, TcpMessage message);
   void startHandling(const ConnectionPtr& connection);
   QCoro::Task<void> handleInOrder(ConnectionPtr connection);

@@ -1,6 +1,7 @@
 #include "features/settings/sync/sync_settings_controller.h"
 
 #include "core/logging/logger.h"
+#include "core/sync/lan/device_name.h"
 
 #include <QPointer>
 
@@ -236,10 +237,11 @@ QCoro::Task<void> SyncSettingsController::pairWithPeer(QString deviceId) {
     co_return;
   const LifetimeGuard alive = lifetime_.guard();
   const std::shared_ptr<SyncSettingsPorts> ports = ports_;
-  QString peerName = deviceId;
+  QString announced;
   for (const DiscoveredPeer& peer : state_.lan.discovered)
     if (peer.did == deviceId)
-      peerName = peer.name;
+      announced = peer.name;
+  const QString peerName = deviceTitle(announced, deviceId, russian_);
   pairing_.insert(deviceId);
   Q_EMIT toast(QStringLiteral("info"), tr(u"Connecting for pairing…", u"Подключение для сопряжения…"));
   std::optional<PairingCode> code;
@@ -336,6 +338,13 @@ QCoro::Task<void> SyncSettingsController::logout() {
     log().error(QStringLiteral("Logout failed"), describeException(std::current_exception()));
   }
   ports->switchAccount();
+}
+
+QString SyncSettingsController::deviceTitle(const QString& name, const QString& deviceId, bool russian) {
+  const QString shown = shownDeviceName(name, deviceId);
+  if (!shown.isEmpty())
+    return shown;
+  return russian ? QStringLiteral("Неизвестное устройство") : QStringLiteral("Unknown device");
 }
 
 QString SyncSettingsController::formatDateTime(const DateTime& time, const DateTime& now, bool russian) {

@@ -66,6 +66,9 @@ class SyncSettingsController : public QObject {
   // Logs out, then switches the account whatever became of the screen meanwhile.
   QCoro::Task<void> logout();
 
+  // A device as the screen names it: its readable name, else its readable id, else "Unknown device".
+  // Names and ids come from whoever reaches the network.
+  static QString deviceTitle(const QString& name, const QString& deviceId, bool russian);
   // "Just now", minutes, hours, days, then the date of `time`.
   static QString formatDateTime(const DateTime& time, const DateTime& now, bool russian);
   QString formatLastSync() const;

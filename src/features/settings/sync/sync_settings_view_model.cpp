@@ -59,13 +59,15 @@ void SyncSettingsViewModel::refresh() {
   QList<SyncDeviceRow> paired;
   for (const TrustedDevice& device : s.trusted) {
     const bool online = s.lan.connectedNames.contains(device.deviceId);
-    paired.append({device.deviceId, device.name.isEmpty() ? device.deviceId : device.name,
+    paired.append({device.deviceId,
+                   SyncSettingsController::deviceTitle(device.name, device.deviceId, russian()),
                    online ? tr(u"Online", u"В сети") : tr(u"Offline", u"Не в сети"), online});
   }
   paired_->apply(paired);
   QList<SyncDeviceRow> available;
   for (const DiscoveredPeer& peer : controller_->availablePeers())
-    available.append({peer.did, peer.name, tr(u"Tap to pair", u"Нажмите для сопряжения"), false});
+    available.append({peer.did, SyncSettingsController::deviceTitle(peer.name, peer.did, russian()),
+                      tr(u"Tap to pair", u"Нажмите для сопряжения"), false});
   available_->apply(available);
   // Nothing watches the realtime channel: it is read again whenever the screen changes.
   realtimeConnected_ = controller_->isRealtimeConnected();

@@ -344,18 +344,20 @@ class TestLanSyncService : public QObject {
     QCOMPARE(stored.front().publicKey, b.publicKey());
   }
 
+  // A stranger's handshake under the id of a device whose code is on screen is refused; whether a person
+  // waits for a session is the peer's word, and a stranger says nothing.
   void secondHandshakeWhileConfirmationPendingIsRefused() {
-    LanDevice a(u"device-a"_s), b(u"device-b"_s), impostor(u"device-b"_s);
+    LanDevice a(u"device-a"_s), b(u"device-b"_s);
     a.start();
     b.start();
-    impostor.start();
     a.lists(b);
     const auto code = wait(a.service->startPairing(b.id));
     QVERIFY(code);
 
     CapturedLog log;
-    impostor.lists(a);
-    wait(impostor.service->startPairing(a.id));
+    Stranger impostor;
+    QVERIFY(impostor.dial(u"127.0.0.2"_s, a.service->port()));
+    impostor.finishHandshake(b.id);
     QTRY_VERIFY(log.mentions(u"pairing with device-b is pending"_s));
 
     // The code on screen still belongs to b's session, and confirming it trusts b's key.
@@ -416,14 +418,14 @@ class TestLanSyncService : public QObject {
     const auto [codeA, codeB] = startPairingBothWays(a, b);
     QVERIFY(codeA && codeB);
     CapturedLog log;
-    std::vector<Stranger> strangers(4);
-    for (int i = 0; i < 4; ++i) {
-      const LanDevice& target = i < 2 ? a : b;
-      QVERIFY(strangers[size_t(i)].dial(QStringLiteral("127.0.0.%1").arg(2 + i / 2), target.service->port()));
+    std::vector<Stranger> strangers(6);
+    for (int i = 0; i < 6; ++i) {
+      const LanDevice& target = i < 3 ? a : b;
+      QVERIFY(strangers[size_t(i)].dial(QStringLiteral("127.0.0.%1").arg(2 + i / 3), target.service->port()));
       QVERIFY(strangers[size_t(i)].finishHandshake(u"stranger-"_s + QString::number(i)));
     }
-    // On each device one of the three sessions waiting for pairing made room: a stranger's, not the one
-    // whose code is on screen (which would have ended the other device's session too).
+    // On each device one of the three strangers made room for the others, not the session whose code is
+    // on screen (which would have ended the other device's session too).
     QTRY_COMPARE(
         std::count_if(log.lines.begin(), log.lines.end(),
                       [](const QString& line) { return line.contains(u"Too many connections wait"_s); }),
@@ -434,35 +436,147 @@ class TestLanSyncService : public QObject {
     QTRY_COMPARE(b.service->peerCount(), 1);
   }
 
-  // Whoever reaches the network announces a name of its choosing: it is shown and kept cut short, without
-  // control characters, line breaks or marks that reorder the text around them.
+  // The second user opens the pairing a while after the first: strangers finishing handshakes meanwhile
+  // make room among themselves, not in place of the connection the first user reads the code of, and
+  // both screens show one code.
+  void strangersBetweenTheTwoDialogsLeaveTheCodeAlone() {
+    LanDevice a(u"device-a"_s), b(u"device-b"_s);
+    a.start();
+    b.start();
+    a.lists(b);
+    b.lists(a);
+    int seen = b.peersChanged;
+    const auto codeA = wait(a.service->startPairing(b.id));
+    QVERIFY(codeA);
+    QVERIFY(QTest::qWaitFor([&] { return b.peersChanged > seen; }));  // b waits for its user
+    std::vector<Stranger> strangers(3);
+    for (size_t i = 0; i < strangers.size(); ++i) {
+      seen = b.peersChanged;
+      QVERIFY(strangers[i].dial(QStringLiteral("127.0.0.%1").arg(2 + i), b.service->port()));
+      QVERIFY(strangers[i].finishHandshake(u"stranger-"_s + QString::number(i)));
+      QVERIFY(QTest::qWaitFor([&] { return b.peersChanged > seen; }));
+    }
+    QTRY_VERIFY(!strangers[0].connected());
+    QVERIFY(strangers[1].connected() && strangers[2].connected());
+
+    const auto codeB = wait(b.service->startPairing(a.id));
+    QVERIFY(codeB);
+    QCOMPARE(codeB->code, codeA->code);
+    QVERIFY(wait(a.service->confirmPairing(b.id, *codeA)));
+    QVERIFY(wait(b.service->confirmPairing(a.id, *codeB)));
+    QTRY_COMPARE(a.service->peerCount(), 1);
+    QTRY_COMPARE(b.service->peerCount(), 1);
+  }
+
+  // Dialogs the user left keep their connections for a while; the connection of the next pairing is held
+  // for its user from the start, so it never closes itself to make room for them.
+  void aPairingAfterTwoAbandonedDialogsCompletes() {
+    LanDevice a(u"device-a"_s), b(u"device-b"_s), c(u"device-c"_s), d(u"device-d"_s);
+    for (LanDevice* device : {&a, &b, &c, &d})
+      device->start();
+    a.lists(c);
+    a.lists(d);
+    QVERIFY(wait(a.service->startPairing(c.id)));
+    QVERIFY(wait(a.service->startPairing(d.id)));
+
+    a.lists(b);
+    b.lists(a);
+    const int seen = b.peersChanged;
+    const auto codeA = wait(a.service->startPairing(b.id));
+    QVERIFY(codeA);
+    QVERIFY(QTest::qWaitFor([&] { return b.peersChanged > seen; }));
+    const auto codeB = wait(b.service->startPairing(a.id));
+    QVERIFY(codeB);
+    QCOMPARE(codeB->code, codeA->code);
+    QVERIFY(wait(a.service->confirmPairing(b.id, *codeA)));
+    QVERIFY(wait(b.service->confirmPairing(a.id, *codeB)));
+    QTRY_COMPARE(a.service->peerCount(), 1);
+    QTRY_COMPARE(b.service->peerCount(), 1);
+  }
+
+  // Device ids are public: a stranger that finishes a handshake under a new device's id before the device
+  // dials does not keep its users from pairing it, and goes once the device is trusted with its own key.
+  void aStrangerHoldingTheNewDevicesIdDoesNotBlockItsPairing() {
+    LanDevice a(u"device-a"_s), b(u"device-b"_s);
+    a.start();
+    b.start();
+    a.lists(b);
+    b.lists(a);
+    Stranger stranger;
+    int seen = b.peersChanged;
+    QVERIFY(stranger.dial(u"127.0.0.2"_s, b.service->port()));
+    QVERIFY(stranger.finishHandshake(a.id));
+    QVERIFY(QTest::qWaitFor([&] { return b.peersChanged > seen; }));
+
+    seen = b.peersChanged;
+    const auto codeA = wait(a.service->startPairing(b.id));
+    QVERIFY(codeA);
+    QVERIFY(QTest::qWaitFor([&] { return b.peersChanged > seen; }));
+    const auto codeB = wait(b.service->startPairing(a.id));
+    QVERIFY(codeB);
+    QCOMPARE(codeB->code, codeA->code);
+    QCOMPARE(codeB->keyFingerprint, LanSyncService::fingerprint(wait(a.identity.publicKey())));
+    QVERIFY(wait(a.service->confirmPairing(b.id, *codeA)));
+    QVERIFY(wait(b.service->confirmPairing(a.id, *codeB)));
+    QTRY_COMPARE(b.service->peerCount(), 1);
+    const auto stored = wait(b.trusted.all());
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.front().publicKey, a.publicKey());
+    QTRY_VERIFY(!stranger.connected());
+  }
+
+  // Whoever reaches the network announces a name and an id of its choosing: the name is shown and kept
+  // cut short, without control characters, line breaks, marks that reorder the text around them or
+  // characters that draw nothing; where nothing is left the id is shown, read the same way.
   void announcedNamesAreShownAndKeptReadably_data() {
     QTest::addColumn<QString>("announced");
-    QTest::addColumn<QString>("kept");  // empty: none, the device's id is shown
+    QTest::addColumn<QString>("kept");  // empty: none
+    QTest::addColumn<QString>("deviceId");
+    QTest::addColumn<QString>("shown");  // empty: nothing readable, the screen shows its placeholder
     QString emoji;
     for (int i = 0; i < 70; ++i)
       emoji += u"\U0001F600"_s;
-    QTest::newRow("plain") << u"Kitchen laptop"_s << u"Kitchen laptop"_s;
-    QTest::newRow("60000 characters") << QString(60000, u'n') << QString(64, u'n');
-    QTest::newRow("characters beyond one code unit") << emoji << emoji.left(128);
-    QTest::newRow("line breaks and an escape sequence") << u"Desk\r\n\x1b[2J\u2028B"_s << u"Desk[2JB"_s;
-    QTest::newRow("marks that reorder") << u"Desk \u202Egnp.exe\u2066\u200F"_s << u"Desk gnp.exe"_s;
-    QTest::newRow("a NUL") << QStringView(u"Desk\0B", 6).toString() << u"DeskB"_s;
-    QTest::newRow("nothing else") << u" \n\t\x7f "_s << QString();
+    const QString id = u"device-p"_s;
+    QTest::newRow("plain") << u"Kitchen laptop"_s << u"Kitchen laptop"_s << id << u"Kitchen laptop"_s;
+    QTest::newRow("60000 characters") << QString(60000, u'n') << QString(64, u'n') << id << QString(64, u'n');
+    QTest::newRow("characters beyond one code unit") << emoji << emoji.left(128) << id << emoji.left(128);
+    QTest::newRow("line breaks and an escape sequence")
+        << u"Desk\r\n\x1b[2J\u2028B"_s << u"Desk[2JB"_s << id << u"Desk[2JB"_s;
+    QTest::newRow("marks that reorder")
+        << u"Desk \u202Egnp.exe\u2066\u200F"_s << u"Desk gnp.exe"_s << id << u"Desk gnp.exe"_s;
+    QTest::newRow("a NUL") << QStringView(u"Desk\0B", 6).toString() << u"DeskB"_s << id << u"DeskB"_s;
+    QTest::newRow("format characters inside")
+        << u"De\u00ADsk\u200B \u2060B\uFEFF"_s << u"Desk B"_s << id << u"Desk B"_s;
+    QTest::newRow("joiners and selectors that shape a character")
+        << u"\U0001F469\u200D\U0001F4BB \u2764\uFE0F"_s << u"\U0001F469\u200D\U0001F4BB \u2764\uFE0F"_s << id
+        << u"\U0001F469\u200D\U0001F4BB \u2764\uFE0F"_s;
+    QTest::newRow("nothing else") << u" \n\t\x7f "_s << QString() << id << id;
+    QTest::newRow("only zero-width spaces and joiners")
+        << u"\u200B\u2060\u200D\u200C\uFE0F"_s << QString() << id << id;
+    QTest::newRow("only Hangul fillers") << u"\u3164\u115F\u1160\uFFA0"_s << QString() << id << id;
+    QTest::newRow("only tag characters") << u"\U000E0001\U000E0041\U000E007F"_s << QString() << id << id;
+    QTest::newRow("only noncharacters") << u"\uFDD0\uFFFE\U0001FFFF"_s << QString() << id << id;
+    QTest::newRow("an id with marks that reorder")
+        << u"\u200B"_s << QString() << u"device\u202E-p\u2066"_s << u"device-p"_s;
+    QTest::newRow("an id that draws nothing either")
+        << u"\u200B"_s << QString() << u"\u2060\u3164"_s << QString();
   }
   void announcedNamesAreShownAndKeptReadably() {
     QFETCH(QString, announced);
     QFETCH(QString, kept);
+    QFETCH(QString, deviceId);
+    QFETCH(QString, shown);
     LanDevice a(u"device-a"_s);
     a.start();
     Stranger peer;
     QVERIFY(peer.dial(u"127.0.0.2"_s, a.service->port()));
-    QVERIFY(peer.finishHandshake(u"device-p"_s, announced));
+    QVERIFY(peer.finishHandshake(deviceId, announced));
     QTRY_VERIFY(a.peersChanged > 0);
-    const auto code = wait(a.service->startPairing(u"device-p"_s));
+    const auto code = wait(a.service->startPairing(deviceId));
     QVERIFY(code);
-    QVERIFY(wait(a.service->confirmPairing(u"device-p"_s, *code)));
-    QCOMPARE(a.service->connectedPeerNames().value(u"device-p"_s), kept.isEmpty() ? u"device-p"_s : kept);
+    QVERIFY(wait(a.service->confirmPairing(deviceId, *code)));
+    QVERIFY(a.service->connectedPeerNames().contains(deviceId));
+    QCOMPARE(a.service->connectedPeerNames().value(deviceId), shown);
     const auto stored = wait(a.trusted.all());
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored.front().name, kept);

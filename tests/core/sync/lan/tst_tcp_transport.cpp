@@ -392,21 +392,56 @@ class TestTcpTransport : public QObject {
     QTRY_COMPARE(peers[1]->state(), QAbstractSocket::UnconnectedState);
   }
 
+  // A connection a person on either side waits for is never the one to make room: strangers make room
+  // among themselves. Anyone may say its user waits, so only the first two who say so are held.
+  void connectionsHeldForAPairingNeverMakeRoom() {
+    test::CapturedLog log;
+    TcpTransportService server(loopback());
+    const auto events = record(server);
+    const quint16 port = server.start();
+    std::vector<std::unique_ptr<QTcpSocket>> peers;
+    QStringList ids;
+    for (int i = 0; i < 7; ++i) {
+      peers.push_back(rawPeer(port, QStringLiteral("127.0.0.%1").arg(1 + i)));
+      QVERIFY(peers.back());
+      ids.append(idOf(*peers.back()));
+    }
+    QTRY_COMPARE(server.connectionIds(), ids);
+    server.markPairing(ids[0]);
+    QVERIFY(server.markPairingAtPeer(ids[1]));
+    QVERIFY(server.markPairingAtPeer(ids[2]));
+    QVERIFY(!server.markPairingAtPeer(ids[3]));
+    for (int i = 0; i < 5; ++i)
+      server.markEstablished(ids[i]);
+    QVERIFY(events->closed.isEmpty());
+    server.markEstablished(ids[5]);
+    QCOMPARE(events->closed, QStringList{ids[3]});
+    // Held since before it was established: it does not push out another stranger in its place.
+    server.markPairing(ids[6]);
+    server.markEstablished(ids[6]);
+    QCOMPARE(events->closed, QStringList{ids[3]});
+    QCOMPARE(server.connectionIds(), QStringList({ids[0], ids[1], ids[2], ids[4], ids[5], ids[6]}));
+  }
+
   // At the cap a newcomer takes the place of the oldest connection not trusted; only trusted ones hold
   // every place against it.
   void atTheCapTheOldestUntrustedConnectionMakesRoom_data() {
     QTest::addColumn<QList<int>>("trusted");  // of the 16 held, by position
+    QTest::addColumn<QList<int>>("pairing");  // held for a pairing, by position
     QTest::addColumn<int>("closed");  // position of the one that makes room; -1: the newcomer is refused
     QList<int> all;
     for (int i = 0; i < 16; ++i)
       all.append(i);
-    QTest::newRow("all in their handshake") << QList<int>{} << 0;
-    QTest::newRow("the first three trusted") << QList<int>{0, 1, 2} << 3;
-    QTest::newRow("all but one trusted") << all.mid(0, 10) + all.mid(11) << 10;
-    QTest::newRow("all trusted") << all << -1;
+    QTest::newRow("all in their handshake") << QList<int>{} << QList<int>{} << 0;
+    QTest::newRow("the first three trusted") << QList<int>{0, 1, 2} << QList<int>{} << 3;
+    QTest::newRow("all but one trusted") << all.mid(0, 10) + all.mid(11) << QList<int>{} << 10;
+    QTest::newRow("all trusted") << all << QList<int>{} << -1;
+    QTest::newRow("the first two held for a pairing") << QList<int>{} << QList<int>{0, 1} << 2;
+    QTest::newRow("all trusted or held for a pairing") << all.mid(1) << QList<int>{0} << -1;
   }
   void atTheCapTheOldestUntrustedConnectionMakesRoom() {
     QFETCH(QList<int>, trusted);
+    QFETCH(QList<int>, pairing);
     QFETCH(int, closed);
     test::CapturedLog log;
     TcpTransportService server(loopback());
@@ -423,6 +458,8 @@ class TestTcpTransport : public QObject {
     }
     for (int i : trusted)
       server.markTrusted(ids[i]);
+    for (int i : pairing)
+      server.markPairing(ids[i]);
     if (closed >= 0)
       server.markEstablished(ids[closed]);  // waiting for pairing is no claim to a place
 

@@ -314,6 +314,37 @@ class TestSyncSettingsController : public QObject {
     QVERIFY(!controller->isPairing(u"d1"_s));
   }
 
+  // Names and ids come from whoever reaches the network: the dialog names the device readably, or says
+  // it does not know it.
+  void pairingDialogNamesTheDeviceReadably_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("deviceId");
+    QTest::addColumn<bool>("russian");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("its name") << u"Laptop"_s << u"d1"_s << false << u"Laptop"_s;
+    QTest::newRow("a name that draws nothing") << u"\u200B\u3164\U000E0041"_s << u"d1"_s << false << u"d1"_s;
+    QTest::newRow("an id with marks that reorder") << QString() << u"d\u202E1\u2066"_s << false << u"d1"_s;
+    QTest::newRow("nothing readable") << u"\u2060"_s << u"\u200B"_s << false << u"Unknown device"_s;
+    QTest::newRow("nothing readable, in Russian")
+        << u"\u2060"_s << u"\u200B"_s << true << u"Неизвестное устройство"_s;
+  }
+  void pairingDialogNamesTheDeviceReadably() {
+    QFETCH(QString, name);
+    QFETCH(QString, deviceId);
+    QFETCH(bool, russian);
+    QFETCH(QString, shown);
+    ports_->lan.discovered = {peer(deviceId, name)};
+    SyncSettingsController controller(ports_,
+                                      std::make_shared<test::TickingClock>(DateTime::utc(2026, 5, 4, 10, 0)),
+                                      russian, std::chrono::hours(1));
+    test::wait(controller.load());
+    QSignalSpy dialogs(&controller, &SyncSettingsController::pairingCodeShown);
+    test::wait(controller.pairWithPeer(deviceId));
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.first().at(1).toString(), shown);
+    QCOMPARE(SyncSettingsController::deviceTitle(name, deviceId, russian), shown);
+  }
+
   void pairingFailuresAndRefusals() {
     ports_->lan.discovered = {peer(u"d1"_s, u"Laptop"_s)};
     auto controller = make();

@@ -8,6 +8,7 @@
 #include <QCoroTimer>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 
 Q_IMPORT_QML_PLUGIN(Quelta_SyncSettingsPlugin)
@@ -17,7 +18,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A signed-in account with LAN sync running: two paired devices (one online) and one to pair.
+const QString kBlankId = u"\u2060\u200B"_s;
+
+// A signed-in account with LAN sync running: two paired devices (one online) and two to pair, one of them
+// announcing a name and an id that draw nothing.
 class ShownPorts final : public SyncSettingsPorts {
  public:
   SyncMode mode = SyncMode::hybrid;
@@ -46,7 +50,8 @@ class ShownPorts final : public SyncSettingsPorts {
     status.running = true;
     status.peerCount = 1;
     status.discovered = {DiscoveredPeer{u"Desk laptop"_s, u"dev-l"_s, u"127.0.0.1"_s, 1},
-                         DiscoveredPeer{u"Kitchen tablet"_s, u"dev-k"_s, u"127.0.0.1"_s, 2}};
+                         DiscoveredPeer{u"Kitchen tablet"_s, u"dev-k"_s, u"127.0.0.1"_s, 2},
+                         DiscoveredPeer{u"\u200B\u3164"_s, kBlankId, u"127.0.0.1"_s, 3}};
     status.connectedNames = {{u"dev-l"_s, u"Desk laptop"_s}};
     return status;
   }
@@ -136,6 +141,7 @@ class TestSyncSettingsGallery : public QObject {
       QVERIFY(find(u"pairedRow_dev-p"_s));
       QVERIFY(find(u"availableRow_dev-k"_s));
       QVERIFY(!find(u"availableRow_dev-l"_s));
+      QCOMPARE(find(u"availableRow_"_s + kBlankId)->property("title").toString(), u"Unknown device"_s);
     }
     QTest::qWait(250);
     QVERIFY(test::saveScreenshot(window_.view().grabWindow(), QStringLiteral(SCREENSHOT_DIR),
@@ -159,6 +165,24 @@ class TestSyncSettingsGallery : public QObject {
     // Escape answers "Don't match": the flow ends and the device stays available.
     QTest::keyClick(&window_.view(), Qt::Key_Escape);
     QTRY_VERIFY(!models_.last->controller().isPairing(u"dev-k"_s));
+  }
+
+  // A device whose name and id draw nothing is offered, and compared, as an unknown device.
+  void aDeviceWithNothingReadableIsCalledUnknown() {
+    window_.setTheme(ThemeController::Mode::Light, ThemeController::Variant::Black);
+    QQuickItem* tile = find(u"modeTile_lan"_s);
+    QTest::mouseClick(&window_.view(), Qt::LeftButton, {}, tile->mapToScene(QPointF(40, 20)).toPoint());
+    QTRY_VERIFY(find(u"availableRow_"_s + kBlankId));
+    QQuickItem* row = find(u"availableRow_"_s + kBlankId);
+    QSignalSpy shown(&models_.last->controller(), &SyncSettingsController::pairingCodeShown);
+    QTest::mouseClick(&window_.view(), Qt::LeftButton, {}, row->mapToScene(QPointF(60, 20)).toPoint());
+    QTRY_COMPARE(shown.count(), 1);
+    QCOMPARE(shown.first().at(1).toString(), u"Unknown device"_s);
+    QTest::qWait(400);
+    QVERIFY(test::saveScreenshot(window_.view().grabWindow(), QStringLiteral(SCREENSHOT_DIR),
+                                 u"sync-pairing-dialog-unknown-device"_s));
+    QTest::keyClick(&window_.view(), Qt::Key_Escape);
+    QTRY_VERIFY(!models_.last->controller().isPairing(kBlankId));
   }
 
   void cleanupTestCase() { window_.close(); }
