@@ -28,13 +28,13 @@ void foldOne(DbContext& context, const QString& exceptionId, const DateTime& now
     if (!activity.completedDates.contains(day)) {
       activity.completedDates.append(day);
       activity.lastCompletedOn = day;
-      activity.updatedAt = now;
+      activity.updatedAt = editTime(now, series->model.updatedAt);
       ActivitiesDao::putActivity(context, ActivityModel::fromEntity(activity));
     }
   }
   ActivityExceptionModel cleared = stored;
   cleared.overrideStatus = std::nullopt;
-  cleared.updatedAt = now;
+  cleared.updatedAt = editTime(now, stored.updatedAt);
   ActivitiesDao::putException(context, cleared);
 }
 

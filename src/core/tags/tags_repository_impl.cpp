@@ -82,50 +82,53 @@ Stream<QList<Tag>> TagsRepositoryImpl::watchTags() {
 }
 
 QCoro::Task<Result<Tag>> TagsRepositoryImpl::addTag(Tag tag) {
-  tag.updatedAt = clock_->now();
   // An id that already names a row of another workspace would overwrite (and restore) that row.
-  auto job = [tag, active = workspace_.currentId()](DbContext& context) {
-    const Access access = ownedModel(context, tag.id, active);
+  auto job = [tag, active = workspace_.currentId(), now = clock_->now()](DbContext& context) {
+    std::optional<TagModel> stored;
+    const Access access = ownedModel(context, tag.id, active, &stored);
     if (access == Access::foreign)
-      return access;
-    TagsDao::put(context, TagModel::fromEntity(tag));
-    return Access::owned;
+      return std::make_pair(access, tag);
+    Tag stamped = tag;
+    stamped.updatedAt = editTime(now, stored ? stored->updatedAt : std::nullopt);
+    TagsDao::put(context, TagModel::fromEntity(stamped));
+    return std::make_pair(Access::owned, stamped);
   };
   auto call = database_.run(std::move(job));
-  const Result<Access> access = co_await call;
-  if (!access)
-    co_return fail(CacheFailure(u"Failed to add tag: "_s + access.error().message));
-  if (*access == Access::foreign) {
+  const auto written = co_await call;
+  if (!written)
+    co_return fail(CacheFailure(u"Failed to add tag: "_s + written.error().message));
+  if (written->first == Access::foreign) {
     logRejected(tag.id);
     co_return fail(NotFoundFailure(u"Tag not found"_s));
   }
-  co_return tag;
+  co_return written->second;
 }
 
 QCoro::Task<Result<Tag>> TagsRepositoryImpl::updateTag(Tag tag) {
-  tag.updatedAt = clock_->now();
-  auto job = [tag, active = workspace_.currentId()](DbContext& context) {
+  auto job = [tag, active = workspace_.currentId(), now = clock_->now()](DbContext& context) {
     std::optional<TagModel> stored;
     const Access access = ownedModel(context, tag.id, active, &stored);
     if (access != Access::owned)
-      return access;
+      return std::make_pair(access, tag);
+    Tag stamped = tag;
+    stamped.updatedAt = editTime(now, stored->updatedAt);
     // The stored row keeps its creation time, deleted flag and version.
-    TagModel model = TagModel::fromEntity(tag);
+    TagModel model = TagModel::fromEntity(stamped);
     model.createdAt = stored->createdAt;
     model.isDeleted = stored->isDeleted;
     model.version = stored->version;
     TagsDao::put(context, model);
-    return Access::owned;
+    return std::make_pair(Access::owned, stamped);
   };
   auto call = database_.run(std::move(job));
-  const Result<Access> access = co_await call;
-  if (!access)
-    co_return fail(CacheFailure(u"Failed to update tag: "_s + access.error().message));
-  if (*access == Access::foreign)
+  const auto written = co_await call;
+  if (!written)
+    co_return fail(CacheFailure(u"Failed to update tag: "_s + written.error().message));
+  if (written->first == Access::foreign)
     logRejected(tag.id);
-  if (*access != Access::owned)
+  if (written->first != Access::owned)
     co_return fail(NotFoundFailure(u"Tag not found"_s));
-  co_return tag;
+  co_return written->second;
 }
 
 QCoro::Task<Result<void>> TagsRepositoryImpl::deleteTag(QString id) {
@@ -134,7 +137,7 @@ QCoro::Task<Result<void>> TagsRepositoryImpl::deleteTag(QString id) {
     const Access access = ownedModel(context, id, active, &stored);
     if (access == Access::owned) {
       stored->isDeleted = true;
-      stored->updatedAt = now;
+      stored->updatedAt = editTime(now, stored->updatedAt);
       TagsDao::put(context, *stored);
     }
     return access;
@@ -160,7 +163,7 @@ QCoro::Task<Result<void>> TagsRepositoryImpl::reorderTags(QStringList ids) {
       if (access != Access::owned)
         continue;
       stored->sortOrder = i;
-      stored->updatedAt = clock->now();
+      stored->updatedAt = editTime(clock->now(), stored->updatedAt);
       TagsDao::put(context, *stored);
     }
     return rejected;

@@ -9,4 +9,10 @@ DateTime SystemClock::now() const {
   return DateTime::fromMicrosecondsSinceEpoch(std::chrono::duration_cast<Microseconds>(since).count(), false);
 }
 
+DateTime editTime(const DateTime& now, const std::optional<DateTime>& stored) {
+  if (stored && !stored->isBefore(now))
+    return DateTime::fromMicrosecondsSinceEpoch(stored->microsecondsSinceEpoch() + 1, now.isUtc());
+  return now;
+}
+
 }  // namespace quelta

@@ -2,6 +2,8 @@
 
 #include "core/time/date_time.h"
 
+#include <optional>
+
 namespace quelta {
 
 // The one way code reads the current time, so tests can fix it.
@@ -28,5 +30,10 @@ class ManualClock final : public Clock {
  private:
   DateTime now_;
 };
+
+// The update time of a local edit of a row stored with `stored`: `now`, but always after the stored one, so
+// that a row synced from a device whose clock runs ahead never makes the edit lose. Every local write and
+// every merge that makes new content takes its time from here.
+DateTime editTime(const DateTime& now, const std::optional<DateTime>& stored);
 
 }  // namespace quelta

@@ -341,7 +341,8 @@ class TestDatabaseFiles : public QObject {
     const auto s1 = await(dao.getActivity(u"s1"_s)).value();
     QCOMPARE(s1->completedDates, (QList<CalendarDate>{CalendarDate(2024, 3, 3), CalendarDate(2024, 3, 5)}));
     QCOMPARE(s1->lastCompletedOn, std::optional<CalendarDate>(CalendarDate(2024, 3, 5)));
-    QCOMPARE(s1->updatedAt, std::optional<DateTime>(clock.now()));
+    // Folded twice while the clock stood still: the second write still lands after the first.
+    QCOMPARE(s1->updatedAt, std::optional<DateTime>(clock.now().add(Microseconds(1))));
     // Already listed: the series is not written.
     QCOMPARE(await(dao.getActivity(u"s2"_s)).value()->updatedAt,
              std::optional<DateTime>(DateTime::utc(2024, 1, 2)));

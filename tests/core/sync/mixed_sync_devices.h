@@ -2,6 +2,7 @@
 
 #include "cloud/cloud_sync_device.h"
 #include "features/activities/data/activities_repository_impl.h"
+#include "features/activities/domain/activity_completion.h"
 #include "lan/lan_device.h"
 
 #include <QTest>
@@ -79,10 +80,13 @@ struct Hands {
     tag.isDeleted = deleted;
     QVERIFY(wait(db.tagsDao().put(tag)));
   }
-  void putActivity(const QString& id, const QString& title, int step, bool deleted = false) {
+  // A new activity made with `recurring` is a daily habit.
+  void putActivity(const QString& id, const QString& title, int step, bool deleted = false,
+                   bool recurring = false) {
     ActivityModel activity;
     activity.id = id;
     activity.createdAt = editAt(0);
+    activity.periodicity = recurring ? enumPosition(ActivityPeriodicity::daily) : 0;
     if (const std::optional<ActivityModel> stored = *wait(db.activitiesDao().getActivity(id)))
       activity = *stored;
     activity.title = title;
@@ -115,6 +119,14 @@ struct Hands {
   void clearException(const QString& id, int step) {
     clock->set(editAt(step));
     QVERIFY(wait(activities.deleteException(id)));
+  }
+  // Completes the habit's occurrence on `day` as the user does (the day becomes its last completed one).
+  void complete(const QString& id, const CalendarDate& day, int step) {
+    clock->set(editAt(step));
+    const Result<Activity> current = wait(activities.getActivityById(id));
+    QVERIFY(current);
+    const DateTime at = DateTime::local(day.year(), day.month(), day.day(), 9);
+    QVERIFY(wait(activities.updateActivity(toggleActivityCompletion({}, true, at, *current, clock->now()))));
   }
 
   std::optional<TagModel> tag(const QString& id) { return *wait(db.tagsDao().getById(id)); }

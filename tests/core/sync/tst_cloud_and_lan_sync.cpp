@@ -20,6 +20,15 @@ bool isMarker(const QString& row) {
   return row.startsWith(u"activity_exception:"_s + kMarker + u' ');
 }
 
+CalendarDate march(int day) {
+  return CalendarDate(2026, 3, day);
+}
+
+QSet<CalendarDate> daysOf(const std::optional<ActivityModel>& row) {
+  return row ? QSet<CalendarDate>(row->completedDates.cbegin(), row->completedDates.cend())
+             : QSet<CalendarDate>();
+}
+
 }  // namespace
 
 // A and B are signed in to one account on the local cloud service; B also syncs over LAN with C, which
@@ -110,6 +119,21 @@ class TestCloudAndLanSync : public QObject {
     QCOMPARE(rows(*b_->db), onA);
     if (c_)
       QCOMPARE(rows(*c_->db), onA);
+  }
+
+  // The version the service holds of every row, by "kind:id", read with a full pull of A's account.
+  QHash<QString, qint64> serviceVersions() {
+    nlohmann::ordered_json body = {{"workspaceId", a_->workspace().toStdString()}};
+    const ApiResponse answer = wait(a_->api->client()->post(u"/sync/all"_s, std::move(body)));
+    const nlohmann::json& data = answer.data.at("data");
+    QHash<QString, qint64> versions;
+    const std::array<std::pair<const char*, QString>, 4> kinds{
+        std::pair{"tags", u"tag"_s}, std::pair{"activities", u"activity"_s},
+        std::pair{"knowledge", u"knowledge"_s}, std::pair{"activity_exceptions", u"activity_exception"_s}};
+    for (const auto& [array, kind] : kinds)
+      for (const auto& row : data.value(array, nlohmann::json::array()))
+        versions.insert(kind + u':' + CloudTestServer::text(row["id"]), row["version"].get<qint64>());
+    return versions;
   }
 
  private Q_SLOTS:
@@ -241,9 +265,81 @@ class TestCloudAndLanSync : public QObject {
     QCOMPARE(onC_->exception(u"e"_s)->overrideTitle, std::optional<QString>(u"A later"_s));
   }
 
-  // A seeded mix of edits on all three devices, with cloud cycles that meet the service's faults and LAN
-  // sends in between: once everything is passed on, the three hold the same rows, versions included, and
-  // every row holds its last edit.
+  // A completes Monday offline while B completes Tuesday and syncs. A's conflict merges both days: B's
+  // edit time already stands for Tuesday alone, so the merge is a new edit, which B then takes, and B's
+  // next completion keeps every day.
+  void completionsMergedInACloudConflictReachTheOtherDevice() {
+    devices(false);
+    onA_->putActivity(u"h"_s, u"habit"_s, 1, false, true);
+    cloud(*a_);
+    cloud(*b_);
+    onA_->complete(u"h"_s, march(2), 2);
+    onB_->complete(u"h"_s, march(3), 3);
+    cloud(*b_);
+    cloud(*a_);
+    cloud(*b_);
+    QCOMPARE(daysOf(onB_->activity(u"h"_s)), (QSet{march(2), march(3)}));
+
+    onB_->complete(u"h"_s, march(4), 4);
+    cloud(*b_);
+    cloud(*a_);
+    allHoldTheSameRows();
+    QCOMPARE(daysOf(onA_->activity(u"h"_s)), (QSet{march(2), march(3), march(4)}));
+  }
+
+  // Completing yesterday after today makes yesterday B's last completed day; C's merge keeps the later
+  // one, which is neither side's row, so it is a new edit that every device takes.
+  void completingAnEarlierDayAfterALaterOneSettlesOnEveryDevice() {
+    devices(true);
+    onB_->putActivity(u"h"_s, u"habit"_s, 1, false, true);
+    onB_->complete(u"h"_s, march(3), 2);
+    toC();
+    onB_->complete(u"h"_s, march(2), 3);
+    QCOMPARE(onB_->activity(u"h"_s)->lastCompletedOn, std::optional(march(2)));
+    toC();
+    toB();
+    cloud(*b_);
+    cloud(*a_);
+    toC();
+
+    allHoldTheSameRows();
+    const ActivityModel settled = *onA_->activity(u"h"_s);
+    QCOMPARE(daysOf(settled), (QSet{march(2), march(3)}));
+    QCOMPARE(settled.lastCompletedOn, std::optional(march(3)));
+  }
+
+  // C's clock runs an hour behind B's: C's edit of the exception B saved is still the later edit, on the
+  // LAN and at the service.
+  void anEditOnADeviceWhoseClockIsBehindIsTheLaterEdit() {
+    devices(true);
+    ActivitiesRepositoryImpl onB(*b_->db, *b_->active,
+                                 std::make_shared<TickingClock>(DateTime::utc(2026, 3, 1, 13)));
+    ActivitiesRepositoryImpl onC(*c_->db, c_->workspace,
+                                 std::make_shared<TickingClock>(DateTime::utc(2026, 3, 1, 12)));
+    ActivityException exception;
+    exception.id = u"e"_s;
+    exception.seriesId = u"s"_s;
+    exception.originalDate = DateTime::local(2026, 3, 2, 9);
+    exception.createdAt = editAt(0);
+    exception.overrideTitle = u"from B"_s;
+    QVERIFY(wait(onB.saveException(exception)));
+    toC();
+    exception.overrideTitle = u"from C"_s;
+    QVERIFY(wait(onC.saveException(exception)));
+    toB();
+    toC();
+    cloud(*b_);
+    cloud(*a_);
+    toC();
+
+    allHoldTheSameRows();
+    QCOMPARE(onA_->exception(u"e"_s)->overrideTitle, std::optional<QString>(u"from C"_s));
+  }
+
+  // A seeded mix of edits and completions on all three devices, with cloud cycles that meet the service's
+  // faults and LAN sends in between: once everything is passed on, the three hold the same rows, with the
+  // versions the service holds, every row holds its last edit and every habit every day completed on any
+  // device.
   void aRandomMixOfEditsConvergesOnTheLastEdits() {
     devices(true);
     QRandomGenerator random(72);
@@ -253,8 +349,9 @@ class TestCloudAndLanSync : public QObject {
       QString value;  // an exception cleared: empty
       bool deleted = false;
     };
-    QHash<QString, Last> last;         // by key, kind:id
-    QHash<QString, QStringList> live;  // ids by kind that may still be edited
+    QHash<QString, Last> last;                     // by key, kind:id
+    QHash<QString, QStringList> live;              // ids by kind that may still be edited
+    QHash<QString, QSet<CalendarDate>> completed;  // by habit: the days completed on any device
     int step = 10;
     const auto holds = [](Hands& on, const QString& kind, const QString& id) {
       if (kind == u"tag"_s)
@@ -265,7 +362,24 @@ class TestCloudAndLanSync : public QObject {
         return on.page(id).has_value();
       return on.exception(id).has_value();
     };
+    // A day of a habit this device holds live; the completion carries the rest of the row as held here.
+    const auto completes = [&](Hands& on) {
+      QStringList held;
+      for (const QString& id : live.value(u"activity"_s))
+        if (const auto row = on.activity(id); row && !row->isDeleted)
+          held.append(id);
+      if (held.isEmpty())
+        return false;
+      const QString id = held[random.bounded(int(held.size()))];
+      const CalendarDate day = march(1 + random.bounded(8));
+      on.complete(id, day, step++);
+      completed[id].insert(day);
+      last[u"activity:"_s + id] = {on.activity(id)->title, false};
+      return true;
+    };
     const auto edit = [&](Hands& on) {
+      if (random.bounded(4) == 0 && completes(on))
+        return;
       const QString& kind = kinds[random.bounded(int(kinds.size()))];
       QStringList held;
       for (const QString& id : live.value(kind))
@@ -290,7 +404,7 @@ class TestCloudAndLanSync : public QObject {
         if (kind == u"tag"_s)
           on.putTag(id, value, step, removes);
         else if (kind == u"activity"_s)
-          on.putActivity(id, value, step, removes);
+          on.putActivity(id, value, step, removes, true);
         else
           on.putPage(id, value, step, removes);
         outcome = {value, removes};
@@ -370,6 +484,17 @@ class TestCloudAndLanSync : public QObject {
     for (auto it = last.cbegin(); it != last.cend(); ++it) {
       const std::optional<Last> found = held(it.key().section(u':', 0, 0), it.key().section(u':', 1));
       QVERIFY2(found && found->value == it->value && found->deleted == it->deleted, qPrintable(it.key()));
+    }
+    for (auto it = completed.cbegin(); it != completed.cend(); ++it)
+      if (!last.value(u"activity:"_s + it.key()).deleted)
+        QVERIFY2(daysOf(onA_->activity(it.key())) == *it, qPrintable(it.key()));
+    // Every row holds the version the service gave its content last.
+    const QHash<QString, qint64> versions = serviceVersions();
+    for (const QString& row : rows(*a_->db)) {
+      const qsizetype space = row.indexOf(u' ');
+      const auto version = nlohmann::json::parse(row.mid(space + 1).toStdString())["version"];
+      const QString key = row.left(space);
+      QVERIFY2(version.is_number() && versions.value(key, -1) == version.get<qint64>(), qPrintable(row));
     }
   }
 };

@@ -112,10 +112,43 @@ class TestTagsRepository : public QObject {
     QVERIFY(await(f.repository->addTag(tag(u"a"_s))));
     QVERIFY(await(f.repository->deleteTag(u"a"_s)));
     QVERIFY(f.stored(u"a"_s).isDeleted);
-    QCOMPARE(f.stored(u"a"_s).updatedAt, std::optional<DateTime>(f.clock->now()));
+    // The clock has not moved: each write still lands after the one it replaces.
+    const DateTime deletedAt = *f.stored(u"a"_s).updatedAt;
+    QVERIFY(deletedAt.isAfter(f.clock->now()));
     const Result<Tag> again = await(f.repository->addTag(tag(u"a"_s)));
-    QCOMPARE(again->updatedAt, std::optional<DateTime>(f.clock->now()));
+    QVERIFY(again->updatedAt->isAfter(deletedAt));
+    QCOMPARE(f.stored(u"a"_s).updatedAt, again->updatedAt);
     QVERIFY(!f.stored(u"a"_s).isDeleted);
+  }
+
+  // A row from a device whose clock runs an hour ahead: every write here still lands after it, or it
+  // would lose to that older edit.
+  void everyWriteLandsAfterTheRowItReplaces_data() {
+    QTest::addColumn<QString>("write");
+    for (const char* write : {"add", "update", "delete", "reorder"})
+      QTest::newRow(write) << QString::fromLatin1(write);
+  }
+  void everyWriteLandsAfterTheRowItReplaces() {
+    QFETCH(QString, write);
+    Fixture f;
+    const DateTime ahead = f.clock->now().add(std::chrono::hours(1));
+    TagModel row = TagModel::fromEntity(tag(u"a"_s));
+    row.updatedAt = ahead;
+    QVERIFY(await(f.t.db->tagsDao().put(row)));
+
+    std::optional<DateTime> answered;
+    if (write == u"add")
+      answered = await(f.repository->addTag(tag(u"a"_s)))->updatedAt;
+    else if (write == u"update")
+      answered = await(f.repository->updateTag(tag(u"a"_s)))->updatedAt;
+    else if (write == u"delete")
+      QVERIFY(await(f.repository->deleteTag(u"a"_s)));
+    else
+      QVERIFY(await(f.repository->reorderTags({u"a"_s})));
+
+    QVERIFY(f.stored(u"a"_s).updatedAt->isAfter(ahead));
+    if (answered)
+      QCOMPARE(answered, f.stored(u"a"_s).updatedAt);
   }
 
   void reorderSkipsUnknownIdsButKeepsTheirPositions() {

@@ -64,6 +64,12 @@ std::optional<DateTime> updatedAtOf(const ActivityExceptionModel& m) {
   return m.updatedAt;
 }
 
+// Days in one order, each once: two lists of the same days compare equal.
+void canonicalDays(QList<CalendarDate>& days) {
+  std::sort(days.begin(), days.end());
+  days.erase(std::unique(days.begin(), days.end()), days.end());
+}
+
 // Local days when the read list is empty, the read list when the local one is empty, otherwise the union
 // sorted by day.
 QList<CalendarDate> mergeDays(const QList<CalendarDate>& local, const QList<CalendarDate>& read) {
@@ -72,9 +78,52 @@ QList<CalendarDate> mergeDays(const QList<CalendarDate>& local, const QList<Cale
   if (local.isEmpty())
     return read;
   QList<CalendarDate> merged = local + read;
-  std::sort(merged.begin(), merged.end());
-  merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+  canonicalDays(merged);
   return merged;
+}
+
+std::optional<DateTime> laterTime(const std::optional<DateTime>& a, const std::optional<DateTime>& b) {
+  if (!a)
+    return b;
+  if (!b)
+    return a;
+  return a->isAfter(*b) ? a : b;
+}
+
+std::optional<qint64> higherVersion(const std::optional<qint64>& a, const std::optional<qint64>& b) {
+  if (!a)
+    return b;
+  if (!b)
+    return a;
+  return std::max(*a, *b);
+}
+
+WireObject wireOf(const DataTransformer& t, const TagModel& m) {
+  return t.tagToJson(m);
+}
+WireObject wireOf(const DataTransformer& t, const ActivityModel& m) {
+  return t.activityToJson(m);
+}
+WireObject wireOf(const DataTransformer& t, const KnowledgeItemModel& m) {
+  return t.knowledgeToJson(m);
+}
+WireObject wireOf(const DataTransformer& t, const ActivityExceptionModel& m) {
+  return t.activityExceptionToJson(m);
+}
+
+// Whether two rows hold the same content as devices exchange it: the version aside, and the completed
+// days as a set. Only such rows may share an edit time; rows that differ are two edits.
+template <typename Model>
+bool sameContent(const DataTransformer& t, Model a, Model b) {
+  a.version = std::nullopt;
+  b.version = std::nullopt;
+  if constexpr (std::is_same_v<Model, ActivityModel>) {
+    canonicalDays(a.completedDates);
+    canonicalDays(b.completedDates);
+  }
+  // The wire form leaves out what a device keeps for itself (a tag's creation time): rows that differ
+  // only there are the same content.
+  return a == b || wireOf(t, a) == wireOf(t, b);
 }
 
 std::optional<CalendarDate> laterDay(const std::optional<CalendarDate>& a,
@@ -295,20 +344,19 @@ struct ActivityKind {
       return read;
     keepWhatWriterCannotSend(read, *local, item);
     if (symmetric && !local->isDeleted && !read.isDeleted) {
-      // Two devices completing different days of one habit both keep their days.
-      const QList<CalendarDate> merged = mergeDays(local->completedDates, read.completedDates);
+      // Two devices completing different days of one habit both keep their days, and the later last day.
       const Model& winner = skip ? *local : read;
-      const bool grows = merged.size() > winner.completedDates.size();
-      if (skip && !grows)
-        return std::nullopt;
-      Model result = winner;
-      result.completedDates = merged;
-      result.lastCompletedOn = laterDay(local->lastCompletedOn, read.lastCompletedOn);
-      if (!result.lastCompletedOn)
-        result.lastCompletedOn = winner.lastCompletedOn;
-      result.isDeleted = false;
-      result.updatedAt = grows ? std::optional<DateTime>(c.now) : winner.updatedAt;
-      return result;
+      Model merged = winner;
+      merged.completedDates = mergeDays(local->completedDates, read.completedDates);
+      merged.lastCompletedOn = laterDay(local->lastCompletedOn, read.lastCompletedOn);
+      if (sameContent(c.transformer, merged, winner))
+        return skip ? std::nullopt : std::optional<Model>(std::move(read));
+      // A merge that is neither side's row is an edit of this device: it takes an edit time later than
+      // both, since the winner's time already stands for the winner's content on other devices, and the
+      // higher service version either side knew.
+      merged.updatedAt = editTime(c.now, laterTime(local->updatedAt, read.updatedAt));
+      merged.version = higherVersion(local->version, read.version);
+      return merged;
     }
     if (skip)
       return std::nullopt;
@@ -571,10 +619,11 @@ void applyKind(DbContext& context, Rows rows, const ApplyContext& c, ServerWrite
     if (!result)
       continue;
     if (local && sameInstant(updatedAtOf(*local), updatedAtOf(*result)) &&
-        local->isDeleted == result->isDeleted) {
+        local->isDeleted == result->isDeleted && sameContent(c.transformer, *local, *result)) {
       // The same edit, at most under another version: rewriting it would drop a version the service gave
       // (a peer sends the row as it was before its push) and queue the row again. The higher version known
-      // is kept; raising it is no edit, so it is not announced.
+      // is kept; raising it is no edit, so it is not announced. One edit time with two contents is no
+      // such edit: the row is decided as any other.
       if (result->version && (!local->version || *result->version > *local->version)) {
         if (!collected.isEmpty())
           writeCollected();
@@ -646,35 +695,38 @@ Settled settleWhole(DbContext& context, const typename Kind::Model& local, const
   return Settled::retryable;
 }
 
+// Activities: the newer row wins, with the completed days of both and the later last day. A merge that
+// is the service's row is taken as it is; one that is the local row goes back as it is; one that is
+// neither is a new edit, later than both (the other devices hold each side's content under its time),
+// and goes back too.
 Settled settleActivity(DbContext& context, const ActivityModel& local, const WireValue& server,
                        qint64 serverVersion, bool serverNewer, const DataTransformer& transformer,
-                       ServerWriteRegistry& registry) {
+                       ServerWriteRegistry& registry, const DateTime& now) {
   ActivityModel read = transformer.activityFromJson(server);
   keepWhatWriterCannotSend(read, local, server);
-  const QList<CalendarDate> merged = mergeDays(local.completedDates, read.completedDates);
-  const std::optional<CalendarDate> last = laterDay(local.lastCompletedOn, read.lastCompletedOn);
-  if (serverNewer) {
-    const bool holdsMore = merged.size() > read.completedDates.size();
-    ActivityModel result = read;
-    result.completedDates = merged;
-    if (last)
-      result.lastCompletedOn = last;
-    if (!holdsMore)
-      registry.registerWrite(ServerWriteRegistry::signature(u"activity"_s, result.id, result.updatedAt));
-    ActivitiesDao::putActivity(context, result);
-    return holdsMore ? Settled::retryable : Settled::neither;
+  read.version = serverVersion;
+  ActivityModel merged = serverNewer ? read : local;
+  merged.completedDates = mergeDays(local.completedDates, read.completedDates);
+  merged.lastCompletedOn = laterDay(local.lastCompletedOn, read.lastCompletedOn);
+  merged.version = serverVersion;
+  if (sameContent(transformer, merged, read)) {
+    registry.registerWrite(ServerWriteRegistry::signature(u"activity"_s, read.id, read.updatedAt));
+    ActivitiesDao::putActivity(context, read);
+    return Settled::neither;
   }
-  ActivityModel result = local;
-  result.completedDates = merged;
-  result.lastCompletedOn = last;
-  result.version = serverVersion;
-  ActivitiesDao::putActivity(context, result);
+  if (sameContent(transformer, merged, local)) {
+    merged = local;
+    merged.version = serverVersion;
+  } else {
+    merged.updatedAt = editTime(now, laterTime(local.updatedAt, read.updatedAt));
+  }
+  ActivitiesDao::putActivity(context, merged);
   return Settled::retryable;
 }
 
 template <typename Kind>
 Settled settleKey(DbContext& context, const QString& id, const WireValue& data,
-                  const DataTransformer& transformer, ServerWriteRegistry& registry) {
+                  const DataTransformer& transformer, ServerWriteRegistry& registry, const DateTime& now) {
   const std::optional<typename Kind::Model> local = Kind::local(context, id);
   if (!local)
     return Settled::neither;
@@ -689,7 +741,8 @@ Settled settleKey(DbContext& context, const QString& id, const WireValue& data,
   const bool serverNewer = serverUpdatedAt && (!localUpdatedAt || serverUpdatedAt->isAfter(*localUpdatedAt));
   try {
     if constexpr (std::is_same_v<Kind, ActivityKind>)
-      return settleActivity(context, *local, *server, *serverVersion, serverNewer, transformer, registry);
+      return settleActivity(context, *local, *server, *serverVersion, serverNewer, transformer, registry,
+                            now);
     else
       return settleWhole<Kind>(context, *local, *server, *serverVersion, serverNewer, transformer, registry);
   } catch (const WireFormatError& error) {
@@ -897,7 +950,7 @@ WireValue ServerDataApplier::rowsForConflicts(const WireValue& data, const QStri
 QCoro::Task<Result<ServerDataApplier::ConflictSettlement>> ServerDataApplier::reconcileConflicts(
     WireValue data, QStringList conflictKeys) {
   auto job = [answer = std::make_shared<const WireValue>(std::move(data)), keys = std::move(conflictKeys),
-              transformer = transformer_, registry = registry_](DbContext& context) {
+              transformer = transformer_, registry = registry_, now = clock_->now()](DbContext& context) {
     ConflictSettlement settlement;
     for (const QString& key : keys) {
       const qsizetype colon = key.indexOf(u':');
@@ -907,13 +960,13 @@ QCoro::Task<Result<ServerDataApplier::ConflictSettlement>> ServerDataApplier::re
       const QString id = key.mid(colon + 1);
       Settled settled = Settled::neither;
       if (kind == u"tag"_s)
-        settled = settleKey<TagKind>(context, id, *answer, *transformer, *registry);
+        settled = settleKey<TagKind>(context, id, *answer, *transformer, *registry, now);
       else if (kind == u"activity"_s)
-        settled = settleKey<ActivityKind>(context, id, *answer, *transformer, *registry);
+        settled = settleKey<ActivityKind>(context, id, *answer, *transformer, *registry, now);
       else if (kind == u"knowledge"_s)
-        settled = settleKey<KnowledgeKind>(context, id, *answer, *transformer, *registry);
+        settled = settleKey<KnowledgeKind>(context, id, *answer, *transformer, *registry, now);
       else if (kind == u"activity_exception"_s)
-        settled = settleKey<ExceptionKind>(context, id, *answer, *transformer, *registry);
+        settled = settleKey<ExceptionKind>(context, id, *answer, *transformer, *registry, now);
       if (settled == Settled::retryable)
         settlement.retryable.insert(key);
       else if (settled == Settled::stuck)

@@ -36,7 +36,7 @@ Access putActivityUpdate(DbContext& context, const Activity& incoming, const QSt
   if (access != Access::owned)
     return access;
   Activity record = incoming;
-  record.updatedAt = ActivitiesRepositoryImpl::editTime(now, stored->updatedAt);
+  record.updatedAt = editTime(now, stored->updatedAt);
   if (stored->version)
     record.version = stored->version;
   // An update never deletes or restores an activity.
@@ -54,7 +54,7 @@ Access putException(DbContext& context, const ActivityException& incoming, const
   if (stored && stored->workspaceId != active)
     return Access::foreign;
   ActivityException record = incoming;
-  record.updatedAt = now;
+  record.updatedAt = editTime(now, stored ? std::optional(stored->model.updatedAt) : std::nullopt);
   record.version = stored ? stored->model.version : std::nullopt;
   ActivitiesDao::putException(context, ActivityExceptionModel::fromEntity(record));
   return Access::owned;
@@ -113,12 +113,6 @@ QList<Activity> ActivitiesRepositoryImpl::mapActivities(const QList<ActivityMode
   return out;
 }
 
-DateTime ActivitiesRepositoryImpl::editTime(const DateTime& now, const std::optional<DateTime>& stored) {
-  if (stored && !stored->isBefore(now))
-    return DateTime::fromMicrosecondsSinceEpoch(stored->microsecondsSinceEpoch() + 1, now.isUtc());
-  return now;
-}
-
 void ActivitiesRepositoryImpl::logRejectedActivity(const QString& id) const {
   logger_.warning(u"Rejected cross-workspace activity access for "_s + id);
 }
@@ -173,13 +167,14 @@ QCoro::Task<Result<Activity>> ActivitiesRepositoryImpl::getActivityById(QString 
 QCoro::Task<Result<void>> ActivitiesRepositoryImpl::addActivity(Activity activity) {
   const QString active = workspace_.currentId();
   const QString id = activity.id;
-  activity.updatedAt = clock_->now();
   // An id that already names a row of another workspace would overwrite (and restore) that row.
-  auto job = [activity = std::move(activity), active](DbContext& context) {
+  auto job = [activity = std::move(activity), active, now = clock_->now()](DbContext& context) {
     const auto pair = ActivitiesDao::getActivityWithWorkspace(context, activity.id);
     if (pair && pair->workspaceId != active)
       return Access::foreign;
-    ActivitiesDao::putActivity(context, ActivityModel::fromEntity(activity));
+    ActivityModel model = ActivityModel::fromEntity(activity);
+    model.updatedAt = editTime(now, pair ? pair->model.updatedAt : std::nullopt);
+    ActivitiesDao::putActivity(context, model);
     return Access::owned;
   };
   auto call = database_.run(std::move(job));
@@ -249,7 +244,7 @@ QCoro::Task<Result<void>> ActivitiesRepositoryImpl::deleteActivity(QString id) {
     if (access == Access::owned) {
       ActivityModel deleted = *stored;
       deleted.isDeleted = true;
-      deleted.updatedAt = now;
+      deleted.updatedAt = editTime(now, stored->updatedAt);
       ActivitiesDao::putActivity(context, deleted);
     }
     return access;
@@ -284,7 +279,7 @@ QCoro::Task<Result<void>> ActivitiesRepositoryImpl::reorderActivities(QList<Acti
         continue;  // still uses up its position
       ActivityModel copy = *stored;
       copy.sortOrder = i;
-      copy.updatedAt = now;
+      copy.updatedAt = editTime(now, copy.updatedAt);
       copies.append(copy);
     }
     ActivitiesDao::putAllActivities(context, copies, std::nullopt);

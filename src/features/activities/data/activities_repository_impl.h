@@ -14,7 +14,8 @@ class ActiveWorkspace;
 
 class ActivitiesRepositoryImpl final : public ActivitiesRepository {
  public:
-  // Reads and writes go through the database's ActivitiesDao; `clock` stamps update times.
+  // Reads and writes go through the database's ActivitiesDao; `clock` stamps update times, each write
+  // after the time of the row it replaces (editTime).
   ActivitiesRepositoryImpl(AppDatabase& database, ActiveWorkspace& workspace,
                            std::shared_ptr<const Clock> clock = std::make_shared<SystemClock>());
 
@@ -35,9 +36,6 @@ class ActivitiesRepositoryImpl final : public ActivitiesRepository {
   // Live rows only, in list order.
   static QList<Activity> mapActivities(const QList<ActivityModel>& models);
   static bool compareActivities(const Activity& a, const Activity& b);
-  // The update time of a local edit: now, but always after the stored one, so that a row synced from a
-  // device whose clock runs ahead never makes the edit lose.
-  static DateTime editTime(const DateTime& now, const std::optional<DateTime>& stored);
 
  private:
   void logRejectedActivity(const QString& id) const;

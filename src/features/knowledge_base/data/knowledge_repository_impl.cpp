@@ -85,11 +85,11 @@ KnowledgeItemModel withEdits(KnowledgeItemModel stored, const KnowledgeItem& ite
   stored.hideFromGraph = item.hideFromGraph;
   if (item.sortOrder)
     stored.sortOrder = item.sortOrder;
-  stored.updatedAt = now;
+  stored.updatedAt = editTime(now, stored.updatedAt);
   return stored;
 }
 
-// The page `id` and every page below it, each with its deleted flag set and `now` as its update time;
+// The page `id` and every page below it, each with its deleted flag set and an edit time from `now`;
 // pages already deleted are left out. Nothing when `id` is not among `rows`.
 QList<KnowledgeItemModel> markedDeleted(const QList<KnowledgeItemModel>& rows, const QString& id,
                                         const DateTime& now) {
@@ -114,7 +114,7 @@ QList<KnowledgeItemModel> markedDeleted(const QList<KnowledgeItemModel>& rows, c
       continue;
     KnowledgeItemModel copy = row;
     copy.isDeleted = true;
-    copy.updatedAt = now;
+    copy.updatedAt = editTime(now, row.updatedAt);
     marked.append(std::move(copy));
   }
   return marked;
@@ -182,8 +182,13 @@ Stream<QList<KnowledgeItem>> KnowledgeRepositoryImpl::watchItems() {
 }
 
 QCoro::Task<Result<void>> KnowledgeRepositoryImpl::addItem(KnowledgeItem item) {
-  item.updatedAt = clock_->now();
-  auto writing = dao_.put(KnowledgeItemModel::fromEntity(item));
+  auto job = [item = std::move(item), now = clock_->now()](DbContext& context) {
+    const auto stored = KnowledgeDao::getByIdWithWorkspace(context, item.id);
+    KnowledgeItemModel model = KnowledgeItemModel::fromEntity(item);
+    model.updatedAt = editTime(now, stored ? stored->model.updatedAt : std::nullopt);
+    KnowledgeDao::put(context, model);
+  };
+  auto writing = dao_.database().run(std::move(job));
   const Result<void> written = co_await writing;
   if (!written)
     co_return databaseError(u"Error adding knowledge item: "_s, written.error(), u"knowledge.db.addFailed"_s);
@@ -231,12 +236,9 @@ QCoro::Task<Result<void>> KnowledgeRepositoryImpl::deleteItem(QString id) {
 
 QCoro::Task<Result<void>> KnowledgeRepositoryImpl::reorderItems(QList<KnowledgeItem> items) {
   QStringList ids;
-  QList<DateTime> stamps;
-  for (const KnowledgeItem& item : items) {
+  for (const KnowledgeItem& item : items)
     ids.append(item.id);
-    stamps.append(clock_->now());
-  }
-  auto job = [ids, stamps, active = activeWorkspace_.currentId()](DbContext& context) {
+  auto job = [ids, active = activeWorkspace_.currentId(), now = clock_->now()](DbContext& context) {
     QList<KnowledgeItemModel> reordered;
     QStringList rejected;
     for (qsizetype position = 0; position < ids.size(); ++position) {
@@ -247,7 +249,7 @@ QCoro::Task<Result<void>> KnowledgeRepositoryImpl::reorderItems(QList<KnowledgeI
       if (access != Access::owned)
         continue;  // its position number stays unused
       stored->sortOrder = position;
-      stored->updatedAt = stamps[position];
+      stored->updatedAt = editTime(now, stored->updatedAt);
       reordered.append(std::move(*stored));
     }
     KnowledgeDao::putAll(context, reordered, std::nullopt);

@@ -149,7 +149,9 @@ class TestServerDataApplier : public QObject {
     QTest::newRow("older version") << qint64(3) << 0 << false << qint64(2) << 10 << false << false;
     QTest::newRow("equal version, newer edit") << qint64(3) << 0 << false << qint64(3) << 1 << false << true;
     QTest::newRow("equal version, older edit") << qint64(3) << 1 << false << qint64(3) << 0 << false << false;
-    QTest::newRow("identical") << qint64(3) << 0 << false << qint64(3) << 0 << false << false;
+    // One edit time never stands for two contents: this is no repeat of the stored edit.
+    QTest::newRow("same version and edit time, other content")
+        << qint64(3) << 0 << false << qint64(3) << 0 << false << true;
     QTest::newRow("never synced local") << qint64(0) << 10 << false << qint64(1) << 0 << false << true;
     QTest::newRow("deletion beats newer local") << qint64(5) << 10 << false << qint64(1) << 0 << true << true;
     QTest::newRow("local deletion stays") << qint64(3) << 0 << true << qint64(3) << 5 << false << false;
@@ -209,6 +211,44 @@ class TestServerDataApplier : public QObject {
 
     QCOMPARE(d.writes() - before, 0);
     QCOMPARE(d.storedTag(u"t"_s)->version, std::optional<qint64>(kept));
+  }
+
+  // One edit time never stands for two contents: a row of the stored row's time whose content differs is
+  // decided as any other (here its higher version wins); completed days in another order are the same.
+  void theSameEditTimeWithOtherContentIsDecided_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QList<CalendarDate>>("days");
+    QTest::addColumn<int>("lastDay");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("same content") << u"Local"_s << daysOfJune({1, 2}) << 2 << false;
+    QTest::newRow("days in another order") << u"Local"_s << daysOfJune({2, 1}) << 2 << false;
+    QTest::newRow("another title") << u"Other"_s << daysOfJune({1, 2}) << 2 << true;
+    QTest::newRow("another last day") << u"Local"_s << daysOfJune({2, 1}) << 1 << true;
+  }
+  void theSameEditTimeWithOtherContentIsDecided() {
+    QFETCH(QString, title);
+    QFETCH(QList<CalendarDate>, days);
+    QFETCH(int, lastDay);
+    QFETCH(bool, written);
+    Device d;
+    ActivityModel local = activity(u"a"_s, 3, 0);
+    local.title = u"Local"_s;
+    local.completedDates = daysOfJune({1, 2});
+    local.lastCompletedOn = CalendarDate(2024, 6, 2);
+    QVERIFY(await(d.t.db->activitiesDao().putActivity(local)));
+    const int before = d.writes();
+    ActivityModel incoming = activity(u"a"_s, 4, 0);
+    incoming.title = title;
+    incoming.completedDates = days;
+    incoming.lastCompletedOn = CalendarDate(2024, 6, lastDay);
+
+    QVERIFY(d.apply(d.activities({incoming})));
+
+    QCOMPARE(d.writes() - before, written ? 1 : 0);
+    const ActivityModel stored = *d.storedActivity(u"a"_s);
+    QCOMPARE(stored.version, std::optional<qint64>(4));
+    QCOMPARE(stored.title, title);
+    QCOMPARE(stored.lastCompletedOn, std::optional(CalendarDate(2024, 6, lastDay)));
   }
 
   // The stored rows of a batch are read once, before any of it is written: every row of the batch, an id
@@ -365,6 +405,9 @@ class TestServerDataApplier : public QObject {
     QTest::newRow("peer newer, no days") << 10 << daysOfJune({}) << daysOfJune({1, 2}) << u"Peer"_s << true;
     QTest::newRow("peer newer, superset")
         << 10 << daysOfJune({1, 2, 5}) << daysOfJune({1, 2, 5}) << u"Peer"_s << false;
+    // The peer completed the 1st after the 2nd, which made the 1st its last day; the merge keeps the later.
+    QTest::newRow("peer newer, same days, an earlier last day")
+        << 10 << daysOfJune({2, 1}) << daysOfJune({1, 2}) << u"Peer"_s << true;
   }
   void peersMergeCompletedDays() {
     QFETCH(int, peerMinutes);
@@ -544,6 +587,69 @@ class TestServerDataApplier : public QObject {
     QCOMPARE(stored.lastCompletedOn, std::optional(CalendarDate(2024, 6, 3)));
     // Not registered: the queue must push the merged row back as a local edit.
     QVERIFY(!d.registry->consume(ServerWriteRegistry::signature(u"activity"_s, u"a"_s, server.updatedAt)));
+  }
+
+  // A cloud conflict of a habit keeps the newer row with the days of both and the later last day. The
+  // service's row is taken as it is when it holds the merge; otherwise the merge goes back, under the local
+  // time when it is the local row and as a new edit after both when it is neither (the other device holds
+  // the service's row under the service's time).
+  void activityConflictsMergeCompletedDays_data() {
+    QTest::addColumn<int>("serverMinutes");
+    QTest::addColumn<QList<CalendarDate>>("serverDays");
+    QTest::addColumn<QList<CalendarDate>>("settledDays");
+    QTest::addColumn<int>("settledLastDay");
+    QTest::addColumn<QString>("settledTitle");
+    QTest::addColumn<QString>("stamp");  // "server", "local" or "new"
+    // The local row: days 1 and 2, the 2nd last, at minute 0.
+    QTest::newRow("server newer, holding another day")
+        << 10 << daysOfJune({2, 3}) << daysOfJune({1, 2, 3}) << 3 << u"Server"_s << u"new"_s;
+    QTest::newRow("server newer, the same days, an earlier last day")
+        << 10 << daysOfJune({2, 1}) << daysOfJune({1, 2}) << 2 << u"Server"_s << u"new"_s;
+    QTest::newRow("server newer, holding every day")
+        << 10 << daysOfJune({1, 2, 3}) << daysOfJune({1, 2, 3}) << 3 << u"Server"_s << u"server"_s;
+    QTest::newRow("local newer, holding every day")
+        << -10 << daysOfJune({1}) << daysOfJune({1, 2}) << 2 << u"Local"_s << u"local"_s;
+    QTest::newRow("local newer, the server holding another day")
+        << -10 << daysOfJune({3}) << daysOfJune({1, 2, 3}) << 3 << u"Local"_s << u"new"_s;
+  }
+  void activityConflictsMergeCompletedDays() {
+    QFETCH(int, serverMinutes);
+    QFETCH(QList<CalendarDate>, serverDays);
+    QFETCH(QList<CalendarDate>, settledDays);
+    QFETCH(int, settledLastDay);
+    QFETCH(QString, settledTitle);
+    QFETCH(QString, stamp);
+    Device d;
+    ActivityModel local = activity(u"a"_s, 2, 0);
+    local.title = u"Local"_s;
+    local.completedDates = daysOfJune({1, 2});
+    local.lastCompletedOn = CalendarDate(2024, 6, 2);
+    QVERIFY(await(d.t.db->activitiesDao().putActivity(local)));
+    ActivityModel server = activity(u"a"_s, 4, serverMinutes);
+    server.title = serverMinutes > 0 ? u"Server"_s : u"Local"_s;
+    server.completedDates = serverDays;
+    server.lastCompletedOn = serverDays.last();
+
+    const auto settlement =
+        test::wait(d.applier->reconcileConflicts(d.activities({server}), {u"activity:a"_s}));
+
+    QVERIFY(settlement);
+    QCOMPARE(settlement->retryable.contains(u"activity:a"_s), stamp != u"server"_s);
+    const ActivityModel stored = *d.storedActivity(u"a"_s);
+    QCOMPARE(QSet<CalendarDate>(stored.completedDates.cbegin(), stored.completedDates.cend()),
+             QSet<CalendarDate>(settledDays.cbegin(), settledDays.cend()));
+    QCOMPARE(stored.lastCompletedOn, std::optional(CalendarDate(2024, 6, settledLastDay)));
+    QCOMPARE(stored.title, settledTitle);
+    QCOMPARE(stored.version, std::optional<qint64>(4));
+    if (stamp == u"server"_s)
+      QCOMPARE(stored.updatedAt, server.updatedAt);
+    else if (stamp == u"local"_s)
+      QCOMPARE(stored.updatedAt, local.updatedAt);
+    else
+      QVERIFY(stored.updatedAt->isAfter(std::max(*local.updatedAt, *server.updatedAt)));
+    // Only the service's own row is registered; the queue pushes anything else back as a local edit.
+    QCOMPARE(d.registry->consume(ServerWriteRegistry::signature(u"activity"_s, u"a"_s, stored.updatedAt)),
+             stamp == u"server"_s);
   }
 
   // The applier can go (account switch) while a kind is being written; the rest is then left alone.

@@ -166,6 +166,50 @@ class TestActivitiesRepository : public QObject {
     QVERIFY(f.storedException(u"e"_s).has_value());
   }
 
+  // Every write is an edit of this device after the one it replaces, even when that row came from a device
+  // whose clock runs an hour ahead: a write stamped with the clock alone would lose to the older edit.
+  void everyWriteLandsAfterTheRowItReplaces_data() {
+    QTest::addColumn<QString>("write");
+    for (const char* write :
+         {"add", "update", "delete", "reorder", "save exception", "update with exception", "clear exception"})
+      QTest::newRow(write) << QString::fromLatin1(write);
+  }
+  void everyWriteLandsAfterTheRowItReplaces() {
+    QFETCH(QString, write);
+    Fixture f;
+    const DateTime ahead = f.clock->now().add(std::chrono::hours(1));
+    ActivityModel row = ActivityModel::fromEntity(activity(u"a"_s));
+    row.updatedAt = ahead;
+    QVERIFY(await(f.dao.putActivity(row)));
+    ActivityExceptionModel exceptionModel = ActivityExceptionModel::fromEntity(exceptionRow(u"e"_s));
+    exceptionModel.updatedAt = ahead;
+    QVERIFY(await(f.dao.putException(exceptionModel)));
+    Activity edited = activity(u"a"_s);
+    edited.title = u"edited"_s;
+
+    if (write == u"add")
+      QVERIFY(await(f.repository.addActivity(edited)));
+    else if (write == u"update")
+      QVERIFY(await(f.repository.updateActivity(edited)));
+    else if (write == u"delete")
+      QVERIFY(await(f.repository.deleteActivity(u"a"_s)));
+    else if (write == u"reorder")
+      QVERIFY(await(f.repository.reorderActivities({edited})));
+    else if (write == u"save exception")
+      QVERIFY(await(f.repository.saveException(exceptionRow(u"e"_s))));
+    else if (write == u"update with exception")
+      QVERIFY(await(f.repository.updateActivityWithException(edited, exceptionRow(u"e"_s))));
+    else
+      QVERIFY(await(f.repository.deleteException(u"e"_s)));
+
+    const bool ofException = write.contains(u"exception"_s);
+    const bool ofActivity = !ofException || write == u"update with exception";
+    if (ofActivity)
+      QVERIFY(f.stored(u"a"_s).updatedAt->isAfter(ahead));
+    if (ofException)
+      QVERIFY(f.storedException(u"e"_s)->updatedAt.isAfter(ahead));
+  }
+
   // Saving and clearing keep the version the cloud service last gave the row (a new row has none), so its
   // next push names the version its edit was made on; a version past the range is held at the highest.
   void exceptionWritesKeepTheServiceVersion_data() {
@@ -191,9 +235,11 @@ class TestActivitiesRepository : public QObject {
       QVERIFY(await(f.dao.putException(reader.activityExceptionFromJson(WireValue::parse(row.constData())))));
     }
 
+    const DateTime before = f.storedException(u"e"_s)->updatedAt;
     QVERIFY(await(f.repository.saveException(exceptionRow(u"e"_s, 99))));
     QCOMPARE(f.storedException(u"e"_s)->version, expected);
-    QCOMPARE(f.storedException(u"e"_s)->updatedAt, f.clock->now());
+    QVERIFY(f.storedException(u"e"_s)->updatedAt >= f.clock->now());
+    QVERIFY(f.storedException(u"e"_s)->updatedAt.isAfter(before));
     QCOMPARE(await(f.repository.getExceptions())->size(), 1);
     QVERIFY(await(f.repository.deleteException(u"e"_s)));
     QVERIFY(f.storedException(u"e"_s)->toEntity().isCleared());

@@ -115,6 +115,35 @@ class TestKnowledgeRepository : public QObject {
     QCOMPARE(after.updatedAt, std::optional<DateTime>(f.clock->last()));
   }
 
+  // A page from a device whose clock runs an hour ahead: every write here still lands after it, or it
+  // would lose to that older edit.
+  void everyWriteLandsAfterTheRowItReplaces_data() {
+    QTest::addColumn<QString>("write");
+    for (const char* write : {"add", "update", "delete", "reorder"})
+      QTest::newRow(write) << QString::fromLatin1(write);
+  }
+  void everyWriteLandsAfterTheRowItReplaces() {
+    QFETCH(QString, write);
+    KnowledgeFixture f;
+    const DateTime ahead = f.clock->last().add(std::chrono::hours(1));
+    KnowledgeItemModel row = pageRow(u"p"_s);
+    row.updatedAt = ahead;
+    f.store(row);
+    KnowledgeItem item = row.toEntity();
+    item.title = u"edited"_s;
+
+    if (write == u"add")
+      QVERIFY(test::wait(f.repository->addItem(item)));
+    else if (write == u"update")
+      QVERIFY(test::wait(f.repository->updateItem(item)));
+    else if (write == u"delete")
+      QVERIFY(test::wait(f.repository->deleteItem(u"p"_s)));
+    else
+      QVERIFY(test::wait(f.repository->reorderItems({item})));
+
+    QVERIFY(f.row(u"p"_s)->updatedAt->isAfter(ahead));
+  }
+
   void deleteMarksThePageAndEveryDescendantOnce() {
     KnowledgeFixture f;
     f.store(pageRow(u"P"_s));
