@@ -15,8 +15,11 @@ namespace quelta {
 
 namespace {
 
+// What a one-line field turns into a space: every line break, and the tab, which has no stop to go to
+// on one line.
 bool isLineBreak(QChar c) {
   switch (c.unicode()) {
+    case u'\t':
     case u'\n':
     case u'\r':
     case 0x0B:

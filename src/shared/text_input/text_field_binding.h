@@ -68,8 +68,8 @@ class TextFieldBinding : public QObject {
   void setMatchColor(const QColor& color);
   QColor activeMatchColor() const { return activeMatchColor_; }
   void setActiveMatchColor(const QColor& color);
-  // A single-line field never holds a line break: each one that arrives (paste, drop, an input method)
-  // becomes a space.
+  // A single-line field never holds a line break or a tab: each one that arrives (paste, drop, an input
+  // method) becomes a space.
   bool singleLine() const { return singleLine_; }
   void setSingleLine(bool singleLine);
 

@@ -15,8 +15,8 @@ Item {
     property real caretHeight: 16
     // 1 makes a single-line field that scrolls sideways; 0 lets the text take as many lines as it needs.
     property int maxLines: 0
-    // Line breaks typed or pasted become spaces and Enter accepts; a single-line field is one, and a
-    // wrapping field may be one too.
+    // Line breaks and tabs typed or pasted become spaces, Enter accepts and Tab moves to the next field; a
+    // single-line field is one, and a wrapping field may be one too.
     property bool singleLine: root.maxLines === 1
     property int textAlign: TextEdit.AlignLeft
     property real padding: 0
@@ -99,6 +99,14 @@ Item {
                 root.accepted();
             else
                 binding.insertText("\n");
+        } else if ((event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) && root.singleLine
+                   && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))) {
+            // A one-line field holds no tab: Tab and Shift+Tab move on to the next or previous field.
+            event.accepted = true;
+            const forward = event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier);
+            const next = edit.nextItemInFocusChain(forward);
+            if (next && next !== edit)
+                next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
         } else if (event.key === Qt.Key_Backspace && !root.readOnly && edit.selectionStart === edit.selectionEnd
                    && edit.cursorPosition === 0) {
             event.accepted = binding.backspaceAtStart();
@@ -142,6 +150,8 @@ Item {
             horizontalAlignment: root.textAlign
             verticalAlignment: root.maxLines === 1 ? TextEdit.AlignVCenter : TextEdit.AlignTop
             readOnly: root.readOnly
+            // Tab from a field reaches the next one that takes typing.
+            activeFocusOnTab: !root.readOnly
             selectByMouse: true
             persistentSelection: false
             color: root.style.color

@@ -436,11 +436,33 @@ class TestDaysGridRules : public QObject {
         plan);
   }
 
-  void timeText() {
+  // The card's time names what the block stands for on its day: a one-off that runs on with no end time
+  // stands at midnight on its later days and shows no time there.
+  void timeText_data() {
+    QTest::addColumn<Activity>("activity");
+    QTest::addColumn<CalendarDate>("day");
+    QTest::addColumn<QString>("text");
     const CalendarDate d(2026, 10, 25);
-    QCOMPARE(DaysGridRules::blockTimeText(timed(u"a"_s, d, u"09:05-10:30"_s)), u"09:05–10:30"_s);
-    QCOMPARE(DaysGridRules::blockTimeText(timed(u"a"_s, d, u"21:00"_s)), u"21:00"_s);
-    QCOMPARE(DaysGridRules::blockTimeText(oneOff(u"a"_s, d)), QString());
+    Activity open = timed(u"o"_s, d, u"20:00"_s);
+    open.endDate = d.addDays(2);
+    Activity overnight = timed(u"n"_s, d, u"20:00"_s);
+    overnight.endTime = DateTime::local(2026, 10, 27, 10, 0);
+    Activity daily = series(u"s"_s, ActivityPeriodicity::daily, d);
+    daily.dueTime = *open.dueTime;
+    QTest::newRow("range") << timed(u"a"_s, d, u"09:05-10:30"_s) << d << u"09:05–10:30"_s;
+    QTest::newRow("start alone") << timed(u"a"_s, d, u"21:00"_s) << d << u"21:00"_s;
+    QTest::newRow("no time") << oneOff(u"a"_s, d) << d << QString();
+    QTest::newRow("open over three days, first day") << open << d << u"20:00"_s;
+    QTest::newRow("open over three days, middle day") << open << d.addDays(1) << QString();
+    QTest::newRow("open over three days, last day") << open << d.addDays(2) << QString();
+    QTest::newRow("with an end, last day") << overnight << d.addDays(2) << u"20:00–10:00"_s;
+    QTest::newRow("open series, a later day") << daily << d.addDays(2) << u"20:00"_s;
+  }
+  void timeText() {
+    QFETCH(Activity, activity);
+    QFETCH(CalendarDate, day);
+    QFETCH(QString, text);
+    QCOMPARE(DaysGridRules::blockTimeText(activity, day), text);
   }
 
   void dragLimits() {

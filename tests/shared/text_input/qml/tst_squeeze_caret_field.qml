@@ -194,8 +194,11 @@ TestCase {
               text: "atwo lines and more" },
             { tag: "the field's own paste", component: singleLine, keys: false, pasted: "two\nlines",
               text: "atwo lines" },
+            { tag: "tabs", component: singleLine, keys: true, pasted: "two\tcolumns\t", text: "atwo columns " },
             { tag: "a multi-line field keeps them", component: multiLine, keys: true, pasted: "two\nlines",
               text: "atwo\nlines" },
+            { tag: "a multi-line field keeps tabs", component: multiLine, keys: true, pasted: "two\tcolumns",
+              text: "atwo\tcolumns" },
         ];
     }
 
@@ -215,6 +218,28 @@ TestCase {
             keyClick(Qt.Key_Enter);
             compare(shell.field.text, data.text, "Enter breaks no line");
         }
+    }
+
+    // Tab and Shift+Tab in a one-line field type nothing and move to the next and the previous field.
+    function test_tabMovesOutOfAOneLineField_data() {
+        return [
+            { tag: "Tab", key: Qt.Key_Tab, modifiers: Qt.NoModifier, from: 0, to: 1 },
+            { tag: "Shift+Tab", key: Qt.Key_Tab, modifiers: Qt.ShiftModifier, from: 1, to: 0 },
+            { tag: "Backtab", key: Qt.Key_Backtab, modifiers: Qt.ShiftModifier, from: 1, to: 0 },
+        ];
+    }
+
+    function test_tabMovesOutOfAOneLineField(data) {
+        const fields = [createTemporaryObject(singleLine, testCase), createTemporaryObject(singleLine, testCase, { y: 60 })];
+        fields[data.from].field.forceActiveFocus();
+        tryCompare(fields[data.from].field, "activeFocus", true);
+        keyClick("a");
+        keyClick(data.key, data.modifiers);
+        compare(fields[data.from].field.text, "a");
+        compare(fields[data.from].activeController.text, "a");
+        verify(fields[data.to].field.activeFocus, "the focus moved on");
+        keyClick("b");
+        compare(fields[data.to].field.text, "b");
     }
 
     // Offsets of "see docs now" with a link on "docs" (4 to 8); each point is one pixel beside a boundary.

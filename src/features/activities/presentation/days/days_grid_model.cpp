@@ -289,7 +289,7 @@ DayGridBlockRow DaysGridModel::rowFor(const QString& key, const Placed& placed, 
   if (o.parentActivityId && !o.parentActivityId->isEmpty())
     row.parentTitle = titles_.value(*o.parentActivityId);
   row.childCount = childCounts.value(o.id);
-  row.timeText = DaysGridRules::blockTimeText(o);
+  row.timeText = DaysGridRules::blockTimeText(o, placed.day);
   row.z = rank * rankStep + slot.order;
   return row;
 }

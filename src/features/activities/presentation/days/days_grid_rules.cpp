@@ -104,8 +104,12 @@ BlockSizes blockSizes(bool compact) {
   return {14, 12, 8, 8, 20, 8};
 }
 
-QString blockTimeText(const Activity& occurrence) {
+QString blockTimeText(const Activity& occurrence, const DateTime& day) {
   if (!occurrence.dueTime)
+    return {};
+  // A one-off without an end time that runs on into this day has no time here: its start belongs to its
+  // first day, and this day's block stands at midnight.
+  if (!occurrence.endTime && isLaterDayOfMultiDay(occurrence, day))
     return {};
   QString text = hhmm(occurrence.dueTime->toLocal());
   if (occurrence.endTime)

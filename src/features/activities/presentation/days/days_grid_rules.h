@@ -74,8 +74,9 @@ struct BlockSizes {
 };
 BlockSizes blockSizes(bool compact);
 
-// "09:05–10:30", always in 24-hour form; the start alone when there is no end.
-QString blockTimeText(const Activity& occurrence);
+// "09:05–10:30", always in 24-hour form; the start alone when there is no end, and nothing on the later
+// days of a one-off that runs on with no end time.
+QString blockTimeText(const Activity& occurrence, const DateTime& day);
 
 // The block's top while it is dragged: it follows the pointer and the scrolled content, inside the day.
 double movedTop(double originTop, double pointerDeltaY, double scrollDelta, double startHeight);

@@ -257,7 +257,8 @@ void DesktopTimelineModel::setSelection(TimelineDragSelection* selection) {
   selection_ = selection;
   if (selection_) {
     connect(selection_, &TimelineDragSelection::selectionChanged, this, &DesktopTimelineModel::relayout);
-    connect(selection_, &TimelineDragSelection::dragStateChanged, this, &DesktopTimelineModel::relayout);
+    connect(selection_, &TimelineDragSelection::dragStateChanged, this,
+            &DesktopTimelineModel::onDragStateChanged);
     selection_->setVisibleByDay(grouping_.visibleByDay);
   }
   Q_EMIT inputsChanged();
@@ -321,6 +322,18 @@ bool inFamilyOf(const Activity& a, const std::optional<QString>& id, const QStri
 
 bool DesktopTimelineModel::highlighted(const Activity& a) const {
   return inFamilyOf(a, hoveredId_, hoveredParentId_);
+}
+
+void DesktopTimelineModel::onDragStateChanged() {
+  const bool running = selection_ && selection_->dragInProgress();
+  const bool ended = dragRunning_ && !running;
+  dragRunning_ = running;
+  relayout();
+  // No hover reached the blocks during the drag, and the block may now stand elsewhere (where the drop put
+  // it, or back where it was): what lies under the pointer is known again at its next move. Until then no
+  // block is hovered, so no grip shows over a title the pointer now rests on.
+  if (ended)
+    pointTo(std::nullopt);
 }
 
 void DesktopTimelineModel::setHoveredRecord(const QVariant& record) {
@@ -510,7 +523,8 @@ void DesktopTimelineModel::updateGripLooks() {
         looks.append(QRectF(p.left - grip, p.y(), grip, p.bottom() - p.y()));
         looks.append(QRectF(p.right(), p.y(), grip, p.bottom() - p.y()));
       }
-    } else if (!p.followsGroup && !p.dragged && pointerOver(p)) {
+    } else if (!p.followsGroup && !p.dragged && pointerOver(p) && pointerZone_ != TimelineBlockZone::spill) {
+      // Over the block's spilled title the pointer hovers no block: the grips would lie over its letters.
       looks.append(QRectF(p.left, p.y(), grip, p.bottom() - p.y()));
       looks.append(QRectF(p.right() - grip, p.y(), grip, p.bottom() - p.y()));
     }

@@ -180,8 +180,9 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   // The same as a TimelineDragSurface.Mode, for QML (its values are those of TimelineBlockDragMode).
   Q_INVOKABLE int pointerDragModeValue() const { return int(pointerDragMode()); }
   // Where grips show, in the rows area's coordinates: the inside grips of the block under the pointer
-  // (unless it is dragged) and the outer grips of every narrow occurrence of the hovered record (none
-  // while a block is dragged). Left grip first, then right, block by block.
+  // (unless it is dragged, or the pointer is on its spilled title) and the outer grips of every narrow
+  // occurrence of the hovered record (none while a block is dragged). Left grip first, then right, block by
+  // block.
   const QList<QRectF>& gripLooks() const { return gripLooks_; }
   double measureTitle(const QString& title);
   // The task a double click makes: "Untitled" (or the Russian title) at `at`, open-ended, no form.
@@ -207,6 +208,7 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   void scheduleRebuild();
   void rebuild();
   void relayout();
+  void onDragStateChanged();
   void syncRows();
   // The rows whose blocks can reach the window: `syncRows` keeps items of these alone.
   std::pair<int, int> windowRows() const;
@@ -239,6 +241,8 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   QString hoveredParentId_;
   // The block under the pointer: activity id and day offset.
   std::optional<std::pair<QString, int>> pointer_;
+  // A drag was running at the last drag state change.
+  bool dragRunning_ = false;
   TimelineBlockZone pointerZone_ = TimelineBlockZone::none;
   // What the last press went to (activity id and day offset): a block, or the toggle beside a parent.
   std::optional<std::pair<QString, int>> pressed_;

@@ -387,6 +387,26 @@ Item {
             verify(!view.title.validate() === false)
         }
 
+        // The title is one line: Tab types no tab there (nor in the tab's title) but moves on to the
+        // description, and a pasted tab becomes a space.
+        function test_titleTab() {
+            const view = show(1200)
+            mouseClick(view.title.input)
+            typeText("Call")
+            keyClick(Qt.Key_Tab)
+            compare(view.title.text, "Call")
+            verify(view.description.input.activeFocus)
+            typeText("x")
+            compare(view.description.input.text, "x")
+            clipboardSource.text = "Call\tAnna"
+            clipboardSource.selectAll()
+            clipboardSource.copy()
+            mouseClick(view.title.input)
+            keySequence(StandardKey.SelectAll)
+            keySequence(StandardKey.Paste)
+            tryCompare(view.title, "text", "Call Anna")
+        }
+
         function test_titleValidation() {
             const view = show(1200)
             verify(!view.title.validate())

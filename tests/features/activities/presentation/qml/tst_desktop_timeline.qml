@@ -395,6 +395,32 @@ Item {
         }
 
         // The pointer reaches a block's look only where it shows something: the tooltip of a cut title.
+        // A block's grips show while the pointer is on the block, not on the title it spills: there they
+        // would cover its letters, as they did where a drag left the pointer when the block went back.
+        function test_gripsStayOffASpilledTitle() {
+            const view = make([{ id: "a", title: "Quarterly review", time: test.on(0, 10), minutes: 90 }])
+            const a = block(view, "a_0")
+            const looks = findChild(view, "gripLooks")
+            const edge = a.mapToItem(looks, a.width - 5, 19)
+            mouseMove(a, a.width / 2, 19)
+            tryVerify(() => looks.lookOpacity(looks.lookAt(edge)) === 1)
+            const spill = findChild(view, "tl-overflow-a_0")
+            verify(spill.visible && spill.x >= a.x + a.width - 1)
+            dragBy(a, a.width / 2, 50)
+            tryCompare(recordingPort, "count", 1)
+            // The port kept the old time: the block is back and the pointer is on its title.
+            tryCompare(a, "x", xOf(view, 0, 10))
+            compare(looks.lookAt(edge), -1)
+            // The look fades out (120 ms) before the picture.
+            wait(300)
+            grabImage(view).save("timeline_spilled_title_after_drag.png")
+            // Moving along the title shows no grips either; back on the block they show.
+            mouseMove(spill, 30, 19)
+            compare(looks.lookAt(edge), -1)
+            mouseMove(a, a.width / 2, 19)
+            verify(looks.lookAt(edge) >= 0)
+        }
+
         function test_aCutTitleShowsItsTooltipUnderThePointer() {
             // Hemmed in by the blocks of the days around it, the 23:00 block's long title is cut.
             const view = make([{ id: "a", title: "Water the tomatoes on the balcony", time: test.on(0, 23),

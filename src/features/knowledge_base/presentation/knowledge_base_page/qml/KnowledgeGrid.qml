@@ -62,6 +62,9 @@ Item {
             readonly property bool nearView: !grid.flickable
                                              || (cell.contentTop + cell.height >= grid.flickable.contentY - grid.flickable.height
                                                  && cell.contentTop <= grid.flickable.contentY + 2 * grid.flickable.height)
+            // The card is lifted: it stays built wherever it is carried. Kept here rather than read from
+            // the loader's item, which the loader's own `active` would then depend on.
+            property bool lifted: false
             objectName: "pageTile_" + cell.pageId
             x: grid.cellX(cell.index + 1)
             y: grid.cellY(cell.index + 1)
@@ -73,9 +76,10 @@ Item {
             // Tiles far from the visible part are not built.
             Loader {
                 anchors.fill: parent
-                active: cell.nearView || (item !== null && item.dragging)
+                active: cell.nearView || cell.lifted
                 sourceComponent: ReorderableGridCard {
                     cardId: cell.pageId
+                    onDraggingChanged: cell.lifted = dragging
                     accentColor: Theme.colors.accent
                     onReordered: (draggedId, targetId) => {
                         settle.restart()

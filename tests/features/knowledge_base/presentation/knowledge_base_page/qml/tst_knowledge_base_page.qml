@@ -50,6 +50,7 @@ Item {
         function init() {
             root.opened = []
             root.created = 0
+            root.height = 760
             Harness.reset()
         }
 
@@ -141,6 +142,22 @@ Item {
             test.liftAndDrop(test.tile(page, "a"), test.tile(page, "x"))
             tryVerify(() => Harness.order().join() === "b,child,x,a")
             tryVerify(() => Harness.stored("a").isFavorite)
+        }
+
+        // Tiles out of the viewport are let go and come back when it grows again (a closing tab squeezes
+        // the grid to nothing), without a binding loop on their loaders.
+        function test_tiles_leave_and_come_back_with_the_viewport() {
+            for (let i = 0; i < 12; ++i)
+                Harness.store("p" + i, "Page " + i, i)
+            tryVerify(() => Harness.listedCount() === 12)
+            const page = test.open(1000)
+            const last = test.tile(page, "p11")
+            verify(last.children[0].item !== null)
+            failOnWarning(/Binding loop/)
+            root.height = 0
+            tryVerify(() => last.children[0].item === null, 3000, "the far tile was let go")
+            root.height = 760
+            tryVerify(() => last.children[0].item !== null, 3000, "the tile came back")
         }
 
         function test_compact_empty_state_and_lift_without_favourite() {
