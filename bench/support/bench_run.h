@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 
 namespace quelta::bench {
 
@@ -12,6 +13,14 @@ using SteadyClock = std::chrono::steady_clock;
 
 inline double secondsBetween(SteadyClock::time_point from, SteadyClock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
+}
+
+// The CPU time the calling thread has used, in seconds: it does not advance while the thread waits or
+// another process has the core.
+inline double threadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 // Our time and the floor's summed over the iterations; ours is also the iteration's manual time.

@@ -41,10 +41,12 @@ class FrameWindow {
       qFatal("%s did not load", qmlFile);
     }
     view_->show();
+    view_->installEventFilter(&frameStart_);
     QObject::connect(
         view_.get(), &QQuickWindow::afterSynchronizing, view_.get(),
         [this] {
           syncedAt_ = SteadyClock::now();
+          syncedCpu_ = threadCpuSeconds();
           synced_ = true;
         },
         Qt::DirectConnection);
@@ -70,6 +72,26 @@ class FrameWindow {
     return secondsBetween(start, syncedAt_);
   }
 
+  // As `frame`, but the work of the step alone: the CPU time this thread spent delivering the input, and
+  // then from the start of the frame's update request (polishing, then synchronising) to the end of its
+  // synchronisation. Waiting is not in it (a frame timer's phase, the scheduler giving the core to another
+  // process), nor what the event loop runs meanwhile for anything else (the other window's timers, an
+  // animation tick), so a step and its floor keep their ratio on a quiet and on a loaded machine alike.
+  // Everything of a frame up to its synchronisation runs on this thread (the basic render loop).
+  template <typename Input>
+  double frameWork(Input&& input) {
+    synced_ = false;
+    const double start = threadCpuSeconds();
+    input();
+    const double delivered = threadCpuSeconds() - start;
+    view_->requestUpdate();
+    while (!synced_)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // A frame that came some other way than by an update request counts from the input on.
+    const double frameFrom = frameStart_.cpu >= start ? frameStart_.cpu : start + delivered;
+    return delivered + (syncedCpu_ - frameFrom);
+  }
+
   // The next frame, with no input of its own.
   void settle() {
     frame([] {});
@@ -77,17 +99,40 @@ class FrameWindow {
 
   // A pointer move with no button held, delivered as the platform delivers it.
   double hover(QPointF at) {
-    return frame([&] {
-      QMouseEvent move(QEvent::MouseMove, at, view_->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                       Qt::NoModifier);
-      QCoreApplication::sendEvent(view_.get(), &move);
-    });
+    return frame([&] { sendMove(at, Qt::NoButton); });
+  }
+  // The same, as the CPU time of its work (see frameWork).
+  double hoverWork(QPointF at) {
+    return frameWork([&] { sendMove(at, Qt::NoButton); });
+  }
+  // A pointer move with the left button held (a drag under way), as the CPU time of its work. The event
+  // goes straight to the window: QTest's pointer functions run the event loop after it, which may draw a
+  // frame inside the input.
+  double dragWork(QPointF at) {
+    return frameWork([&] { sendMove(at, Qt::LeftButton); });
   }
 
  private:
+  // The CPU time at which the window's last update request (a frame's polish and synchronisation) began.
+  struct FrameStart : QObject {
+    double cpu = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::UpdateRequest)
+        cpu = threadCpuSeconds();
+      return false;
+    }
+  };
+
+  void sendMove(QPointF at, Qt::MouseButtons held) {
+    QMouseEvent move(QEvent::MouseMove, at, view_->mapToGlobal(at), Qt::NoButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(view_.get(), &move);
+  }
+
+  FrameStart frameStart_;
   std::unique_ptr<QQuickView> view_;
   bool synced_ = false;
   SteadyClock::time_point syncedAt_;
+  double syncedCpu_ = 0;
 };
 
 // Items by their geometry, to tell what a step created or moved.

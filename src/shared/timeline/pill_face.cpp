@@ -62,6 +62,9 @@ TimelinePillFace::TimelinePillFace(QQuickItem* parent) : QQuickPaintedItem(paren
 }
 
 TimelinePillFace::~TimelinePillFace() {
+  // Some watches call the layer, not the face, so they would outlive it on the items between them.
+  for (const QMetaObject::Connection& c : std::as_const(ancestry_))
+    disconnect(c);
   if (layer_)
     layer_->leave(this);
 }

@@ -6,17 +6,24 @@
 // sizes.
 //
 // Frames, in an offscreen window: the desktop mode with 2,000 occurrences against the same mode with
-// none, each step timed from the pointer event to the end of the scene graph's synchronisation
-// (QQuickWindow::afterSynchronizing), rendering excluded. A step of a long-press move and a step of a
-// resize by the bottom handle, with the block items created and changed per step; and a new snapshot
-// with one activity changed to its next synchronised frame against the projection and slots of the same
-// data ("snapshot_ratio").
+// none. A step of a long-press move and a step of a resize by the bottom handle, with the block items
+// created and changed per step, each against a hover over the empty grid; and a new snapshot with one
+// activity changed to its next synchronised frame against the projection and slots of the same data
+// ("snapshot_ratio").
+//
+// A pointer step counts the work it does, as CPU time of this thread (FrameWindow::frameWork): the
+// pointer event's delivery, sent straight to the window, and its frame's polish and synchronisation,
+// rendering excluded. Both windows are drawn before each step. Wall time from the event to the
+// synchronisation counted waiting (the frame's timer, the scheduler) and whatever the shared event loop
+// ran meanwhile, even a frame drawn inside the input: the floor took 5.6-6.9 ms on a quiet machine and
+// 0.7-3 ms on a loaded one, and the ratios swung from 0.09 to 3.2.
 //
 // Targets: layout ratio <= 3 and per_occurrence at 2,000 <= 1.5x that at 200; each step ratio <= 2 with 0
 // items created and 1 changed per step; snapshot_ratio <= 2. Release, 8 cores shared with other builds
-// (load 4-17), ranges of 7 runs: layout 1.43-1.66 (per occurrence 1.03-1.19x), move step 0.27-0.73
-// (0.85-1.6 ms), resize step 0.28-0.85 (0.97-1.7 ms), new snapshot 1.60-1.90. The floor of the steps, a
-// hover over the empty grid, costs 2-3.6 ms, more than a drag step, which goes straight to its grabber.
+// (load 4-17), ranges of 7 runs: layout 1.43-1.66 (per occurrence 1.03-1.19x), new snapshot 1.60-1.90.
+// Steps by work done, medians of 5 repetitions on the loaded machine (load 4-7): move 4.7x by the
+// median step, 5.0x by the mean (0.59 ms against 0.12 ms), resize 6.7x (0.56 ms against 0.08 ms);
+// single runs 4.7-5.3x and 5.9-6.7x. Over the target: see docs/build.md.
 #include "features/activities/domain/activity_date_range.h"
 #include "features/activities/presentation/days/day_activities_projection.h"
 #include "features/activities/presentation/days/day_block_slots.h"
@@ -31,6 +38,7 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(Quelta_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Quelta_SharedPlugin)
@@ -221,23 +229,27 @@ void pointerSteps(benchmark::State& state, Grid& full, Grid& empty, QPoint from,
     state.SkipWithError("the press did not start the gesture");
     return;
   }
-  double ours = 0;
-  double floor = 0;
+  std::vector<double> ours;
+  std::vector<double> floor;
   bench::ItemChanges total;
   int step = 0;
   for (auto _ : state) {
     ++step;
     const int travel = 14 + 7 * (step % 20 < 10 ? step % 10 : 10 - step % 10);
+    // Both windows share this thread: each step starts with both drawn, so neither takes in what the
+    // other left pending.
+    full.window->settle();
+    empty.window->settle();
     const auto before = blockItems(full);
-    const double o = full.window->frame([&] { QTest::mouseMove(full.view(), from + QPoint(0, travel)); });
+    const double o = full.window->dragWork(from + QPoint(0, travel));
     total += bench::itemChanges(before, blockItems(full));
-    floor += empty.window->hover(QPointF(600, 400 + step % 2));
-    ours += o;
+    floor.push_back(empty.window->hoverWork(QPointF(600, 400 + step % 2)));
+    ours.push_back(o);
     state.SetIterationTime(o);
   }
   QTest::mouseRelease(full.view(), Qt::LeftButton, {}, from + QPoint(0, 14));
   const double n = double(state.iterations());
-  bench::reportSteps(state, ours, floor, 2);
+  bench::reportStepSamples(state, std::move(ours), std::move(floor), 2);
   state.counters["blocks_alive"] = double(blockItems(full).size());
   state.counters["items_created_per_step"] = total.created / n;
   state.counters["items_changed_per_step"] = total.changed / n;

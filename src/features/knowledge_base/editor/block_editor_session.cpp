@@ -13,6 +13,8 @@
 #include "shared/widgets/view_utils.h"
 
 #include <QBuffer>
+#include <QImageReader>
+#include <QSize>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
@@ -52,6 +54,27 @@ QCoro::Task<QByteArray> encodePngInBackground(QImage image) {
     buffer.open(QIODevice::WriteOnly);
     return image.save(&buffer, "PNG") ? bytes : QByteArray();
   });
+}
+
+// Encoded image bytes of another kind than the store keeps, as PNG, decoded and encoded on a worker
+// thread; empty when they cannot be decoded or encoded.
+QCoro::Task<QByteArray> transcodePngInBackground(QByteArray encoded) {
+  co_return co_await QtConcurrent::run([encoded = std::move(encoded)] {
+    const QImage image = QImage::fromData(encoded);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return !image.isNull() && image.save(&buffer, "PNG") ? bytes : QByteArray();
+  });
+}
+
+// The size an encoded image declares in its header, read without decoding it; invalid when unreadable.
+QSize declaredImageSize(const QByteArray& encoded) {
+  QByteArray data = encoded;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  return reader.size();
 }
 
 std::shared_ptr<const TextBlock> emptyParagraph() {
@@ -881,18 +904,36 @@ QCoro::Task<void> BlockEditorSession::pasteImageFromClipboard(const EditorClipbo
   const LifetimeGuard alive = lifetime_.guard();
   const LifetimeGuard storeAlive = store.writerGuard();
   std::optional<QByteArray> bytes;
-  if (const QImage image = clipboard.image(); !image.isNull()) {
+  if (QByteArray encoded = clipboard.encodedImage(); !encoded.isEmpty()) {
+    // Its size is read from its header: an image beyond the pixel cap is refused before anything of it
+    // is decoded.
+    if (const QSize size = declaredImageSize(encoded);
+        qint64(size.width()) * qint64(size.height()) > ImageIngest::kMaxPixels) {
+      showImageRefusal(ImageIngestFailure::tooManyPixels);
+      co_return;
+    }
+    if (ImageIngest::sniffMediaType(encoded)) {
+      // The store takes these bytes as they are, and checks them itself.
+      bytes = std::move(encoded);
+    } else {
+      QByteArray png = co_await transcodePngInBackground(std::move(encoded));
+      if (!alive || !storeAlive || png.isEmpty()) {
+        co_return;
+      }
+      bytes = std::move(png);
+    }
+  } else if (const QImage image = clipboard.image(); !image.isNull()) {
     // Refused before the encoding, which would only make bytes for the store to refuse.
     if (qint64(image.width()) * qint64(image.height()) > ImageIngest::kMaxPixels) {
       showImageRefusal(ImageIngestFailure::tooManyPixels);
       co_return;
     }
-    QByteArray encoded = co_await encodePngInBackground(image);
+    QByteArray png = co_await encodePngInBackground(image);
     // The editor or the store may have gone while the image was encoded.
-    if (!alive || !storeAlive || encoded.isEmpty()) {
+    if (!alive || !storeAlive || png.isEmpty()) {
       co_return;
     }
-    bytes = std::move(encoded);
+    bytes = std::move(png);
   } else {
     bytes = copiedImageFileBytes(clipboard);
   }

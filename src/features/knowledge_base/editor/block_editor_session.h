@@ -156,9 +156,11 @@ class BlockEditorSession {
   void insertEmptyBlockAbove(const QString& blockId);
   void removeEmptyBlockAbove(const QString& blockId);
   void insertImageBlocks(const QStringList& attachmentIds, int at);
-  // The clipboard's image (encoded as PNG on a worker thread), or the first copied image file, stored and
-  // inserted after the current block once the store answers. An image beyond the pixel cap is refused
-  // before it is encoded.
+  // The clipboard's image, or the first copied image file, stored and inserted after the current block
+  // once the store answers. An image the clipboard hands over encoded goes to the store as it is (as PNG,
+  // made on a worker thread, when the store keeps no images of its kind), and one beyond the pixel cap is
+  // refused from its header, before anything of it is decoded; an image handed over only decoded is
+  // refused beyond the cap before it is encoded as PNG on a worker thread.
   QCoro::Task<void> pasteImageFromClipboard(const EditorClipboard& clipboard, AttachmentWriter& store);
 
   // --- Page title.

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QMimeData>
 #include <QPointF>
 #include <QRectF>
 #include <QStringList>
@@ -49,9 +50,27 @@ class EditorRowGeometry {
 class EditorClipboard {
  public:
   virtual ~EditorClipboard() = default;
-  // The image on the clipboard as the platform gives it, not yet encoded; a null image when there is none.
+  // The image on the clipboard in one of the encodings it is offered in, its bytes as handed over; empty
+  // when it is offered in none. Asked before `image`: the bytes tell the image's size without decoding it.
+  virtual QByteArray encodedImage() const { return {}; }
+  // The image on the clipboard as the platform gives it, decoded; a null image when there is none.
   virtual QImage image() const = 0;
   virtual std::optional<QStringList> copiedFilePaths() const = 0;
+};
+
+// The clipboard read through the mime data a source gives (the platform clipboard's, in the app); a source
+// that gives none reads as an empty clipboard.
+class MimeDataClipboard final : public EditorClipboard {
+ public:
+  explicit MimeDataClipboard(std::function<const QMimeData*()> source) : source_(std::move(source)) {}
+  // The first of the image types that stored images are kept in (PNG, JPEG, GIF, WebP, BMP) that is
+  // offered, else the first other image type offered.
+  QByteArray encodedImage() const override;
+  QImage image() const override;
+  std::optional<QStringList> copiedFilePaths() const override;
+
+ private:
+  std::function<const QMimeData*()> source_;
 };
 
 }  // namespace quelta

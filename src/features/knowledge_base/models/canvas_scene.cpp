@@ -86,6 +86,11 @@ namespace {
 
 Json unknownNodeToJson(const UnknownNode& node) {
   Json object = node.raw;
+  // A node stored without an id got one when it was read; edges drawn here name that id, so it must be
+  // the one the node reads back with.
+  if (!JsonRead::optString(object, "id")) {
+    object["id"] = idText(node.id);
+  }
   const auto follow = [&object](const char* key, double now, double fallback) {
     if (JsonRead::number(object, key, fallback) != now) {
       object[key] = finiteOr(now, fallback);

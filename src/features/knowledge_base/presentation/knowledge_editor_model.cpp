@@ -27,31 +27,6 @@ namespace quelta {
 
 namespace {
 
-// The platform clipboard as the image paste reads it.
-class PlatformClipboard final : public EditorClipboard {
- public:
-  QImage image() const override {
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    if (mime == nullptr || !mime->hasImage()) {
-      return {};
-    }
-    return qvariant_cast<QImage>(mime->imageData());
-  }
-  std::optional<QStringList> copiedFilePaths() const override {
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    if (mime == nullptr || !mime->hasUrls()) {
-      return std::nullopt;
-    }
-    QStringList paths;
-    for (const QUrl& url : mime->urls()) {
-      if (url.isLocalFile()) {
-        paths.append(url.toLocalFile());
-      }
-    }
-    return paths;
-  }
-};
-
 bool isAncestor(const QQuickItem* ancestor, const QQuickItem* item) {
   for (const QQuickItem* node = item; node != nullptr; node = node->parentItem()) {
     if (node == ancestor) {
@@ -748,7 +723,8 @@ bool KnowledgeEditorModel::eventFilter(QObject* watched, QEvent* event) {
       break;
     case EditorShortcut::pasteImage:
       if (AttachmentWriter* store = pages_ ? pages_->store() : nullptr) {
-        static const PlatformClipboard clipboard;
+        // The platform clipboard as the image paste reads it.
+        static const MimeDataClipboard clipboard([] { return QGuiApplication::clipboard()->mimeData(); });
         // Runs on by itself; it holds the session's guard.
         QCoro::Task<void> paste = session_->pasteImageFromClipboard(clipboard, *store);
       }

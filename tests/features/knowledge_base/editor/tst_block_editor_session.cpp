@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QCoroTask>
 #include <QCoroTimer>
+#include <QMimeData>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
@@ -265,6 +266,32 @@ QByteArray pngOf(const QImage& image) {
   return bytes;
 }
 
+// Mime data as the platform's clipboard hands an image over: its bytes in the type it is offered in, and
+// an image decoded from them when one is asked for (counted: that decoding is what takes the time).
+class OfferedImageMime final : public QMimeData {
+ public:
+  OfferedImageMime(QString type, QByteArray bytes) : type_(std::move(type)), bytes_(std::move(bytes)) {}
+  QStringList formats() const override { return {type_, u"application/x-qt-image"_s}; }
+  bool hasFormat(const QString& type) const override { return formats().contains(type); }
+  mutable int decodes = 0;
+
+ protected:
+  QVariant retrieveData(const QString& type, QMetaType) const override {
+    if (type == type_) {
+      return bytes_;
+    }
+    if (type == u"application/x-qt-image"_s) {
+      ++decodes;
+      return QImage::fromData(bytes_);
+    }
+    return {};
+  }
+
+ private:
+  QString type_;
+  QByteArray bytes_;
+};
+
 // A store that answers when told to.
 class FakeStore final : public AttachmentWriter {
  public:
@@ -327,6 +354,8 @@ class TestBlockEditorSession : public QObject {
   void clipboardPaste_data();
   void clipboardPaste();
   void pasteOfAGoneEditorTouchesNothing();
+  void pasteOfMimeData_data();
+  void pasteOfMimeData();
 };
 
 void TestBlockEditorSession::editSequences_data() {
@@ -1407,6 +1436,63 @@ void TestBlockEditorSession::pasteOfAGoneEditorTouchesNothing() {
     QCOMPARE(handOuts, 0);
     QVERIFY(errors.isEmpty());
   }
+}
+
+// The clipboard read from mime data: an image offered encoded is judged by the size its header declares
+// and is never decoded on this thread; one the store keeps no images of is stored as PNG.
+void TestBlockEditorSession::pasteOfMimeData_data() {
+  QTest::addColumn<QString>("type");  // empty: only a decoded image, as the app's own copy is
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QByteArray>("stored");
+  QTest::addColumn<QString>("error");
+
+  const QString tooLarge = u"Image is too large (max 25 MB)"_s;
+  QImage huge(10'001, 5'000, QImage::Format_Mono);
+  huge.fill(0);
+  QTest::newRow("PNG beyond the pixel cap") << u"image/png"_s << pngOf(huge) << QByteArray() << tooLarge;
+  QTest::newRow("bitmap header beyond the pixel cap")
+      << u"image/x-portable-bitmap"_s << QByteArray("P4\n10001 5000\n") << QByteArray() << tooLarge;
+  const QByteArray png = pngOf(redSquare());
+  QTest::newRow("PNG stored as it is") << u"image/png"_s << png << png << QString();
+  QByteArray ppm;
+  QBuffer buffer(&ppm);
+  buffer.open(QIODevice::WriteOnly);
+  redSquare().save(&buffer, "PPM");
+  QTest::newRow("pixmap stored as PNG")
+      << u"image/x-portable-pixmap"_s << ppm << pngOf(QImage::fromData(ppm)) << QString();
+  QTest::newRow("decoded only") << QString() << QByteArray() << png << QString();
+}
+
+void TestBlockEditorSession::pasteOfMimeData() {
+  QFETCH(QString, type);
+  QFETCH(QByteArray, bytes);
+  QFETCH(QByteArray, stored);
+  QFETCH(QString, error);
+
+  std::unique_ptr<QMimeData> mime;
+  OfferedImageMime* offered = nullptr;
+  if (type.isEmpty()) {
+    mime = std::make_unique<QMimeData>();
+    mime->setImageData(redSquare());
+  } else {
+    mime = std::make_unique<OfferedImageMime>(type, bytes);
+    offered = static_cast<OfferedImageMime*>(mime.get());
+  }
+  const MimeDataClipboard clipboard([&mime] { return mime.get(); });
+  FakeStore store;
+  EditorRig rig(page(u"abc"_s));
+  rig.s().activateBlock(u"A"_s, 0);
+  QCoro::Task<void> paste = rig.s().pasteImageFromClipboard(clipboard, store);
+  QTRY_VERIFY(store.waiting != nullptr || paste.isReady());
+  store.answer();
+  QCoro::waitFor(paste);
+
+  if (offered != nullptr) {
+    QCOMPARE(offered->decodes, 0);
+  }
+  QCOMPARE(store.received.isEmpty() ? QByteArray() : store.received.first(), stored);
+  QCOMPARE(rig.errors.isEmpty() ? QString() : rig.errors.first(), error);
+  QCOMPARE(rig.s().document().blocks().size(), error.isEmpty() ? 4 : 3);
 }
 
 QTEST_GUILESS_MAIN(TestBlockEditorSession)

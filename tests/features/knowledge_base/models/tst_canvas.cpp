@@ -108,6 +108,34 @@ class TestCanvas : public QObject {
     QCOMPARE(dump(CanvasScene::nodeToJson(back.canvas()->nodes[2])), dump(parse(stored)["nodes"][1]));
   }
 
+  // A node of an unknown kind stored without a string id is given one when read; an edge drawn to it must
+  // still reach it after the page is saved and read again.
+  void unknownNodeWithoutIdKeepsItsEdgesThroughAReload_data() {
+    QTest::addColumn<QString>("node");
+    QTest::newRow("no id") << u"{\"kind\":\"hologram\",\"x\":5}"_s;
+    QTest::newRow("null id") << u"{\"id\":null,\"kind\":\"hologram\",\"x\":5}"_s;
+  }
+  void unknownNodeWithoutIdKeepsItsEdgesThroughAReload() {
+    QFETCH(QString, node);
+    const QString stored =
+        u"{\"version\":1,\"mode\":\"canvas\",\"blocks\":[],\"canvas\":{\"nodes\":["
+        u"{\"kind\":\"shape\",\"id\":\"s\"},"_s +
+        node + u"]}}"_s;
+    const EditorDocument read = *BlockSerializer::deserialize(stored);
+    CanvasScene scene = *read.canvas();
+    const QString given = nodeBase(scene.nodes[1]).id;
+    scene.edges.append(CanvasEdge(u"s"_s, given, u"e"_s));
+    const QString saved = BlockSerializer::serialize(read.copyWith(std::nullopt, scene));
+
+    for (const QString& text : {saved, BlockSerializer::serialize(*BlockSerializer::deserialize(saved))}) {
+      const CanvasScene again = *BlockSerializer::deserialize(text)->canvas();
+      QCOMPARE(nodeBase(again.nodes[1]).id, given);
+      QCOMPARE(again.edges.size(), 1);
+      QCOMPARE(again.edges[0].to, given);
+      QCOMPARE(std::get<UnknownNode>(again.nodes[1]).x, 5.0);
+    }
+  }
+
   void edges() {
     const CanvasEdge plain(u"a"_s, u"b"_s, u"e"_s);
     QCOMPARE(
