@@ -43,6 +43,12 @@ KnowledgeEditorCubit::KnowledgeEditorCubit(QStringList initialTagIds, std::optio
   autosave_->setSingleShot(true);
   autosave_->setInterval(timings_.autosaveDelay);
   QObject::connect(autosave_.get(), &QTimer::timeout, autosave_.get(), [this] { save(); });
+  if (PendingSaves* saves = bloc_.pendingSaves()) {
+    quitFlush_ = saves->onFlush([this] {
+      if (autosave_->isActive())
+        trySave();
+    });
+  }
   subscription_ = bloc_.stream().listen([this](const KnowledgeState& state) {
     if (const auto* loaded = std::get_if<KnowledgeLoaded>(&state))
       reconcile(*loaded);
@@ -57,6 +63,7 @@ void KnowledgeEditorCubit::close() {
   if (isClosed())
     return;
   autosave_->stop();
+  quitFlush_ = {};
   QCoro::Task<void> cancelled = subscription_.cancel();
   Cubit::close();
 }
