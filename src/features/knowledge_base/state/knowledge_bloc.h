@@ -32,6 +32,8 @@ class KnowledgeBloc final : public Bloc<KnowledgeEvent, KnowledgeState> {
   // waits to save registers; none in tests that do not ask.
   void setPendingSaves(std::shared_ptr<PendingSaves> saves) { pendingSaves_ = std::move(saves); }
   PendingSaves* pendingSaves() const { return pendingSaves_.get(); }
+  // Ends when the bloc closes or goes: a page that outlives the account's holders sends it nothing more.
+  LifetimeGuard alive() const { return guard(); }
 
  protected:
   QCoro::Task<void> onEvent(KnowledgeEvent event) override;

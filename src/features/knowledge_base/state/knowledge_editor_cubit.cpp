@@ -32,6 +32,7 @@ KnowledgeEditorCubit::KnowledgeEditorCubit(QStringList initialTagIds, std::optio
                                            Timings timings)
     : Cubit(KnowledgeEditorState{}),
       bloc_(bloc),
+      blocAlive_(bloc.alive()),
       clock_(std::move(clock)),
       timings_(timings),
       autosave_(std::make_unique<QTimer>()),
@@ -187,7 +188,7 @@ std::optional<KnowledgeItem> KnowledgeEditorCubit::trySave() {
 
 std::optional<KnowledgeItem> KnowledgeEditorCubit::save() {
   const KnowledgeEditorState& s = state();
-  if (s.isDeleted)
+  if (s.isDeleted || !blocAlive_)
     return std::nullopt;
   const DateTime now = clock_->now();
   KnowledgeItem item;
@@ -238,7 +239,8 @@ void KnowledgeEditorCubit::confirmSave(quint64 generation, const KnowledgeItem& 
 
 void KnowledgeEditorCubit::tryDelete() {
   autosave_->stop();
-  bloc_.add(DeleteKnowledgeItemEvent{state().id});
+  if (blocAlive_)
+    bloc_.add(DeleteKnowledgeItemEvent{state().id});
   KnowledgeEditorState next = state();
   next.isDeleted = true;
   emit(std::move(next));

@@ -75,6 +75,8 @@ class KnowledgeEditorCubit final : public Cubit<KnowledgeEditorState> {
   void reconcile(const KnowledgeLoaded& loaded);
 
   KnowledgeBloc& bloc_;
+  // The process's end disposes the bloc before the views (and this page) go.
+  LifetimeGuard blocAlive_;
   std::shared_ptr<const Clock> clock_;
   Timings timings_;
   std::unique_ptr<QTimer> autosave_;

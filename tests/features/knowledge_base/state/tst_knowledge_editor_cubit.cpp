@@ -140,6 +140,23 @@ class TestKnowledgeEditorCubit : public QObject {
     QCOMPARE(stored->title, u"Typed just before quitting"_s);
   }
 
+  // At the process's end the account's holders go before the views: a page still holding unsaved typing
+  // then sends nothing to the bloc that went (and does not crash).
+  void pageThatOutlivesItsBlocSendsNothing() {
+    EditorFixture f;
+    auto bloc = std::make_unique<KnowledgeBloc>(KnowledgeUseCases::over(f.repository));
+    const KnowledgeItem original = f.stored(u"p"_s);
+    KnowledgeEditorCubit page(QStringList{}, original, *bloc, f.pageClock, kNeverFires);
+    page.setTitle(u"Typed"_s);
+    bloc.reset();
+    QCOMPARE(page.trySave(), std::nullopt);
+    page.tryDelete();
+    page.close();
+    f.t.barrier();
+    QCOMPARE(f.row(u"p"_s)->title, original.title);
+    QVERIFY(!f.row(u"p"_s)->isDeleted);
+  }
+
   void autosaveWaitsForTheLastChange() {
     EditorFixture f;
     KnowledgeEditorCubit& page = f.open(f.stored(u"p"_s), {200ms, KnowledgeEditorTimings::kQuietPeriod});
