@@ -315,6 +315,11 @@ QCoro::Task<void> AppBootstrap::signOutToGuest() {
 }
 
 QCoro::Task<void> AppBootstrap::shutdown() {
+  if (services_ && !services_->disposed()) {
+    auto settling = services_->pendingSaves().settle(timings_.quitSaveLimit);
+    if (!co_await settling)
+      bootstrapLogger().warning(u"Pending saves did not finish before the end; quitting anyway"_s);
+  }
   auto disposing = disposeDependencies();
   co_await disposing;
   services_.reset();

@@ -18,6 +18,8 @@ struct BootstrapTimings {
   // How long the first plan of reminders waits for the account's first content at most (a start that
   // opens no activities still plans its reminders).
   std::chrono::milliseconds notificationsWait{3'000};
+  // How long the end of the process waits for the account's pending saves at most.
+  std::chrono::milliseconds quitSaveLimit{5'000};
 };
 
 // The start sequence and the account switch. It owns the current account's composition root; every
@@ -39,7 +41,8 @@ class AppBootstrap {
   QCoro::Task<void> switchAccount();
   // Clears the session through a fresh authentication service, then switches to guest use.
   QCoro::Task<void> signOutToGuest();
-  // Disposes the account at the end of the process.
+  // Ends the process's account: its pending saves are written and awaited (at most `quitSaveLimit`)
+  // while its database still runs, then it is disposed.
   QCoro::Task<void> shutdown();
 
   // Runs `action` and logs a failure as "Failed to initialize " + label; never fails itself.

@@ -557,6 +557,7 @@ ActivitiesBloc& AccountServices::activitiesBloc() {
         std::make_shared<WatchActivityExceptions>(repository),
     };
     lazy_->activitiesBloc = std::make_unique<ActivitiesBloc>(std::move(useCases), environment_->clock);
+    lazy_->activitiesBloc->setPendingSaves(pendingSaves_);
     mark(u"ActivitiesBloc"_s);
   }
   return *lazy_->activitiesBloc;
@@ -579,6 +580,7 @@ ActivityTemplatesBloc& AccountServices::activityTemplatesBloc() {
 KnowledgeBloc& AccountServices::knowledgeBloc() {
   if (!lazy_->knowledgeBloc) {
     lazy_->knowledgeBloc = std::make_unique<KnowledgeBloc>(KnowledgeUseCases::over(knowledgeRepository()));
+    lazy_->knowledgeBloc->setPendingSaves(pendingSaves_);
     mark(u"KnowledgeBloc"_s);
   }
   return *lazy_->knowledgeBloc;

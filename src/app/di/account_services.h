@@ -3,6 +3,7 @@
 #include "app/di/account_seams.h"
 #include "core/api/cloud_origin.h"
 #include "core/async/lifetime.h"
+#include "core/async/pending_saves.h"
 
 #include <QCoroTask>
 #include <QFuture>
@@ -104,6 +105,10 @@ class AccountServices {
   void markContentShown();
   QFuture<void> contentShown() const;
 
+  // The account's writes still on their way and its savers that wait before writing; the end of the
+  // process settles them before dispose().
+  PendingSaves& pendingSaves() { return *pendingSaves_; }
+
   const std::optional<QString>& userId() const { return userId_; }
   const AccountEnvironment& environment() const { return *environment_; }
 
@@ -164,6 +169,7 @@ class AccountServices {
   std::unique_ptr<AppDatabase> database_;
   std::unique_ptr<Lazy> lazy_;
   Lifetime lifetime_;
+  std::shared_ptr<PendingSaves> pendingSaves_ = std::make_shared<PendingSaves>();
 };
 
 }  // namespace quelta

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import QtQuick.Window
 import Quelta.Theme
 import Quelta.Shared
@@ -22,6 +23,7 @@ Rectangle {
     readonly property var sectionAccents: [Theme.colors.taskAccent, Theme.colors.info, Theme.colors.tagAccent]
     // What stays of the strip right of the new-tab button to move the window by, however many tabs.
     readonly property real minimumDragWidth: 48
+    readonly property Item popupLayer: T.Overlay.overlay
 
     signal settingsRequested()
     signal workspaceSwitcherRequested(point anchor)
@@ -141,6 +143,7 @@ Rectangle {
 
         // Everything of the strip that no tab covers moves the window.
         WindowDragArea {
+            id: dragArea
             anchors.fill: parent
             onMaximizeToggleRequested: controls.toggleMaximized()
         }
@@ -252,6 +255,12 @@ Rectangle {
         id: controls
         anchors.right: parent.right
         windowService: bar.windowService
+    }
+    // The caption buttons and the free strip stay within reach while a panel or dialog is open: the window
+    // can be moved, minimised, maximised and closed over any of them.
+    CaptionPassage {
+        overlay: bar.popupLayer
+        targets: [controls, dragArea]
     }
 
     component StripTab: Item {

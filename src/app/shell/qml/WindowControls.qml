@@ -65,6 +65,10 @@ Row {
             color: caption.closeStyle && captionHover.hovered ? Theme.colors.white : Theme.colors.captionIcon
         }
         HoverHandler { id: captionHover }
-        TapHandler { onTapped: caption.tapped() }
+        // Takes the press for itself, so that nothing under it (a popup's layer included) sees it.
+        TapHandler {
+            gesturePolicy: TapHandler.ReleaseWithinBounds
+            onTapped: caption.tapped()
+        }
     }
 }

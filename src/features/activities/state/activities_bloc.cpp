@@ -44,15 +44,19 @@ QCoro::Task<void> ActivitiesBloc::onEvent(ActivitiesEvent event) {
     onUpdated(*updated);
   } else if (const auto* failed = std::get_if<ActivitiesWatchFailedEvent>(&event)) {
     onWatchFailed(failed->message);
-  } else if (auto* batch = std::get_if<BatchUpdateActivitiesEvent>(&event)) {
-    auto handling = onBatchUpdate(std::move(batch->activities));
-    co_await handling;
-  } else if (auto* links = std::get_if<SyncBidirectionalLinksEvent>(&event)) {
-    auto handling = onSyncLinks(std::move(links->activityId), std::move(links->relatedIds));
-    co_await handling;
   } else {
-    auto handling = onWrite(std::move(event));
-    co_await handling;
+    // Writes hold the pending saves until they are stored, so quitting waits for them.
+    const PendingSaves::Hold hold = pendingSaves_ ? pendingSaves_->hold() : PendingSaves::Hold();
+    if (auto* batch = std::get_if<BatchUpdateActivitiesEvent>(&event)) {
+      auto handling = onBatchUpdate(std::move(batch->activities));
+      co_await handling;
+    } else if (auto* links = std::get_if<SyncBidirectionalLinksEvent>(&event)) {
+      auto handling = onSyncLinks(std::move(links->activityId), std::move(links->relatedIds));
+      co_await handling;
+    } else {
+      auto handling = onWrite(std::move(event));
+      co_await handling;
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/pending_saves.h"
 #include "core/state/bloc.h"
 #include "core/time/clock.h"
 #include "features/activities/domain/activity_completion.h"
@@ -37,6 +38,11 @@ class ActivitiesBloc final : public Bloc<ActivitiesEvent, ActivitiesState> {
   // checks it before it sends anything here.
   LifetimeGuard lifetimeGuard() const { return guard(); }
 
+  // Where the writes hold the account's pending saves until they are stored, and where a form that saves
+  // when it is left registers; none in tests that do not ask.
+  void setPendingSaves(std::shared_ptr<PendingSaves> saves) { pendingSaves_ = std::move(saves); }
+  PendingSaves* pendingSaves() const { return pendingSaves_.get(); }
+
   // Completion of one occurrence, computed over the loaded data (nothing loaded: no activities, no rows).
   ActivityCompletionWrites completionWritesFor(bool completed, const DateTime& day,
                                                const Activity& activity) const;
@@ -63,6 +69,7 @@ class ActivitiesBloc final : public Bloc<ActivitiesEvent, ActivitiesState> {
   UseCases useCases_;
   std::shared_ptr<const Clock> clock_;
   std::shared_ptr<StreamSubscription> subscription_;
+  std::shared_ptr<PendingSaves> pendingSaves_;
 };
 
 }  // namespace quelta

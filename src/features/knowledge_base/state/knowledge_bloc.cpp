@@ -63,14 +63,15 @@ QCoro::Task<void> KnowledgeBloc::onEvent(KnowledgeEvent event) {
     return watch();
   if (std::holds_alternative<LoadKnowledgeItemsEvent>(event))
     return load();
+  // Writes hold the pending saves until they are stored, so quitting waits for them.
   if (auto* add = std::get_if<AddKnowledgeItemEvent>(&event))
-    return addItem(std::move(*add));
+    return whileHeld(pendingSaves_.get(), addItem(std::move(*add)));
   if (auto* update = std::get_if<UpdateKnowledgeItemEvent>(&event))
-    return updateItem(std::move(*update));
+    return whileHeld(pendingSaves_.get(), updateItem(std::move(*update)));
   if (auto* remove = std::get_if<DeleteKnowledgeItemEvent>(&event))
-    return deleteItem(std::move(*remove));
+    return whileHeld(pendingSaves_.get(), deleteItem(std::move(*remove)));
   if (auto* reorderEvent = std::get_if<ReorderKnowledgeItemsEvent>(&event))
-    return reorder(std::move(*reorderEvent));
+    return whileHeld(pendingSaves_.get(), reorder(std::move(*reorderEvent)));
   if (auto* updated = std::get_if<KnowledgeItemsUpdatedEvent>(&event)) {
     emit(KnowledgeLoaded{updated->items, updated->items, std::nullopt});
     return done();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/pending_saves.h"
 #include "core/state/bloc.h"
 #include "features/knowledge_base/state/knowledge_event.h"
 #include "features/knowledge_base/state/knowledge_state.h"
@@ -27,6 +28,13 @@ class KnowledgeBloc final : public Bloc<KnowledgeEvent, KnowledgeState> {
   // the first page.
   static qint64 frontSortOrder(const KnowledgeItem& item, const KnowledgeState& state);
 
+  // Where the page writes hold the account's pending saves until they are stored, and where a page that
+  // waits to save registers; none in tests that do not ask.
+  void setPendingSaves(std::shared_ptr<PendingSaves> saves) { pendingSaves_ = std::move(saves); }
+  PendingSaves* pendingSaves() const { return pendingSaves_.get(); }
+  // Ends when the bloc closes or goes: a page that outlives the account's holders sends it nothing more.
+  LifetimeGuard alive() const { return guard(); }
+
  protected:
   QCoro::Task<void> onEvent(KnowledgeEvent event) override;
 
@@ -42,6 +50,7 @@ class KnowledgeBloc final : public Bloc<KnowledgeEvent, KnowledgeState> {
   KnowledgeUseCases useCases_;
   StreamSubscription subscription_;
   QSet<QString> reservedIds_;
+  std::shared_ptr<PendingSaves> pendingSaves_;
 };
 
 }  // namespace quelta

@@ -32,6 +32,7 @@ KnowledgeEditorCubit::KnowledgeEditorCubit(QStringList initialTagIds, std::optio
                                            Timings timings)
     : Cubit(KnowledgeEditorState{}),
       bloc_(bloc),
+      blocAlive_(bloc.alive()),
       clock_(std::move(clock)),
       timings_(timings),
       autosave_(std::make_unique<QTimer>()),
@@ -43,6 +44,12 @@ KnowledgeEditorCubit::KnowledgeEditorCubit(QStringList initialTagIds, std::optio
   autosave_->setSingleShot(true);
   autosave_->setInterval(timings_.autosaveDelay);
   QObject::connect(autosave_.get(), &QTimer::timeout, autosave_.get(), [this] { save(); });
+  if (PendingSaves* saves = bloc_.pendingSaves()) {
+    quitFlush_ = saves->onFlush([this] {
+      if (autosave_->isActive())
+        trySave();
+    });
+  }
   subscription_ = bloc_.stream().listen([this](const KnowledgeState& state) {
     if (const auto* loaded = std::get_if<KnowledgeLoaded>(&state))
       reconcile(*loaded);
@@ -57,6 +64,7 @@ void KnowledgeEditorCubit::close() {
   if (isClosed())
     return;
   autosave_->stop();
+  quitFlush_ = {};
   QCoro::Task<void> cancelled = subscription_.cancel();
   Cubit::close();
 }
@@ -180,7 +188,7 @@ std::optional<KnowledgeItem> KnowledgeEditorCubit::trySave() {
 
 std::optional<KnowledgeItem> KnowledgeEditorCubit::save() {
   const KnowledgeEditorState& s = state();
-  if (s.isDeleted)
+  if (s.isDeleted || !blocAlive_)
     return std::nullopt;
   const DateTime now = clock_->now();
   KnowledgeItem item;
@@ -231,7 +239,8 @@ void KnowledgeEditorCubit::confirmSave(quint64 generation, const KnowledgeItem& 
 
 void KnowledgeEditorCubit::tryDelete() {
   autosave_->stop();
-  bloc_.add(DeleteKnowledgeItemEvent{state().id});
+  if (blocAlive_)
+    bloc_.add(DeleteKnowledgeItemEvent{state().id});
   KnowledgeEditorState next = state();
   next.isDeleted = true;
   emit(std::move(next));

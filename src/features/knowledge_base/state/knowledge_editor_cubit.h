@@ -58,7 +58,7 @@ class KnowledgeEditorCubit final : public Cubit<KnowledgeEditorState> {
   // has not changed meanwhile.
   QCoro::Task<void> migrateLegacyAttachments(AttachmentWriter& store);
 
-  // Does not save.
+  // Does not save, and no longer saves when the process ends.
   void close() override;
 
   bool isAutosavePending() const { return autosave_->isActive(); }
@@ -75,9 +75,13 @@ class KnowledgeEditorCubit final : public Cubit<KnowledgeEditorState> {
   void reconcile(const KnowledgeLoaded& loaded);
 
   KnowledgeBloc& bloc_;
+  // The process's end disposes the bloc before the views (and this page) go.
+  LifetimeGuard blocAlive_;
   std::shared_ptr<const Clock> clock_;
   Timings timings_;
   std::unique_ptr<QTimer> autosave_;
+  // Quitting saves at once what the autosave still waits for.
+  PendingSaves::Registration quitFlush_;
   StreamSubscription subscription_;
   std::optional<DateTime> ownSaveAt_;
   // Counts changes, so that a confirmed save knows whether the page changed after it was sent.

@@ -115,24 +115,9 @@ class TestActivityDetailHostLeaving : public QObject {
   void leaving() {
     QFETCH(LeaveCase, c);
     HostFixture fixture;
-    fixture.load({QVariantMap{{u"id"_s, u"a"_s}, {u"title"_s, u"Garden"_s}, {u"day"_s, QDate(2026, 5, 4)}},
-                  QVariantMap{{u"id"_s, u"run"_s},
-                              {u"title"_s, u"Run"_s},
-                              {u"day"_s, QDate(2026, 1, 1)},
-                              {u"periodicity"_s, int(ActivityPeriodicity::daily)}}});
-    auto host = std::make_unique<ActivityDetailHost>();
-    host->setClock(std::make_shared<test::TickingClock>(DateTime::local(2026, 5, 4, 9, 0)));
-    host->setFeed(fixture.feed());
-    host->setActivity(fixture.activity(c.activity));
-    host->setInitialDueDate(QDateTime(QDate(2026, 5, 4), QTime(0, 0)));
-    host->setAutoSave(c.autoSave);
     HeldPrompt prompt;
-    host->setLeavePrompt(prompt.callback());
-    host->start();
+    auto host = typedInto(fixture, c, prompt);
     QVERIFY(host->started());
-    TextEditingValue typed;
-    typed.text = c.title;
-    host->titleController()->setValue(typed);
 
     c.leave(*host);
     host.reset();
@@ -145,6 +130,69 @@ class TestActivityDetailHostLeaving : public QObject {
     for (const QString& call : fixture.calls())
       writes.append(call.section(u':', 0, 0));
     QCOMPARE(writes, c.writes);
+  }
+
+  // Quitting settles the account's pending saves while the form is still open: an open panel is left
+  // then, and its write is stored before the settling ends. No prompt can be answered at that point.
+  void quitting_data() {
+    QTest::addColumn<LeaveCase>("c");
+    const auto stays = [](ActivityDetailHost&) {};
+    QTest::newRow("one-off open: saved") << LeaveCase{
+        .activity = u"a"_s, .title = u"Garden and roses"_s, .leave = stays, .writes = {u"update"_s}};
+    QTest::newRow("occurrence open: this one only, nothing asked") << LeaveCase{
+        .activity = u"run"_s, .title = u"Run far"_s, .leave = stays, .writes = {u"saveException"_s}};
+    QTest::newRow("no autosave (narrow page): nothing saved")
+        << LeaveCase{.activity = u"a"_s, .autoSave = false, .title = u"Garden and roses"_s, .leave = stays};
+    QTest::newRow("left before: saved once")
+        << LeaveCase{.activity = u"a"_s,
+                     .title = u"Garden and roses"_s,
+                     .leave = [](ActivityDetailHost& h) { h.routeLeaving(); },
+                     .writes = {u"update"_s}};
+    QTest::newRow("closed: nothing saved")
+        << LeaveCase{.activity = u"a"_s, .title = u"Garden and roses"_s, .leave = [](ActivityDetailHost& h) {
+                       h.closeWithoutSaving();
+                     }};
+  }
+
+  void quitting() {
+    QFETCH(LeaveCase, c);
+    HostFixture fixture;
+    auto saves = std::make_shared<PendingSaves>();
+    fixture.feed()->bloc().setPendingSaves(saves);
+    HeldPrompt prompt;
+    auto host = typedInto(fixture, c, prompt);
+    c.leave(*host);
+
+    QVERIFY(QCoro::waitFor(saves->settle(std::chrono::seconds(5))));
+    QCOMPARE(saves->held(), 0);
+    QCOMPARE(prompt.asked, 0);
+    QStringList writes;
+    for (const QString& call : fixture.calls())
+      writes.append(call.section(u':', 0, 0));
+    QCOMPARE(writes, c.writes);
+  }
+
+ private:
+  // A host over the fixture's "a" (one-off, 4 May) or "run" (daily), opened on 4 May, its title typed.
+  static std::unique_ptr<ActivityDetailHost> typedInto(HostFixture& fixture, const LeaveCase& c,
+                                                       HeldPrompt& prompt) {
+    fixture.load({QVariantMap{{u"id"_s, u"a"_s}, {u"title"_s, u"Garden"_s}, {u"day"_s, QDate(2026, 5, 4)}},
+                  QVariantMap{{u"id"_s, u"run"_s},
+                              {u"title"_s, u"Run"_s},
+                              {u"day"_s, QDate(2026, 1, 1)},
+                              {u"periodicity"_s, int(ActivityPeriodicity::daily)}}});
+    auto host = std::make_unique<ActivityDetailHost>();
+    host->setClock(std::make_shared<test::TickingClock>(DateTime::local(2026, 5, 4, 9, 0)));
+    host->setFeed(fixture.feed());
+    host->setActivity(fixture.activity(c.activity));
+    host->setInitialDueDate(QDateTime(QDate(2026, 5, 4), QTime(0, 0)));
+    host->setAutoSave(c.autoSave);
+    host->setLeavePrompt(prompt.callback());
+    host->start();
+    TextEditingValue typed;
+    typed.text = c.title;
+    host->titleController()->setValue(typed);
+    return host;
   }
 };
 

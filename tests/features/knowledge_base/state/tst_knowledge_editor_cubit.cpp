@@ -106,6 +106,57 @@ class TestKnowledgeEditorCubit : public QObject {
  private Q_SLOTS:
   void initTestCase() { QCoreApplication::setApplicationName(u"tst_knowledge_editor_cubit"_s); }
 
+  // Quitting settles the account's pending saves: what the autosave still waits for is written at once,
+  // and a page left with its save on the way is waited for, so both are stored when the settling ends.
+  void settlingStoresWhatIsStillUnsaved_data() {
+    QTest::addColumn<bool>("newPage");
+    QTest::addColumn<bool>("leftFirst");
+    QTest::newRow("stored page, autosave waiting") << false << false;
+    QTest::newRow("new page, autosave waiting") << true << false;
+    QTest::newRow("stored page, left with its save on the way") << false << true;
+    QTest::newRow("new page, left with its save on the way") << true << true;
+  }
+
+  void settlingStoresWhatIsStillUnsaved() {
+    QFETCH(bool, newPage);
+    QFETCH(bool, leftFirst);
+    EditorFixture f;
+    auto saves = std::make_shared<PendingSaves>();
+    f.bloc.setPendingSaves(saves);
+    KnowledgeEditorCubit& page =
+        f.open(newPage ? std::nullopt : std::optional(f.stored(u"p"_s)), kNeverFires);
+    const QString id = page.state().id;
+    page.setTitle(u"Typed just before quitting"_s);
+    QVERIFY(page.isAutosavePending());
+    if (leftFirst) {
+      page.trySave();
+      page.close();
+    }
+
+    QVERIFY(test::wait(saves->settle(5s)));
+    QCOMPARE(saves->held(), 0);
+    const std::optional<KnowledgeItemModel> stored = f.row(id);
+    QVERIFY(stored);
+    QCOMPARE(stored->title, u"Typed just before quitting"_s);
+  }
+
+  // At the process's end the account's holders go before the views: a page still holding unsaved typing
+  // then sends nothing to the bloc that went (and does not crash).
+  void pageThatOutlivesItsBlocSendsNothing() {
+    EditorFixture f;
+    auto bloc = std::make_unique<KnowledgeBloc>(KnowledgeUseCases::over(f.repository));
+    const KnowledgeItem original = f.stored(u"p"_s);
+    KnowledgeEditorCubit page(QStringList{}, original, *bloc, f.pageClock, kNeverFires);
+    page.setTitle(u"Typed"_s);
+    bloc.reset();
+    QCOMPARE(page.trySave(), std::nullopt);
+    page.tryDelete();
+    page.close();
+    f.t.barrier();
+    QCOMPARE(f.row(u"p"_s)->title, original.title);
+    QVERIFY(!f.row(u"p"_s)->isDeleted);
+  }
+
   void autosaveWaitsForTheLastChange() {
     EditorFixture f;
     KnowledgeEditorCubit& page = f.open(f.stored(u"p"_s), {200ms, KnowledgeEditorTimings::kQuietPeriod});

@@ -6,6 +6,7 @@
 #include "features/activities/detail_form/activity_link_rules.h"
 #include "features/activities/domain/activity_completion.h"
 #include "features/activities/presentation/activities_feed.h"
+#include "features/activities/state/activities_bloc.h"
 #include "features/activities/templates/activity_template_factory.h"
 
 #include <QDateTime>
@@ -155,6 +156,16 @@ void ActivityDetailHost::start() {
   description_ = std::make_unique<TextEditingController>(cubit_->initialTexts().description);
   QQmlEngine::setObjectOwnership(title_.get(), QQmlEngine::CppOwnership);
   QQmlEngine::setObjectOwnership(description_.get(), QQmlEngine::CppOwnership);
+  if (PendingSaves* saves = feed_->bloc().pendingSaves()) {
+    quitFlush_ = saves->onFlush([this] {
+      // Only a form that saves when it is left; the others keep what they had.
+      if (!autoSave_)
+        return;
+      leave([]() -> QCoro::Task<std::optional<ActivitySeriesEditChoice>> {
+        co_return ActivitySeriesEditChoice::thisOnly;
+      });
+    });
+  }
   Q_EMIT startedChanged();
   refreshLinkedActivities();
 }
@@ -206,6 +217,10 @@ ActivityDetailFormCubit::SeriesEditPrompt ActivityDetailHost::leavePrompt() cons
 }
 
 void ActivityDetailHost::routeLeaving() {
+  leave(leavePrompt());
+}
+
+void ActivityDetailHost::leave(ActivityDetailFormCubit::SeriesEditPrompt seriesChoice) {
   if (leaving_)
     return;
   leaving_ = true;
@@ -225,7 +240,8 @@ void ActivityDetailHost::routeLeaving() {
       self->savingOnLeave_ = false;
     else
       cubit->close();
-  }(QPointer<ActivityDetailHost>(this), cubit_, leavePrompt(), title_->text(), description_->text());
+  }(QPointer<ActivityDetailHost>(this), cubit_, std::move(seriesChoice), title_->text(),
+                                                     description_->text());
   Q_UNUSED(saving);
 }
 

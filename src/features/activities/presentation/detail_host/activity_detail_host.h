@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/pending_saves.h"
 #include "core/async/stream.h"
 #include "core/domain/activity_template.h"
 #include "core/time/clock.h"
@@ -54,6 +55,8 @@ class ActivityTemplatesPort : public QObject {
 // `autoSave` is on. That save may still wait for the series edit choice after the route and this host
 // are gone: its prompt opens over the window, above the route, and the state holder stays open until
 // the prompt is answered.
+// The end of the process leaves an open form the same way, before the account goes; no prompt can be
+// answered then, so an occurrence edit of a series is kept for that occurrence only.
 class ActivityDetailHost : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -163,6 +166,7 @@ class ActivityDetailHost : public QObject {
   void deleteFinished(bool deleted);
 
  private:
+  void leave(ActivityDetailFormCubit::SeriesEditPrompt seriesChoice);
   QCoro::Task<void> runSave(QString title, QString description);
   QCoro::Task<void> runDelete();
   ActivityDetailFormCubit::SeriesEditPrompt seriesPrompt();
@@ -198,6 +202,8 @@ class ActivityDetailHost : public QObject {
   QVariantList desktopRows_;
   QVariantList mobileRows_;
   QMetaObject::Connection feedConnection_;
+  // Quitting leaves the form first, so its edit is saved.
+  PendingSaves::Registration quitFlush_;
 };
 
 }  // namespace quelta
