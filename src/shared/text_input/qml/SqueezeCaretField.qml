@@ -151,7 +151,8 @@ Item {
             verticalAlignment: root.maxLines === 1 ? TextEdit.AlignVCenter : TextEdit.AlignTop
             readOnly: root.readOnly
             // Tab from a field reaches the next one that takes typing.
-            activeFocusOnTab: !root.readOnly
+            // A field made read-only while it has the focus keeps its place until the focus leaves.
+            activeFocusOnTab: !root.readOnly || activeFocus
             selectByMouse: true
             persistentSelection: false
             color: root.style.color
