@@ -247,6 +247,9 @@ void DaysGridModel::rebuild() {
                        : (!raisedId_.isEmpty() && entry.activity.id == raisedId_) ? 1
                                                                                   : 0;
       next.append(rowFor(key, placed, slots, childCounts, rank));
+      // Before the rows change: the dragged block's item draws this as soon as its row says it is dragged.
+      if (next.last().moving || next.last().resizing)
+        setDragRect(next.last());
     }
   }
   applyRows(next, [](const DayGridBlockRow& row) { return row.key; });
@@ -402,7 +405,15 @@ void DaysGridModel::placeMovedRow() {
   row.top = move_->currentTop;
   row.left = placed.column * columnWidth_ + DaySlotRules::blockRect(slot, columnWidth_).left +
              move_->offset * columnWidth_;
-  replaceRow(at, row);
+  setDragRect(row);
+}
+
+void DaysGridModel::setDragRect(const DayGridBlockRow& row) {
+  const QRectF rect(row.left, row.top, row.width, row.height);
+  if (rect == dragRect_)
+    return;
+  dragRect_ = rect;
+  Q_EMIT dragRectChanged();
 }
 
 void DaysGridModel::endMove(const QString& key) {
@@ -461,7 +472,7 @@ void DaysGridModel::placeResizedRow() {
     return;
   DayGridBlockRow row = rows_[at];
   row.height = resize_->currentHeight;
-  replaceRow(at, row);
+  setDragRect(row);
 }
 
 void DaysGridModel::endResize(const QString& key) {

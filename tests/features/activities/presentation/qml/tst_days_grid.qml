@@ -154,7 +154,9 @@ Item {
             for (let i = 1; i <= 8; ++i) {
                 const changed = view.model.rowsChanged
                 mouseMove(view, p.x + i * 68, p.y + i * 10)
-                compare(view.model.rowsChanged - changed, 1)  // one row per pointer step
+                // A step moves the block by the drag rectangle alone: a changed row would have the view walk
+                // every block item.
+                compare(view.model.rowsChanged - changed, 0)
             }
             compare(a.x - startX, 1.6 * 340)
             compare(a.y, 800)

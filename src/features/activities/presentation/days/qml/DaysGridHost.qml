@@ -126,6 +126,8 @@ Item {
         id: desktopBlock
         DesktopDayGridBlock {
             id: block
+            // Only the dragged block follows the drag rectangle, so a step re-evaluates no other block.
+            dragRect: block.moving || block.resizing ? daysModel.dragRect : Qt.rect(0, 0, 0, 0)
             compact: daysModel.compact
             colors: host.colors
             onTappedDown: localY => daysModel.tapDown(block.key, localY)
@@ -158,6 +160,8 @@ Item {
         id: compactBlock
         DayGridBlocks {
             id: block
+            // Only the dragged block follows the drag rectangle, so a step re-evaluates no other block.
+            dragRect: block.moving || block.resizing ? daysModel.dragRect : Qt.rect(0, 0, 0, 0)
             compact: daysModel.compact
             colors: host.colors
             onTappedDown: localY => daysModel.tapDown(block.key, localY)

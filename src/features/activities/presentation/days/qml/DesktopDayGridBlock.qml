@@ -26,6 +26,9 @@ Item {
     required property string timeText
     required property int paintZ
 
+    // Where the block is drawn while it is moved or resized (the model's dragRect), given by the host: a drag
+    // step changes this, not the block's row.
+    property rect dragRect
     property bool compact: false
     property appColors colors: Theme.colors
     property bool hoverable: true
@@ -49,11 +52,13 @@ Item {
     signal resizeCanceled()
 
     objectName: "block-" + block.key
-    x: block.blockLeft
-    y: block.blockTop
+    readonly property real shownHeight: block.resizing ? block.dragRect.height : block.blockHeight
+
+    x: block.moving ? block.dragRect.x : block.blockLeft
+    y: block.moving ? block.dragRect.y : block.blockTop
     z: block.paintZ
     width: block.blockWidth
-    height: block.cardHeightOnly ? block.blockHeight - 6 : block.blockHeight
+    height: block.cardHeightOnly ? block.shownHeight - 6 : block.shownHeight
     opacity: block.moving || block.resizing ? 0.88 : (block.past ? 0.38 : 1)
     Behavior on opacity { NumberAnimation { duration: 200 } }
 
@@ -74,7 +79,7 @@ Item {
         id: card
         objectName: "card"
         width: parent.width
-        height: block.blockHeight - 6
+        height: block.shownHeight - 6
         activity: block.activity
         colors: block.colors
         moving: block.moving
@@ -154,7 +159,9 @@ Item {
         width: parent.width
         height: 16
         preventStealing: true
-        cursorShape: Qt.SizeVerCursor
+        // Only under the pointer (or while resizing) has a handle a cursor: with one on every block's handle,
+        // each pointer move searched all of them for the cursor to show.
+        cursorShape: !block.hoverable || hover.hovered || block.resizing ? Qt.SizeVerCursor : undefined
         onPressed: mouse => {
             dragging = false
             pressY = resizeArea.mapToItem(null, mouse.x, mouse.y).y
