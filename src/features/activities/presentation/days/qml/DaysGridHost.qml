@@ -154,6 +154,12 @@ Item {
             onResizeUpdated: sy => daysModel.updateResize(block.key, sy)
             onResizeEnded: daysModel.endResize(block.key)
             onResizeCanceled: daysModel.cancelResize()
+            onShowsHandleCursorChanged: {
+                if (block.showsHandleCursor)
+                    grid.handleCursorBlock = block
+                else if (grid.handleCursorBlock === block)
+                    grid.handleCursorBlock = null
+            }
         }
     }
     Component {

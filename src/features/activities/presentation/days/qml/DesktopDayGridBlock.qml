@@ -38,6 +38,8 @@ Item {
     readonly property bool checkShown: block.hoverable && block.hovered && !block.moving && !block.resizing
                                        && !block.completed
     readonly property bool longPressing: gesture.holding
+    // The grid shows the resize cursor over this block's handle.
+    readonly property bool showsHandleCursor: block.hoverable && (block.hovered || block.resizing)
 
     signal tappedDown(real localY)
     signal tapped()
@@ -159,9 +161,9 @@ Item {
         width: parent.width
         height: 16
         preventStealing: true
-        // Only under the pointer (or while resizing) has a handle a cursor: with one on every block's handle,
-        // each pointer move searched all of them for the cursor to show.
-        cursorShape: !block.hoverable || hover.hovered || block.resizing ? Qt.SizeVerCursor : undefined
+        // A hoverable block's handle takes its cursor from the grid's one cursor item (showsHandleCursor):
+        // with a cursor on every block's handle, each pointer move searched all of them for the one to show.
+        cursorShape: block.hoverable ? undefined : Qt.SizeVerCursor
         onPressed: mouse => {
             dragging = false
             pressY = resizeArea.mapToItem(null, mouse.x, mouse.y).y
