@@ -310,11 +310,14 @@ QVariantMap DaysGridModel::block(const QString& key) const {
   if (at < 0)
     return {};
   const DayGridBlockRow& row = rows_[at];
+  // A dragged block is where the drag rectangle puts it: drag steps leave its row as it was.
+  const QRectF place =
+      row.moving || row.resizing ? dragRect_ : QRectF(row.left, row.top, row.width, row.height);
   return {{u"key"_qs, row.key},
-          {u"top"_qs, row.top},
-          {u"height"_qs, row.height},
-          {u"left"_qs, row.left},
-          {u"width"_qs, row.width},
+          {u"top"_qs, place.top()},
+          {u"height"_qs, place.height()},
+          {u"left"_qs, place.left()},
+          {u"width"_qs, place.width()},
           {u"column"_qs, row.column},
           {u"moving"_qs, row.moving},
           {u"past"_qs, row.past},

@@ -160,6 +160,7 @@ Item {
             }
             compare(a.x - startX, 1.6 * 340)
             compare(a.y, 800)
+            compare(view.model.block("a_2026-06-10").top, 800)
             // Only the moved block changed: the other keeps its item and its place; no item was made.
             compare(block(view, "b_2026-06-11"), b)
             compare(Qt.rect(b.x, b.y, b.width, b.height), bGeometry)
