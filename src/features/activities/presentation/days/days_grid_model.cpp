@@ -247,6 +247,9 @@ void DaysGridModel::rebuild() {
                        : (!raisedId_.isEmpty() && entry.activity.id == raisedId_) ? 1
                                                                                   : 0;
       next.append(rowFor(key, placed, slots, childCounts, rank));
+      // Before the rows change: the dragged block's item draws this as soon as its row says it is dragged.
+      if (next.last().moving || next.last().resizing)
+        setDragRect(next.last());
     }
   }
   applyRows(next, [](const DayGridBlockRow& row) { return row.key; });
@@ -307,11 +310,14 @@ QVariantMap DaysGridModel::block(const QString& key) const {
   if (at < 0)
     return {};
   const DayGridBlockRow& row = rows_[at];
+  // A dragged block is where the drag rectangle puts it: drag steps leave its row as it was.
+  const QRectF place =
+      row.moving || row.resizing ? dragRect_ : QRectF(row.left, row.top, row.width, row.height);
   return {{u"key"_qs, row.key},
-          {u"top"_qs, row.top},
-          {u"height"_qs, row.height},
-          {u"left"_qs, row.left},
-          {u"width"_qs, row.width},
+          {u"top"_qs, place.top()},
+          {u"height"_qs, place.height()},
+          {u"left"_qs, place.left()},
+          {u"width"_qs, place.width()},
           {u"column"_qs, row.column},
           {u"moving"_qs, row.moving},
           {u"past"_qs, row.past},
@@ -402,7 +408,15 @@ void DaysGridModel::placeMovedRow() {
   row.top = move_->currentTop;
   row.left = placed.column * columnWidth_ + DaySlotRules::blockRect(slot, columnWidth_).left +
              move_->offset * columnWidth_;
-  replaceRow(at, row);
+  setDragRect(row);
+}
+
+void DaysGridModel::setDragRect(const DayGridBlockRow& row) {
+  const QRectF rect(row.left, row.top, row.width, row.height);
+  if (rect == dragRect_)
+    return;
+  dragRect_ = rect;
+  Q_EMIT dragRectChanged();
 }
 
 void DaysGridModel::endMove(const QString& key) {
@@ -461,7 +475,7 @@ void DaysGridModel::placeResizedRow() {
     return;
   DayGridBlockRow row = rows_[at];
   row.height = resize_->currentHeight;
-  replaceRow(at, row);
+  setDragRect(row);
 }
 
 void DaysGridModel::endResize(const QString& key) {

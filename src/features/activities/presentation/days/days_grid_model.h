@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <QRectF>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -39,8 +40,8 @@ struct DayGridBlockRow {
 
 // The blocks of the days grid and what the user does with them: the shown days, the column width, the
 // blocks of every column in their overlap layout, the raised block, and the long-press move and the
-// resize, whose drops leave through the reschedule port. Rows change in place; while a block is dragged
-// only its own row changes.
+// resize, whose drops leave through the reschedule port. Rows change in place; a drag step changes only
+// dragRect.
 class DaysGridModel : public RowListModel<DayGridBlockRow>, public QQmlParserStatus {
   Q_OBJECT
   QML_ELEMENT
@@ -67,6 +68,10 @@ class DaysGridModel : public RowListModel<DayGridBlockRow>, public QQmlParserSta
   Q_PROPERTY(QString raisedId READ raisedId NOTIFY stateChanged)
   Q_PROPERTY(QString movingKey READ movingKey NOTIFY stateChanged)
   Q_PROPERTY(QString resizingKey READ resizingKey NOTIFY stateChanged)
+  // Where the block being moved or resized is now drawn (left, top, width, height in grid coordinates).
+  // A drag step changes this alone, not the block's row: a row change makes the view's delegate model walk
+  // every block item it holds, which on a crowded week cost more than the rest of the step.
+  Q_PROPERTY(QRectF dragRect READ dragRect NOTIFY dragRectChanged)
   // Rows inserted and rows changed since the start, for tests and benchmarks of the drag steps.
   Q_PROPERTY(int rowsInserted READ rowsInserted NOTIFY countersChanged)
   Q_PROPERTY(int rowsChanged READ rowsChanged NOTIFY countersChanged)
@@ -126,6 +131,7 @@ class DaysGridModel : public RowListModel<DayGridBlockRow>, public QQmlParserSta
   QString raisedId() const { return raisedId_; }
   QString movingKey() const { return move_ ? move_->key : QString(); }
   QString resizingKey() const { return resize_ ? resize_->key : QString(); }
+  QRectF dragRect() const { return dragRect_; }
   int rowsInserted() const { return rowsInserted_; }
   int rowsChanged() const { return rowsChanged_; }
 
@@ -158,6 +164,7 @@ class DaysGridModel : public RowListModel<DayGridBlockRow>, public QQmlParserSta
   void layoutChanged();
   void stateChanged();
   void countersChanged();
+  void dragRectChanged();
 
  private:
   struct Move {
@@ -201,6 +208,7 @@ class DaysGridModel : public RowListModel<DayGridBlockRow>, public QQmlParserSta
   void replaceRow(int row, const DayGridBlockRow& value);
   void placeMovedRow();
   void placeResizedRow();
+  void setDragRect(const DayGridBlockRow& row);
 
   bool completed_ = true;
   ActivitiesSnapshotValue snapshot_;
@@ -224,6 +232,7 @@ class DaysGridModel : public RowListModel<DayGridBlockRow>, public QQmlParserSta
   QString raisedId_;
   std::optional<Move> move_;
   std::optional<Resize> resize_;
+  QRectF dragRect_;
   QString lastTapKey_;
   double lastTapY_ = 0;
   int rowsInserted_ = 0;

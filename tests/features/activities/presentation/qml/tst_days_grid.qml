@@ -154,10 +154,13 @@ Item {
             for (let i = 1; i <= 8; ++i) {
                 const changed = view.model.rowsChanged
                 mouseMove(view, p.x + i * 68, p.y + i * 10)
-                compare(view.model.rowsChanged - changed, 1)  // one row per pointer step
+                // A step moves the block by the drag rectangle alone: a changed row would have the view walk
+                // every block item.
+                compare(view.model.rowsChanged - changed, 0)
             }
             compare(a.x - startX, 1.6 * 340)
             compare(a.y, 800)
+            compare(view.model.block("a_2026-06-10").top, 800)
             // Only the moved block changed: the other keeps its item and its place; no item was made.
             compare(block(view, "b_2026-06-11"), b)
             compare(Qt.rect(b.x, b.y, b.width, b.height), bGeometry)
@@ -208,6 +211,39 @@ Item {
             sameTime(port.calls[0].startAt, at(10, 9, 0))
             sameTime(port.calls[0].endAt, at(10, 11, 30))
             compare(view.model.resizingKey, "")
+        }
+
+        // One cursor item beside the blocks shows the resize cursor over the hovered block's handle and
+        // follows it through a resize; no block's handle carries a cursor of its own, since the window
+        // searches every item with one on each pointer move.
+        function test_resizeCursorFollowsTheHoveredHandle() {
+            fakeFeed.load([{ id: "a", title: "Write", day: at(10, 0, 0), time: at(10, 9, 0), endTime: at(10, 10, 0) },
+                           { id: "b", title: "Call", day: at(11, 0, 0), time: at(11, 9, 0), endTime: at(11, 10, 0) }])
+            const view = createTemporaryObject(desktopComponent, scene)
+            tryVerify(() => findChild(view, "block-a_2026-06-10") !== null)
+            showHour(view, 9)
+            const a = block(view, "a_2026-06-10")
+            const cursor = findChild(view, "resizeCursor")
+            verify(!cursor.visible)
+            compare(findChild(a, "resizeHandle").cursorShape, Qt.ArrowCursor)
+            compare(findChild(block(view, "b_2026-06-11"), "resizeHandle").cursorShape, Qt.ArrowCursor)
+            mouseMove(a, a.width / 2, 30)
+            tryVerify(() => cursor.visible)
+            const onHandle = () => {
+                const p = cursor.mapToItem(a, 0, 0)
+                return p.x === 0 && p.y === a.height - 16 && cursor.width === a.width && cursor.height === 16
+            }
+            verify(onHandle())
+            compare(cursor.cursorShape, Qt.SizeVerCursor)
+            const p = a.mapToItem(view, a.width / 2, a.height - 8)
+            mousePress(view, p.x, p.y)
+            for (let i = 1; i <= 4; ++i)
+                mouseMove(view, p.x, p.y + i * 12)
+            compare(view.model.resizingKey, "a_2026-06-10")
+            verify(onHandle())
+            mouseRelease(view, p.x, p.y + 48)
+            mouseMove(view, p.x, p.y + 400)
+            tryVerify(() => !cursor.visible)
         }
 
         function test_tapRaisesCoveredBlockThenOpens() {

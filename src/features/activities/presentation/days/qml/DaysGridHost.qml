@@ -126,6 +126,8 @@ Item {
         id: desktopBlock
         DesktopDayGridBlock {
             id: block
+            // Only the dragged block follows the drag rectangle, so a step re-evaluates no other block.
+            dragRect: block.moving || block.resizing ? daysModel.dragRect : Qt.rect(0, 0, 0, 0)
             compact: daysModel.compact
             colors: host.colors
             onTappedDown: localY => daysModel.tapDown(block.key, localY)
@@ -152,12 +154,20 @@ Item {
             onResizeUpdated: sy => daysModel.updateResize(block.key, sy)
             onResizeEnded: daysModel.endResize(block.key)
             onResizeCanceled: daysModel.cancelResize()
+            onShowsHandleCursorChanged: {
+                if (block.showsHandleCursor)
+                    grid.handleCursorBlock = block
+                else if (grid.handleCursorBlock === block)
+                    grid.handleCursorBlock = null
+            }
         }
     }
     Component {
         id: compactBlock
         DayGridBlocks {
             id: block
+            // Only the dragged block follows the drag rectangle, so a step re-evaluates no other block.
+            dragRect: block.moving || block.resizing ? daysModel.dragRect : Qt.rect(0, 0, 0, 0)
             compact: daysModel.compact
             colors: host.colors
             onTappedDown: localY => daysModel.tapDown(block.key, localY)

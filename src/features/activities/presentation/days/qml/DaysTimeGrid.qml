@@ -27,6 +27,8 @@ Item {
     readonly property alias columnStack: stack
     readonly property color lineColor: Theme.withAlpha(grid.colors.border, 0.39)
     readonly property var hourLabels: DaysRules.hourLabels(grid.timeFormat, grid.russian)
+    // The block over whose handle the resize cursor shows (the hovered or resized one), or null.
+    property Item handleCursorBlock: null
 
     signal emptyTapped(date day, date dueDate)
 
@@ -118,6 +120,19 @@ Item {
                 z: 10000000
                 width: grid.columnWidth
             }
+        }
+        // The resize cursor over one block's handle: a single item beside the blocks, not one on each, so a
+        // pointer move's search for the cursor to show never visits the blocks. It takes no button.
+        MouseArea {
+            readonly property Item target: grid.handleCursorBlock
+            objectName: "resizeCursor"
+            visible: target !== null
+            acceptedButtons: Qt.NoButton
+            cursorShape: Qt.SizeVerCursor
+            x: target ? target.x : 0
+            y: stack.y + (target ? target.y + target.height - 16 : 0)
+            width: target ? target.width : 0
+            height: 16
         }
     }
 }

@@ -26,6 +26,9 @@ Item {
     required property string timeText
     required property int paintZ
 
+    // Where the block is drawn while it is moved or resized (the model's dragRect), given by the host: a drag
+    // step changes this, not the block's row.
+    property rect dragRect
     property bool compact: false
     property appColors colors: Theme.colors
     property bool hoverable: true
@@ -35,6 +38,8 @@ Item {
     readonly property bool checkShown: block.hoverable && block.hovered && !block.moving && !block.resizing
                                        && !block.completed
     readonly property bool longPressing: gesture.holding
+    // The grid shows the resize cursor over this block's handle.
+    readonly property bool showsHandleCursor: block.hoverable && (block.hovered || block.resizing)
 
     signal tappedDown(real localY)
     signal tapped()
@@ -49,11 +54,13 @@ Item {
     signal resizeCanceled()
 
     objectName: "block-" + block.key
-    x: block.blockLeft
-    y: block.blockTop
+    readonly property real shownHeight: block.resizing ? block.dragRect.height : block.blockHeight
+
+    x: block.moving ? block.dragRect.x : block.blockLeft
+    y: block.moving ? block.dragRect.y : block.blockTop
     z: block.paintZ
     width: block.blockWidth
-    height: block.cardHeightOnly ? block.blockHeight - 6 : block.blockHeight
+    height: block.cardHeightOnly ? block.shownHeight - 6 : block.shownHeight
     opacity: block.moving || block.resizing ? 0.88 : (block.past ? 0.38 : 1)
     Behavior on opacity { NumberAnimation { duration: 200 } }
 
@@ -74,7 +81,7 @@ Item {
         id: card
         objectName: "card"
         width: parent.width
-        height: block.blockHeight - 6
+        height: block.shownHeight - 6
         activity: block.activity
         colors: block.colors
         moving: block.moving
@@ -154,7 +161,9 @@ Item {
         width: parent.width
         height: 16
         preventStealing: true
-        cursorShape: Qt.SizeVerCursor
+        // A hoverable block's handle takes its cursor from the grid's one cursor item (showsHandleCursor):
+        // with a cursor on every block's handle, each pointer move searched all of them for the one to show.
+        cursorShape: block.hoverable ? undefined : Qt.SizeVerCursor
         onPressed: mouse => {
             dragging = false
             pressY = resizeArea.mapToItem(null, mouse.x, mouse.y).y
