@@ -232,6 +232,31 @@ class TestAccountScope : public QObject {
     test::wait(bootstrap.shutdown());
   }
 
+  // A save still waiting when the account switches (a page's autosave delay, an open panel) is written
+  // into the old account's database before it closes, as at quit.
+  void aSwitchWritesPendingSavesBeforeTheAccountCloses() {
+    AppBootstrap bootstrap(environment());
+    test::wait(bootstrap.run());
+    AccountServices* old = bootstrap.services();
+    const LifetimeGuard oldDatabase = old->database().guard();
+    bool storedWhileOpen = false;
+    PendingSaves::Registration saver = old->pendingSaves().onFlush([&, saves = &old->pendingSaves()] {
+      auto writing = std::make_shared<PendingSaves::Hold>(saves->hold());
+      QTimer::singleShot(20, [&, writing] {
+        storedWhileOpen = bool(oldDatabase);
+        journal_->note(u"page saved"_s);
+      });
+    });
+    journal_->entries.clear();
+
+    test::wait(bootstrap.switchAccount());
+
+    QVERIFY(storedWhileOpen);
+    QVERIFY(journal_->entries.indexOf(u"page saved"_s) >= 0);
+    QVERIFY(journal_->entries.indexOf(u"page saved"_s) < journal_->entries.indexOf(u"window dispose"_s));
+    test::wait(bootstrap.shutdown());
+  }
+
   // Work of the old account that is still waiting when the switch runs stops at its next await: a
   // navigation, a record being resolved for a page, a pending placement save. Run under ASan.
   void nothingOfTheOldScopeTouchesTheNewOne() {

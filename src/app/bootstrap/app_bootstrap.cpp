@@ -293,7 +293,18 @@ QCoro::Task<void> AppBootstrap::reattachDesktopWindow() {
   co_await reattaching;
 }
 
+QCoro::Task<void> AppBootstrap::settlePendingSaves() {
+  if (!services_ || services_->disposed())
+    co_return;
+  auto settling = services_->pendingSaves().settle(timings_.quitSaveLimit);
+  if (!co_await settling)
+    bootstrapLogger().warning(u"Pending saves did not finish before the account closed; going on"_s);
+}
+
 QCoro::Task<void> AppBootstrap::switchAccount() {
+  // What the user typed last (a page's autosave delay, an open panel) belongs to the account being left.
+  auto settling = settlePendingSaves();
+  co_await settling;
   // The account's disposal releases the desktop window first, before its database closes.
   auto disposing = disposeDependencies();
   co_await disposing;
@@ -315,11 +326,8 @@ QCoro::Task<void> AppBootstrap::signOutToGuest() {
 }
 
 QCoro::Task<void> AppBootstrap::shutdown() {
-  if (services_ && !services_->disposed()) {
-    auto settling = services_->pendingSaves().settle(timings_.quitSaveLimit);
-    if (!co_await settling)
-      bootstrapLogger().warning(u"Pending saves did not finish before the end; quitting anyway"_s);
-  }
+  auto settling = settlePendingSaves();
+  co_await settling;
   auto disposing = disposeDependencies();
   co_await disposing;
   services_.reset();

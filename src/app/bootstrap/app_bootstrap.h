@@ -18,7 +18,7 @@ struct BootstrapTimings {
   // How long the first plan of reminders waits for the account's first content at most (a start that
   // opens no activities still plans its reminders).
   std::chrono::milliseconds notificationsWait{3'000};
-  // How long the end of the process waits for the account's pending saves at most.
+  // How long the end of the process or of an account waits for the account's pending saves at most.
   std::chrono::milliseconds quitSaveLimit{5'000};
 };
 
@@ -36,8 +36,9 @@ class AppBootstrap {
   QCoro::Task<void> retry();
   // The account-dependent steps, run again after every switch.
   QCoro::Task<void> initAccountScope();
-  // Desktop window released, services disposed and wired again for the account the secure store names
-  // now, account steps run again, window attached again. A failing wiring fails the switch.
+  // Pending saves written, desktop window released, services disposed and wired again for the account the
+  // secure store names now, account steps run again, window attached again. A failing wiring fails the
+  // switch.
   QCoro::Task<void> switchAccount();
   // Clears the session through a fresh authentication service, then switches to guest use.
   QCoro::Task<void> signOutToGuest();
@@ -70,6 +71,8 @@ class AppBootstrap {
   static QCoro::Task<void> initNotificationsAfterContent(AccountServices* services, LifetimeGuard alive,
                                                          std::chrono::milliseconds wait);
   QCoro::Task<void> reattachDesktopWindow();
+  // Writes the account's pending saves and awaits them, at most `quitSaveLimit`, while its database runs.
+  QCoro::Task<void> settlePendingSaves();
 
   std::shared_ptr<const AccountEnvironment> environment_;
   BootstrapTimings timings_;
