@@ -298,19 +298,23 @@ void BM_ResizeStep(benchmark::State& state) {
 BENCHMARK(BM_ResizeStep)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
 // A new snapshot with one title changed, to its next synchronised frame, against projecting the same data
-// afresh and laying out the week's slots.
+// afresh and laying out the week's slots. Both sides count the CPU time of the process's threads, ours from
+// the input to the end of the frame's synchronisation (FrameWindow::frameCpu), the event loop sleeping
+// until the frame: the wall clock counted waiting for the frame and the scheduler on ours alone.
 void BM_NewSnapshotAgainstProjection(benchmark::State& state) {
   ActivitiesSnapshot data = week(2000);
   const auto full = makeGrid(data);
   double ours = 0;
   double floor = 0;
+  double elsewhere = 0;
   for (auto _ : state) {
     ++data.revision;
     data.activities[int(data.revision % data.activities.size())].title += u'.';
     const ActivitiesSnapshotValue value(data);
-    const double o =
-        full->window->frame([&] { full->root->setProperty("snapshot", QVariant::fromValue(value)); });
-    const auto floorStart = bench::SteadyClock::now();
+    double otherThreads = 0;
+    const double o = full->window->frameCpu(
+        [&] { full->root->setProperty("snapshot", QVariant::fromValue(value)); }, &otherThreads);
+    const double floorStart = bench::processCpuSeconds();
     DayActivitiesProjection projection;
     projection.update(value, false);
     QList<DateTime> days;
@@ -319,13 +323,16 @@ void BM_NewSnapshotAgainstProjection(benchmark::State& state) {
       benchmark::DoNotOptimize(projection.slotsFor(days.last()));
     }
     benchmark::DoNotOptimize(projection.requiredColumnWidth(days));
-    floor += bench::secondsBetween(floorStart, bench::SteadyClock::now());
+    floor += bench::processCpuSeconds() - floorStart;
     ours += o;
+    elsewhere += otherThreads;
     state.SetIterationTime(o);
   }
   const double n = double(state.iterations());
   state.counters["ms"] = ours * 1e3 / n;
   state.counters["projection_ms"] = floor * 1e3 / n;
+  // Of "ms", what ran on other threads than this one.
+  state.counters["other_threads_ms"] = elsewhere * 1e3 / n;
   state.counters["snapshot_ratio"] = floor > 0 ? ours / floor : 0;
   state.counters["target"] = 2;
 }
