@@ -20,7 +20,9 @@
 //
 // Targets: layout ratio <= 3 and per_occurrence at 2,000 <= 1.5x that at 200; each step ratio <= 2 with 0
 // items created and 1 changed per step; snapshot_ratio <= 2. Release, 8 cores shared with other builds
-// (load 4-17), ranges of 7 runs: layout 1.43-1.66 (per occurrence 1.03-1.19x), new snapshot 1.60-1.90.
+// (load 4-17), ranges of 7 runs: layout 1.43-1.66 (per occurrence 1.03-1.19x). New snapshot by CPU time,
+// medians of 5 repetitions (load 1.2-10): 1.44-1.60 (about 14 ms against 9 ms) once blocks kept what they
+// show across data; 1.89-1.97 before.
 // Steps by work done, medians of 5 repetitions on the loaded machine (load 4.7-6.9): move 1.99x by the
 // median step, 2.11x by the mean (0.25 ms against 0.12 ms), resize 2.85x (0.29 ms against 0.10 ms),
 // after the grid stopped changing a row per step and keeping a cursor on every block; before, 4.7x and
