@@ -23,6 +23,14 @@ inline double threadCpuSeconds() {
   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+// The CPU time all threads of this process have used, in seconds: as threadCpuSeconds, but work handed to
+// another thread (a pool, a loader) counts too.
+inline double processCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 // Our time and the floor's summed over the iterations; ours is also the iteration's manual time.
 class FloorTally {
  public:

@@ -47,6 +47,7 @@ class FrameWindow {
         [this] {
           syncedAt_ = SteadyClock::now();
           syncedCpu_ = threadCpuSeconds();
+          syncedProcessCpu_ = processCpuSeconds();
           synced_ = true;
         },
         Qt::DirectConnection);
@@ -92,6 +93,27 @@ class FrameWindow {
     return delivered + (syncedCpu_ - frameFrom);
   }
 
+  // The work of an input and of everything it sets off up to the end of its frame's synchronisation: the
+  // CPU time of every thread of the process from the input on, the event loop sleeping until the frame
+  // comes, so that waiting (the frame's timer, the scheduler) is not in it but whatever the loop runs for
+  // the input before the frame is, and so is work handed to other threads. For a window that is alone in
+  // its loop, where nothing else runs meanwhile. `otherThreads`, when given, receives the part that ran on
+  // threads other than this one.
+  template <typename Input>
+  double frameCpu(Input&& input, double* otherThreads = nullptr) {
+    synced_ = false;
+    const double start = processCpuSeconds();
+    const double startHere = threadCpuSeconds();
+    input();
+    view_->requestUpdate();
+    while (!synced_)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double all = syncedProcessCpu_ - start;
+    if (otherThreads)
+      *otherThreads = std::max(0.0, all - (syncedCpu_ - startHere));
+    return all;
+  }
+
   // The next frame, with no input of its own.
   void settle() {
     frame([] {});
@@ -133,6 +155,7 @@ class FrameWindow {
   bool synced_ = false;
   SteadyClock::time_point syncedAt_;
   double syncedCpu_ = 0;
+  double syncedProcessCpu_ = 0;
 };
 
 // Items by their geometry, to tell what a step created or moved.

@@ -20,7 +20,9 @@
 //
 // Targets: layout ratio <= 3 and per_occurrence at 2,000 <= 1.5x that at 200; each step ratio <= 2 with 0
 // items created and 1 changed per step; snapshot_ratio <= 2. Release, 8 cores shared with other builds
-// (load 4-17), ranges of 7 runs: layout 1.43-1.66 (per occurrence 1.03-1.19x), new snapshot 1.60-1.90.
+// (load 4-17), ranges of 7 runs: layout 1.43-1.66 (per occurrence 1.03-1.19x). New snapshot by CPU time,
+// medians of 5 repetitions (load 1.2-10): 1.44-1.60 (about 14 ms against 9 ms) once blocks kept what they
+// show across data; 1.89-1.97 before.
 // Steps by work done, medians of 5 repetitions on the loaded machine (load 4.7-6.9): move 1.99x by the
 // median step, 2.11x by the mean (0.25 ms against 0.12 ms), resize 2.85x (0.29 ms against 0.10 ms),
 // after the grid stopped changing a row per step and keeping a cursor on every block; before, 4.7x and
@@ -298,19 +300,23 @@ void BM_ResizeStep(benchmark::State& state) {
 BENCHMARK(BM_ResizeStep)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
 // A new snapshot with one title changed, to its next synchronised frame, against projecting the same data
-// afresh and laying out the week's slots.
+// afresh and laying out the week's slots. Both sides count the CPU time of the process's threads, ours from
+// the input to the end of the frame's synchronisation (FrameWindow::frameCpu), the event loop sleeping
+// until the frame: the wall clock counted waiting for the frame and the scheduler on ours alone.
 void BM_NewSnapshotAgainstProjection(benchmark::State& state) {
   ActivitiesSnapshot data = week(2000);
   const auto full = makeGrid(data);
   double ours = 0;
   double floor = 0;
+  double elsewhere = 0;
   for (auto _ : state) {
     ++data.revision;
     data.activities[int(data.revision % data.activities.size())].title += u'.';
     const ActivitiesSnapshotValue value(data);
-    const double o =
-        full->window->frame([&] { full->root->setProperty("snapshot", QVariant::fromValue(value)); });
-    const auto floorStart = bench::SteadyClock::now();
+    double otherThreads = 0;
+    const double o = full->window->frameCpu(
+        [&] { full->root->setProperty("snapshot", QVariant::fromValue(value)); }, &otherThreads);
+    const double floorStart = bench::processCpuSeconds();
     DayActivitiesProjection projection;
     projection.update(value, false);
     QList<DateTime> days;
@@ -319,13 +325,16 @@ void BM_NewSnapshotAgainstProjection(benchmark::State& state) {
       benchmark::DoNotOptimize(projection.slotsFor(days.last()));
     }
     benchmark::DoNotOptimize(projection.requiredColumnWidth(days));
-    floor += bench::secondsBetween(floorStart, bench::SteadyClock::now());
+    floor += bench::processCpuSeconds() - floorStart;
     ours += o;
+    elsewhere += otherThreads;
     state.SetIterationTime(o);
   }
   const double n = double(state.iterations());
   state.counters["ms"] = ours * 1e3 / n;
   state.counters["projection_ms"] = floor * 1e3 / n;
+  // Of "ms", what ran on other threads than this one.
+  state.counters["other_threads_ms"] = elsewhere * 1e3 / n;
   state.counters["snapshot_ratio"] = floor > 0 ? ours / floor : 0;
   state.counters["target"] = 2;
 }

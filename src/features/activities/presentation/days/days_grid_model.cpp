@@ -7,6 +7,8 @@
 #include "features/activities/presentation/shared_views/activity_view_rules.h"
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace quelta {
 
@@ -225,11 +227,16 @@ void DaysGridModel::rebuild() {
   }
 
   const QString firstId = move_ ? move_->id : (resize_ ? resize_->id : QString());
+  const std::optional<DateTime> now = now_.isValid() ? std::optional(fromQt(now_)) : std::nullopt;
+  const qint64 nowMs = now ? now->millisecondsSinceEpoch() : std::numeric_limits<qint64>::min();
+  QHash<QString, Placed> previous = std::exchange(placed_, {});
+  placed_.reserve(previous.size());
   QList<DayGridBlockRow> next;
-  placed_.clear();
+  next.reserve(rows_.size());
   shownSlots_.clear();
   for (qsizetype c = 0; c < days_.size(); ++c) {
     const CalendarDate& day = days_[c];
+    const QDateTime dayValue = toQt(day.value());
     const DaySlots slots = projection_.slotsFor(day);
     shownSlots_.insert(DayActivitiesProjection::dayKey(day), slots);
     QHash<QString, int> childCounts;
@@ -240,13 +247,12 @@ void DaysGridModel::rebuild() {
     // Rows stay in the day's order so that a change of paint order moves no row; `z` paints them.
     const QString suffix = keySuffix(day);
     for (const DaySlotEntry& entry : slots) {
-      const Placed placed{entry.activity, entry.slot, day, int(c)};
       const QString key = entry.activity.id + suffix;
-      placed_.insert(key, placed);
+      const Placed& placed = *placed_.insert(key, place(key, entry, day, int(c), previous, now, nowMs));
       const int rank = (!firstId.isEmpty() && entry.activity.id == firstId)       ? 2
                        : (!raisedId_.isEmpty() && entry.activity.id == raisedId_) ? 1
                                                                                   : 0;
-      next.append(rowFor(key, placed, slots, childCounts, rank));
+      next.append(rowFor(key, placed, dayValue, slots, childCounts, rank));
       // Before the rows change: the dragged block's item draws this as soon as its row says it is dragged.
       if (next.last().moving || next.last().resizing)
         setDragRect(next.last());
@@ -267,32 +273,59 @@ void DaysGridModel::rebuild() {
     Q_EMIT layoutChanged();
 }
 
-DayGridBlockRow DaysGridModel::rowFor(const QString& key, const Placed& placed, const DaySlots& slots,
-                                      const QHash<QString, int>& childCounts, int rank) const {
-  const Activity& o = placed.occurrence;
+DaysGridModel::Placed DaysGridModel::place(const QString& key, const DaySlotEntry& entry,
+                                           const CalendarDate& day, int column,
+                                           QHash<QString, Placed>& previous,
+                                           const std::optional<DateTime>& now, qint64 nowMs) const {
+  const Activity& o = entry.activity;
+  Placed placed;
+  const auto was = previous.find(key);
+  const bool same = was != previous.end() && was->occurrence() == o;
+  if (same) {
+    placed = std::move(*was);
+  } else {
+    placed.activity = ActivityValue(o);
+    placed.hours = ActivityDateRange::visibleHourRange(o, day);
+    placed.height = DaySlotRules::blockHeight(o, day, placed.hours);
+    placed.timeText = DaysGridRules::blockTimeText(o, day);
+    placed.completed = ActivityCompletion::isActivityCompleted(o, day);
+  }
+  if (!same || placed.pastAt != nowMs) {
+    placed.pastAt = nowMs;
+    placed.past = now && o.dueTime && isActivityPast(o, day, *now);
+  }
+  placed.slot = entry.slot;
+  placed.day = day;
+  placed.column = column;
+  return placed;
+}
+
+DayGridBlockRow DaysGridModel::rowFor(const QString& key, const Placed& placed, const QDateTime& day,
+                                      const DaySlots& slots, const QHash<QString, int>& childCounts,
+                                      int rank) const {
+  const Activity& o = placed.occurrence();
   DayBlockSlot slot = placed.slot;
   if (o.id == raisedId_ && DaySlotRules::hasBlocksAbove(slot, slots))
     slot = DaySlotRules::raisedSlot(slot, slots);
-  const HourRange hours = ActivityDateRange::visibleHourRange(o, placed.day);
   const DayBlockRect rect = DaySlotRules::blockRect(slot, columnWidth_);
 
   DayGridBlockRow row;
   row.key = key;
-  row.activity = ActivityValue(o);
-  row.day = toQt(placed.day.value());
+  row.activity = placed.activity;
+  row.day = day;
   row.column = placed.column;
   row.moving = move_ && move_->key == row.key;
   row.resizing = resize_ && resize_->key == row.key;
-  row.top = row.moving ? move_->currentTop : hours.start * DaysGridRules::hourHeight;
-  row.height = row.resizing ? resize_->currentHeight : DaySlotRules::blockHeight(o, placed.day, hours);
+  row.top = row.moving ? move_->currentTop : placed.hours.start * DaysGridRules::hourHeight;
+  row.height = row.resizing ? resize_->currentHeight : placed.height;
   row.left = placed.column * columnWidth_ + rect.left + (row.moving ? move_->offset * columnWidth_ : 0);
   row.width = rect.width - 6;
-  row.past = now_.isValid() && o.dueTime && isActivityPast(o, placed.day, fromQt(now_));
-  row.completed = ActivityCompletion::isActivityCompleted(o, placed.day);
+  row.past = placed.past;
+  row.completed = placed.completed;
   if (o.parentActivityId && !o.parentActivityId->isEmpty())
     row.parentTitle = titles_.value(*o.parentActivityId);
   row.childCount = childCounts.value(o.id);
-  row.timeText = DaysGridRules::blockTimeText(o, placed.day);
+  row.timeText = placed.timeText;
   row.z = rank * rankStep + slot.order;
   return row;
 }
@@ -367,8 +400,8 @@ void DaysGridModel::beginMove(const QString& key, double sceneX, double sceneY, 
   resize_.reset();
   Move move;
   move.key = key;
-  move.id = placed->occurrence.id;
-  move.occurrence = placed->occurrence;
+  move.id = placed->occurrence().id;
+  move.occurrence = placed->occurrence();
   move.day = placed->day;
   move.column = placed->column;
   move.dayCount = int(days_.size());
@@ -377,8 +410,8 @@ void DaysGridModel::beginMove(const QString& key, double sceneX, double sceneY, 
   move.startY = sceneY;
   move.startScroll = scroll;
   move.startHeight = rows_[at].height;
-  move.originTop =
-      ActivityDateRange::visibleHourRange(placed->occurrence, placed->day).start * DaysGridRules::hourHeight;
+  move.originTop = ActivityDateRange::visibleHourRange(placed->occurrence(), placed->day).start *
+                   DaysGridRules::hourHeight;
   move.currentTop = move.originTop;
   move_ = move;
   Q_EMIT stateChanged();
@@ -403,7 +436,7 @@ void DaysGridModel::placeMovedRow() {
   const Placed& placed = placed_[move_->key];
   DayBlockSlot slot = placed.slot;
   const DaySlots& slots = shownSlots_[DayActivitiesProjection::dayKey(placed.day)];
-  if (placed.occurrence.id == raisedId_ && DaySlotRules::hasBlocksAbove(slot, slots))
+  if (placed.occurrence().id == raisedId_ && DaySlotRules::hasBlocksAbove(slot, slots))
     slot = DaySlotRules::raisedSlot(slot, slots);
   row.top = move_->currentTop;
   row.left = placed.column * columnWidth_ + DaySlotRules::blockRect(slot, columnWidth_).left +
@@ -448,10 +481,10 @@ void DaysGridModel::beginResize(const QString& key, double sceneY) {
   move_.reset();
   Resize resize;
   resize.key = key;
-  resize.id = placed->occurrence.id;
-  resize.occurrence = placed->occurrence;
+  resize.id = placed->occurrence().id;
+  resize.occurrence = placed->occurrence();
   resize.day = placed->day;
-  resize.startHour = ActivityDateRange::visibleHourRange(placed->occurrence, placed->day).start;
+  resize.startHour = ActivityDateRange::visibleHourRange(placed->occurrence(), placed->day).start;
   resize.top = rows_[at].top;
   resize.startY = sceneY;
   resize.startHeight = rows_[at].height;
@@ -511,9 +544,9 @@ bool DaysGridModel::tapBlock(const QString& key) {
   const double minute =
       placed->slot.start + (lastTapKey_ == key ? lastTapY_ / DaysGridRules::hourHeight * 60 : 0);
   const DaySlots& slots = shownSlots_[DayActivitiesProjection::dayKey(placed->day)];
-  if (!DaySlotRules::isCoveredAt(placed->occurrence, slots, raisedId_, minute))
+  if (!DaySlotRules::isCoveredAt(placed->occurrence(), slots, raisedId_, minute))
     return false;
-  raisedId_ = placed->occurrence.id;
+  raisedId_ = placed->occurrence().id;
   Q_EMIT stateChanged();
   rebuild();
   return true;

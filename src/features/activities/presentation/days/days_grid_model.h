@@ -194,17 +194,35 @@ class DaysGridModel : public RowListModel<DayGridBlockRow>, public QQmlParserSta
     double startHeight = 0;
     double currentHeight = 0;
   };
+  // One block: its occurrence on its day, at its slot of the day's layout, and what it shows of them. What
+  // it shows is kept from one rebuild to the next while the occurrence is the same (the day is in the key):
+  // new data changes few occurrences, and working these out again for every block (the local times of its
+  // start and end, more than once) cost half as much as projecting the data. The row hands the same
+  // activity value on, so comparing it with the row before is one pointer.
   struct Placed {
-    Activity occurrence;
+    ActivityValue activity;
     DayBlockSlot slot;
     CalendarDate day;
     int column = 0;
+    HourRange hours;
+    double height = 0;
+    QString timeText;
+    bool completed = false;
+    // `past` as of the clock at `pastAt` (milliseconds since the epoch; the lowest when there is none).
+    qint64 pastAt = 0;
+    bool past = false;
+
+    const Activity& occurrence() const { return activity.activity(); }
   };
 
   void inputChanged();
   void rebuild();
-  DayGridBlockRow rowFor(const QString& key, const Placed& placed, const DaySlots& slots,
-                         const QHash<QString, int>& childCounts, int rank) const;
+  // The block of `entry` on the day of `column`, taking what it shows from its block in `previous` while
+  // the occurrence there is the same.
+  Placed place(const QString& key, const DaySlotEntry& entry, const CalendarDate& day, int column,
+               QHash<QString, Placed>& previous, const std::optional<DateTime>& now, qint64 nowMs) const;
+  DayGridBlockRow rowFor(const QString& key, const Placed& placed, const QDateTime& day,
+                         const DaySlots& slots, const QHash<QString, int>& childCounts, int rank) const;
   void replaceRow(int row, const DayGridBlockRow& value);
   void placeMovedRow();
   void placeResizedRow();

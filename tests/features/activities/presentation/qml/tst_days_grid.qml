@@ -315,6 +315,48 @@ Item {
             compare(changeSpy.count, 0)
         }
 
+        // New data changes in place the blocks it touches and no other: each keeps its item and shows its new
+        // title and times; the untouched ones keep theirs. What a block shows is kept between data while its
+        // occurrence stays the same, so this is what would go stale.
+        function test_newDataChangesTheBlocksItTouches_data() {
+            return [
+                { tag: "title", id: "a", edit: { title: "Write more" },
+                  blocks: { "a_2026-06-10": ["Write more", "09:00–10:00", 80] } },
+                { tag: "end time", id: "a", edit: { endTime: at(10, 11, 30) },
+                  blocks: { "a_2026-06-10": ["Write", "09:00–11:30", 200] } },
+                { tag: "series start", id: "s", edit: { time: at(1, 7, 0) },
+                  blocks: { "s_2026-06-10": ["Stretch", "07:00–08:30", 120],
+                            "s_2026-06-11": ["Stretch", "07:00–08:30", 120],
+                            "s_2026-06-12": ["Stretch", "07:00–08:30", 120] } },
+            ]
+        }
+        function test_newDataChangesTheBlocksItTouches(data) {
+            const week = [{ id: "a", title: "Write", day: at(10, 0, 0), time: at(10, 9, 0), endTime: at(10, 10, 0) },
+                          { id: "b", title: "Call", day: at(11, 0, 0), time: at(11, 9, 0), endTime: at(11, 10, 0) },
+                          { id: "s", title: "Stretch", daily: true, day: at(1, 0, 0), time: at(1, 8, 0),
+                            endTime: at(1, 8, 30) }]
+            fakeFeed.load(week)
+            const view = createTemporaryObject(desktopComponent, scene)
+            tryVerify(() => findChild(view, "block-b_2026-06-11") !== null)
+            const keys = ["a_2026-06-10", "b_2026-06-11", "s_2026-06-10", "s_2026-06-11", "s_2026-06-12"]
+            compare(view.model.rowCount(), keys.length)
+            const shown = b => [findChild(b, "blockTitle").text, b.timeText, b.height]
+            const before = {}
+            for (const key of keys)
+                before[key] = { item: block(view, key), shows: shown(block(view, key)) }
+            const inserted = view.model.rowsInserted
+            const changed = view.model.rowsChanged
+
+            fakeFeed.load(week.map(a => a.id === data.id ? Object.assign({}, a, data.edit) : a))
+            for (const key of keys) {
+                const item = block(view, key)
+                compare(item, before[key].item, key + " keeps its item")
+                compare(shown(item), data.blocks[key] || before[key].shows, key)
+            }
+            compare(view.model.rowsChanged - changed, Object.keys(data.blocks).length)
+            compare(view.model.rowsInserted, inserted)
+        }
+
         function test_pastBlocksFadeWithTheMinuteTick() {
             testClock.now = at(11, 10, 59)
             fakeFeed.load([{ id: "y", title: "Yesterday", day: at(10, 0, 0), time: at(10, 10, 0), endTime: at(10, 11, 0) },
