@@ -578,14 +578,12 @@ QStringList DaysGridQml::hourLabels(const QString& timeFormat, bool russian) con
       timeFormat.isEmpty() ? std::nullopt : std::optional(timeFormatFromText(timeFormat)), russian);
 }
 
-QVariantMap DaysGridQml::label(bool parentCandidate, double availableHeight, double availableWidth,
-                               double textScale, double timeFont, double titleFont) const {
+int DaysGridQml::labelPlan(bool parentCandidate, double availableHeight, double availableWidth,
+                           double textScale, double timeFont, double titleFont) const {
   const DaysGridRules::BlockLabel plan = DaysGridRules::resolveLabel(
       parentCandidate, availableHeight, availableWidth, textScale, timeFont, titleFont);
-  return {{u"titleLines"_qs, plan.titleLines},
-          {u"showTime"_qs, plan.showTime},
-          {u"showParent"_qs, plan.showParent},
-          {u"inlineTime"_qs, plan.inlineTime}};
+  return (plan.titleLines & TitleLinesMask) | (plan.showTime ? ShowTime : 0) |
+         (plan.showParent ? ShowParent : 0) | (plan.inlineTime ? InlineTime : 0);
 }
 
 QVariantMap DaysGridQml::sizes(bool compact) const {

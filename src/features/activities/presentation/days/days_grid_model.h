@@ -273,9 +273,14 @@ class DaysGridQml : public QObject {
   // the app's language.
   Q_INVOKABLE QStringList hourLabels(const QString& timeFormat, bool russian) const;
   Q_INVOKABLE bool isMajorHour(int hour) const { return DaysGridRules::isMajorHour(hour); }
-  // { titleLines, showTime, showParent, inlineTime }
-  Q_INVOKABLE QVariantMap label(bool parentCandidate, double availableHeight, double availableWidth,
-                                double textScale, double timeFont, double titleFont) const;
+  // How much text a card shows, as one number: the title's line count in the low byte, and the flags.
+  // A binding to a number notifies only when it changes, and reading it builds no script object, so a
+  // resize step that keeps the plan re-evaluates nothing that reads it and leaves the script heap alone
+  // (its collection, over every block of the grid, would land on some step).
+  enum LabelPart { TitleLinesMask = 0xff, ShowTime = 0x100, ShowParent = 0x200, InlineTime = 0x400 };
+  Q_ENUM(LabelPart)
+  Q_INVOKABLE int labelPlan(bool parentCandidate, double availableHeight, double availableWidth,
+                            double textScale, double timeFont, double titleFont) const;
   // { titleFont, timeFont, padLeft, padTop, padRight, padBottom }
   Q_INVOKABLE QVariantMap sizes(bool compact) const;
 };

@@ -3,7 +3,8 @@ import Quelta.Theme
 import Quelta.Timeline
 
 // The current-time marker across a day column: the pulsing dot, then a 2 px line fading out to the right.
-// Each line pulses on its own (2 s forwards, 2 s back), from the moment it is made.
+// Each line pulses on its own (2 s forwards, 2 s back), from the moment it shows; a hidden line (a days
+// grid without today's column) does not pulse, since every pulse step redraws the dot's glow.
 Item {
     id: line
 
@@ -15,7 +16,7 @@ Item {
 
     SequentialAnimation on pulse {
         objectName: "pulse"
-        running: true
+        running: line.visible
         loops: Animation.Infinite
         NumberAnimation { from: 0; to: 1; duration: 2000 }
         NumberAnimation { from: 1; to: 0; duration: 2000 }

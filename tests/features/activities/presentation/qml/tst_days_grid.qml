@@ -160,6 +160,10 @@ Item {
             }
             compare(a.x - startX, 1.6 * 340)
             compare(a.y, 800)
+            // The lifted card casts its shadow while it moves, and only then.
+            const shadow = findChild(a, "moveShadow")
+            verify(shadow.item !== null)
+            compare(Qt.size(shadow.item.width, shadow.item.height), Qt.size(findChild(a, "card").width, findChild(a, "card").height))
             compare(view.model.block("a_2026-06-10").top, 800)
             // Only the moved block changed: the other keeps its item and its place; no item was made.
             compare(block(view, "b_2026-06-11"), b)
@@ -168,6 +172,7 @@ Item {
             mouseRelease(view, p.x + 8 * 68, p.y + 80)
 
             compare(view.model.movingKey, "")
+            compare(shadow.item, null)
             compare(port.calls.length, 1)
             const call = port.calls[0]
             compare(call.id, "a")
@@ -211,6 +216,81 @@ Item {
             sameTime(port.calls[0].startAt, at(10, 9, 0))
             sameTime(port.calls[0].endAt, at(10, 11, 30))
             compare(view.model.resizingKey, "")
+        }
+
+        // Drags the handle of `b` by `delta` in steps of 12 px (the last one shorter), calling `step` after each.
+        function resizeBy(view, b, delta, step) {
+            const p = b.mapToItem(view, b.width / 2, b.height - 8)
+            mousePress(view, p.x, p.y)
+            const steps = Math.ceil(Math.abs(delta) / 12)
+            for (let i = 1; i <= steps; ++i) {
+                mouseMove(view, p.x, p.y + Math.sign(delta) * Math.min(i * 12, Math.abs(delta)))
+                if (step)
+                    step()
+            }
+            return p
+        }
+        function descendants(item, into) {
+            for (let i = 0; i < item.children.length; ++i) {
+                into.push(item.children[i])
+                descendants(item.children[i], into)
+            }
+            return into
+        }
+
+        // While resized, the card shows what a card of its new height shows: the title's lines, the time
+        // below it (a column this wide has room for it at the smallest height).
+        function test_resizedCardShowsWhatItsHeightAllows_data() {
+            return [{ tag: "at rest", delta: 0, lines: 3 },
+                    { tag: "three hours", delta: 160, lines: 4 },
+                    { tag: "the smallest block", delta: -36, lines: 1 }]
+        }
+        function test_resizedCardShowsWhatItsHeightAllows(data) {
+            fakeFeed.load([{ id: "a", title: "Write", day: at(10, 0, 0), time: at(10, 9, 0), endTime: at(10, 10, 0) }])
+            const view = createTemporaryObject(desktopComponent, scene)
+            tryVerify(() => findChild(view, "block-a_2026-06-10") !== null)
+            showHour(view, 9)
+            const a = block(view, "a_2026-06-10")
+            const p = resizeBy(view, a, data.delta)
+            compare(a.height, Math.max(56, 80 + data.delta))
+            compare(findChild(a, "blockTitle").maximumLineCount, data.lines)
+            verify(findChild(a, "blockTime").visible)
+            verify(!findChild(a, "blockInlineTime").visible)
+            mouseRelease(view, p.x, p.y + data.delta)
+        }
+
+        // A resize step changes the size of what shows alone: a hidden layer that followed the card (the
+        // move's shadow, the pressed highlight, the dimming of an open block) would be redrawn at every step.
+        // A shown dimming covers the card at each height.
+        function test_resizeStepResizesOnlyWhatShows_data() {
+            return [{ tag: "open", completed: false }, { tag: "completed", completed: true }]
+        }
+        function test_resizeStepResizesOnlyWhatShows(data) {
+            // The habit done on the 11th, or a one-off that day.
+            fakeFeed.load([data.completed ? { id: "d", title: "Stretch", type: 0, daily: true, day: at(1, 0, 0),
+                                              time: at(1, 8, 0), endTime: at(1, 9, 0), completedOn: [at(11, 0, 0)] }
+                                          : { id: "d", title: "Stretch", day: at(11, 0, 0), time: at(11, 8, 0),
+                                              endTime: at(11, 9, 0) }])
+            const view = createTemporaryObject(desktopComponent, scene, { showCompleted: data.completed })
+            tryVerify(() => findChild(view, "block-d_2026-06-11") !== null)
+            showHour(view, 8)
+            const d = block(view, "d_2026-06-11")
+            const card = findChild(d, "card")
+            const dimming = findChild(d, "completedDimming")
+            compare(dimming.visible, data.completed)
+            const items = descendants(d, [])
+            let sizes = items.map(item => Qt.size(item.width, item.height))
+            const p = resizeBy(view, d, 96, () => {
+                const hiddenResized = items.filter((item, i) => !item.visible && (item.width !== sizes[i].width
+                                                                                  || item.height !== sizes[i].height))
+                compare(hiddenResized.map(item => item.objectName || String(item)), [])
+                if (data.completed)
+                    compare(Qt.size(dimming.width, dimming.height), Qt.size(card.width, card.height))
+                sizes = items.map(item => Qt.size(item.width, item.height))
+            })
+            compare(view.model.resizingKey, "d_2026-06-11")
+            compare(d.height, 80 + 96)
+            mouseRelease(view, p.x, p.y + 96)
         }
 
         // One cursor item beside the blocks shows the resize cursor over the hovered block's handle and

@@ -163,6 +163,21 @@ Item {
             compare(header.height, 66.5)
         }
 
+        // A hidden line (a days grid without today's column) does not pulse: each pulse step would redraw
+        // its dot's glow, unseen, for as long as the grid stays open. Shown, it pulses.
+        function test_hiddenNowLineRests() {
+            const line = createTemporaryObject(nowLineComponent, scene, { visible: false })
+            const pulse = findChild(line, "pulse")
+            verify(!pulse.running)
+            wait(200)
+            compare(line.pulse, 0)
+            line.visible = true
+            verify(pulse.running)
+            tryVerify(() => line.pulse > 0)
+            line.visible = false
+            verify(!pulse.running)
+        }
+
         function test_nowLinesPulseOnTheirOwn() {
             const first = createTemporaryObject(nowLineComponent, scene)
             wait(700)

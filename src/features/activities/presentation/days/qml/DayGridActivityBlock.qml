@@ -27,20 +27,26 @@ Item {
     readonly property var sizes: DaysRules.sizes(card.compact)
     readonly property real titleFont: card.sizes.titleFont * card.textScale
     readonly property real timeFont: card.sizes.timeFont * card.textScale
-    readonly property var plan: DaysRules.label(!card.compact && card.parentTitle.length > 0,
-                                                card.height - card.sizes.padTop - card.sizes.padBottom,
-                                                card.width - card.sizes.padLeft - card.sizes.padRight,
-                                                card.textScale, card.timeFont, card.titleFont)
+    // DaysRules.labelPlan: the title's lines and the flags of what else shows.
+    readonly property int plan: DaysRules.labelPlan(!card.compact && card.parentTitle.length > 0,
+                                                    card.height - card.sizes.padTop - card.sizes.padBottom,
+                                                    card.width - card.sizes.padLeft - card.sizes.padRight,
+                                                    card.textScale, card.timeFont, card.titleFont)
     readonly property string title: (card.compact && card.parentTitle.length > 0 ? "↳ " : "") + card.activity.title
 
-    BoxShadow {
+    // The lifted card's shadow exists only while it is moved: hidden, its eight layers would still follow
+    // the card's height through every step of a resize, each redrawn for nothing.
+    Loader {
+        objectName: "moveShadow"
         anchors.fill: parent
-        visible: card.moving
-        radius: 8
-        blur: 16
-        spread: 2
-        offsetY: 4
-        color: Qt.rgba(card.blockColor.r, card.blockColor.g, card.blockColor.b, 0.35)
+        active: card.moving
+        sourceComponent: BoxShadow {
+            radius: 8
+            blur: 16
+            spread: 2
+            offsetY: 4
+            color: Qt.rgba(card.blockColor.r, card.blockColor.g, card.blockColor.b, 0.35)
+        }
     }
     Rectangle {
         anchors.fill: parent
@@ -67,7 +73,7 @@ Item {
                 font.letterSpacing: -0.3
                 lineHeight: 1.25
                 color: card.colors.textPrimary
-                maximumLineCount: card.plan.titleLines
+                maximumLineCount: card.plan & DaysRules.TitleLinesMask
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight
                 text: card.title
@@ -88,7 +94,7 @@ Item {
             StyledText {
                 id: inlineTime
                 objectName: "blockInlineTime"
-                visible: card.plan.inlineTime && card.plan.showTime
+                visible: (card.plan & DaysRules.InlineTime) !== 0 && (card.plan & DaysRules.ShowTime) !== 0
                 font.pixelSize: card.timeFont
                 font.weight: Font.Medium
                 lineHeight: 1.25
@@ -98,7 +104,7 @@ Item {
         }
         StyledText {
             objectName: "blockTime"
-            visible: card.plan.showTime && !card.plan.inlineTime
+            visible: (card.plan & DaysRules.ShowTime) !== 0 && (card.plan & DaysRules.InlineTime) === 0
             width: parent.width
             font.pixelSize: card.timeFont
             font.weight: Font.Medium
@@ -109,7 +115,7 @@ Item {
         }
         StyledText {
             objectName: "blockParent"
-            visible: card.plan.showParent
+            visible: (card.plan & DaysRules.ShowParent) !== 0
             width: parent.width
             font.pixelSize: card.timeFont
             font.weight: Font.Medium
@@ -120,15 +126,18 @@ Item {
         }
     }
 
+    // The overlays cover the card only while shown: a hidden one that followed the card's height would be
+    // redrawn at every step of a resize.
     Rectangle {
         objectName: "completedDimming"
-        anchors.fill: parent
+        anchors.fill: visible ? parent : undefined
         radius: 8
         visible: card.completed
         color: card.colors.blockShadow
     }
     Rectangle {
-        anchors.fill: parent
+        objectName: "pressedHighlight"
+        anchors.fill: visible ? parent : undefined
         radius: 8
         visible: card.pressed
         color: card.colors.pressedHighlight
