@@ -114,9 +114,6 @@ std::optional<QByteArray> encodeTier(const QImage& frame, qsizetype originalSize
   if (frame.isNull())
     return std::nullopt;
   QByteArray png;
-  // Room for the PNG of a frame that hardly compresses (noise, a photo at a large size), so that the
-  // writer does not copy what it wrote each time the buffer grows.
-  png.reserve(std::min<qsizetype>(frame.sizeInBytes(), originalSize) + 4096);
   QBuffer out(&png);
   out.open(QIODevice::WriteOnly);
   QImageWriter writer(&out, "png");
