@@ -1,8 +1,9 @@
 // Image ingest of the largest images it accepts, beside QImage decoding the same file alone (the floor).
 //  - ingest_png_50mp: a 10,000 x 5,000 PNG (the pixel limit).
 //  - ingest_jpeg_25mib: a JPEG of noise just under 25 MiB (the size limit).
-// Counters: "ratio" is the ingest's time over the floor's; "peak_mib" and "floor_peak_mib" are the growth of
-// the resident set while each runs, measured in a fresh run of this program.
+// Counters: "ratio" is the ingest's time over the floor's ("cpu_ratio" by CPU time); "peak_mib" and
+// "floor_peak_mib" are the growth of the resident set while each runs, measured in a fresh run of this
+// program.
 #include "core/attachments/image_ingest.h"
 
 #include <QBuffer>
@@ -21,7 +22,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <functional>
+#include <ctime>
 
 using namespace quelta;
 
@@ -134,27 +135,59 @@ int measurePeak(const QString& mode, const QString& path) {
   return 0;
 }
 
-double secondsOf(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+struct Clocks {
+  double wall = 0;
+  double cpu = 0;  // of every thread of the process
+};
+
+Clocks now() {
+  timespec cpu{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(),
+          double(cpu.tv_sec) + double(cpu.tv_nsec) * 1e-9};
 }
 
+Clocks since(const Clocks& start) {
+  const Clocks end = now();
+  return {end.wall - start.wall, end.cpu - start.cpu};
+}
+
+// Each iteration times the floor and then the ingest, so that both see the same load. The floor decodes
+// into the image of the decode before it, whose pages are mapped already: it counts decoding, as the ingest
+// does (its frames are a few MiB). Decoding into fresh memory also counted the kernel mapping and zeroing
+// 191 MiB (50 MP) or 82 MiB of new pages, half of the floor's time on a virtual machine, and a cost that
+// grows with the load far more than decoding does, so the ratio read 0.5x loaded and 1.8x quiet for the
+// same code. "ratio" is by the wall clock; "cpu_ratio" by the CPU time of all threads, which also counts
+// the work the ingest hands to pool threads.
 void runIngest(benchmark::State& state, const QByteArray& bytes) {
-  const auto floor = [&bytes] { benchmark::DoNotOptimize(QImage::fromData(bytes)); };
-  const double floorSeconds = secondsOf(floor);
-  double total = 0;
+  QImage floorImage = QImage::fromData(bytes);
+  Clocks floorTotal;
+  Clocks ingestTotal;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    {
+      QByteArray data = bytes;
+      QBuffer buffer(&data);
+      buffer.open(QIODevice::ReadOnly);
+      QImageReader reader(&buffer);
+      const Clocks start = now();
+      benchmark::DoNotOptimize(reader.read(&floorImage));
+      const Clocks floor = since(start);
+      floorTotal.wall += floor.wall;
+      floorTotal.cpu += floor.cpu;
+    }
+    const Clocks start = now();
     const auto tiers = ImageIngest::tryProcess(bytes);
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const Clocks ingest = since(start);
+    ingestTotal.wall += ingest.wall;
+    ingestTotal.cpu += ingest.cpu;
     if (!tiers)
       state.SkipWithError("the image was refused");
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.SetIterationTime(ingest.wall);
   }
   state.counters["input_mib"] = double(bytes.size()) / (1024.0 * 1024.0);
-  state.counters["floor_ms"] = floorSeconds * 1000.0;
-  state.counters["ratio"] = total / double(state.iterations()) / floorSeconds;
+  state.counters["floor_ms"] = floorTotal.wall * 1000.0 / double(state.iterations());
+  state.counters["ratio"] = ingestTotal.wall / floorTotal.wall;
+  state.counters["cpu_ratio"] = ingestTotal.cpu / floorTotal.cpu;
   state.counters["peak_mib"] = peakGrowthMib(bytes, "ingest");
   state.counters["floor_peak_mib"] = peakGrowthMib(bytes, "floor");
 }
