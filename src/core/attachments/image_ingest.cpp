@@ -87,37 +87,27 @@ int scaledSide(int side, double scale) {
   return static_cast<int>(std::clamp<long>(std::lround(side * scale), 1L, static_cast<long>(side)));
 }
 
-QSize tierSize(QSize size, int limit) {
+std::optional<QByteArray> deriveTier(const QByteArray& bytes, const QByteArray& format, QSize size,
+                                     int limit) {
+  if (size.width() <= limit && size.height() <= limit)
+    return std::nullopt;
   const double scale = double(limit) / double(std::max(size.width(), size.height()));
-  return {scaledSide(size.width(), scale), scaledSide(size.height(), scale)};
-}
-
-bool exceeds(QSize size, int limit) {
-  return size.width() > limit || size.height() > limit;
-}
-
-// The first frame at the target size, or a null image when it cannot be decoded.
-QImage decodeAt(const QByteArray& bytes, const QByteArray& format, QSize target) {
+  const QSize target(scaledSide(size.width(), scale), scaledSide(size.height(), scale));
   Decoder decoder(bytes, format);
   // The reader scales while decoding where the format allows it (PNG, JPEG), so memory stays near the
   // tier's size. Other formats decode in full first, within Qt's process-wide allocation limit; an image
   // beyond it simply gets no tier.
   decoder.reader.setScaledSize(target);
   QImage frame = decoder.reader.read();
-  if (!frame.isNull() && frame.size() != target)
-    frame = frame.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  return frame;
-}
-
-// A tier is kept only when its PNG is smaller than the original.
-std::optional<QByteArray> encodeTier(const QImage& frame, qsizetype originalSize) {
   if (frame.isNull())
     return std::nullopt;
+  if (frame.size() != target)
+    frame = frame.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   QByteArray png;
   QBuffer out(&png);
   out.open(QIODevice::WriteOnly);
   QImageWriter writer(&out, "png");
-  if (!writer.write(frame) || png.isEmpty() || png.size() >= originalSize)
+  if (!writer.write(frame) || png.isEmpty() || png.size() >= bytes.size())
     return std::nullopt;
   return png;
 }
@@ -170,25 +160,10 @@ std::expected<ImageTiers, ImageIngestFailure> tryProcess(const QByteArray& bytes
   tiers.height = size.height();
   if (isAnimated(bytes, format))
     return tiers;
-  if (!exceeds(size, kThumbLongSide))
-    return tiers;
-  const QSize thumbSize = tierSize(size, kThumbLongSide);
-  if (!exceeds(size, kDisplayLongSide)) {
-    tiers.thumbBytes = encodeTier(decodeAt(bytes, format, thumbSize), bytes.size());
-    return tiers;
-  }
-  // Decoding is most of an ingest's time, so the file is decoded once, at the display tier's size; the
-  // thumbnail is scaled from that frame and encoded on a pool thread while the display tier is encoded.
-  // Waiting on it from a pool thread takes it over when it has not started yet.
-  const QImage displayFrame = decodeAt(bytes, format, tierSize(size, kDisplayLongSide));
-  if (displayFrame.isNull()) {
-    tiers.thumbBytes = encodeTier(decodeAt(bytes, format, thumbSize), bytes.size());
-    return tiers;
-  }
-  QFuture<std::optional<QByteArray>> thumb = QtConcurrent::run([&displayFrame, thumbSize, &bytes] {
-    return encodeTier(displayFrame.scaled(thumbSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-                      bytes.size());
-  });
+  // The two tiers decode the whole file each (most of an ingest's time): the thumbnail's decode runs on a
+  // pool thread meanwhile. Waiting on it from a pool thread takes it over when it has not started yet.
+  QFuture<std::optional<QByteArray>> thumb =
+      QtConcurrent::run([&bytes, &format, size] { return deriveTier(bytes, format, size, kThumbLongSide); });
   // The task reads this frame's locals: it is waited for also when the display tier throws.
   const auto joinThumb = qScopeGuard([&thumb] {
     try {
@@ -196,7 +171,7 @@ std::expected<ImageTiers, ImageIngestFailure> tryProcess(const QByteArray& bytes
     } catch (...) {  // NOLINT(bugprone-empty-catch): the display tier's error is the one under way
     }
   });
-  tiers.displayBytes = encodeTier(displayFrame, bytes.size());
+  tiers.displayBytes = deriveTier(bytes, format, size, kDisplayLongSide);
   if (tiers.displayBytes)
     tiers.displayMime = u"image/png"_s;
   tiers.thumbBytes = thumb.result();
