@@ -7,7 +7,8 @@
 //
 // Frames, in an offscreen window: the desktop mode with 2,000 occurrences against the same mode with
 // none. A step of a long-press move and a step of a resize by the bottom handle, with the block items
-// created and changed per step, each against a hover over the empty grid; and a new snapshot with one
+// created and changed per step, each against a hover over the empty grid (and, beside it, the same step on
+// the same block in a week without the crowd); and a new snapshot with one
 // activity changed to its next synchronised frame against the projection and slots of the same data
 // ("snapshot_ratio").
 //
@@ -223,78 +224,137 @@ std::optional<QPoint> handleOnTop(Grid& g) {
   return std::nullopt;
 }
 
+// The activity of a block item ("block-<id>_<day>").
+QString activityOf(QQuickItem* block) {
+  const QString name = block->objectName().mid(int(qstrlen("block-")));
+  return name.left(name.lastIndexOf(u'_'));
+}
+
+// `data` with only the activity `id` (a series keeps its exceptions): the same block in a week without
+// the crowd.
+ActivitiesSnapshot alone(const ActivitiesSnapshot& data, const QString& id) {
+  ActivitiesSnapshot lone = data;
+  lone.activities.clear();
+  for (const Activity& a : data.activities) {
+    if (a.id == id)
+      lone.activities.append(a);
+  }
+  return lone;
+}
+
+// A gesture on the block at a scene point: `start` presses there and answers whether the gesture began.
+struct Gesture {
+  Grid* grid = nullptr;
+  QPoint from;
+};
+
 // Each step moves the pointer 7 px further down and back again; the floor moves the pointer over the
-// empty grid.
-template <typename Prepare>
-void pointerSteps(benchmark::State& state, Grid& full, Grid& empty, QPoint from, Prepare prepared) {
-  if (!prepared()) {
-    QTest::mouseRelease(full.view(), Qt::LeftButton, {}, from);
+// empty grid. Beside it (`lone_*`), the same steps on the same activity's block in a week without the
+// crowd: what a step costs when only 2,000 other blocks are missing. One window holds the pointer's grab
+// at a time (a press in one takes it from the other), so those follow ours, once ours are released.
+template <typename Start>
+void pointerSteps(benchmark::State& state, Gesture full, Gesture lone, Grid& empty, Start start) {
+  const auto travel = [](int step) { return 14 + 7 * (step % 20 < 10 ? step % 10 : 10 - step % 10); };
+  if (!start(*full.grid, full.from)) {
+    QTest::mouseRelease(full.grid->view(), Qt::LeftButton, {}, full.from);
     state.SkipWithError("the press did not start the gesture");
     return;
   }
   std::vector<double> ours;
-  std::vector<double> floor;
+  std::vector<double> hovers;
   bench::ItemChanges total;
   int step = 0;
   for (auto _ : state) {
     ++step;
-    const int travel = 14 + 7 * (step % 20 < 10 ? step % 10 : 10 - step % 10);
-    // Both windows share this thread: each step starts with both drawn, so neither takes in what the
-    // other left pending.
-    full.window->settle();
+    // The windows share this thread: each step starts with both drawn, so neither takes in what the other
+    // left pending.
+    full.grid->window->settle();
     empty.window->settle();
-    const auto before = blockItems(full);
-    const double o = full.window->dragWork(from + QPoint(0, travel));
-    total += bench::itemChanges(before, blockItems(full));
-    floor.push_back(empty.window->hoverWork(QPointF(600, 400 + step % 2)));
+    const auto before = blockItems(*full.grid);
+    const double o = full.grid->window->dragWork(full.from + QPoint(0, travel(step)));
+    total += bench::itemChanges(before, blockItems(*full.grid));
+    hovers.push_back(empty.window->hoverWork(QPointF(600, 400 + step % 2)));
     ours.push_back(o);
     state.SetIterationTime(o);
   }
-  QTest::mouseRelease(full.view(), Qt::LeftButton, {}, from + QPoint(0, 14));
+  QTest::mouseRelease(full.grid->view(), Qt::LeftButton, {}, full.from + QPoint(0, 14));
+  full.grid->window->settle();
+  state.counters["blocks_alive"] = double(blockItems(*full.grid).size());
+
+  std::vector<double> alone;
+  if (!start(*lone.grid, lone.from)) {
+    QTest::mouseRelease(lone.grid->view(), Qt::LeftButton, {}, lone.from);
+    state.SkipWithError("the press did not start the gesture without the crowd");
+    return;
+  }
+  for (int s = 1; s <= step; ++s) {
+    lone.grid->window->settle();
+    alone.push_back(lone.grid->window->dragWork(lone.from + QPoint(0, travel(s))));
+  }
+  QTest::mouseRelease(lone.grid->view(), Qt::LeftButton, {}, lone.from + QPoint(0, 14));
+
   const double n = double(state.iterations());
-  bench::reportStepSamples(state, std::move(ours), std::move(floor), 2);
-  state.counters["blocks_alive"] = double(blockItems(full).size());
+  std::vector<double> sorted = ours;
+  std::sort(sorted.begin(), sorted.end());
+  std::sort(alone.begin(), alone.end());
+  const double aloneMedian = alone[alone.size() / 2];
+  state.counters["lone_p50_ms"] = aloneMedian * 1e3;
+  state.counters["lone_p50_ratio"] = aloneMedian > 0 ? sorted[sorted.size() / 2] / aloneMedian : 0;
+  bench::reportStepSamples(state, std::move(ours), std::move(hovers), 2);
   state.counters["items_created_per_step"] = total.created / n;
   state.counters["items_changed_per_step"] = total.changed / n;
 }
 
+// In a card's body, clear of the check button at its top right and the handle at its bottom.
+std::optional<std::pair<QQuickItem*, QPoint>> bodyPoint(const Grid& g) {
+  const auto on = visibleBlockPoints(g, [](QQuickItem*) { return QList<QPointF>{{10, 14}}; });
+  if (on.isEmpty())
+    return std::nullopt;
+  return on.first();
+}
+
 void BM_LongPressMoveStep(benchmark::State& state) {
-  const auto full = makeGrid(week(2000));
+  const ActivitiesSnapshot data = week(2000);
+  const auto full = makeGrid(data);
   const auto empty = makeGrid({});
-  // In the card's body, clear of the check button at its top right and the handle at its bottom.
-  const auto on = visibleBlockPoints(*full, [](QQuickItem*) { return QList<QPointF>{{10, 14}}; });
-  if (on.isEmpty()) {
+  const auto on = bodyPoint(*full);
+  const auto lone = on ? makeGrid(alone(data, activityOf(on->first))) : nullptr;
+  const auto loneOn = lone ? bodyPoint(*lone) : std::nullopt;
+  if (!on || !loneOn) {
     state.SkipWithError("no block in the window's middle");
     return;
   }
-  const QPoint press = on.first().second;
-  pointerSteps(state, *full, *empty, press, [&] {
-    QTest::mousePress(full->view(), Qt::LeftButton, {}, press);
-    // The platform's long-press delay, with the event loop running as it would.
-    const auto until = bench::SteadyClock::now() + std::chrono::seconds(5);
-    while (full->model->movingKey().isEmpty() && bench::SteadyClock::now() < until)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    full->window->settle();
-    return !full->model->movingKey().isEmpty();
-  });
+  pointerSteps(state, {full.get(), on->second}, {lone.get(), loneOn->second}, *empty,
+               [](Grid& g, QPoint press) {
+                 QTest::mousePress(g.view(), Qt::LeftButton, {}, press);
+                 // The platform's long-press delay, with the event loop running as it would.
+                 const auto until = bench::SteadyClock::now() + std::chrono::seconds(5);
+                 while (g.model->movingKey().isEmpty() && bench::SteadyClock::now() < until)
+                   QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                 g.window->settle();
+                 return !g.model->movingKey().isEmpty();
+               });
 }
 BENCHMARK(BM_LongPressMoveStep)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
 void BM_ResizeStep(benchmark::State& state) {
-  const auto full = makeGrid(week(2000));
+  const ActivitiesSnapshot data = week(2000);
+  const auto full = makeGrid(data);
   const auto empty = makeGrid({});
   const auto at = handleOnTop(*full);
-  if (!at) {
+  QQuickItem* block = at ? topmostAt(full->stack, full->stack->mapFromScene(QPointF(*at))) : nullptr;
+  const auto lone = block ? makeGrid(alone(data, activityOf(block))) : nullptr;
+  const auto loneAt = lone ? handleOnTop(*lone) : std::nullopt;
+  if (!at || !loneAt) {
     state.SkipWithError("no resize handle on top in the window's middle");
     return;
   }
-  const QPoint press = *at;
-  pointerSteps(state, *full, *empty, press, [&] {
-    QTest::mousePress(full->view(), Qt::LeftButton, {}, press);
-    QTest::mouseMove(full->view(), press + QPoint(0, 7));
-    QTest::mouseMove(full->view(), press + QPoint(0, 14));
-    full->window->settle();
-    return !full->model->resizingKey().isEmpty();
+  pointerSteps(state, {full.get(), *at}, {lone.get(), *loneAt}, *empty, [](Grid& g, QPoint press) {
+    QTest::mousePress(g.view(), Qt::LeftButton, {}, press);
+    QTest::mouseMove(g.view(), press + QPoint(0, 7));
+    QTest::mouseMove(g.view(), press + QPoint(0, 14));
+    g.window->settle();
+    return !g.model->resizingKey().isEmpty();
   });
 }
 BENCHMARK(BM_ResizeStep)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
