@@ -24,10 +24,11 @@
 // (load 4-17), ranges of 7 runs: layout 1.43-1.66 (per occurrence 1.03-1.19x). New snapshot by CPU time,
 // medians of 5 repetitions (load 1.2-10): 1.44-1.60 (about 14 ms against 9 ms) once blocks kept what they
 // show across data; 1.89-1.97 before.
-// Steps by work done, medians of 5 repetitions on the loaded machine (load 4.7-6.9): move 1.99x by the
-// median step, 2.11x by the mean (0.25 ms against 0.12 ms), resize 2.85x (0.29 ms against 0.10 ms),
-// after the grid stopped changing a row per step and keeping a cursor on every block; before, 4.7x and
-// 6.7x. The resize is over the target: see docs/build.md.
+// Steps by work done, medians of 5 repetitions, quiet (load 0.9-1.2) and loaded (load 4-6): move 5.39x
+// and 5.51x, resize 4.93x and 3.96x (0.25-0.37 ms against 0.05-0.09 ms), over the target since the
+// empty grid's floor stopped paying for a hidden now line's pulse. The same step on the same block in a
+// week without the crowd takes 0.03-0.07 ms (lone_p50_ms): the 2,000 other blocks cost the rest. See
+// docs/build.md.
 #include "features/activities/domain/activity_date_range.h"
 #include "features/activities/presentation/days/day_activities_projection.h"
 #include "features/activities/presentation/days/day_block_slots.h"
