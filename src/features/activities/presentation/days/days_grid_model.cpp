@@ -361,37 +361,6 @@ QVariantMap DaysGridModel::block(const QString& key) const {
           {u"activity"_qs, QVariant::fromValue(row.activity)}};
 }
 
-// Only the roles that differ: a drag step moves a block, and telling its delegate that every role changed
-// would make it re-read its activity and lay its texts out again on each pointer move.
-void DaysGridModel::replaceRow(int row, const DayGridBlockRow& value) {
-  const DayGridBlockRow& was = rows_[row];
-  QList<int> roles;
-  const auto differs = [&](bool changed, Role role) {
-    if (changed)
-      roles.append(role);
-  };
-  differs(was.key != value.key, KeyRole);
-  differs(!(was.activity == value.activity), ActivityRole);
-  differs(was.day != value.day, DayRole);
-  differs(was.column != value.column, ColumnRole);
-  differs(was.top != value.top, TopRole);
-  differs(was.height != value.height, HeightRole);
-  differs(was.left != value.left, LeftRole);
-  differs(was.width != value.width, WidthRole);
-  differs(was.past != value.past, PastRole);
-  differs(was.moving != value.moving, MovingRole);
-  differs(was.resizing != value.resizing, ResizingRole);
-  differs(was.completed != value.completed, CompletedRole);
-  differs(was.parentTitle != value.parentTitle, ParentTitleRole);
-  differs(was.childCount != value.childCount, ChildCountRole);
-  differs(was.timeText != value.timeText, TimeTextRole);
-  differs(was.z != value.z, ZRole);
-  if (roles.isEmpty())
-    return;
-  rows_[row] = value;
-  Q_EMIT dataChanged(index(row), index(row), roles);
-}
-
 void DaysGridModel::beginMove(const QString& key, double sceneX, double sceneY, double scroll) {
   const auto placed = placed_.constFind(key);
   const int at = rowOf(key);

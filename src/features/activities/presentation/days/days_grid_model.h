@@ -223,7 +223,6 @@ class DaysGridModel : public RowListModel<DayGridBlockRow>, public QQmlParserSta
                QHash<QString, Placed>& previous, const std::optional<DateTime>& now, qint64 nowMs) const;
   DayGridBlockRow rowFor(const QString& key, const Placed& placed, const QDateTime& day,
                          const DaySlots& slots, const QHash<QString, int>& childCounts, int rank) const;
-  void replaceRow(int row, const DayGridBlockRow& value);
   void placeMovedRow();
   void placeResizedRow();
   void setDragRect(const DayGridBlockRow& row);
