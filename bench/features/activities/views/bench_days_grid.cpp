@@ -27,8 +27,11 @@
 // Steps by work done, medians of 5 repetitions, quiet (load 0.9-1.2) and loaded (load 4-6): move 5.39x
 // and 5.51x, resize 4.93x and 3.96x (0.25-0.37 ms against 0.05-0.09 ms), over the target since the
 // empty grid's floor stopped paying for a hidden now line's pulse. The same step on the same block in a
-// week without the crowd takes 0.03-0.07 ms (lone_p50_ms): the 2,000 other blocks cost the rest. See
-// docs/build.md.
+// week without the crowd takes 0.03-0.07 ms (lone_p50_ms), and 0.16-0.19 ms when a frame of the crowded
+// window comes just before it (lone_after_crowd_p50_ms), as one comes before each of ours: the step's
+// instructions are the same with and without the crowd (about 90,000 for its delivery), and most of what
+// the 2,000 other blocks add is the caches that frame leaves cold. That frame, with nothing changed in it,
+// takes 5.5-7.6 ms of CPU (crowd_frame_ms), against 0.05-0.1 ms for the empty grid's. See docs/build.md.
 #include "features/activities/domain/activity_date_range.h"
 #include "features/activities/presentation/days/day_activities_projection.h"
 #include "features/activities/presentation/days/day_block_slots.h"
@@ -292,6 +295,18 @@ void pointerSteps(benchmark::State& state, Gesture full, Gesture lone, Grid& emp
     lone.grid->window->settle();
     alone.push_back(lone.grid->window->dragWork(lone.from + QPoint(0, travel(s))));
   }
+  // The same again, each step right after a frame of the crowded window, as ours come: what drawing the
+  // crowd leaves the step to pay, its own work being the same.
+  std::vector<double> aloneAfterCrowd;
+  std::vector<double> crowdFrames;
+  for (int s = 1; s <= step; ++s) {
+    lone.grid->window->settle();
+    const double frameStart = bench::processCpuSeconds();
+    full.grid->view()->update();
+    full.grid->window->settle();
+    crowdFrames.push_back(bench::processCpuSeconds() - frameStart);
+    aloneAfterCrowd.push_back(lone.grid->window->dragWork(lone.from + QPoint(0, travel(s))));
+  }
   QTest::mouseRelease(lone.grid->view(), Qt::LeftButton, {}, lone.from + QPoint(0, 14));
 
   const double n = double(state.iterations());
@@ -300,6 +315,10 @@ void pointerSteps(benchmark::State& state, Gesture full, Gesture lone, Grid& emp
   std::sort(alone.begin(), alone.end());
   const double aloneMedian = alone[alone.size() / 2];
   state.counters["lone_p50_ms"] = aloneMedian * 1e3;
+  std::sort(aloneAfterCrowd.begin(), aloneAfterCrowd.end());
+  std::sort(crowdFrames.begin(), crowdFrames.end());
+  state.counters["lone_after_crowd_p50_ms"] = aloneAfterCrowd[aloneAfterCrowd.size() / 2] * 1e3;
+  state.counters["crowd_frame_ms"] = crowdFrames[crowdFrames.size() / 2] * 1e3;
   state.counters["lone_p50_ratio"] = aloneMedian > 0 ? sorted[sorted.size() / 2] / aloneMedian : 0;
   bench::reportStepSamples(state, std::move(ours), std::move(hovers), 2);
   state.counters["items_created_per_step"] = total.created / n;
