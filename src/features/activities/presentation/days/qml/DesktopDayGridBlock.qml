@@ -198,6 +198,7 @@ Item {
             radius: 2
             color: block.colors.taskAccent
             opacity: block.resizing ? 1 : 0
+            visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: 150 } }
         }
     }
@@ -205,7 +206,9 @@ Item {
     Rectangle {
         id: check
         objectName: "checkButton"
-        visible: block.hoverable
+        // Faded out, it leaves the scene: with the software renderer every item in it costs each frame,
+        // and only the hovered block shows its button.
+        visible: block.hoverable && opacity > 0
         x: block.width - 4 - width
         y: 4
         width: 20
