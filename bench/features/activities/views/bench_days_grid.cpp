@@ -310,16 +310,15 @@ void pointerSteps(benchmark::State& state, Gesture full, Gesture lone, Grid& emp
   QTest::mouseRelease(lone.grid->view(), Qt::LeftButton, {}, lone.from + QPoint(0, 14));
 
   const double n = double(state.iterations());
-  std::vector<double> sorted = ours;
-  std::sort(sorted.begin(), sorted.end());
-  std::sort(alone.begin(), alone.end());
-  const double aloneMedian = alone[alone.size() / 2];
+  const auto middle = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  const double aloneMedian = middle(alone);
   state.counters["lone_p50_ms"] = aloneMedian * 1e3;
-  std::sort(aloneAfterCrowd.begin(), aloneAfterCrowd.end());
-  std::sort(crowdFrames.begin(), crowdFrames.end());
-  state.counters["lone_after_crowd_p50_ms"] = aloneAfterCrowd[aloneAfterCrowd.size() / 2] * 1e3;
-  state.counters["crowd_frame_ms"] = crowdFrames[crowdFrames.size() / 2] * 1e3;
-  state.counters["lone_p50_ratio"] = aloneMedian > 0 ? sorted[sorted.size() / 2] / aloneMedian : 0;
+  state.counters["lone_after_crowd_p50_ms"] = middle(aloneAfterCrowd) * 1e3;
+  state.counters["crowd_frame_ms"] = middle(crowdFrames) * 1e3;
+  state.counters["lone_p50_ratio"] = aloneMedian > 0 ? middle(ours) / aloneMedian : 0;
   bench::reportStepSamples(state, std::move(ours), std::move(hovers), 2);
   state.counters["items_created_per_step"] = total.created / n;
   state.counters["items_changed_per_step"] = total.changed / n;

@@ -206,8 +206,8 @@ Item {
     Rectangle {
         id: check
         objectName: "checkButton"
-        // Faded out, it leaves the scene: with the software renderer every item in it costs each frame,
-        // and only the hovered block shows its button.
+        // Invisible while faded out, so that the button of a block never hovered never enters the scene:
+        // with the software renderer every item in it costs each frame, shown or not.
         visible: block.hoverable && opacity > 0
         x: block.width - 4 - width
         y: 4
