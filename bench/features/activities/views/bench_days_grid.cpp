@@ -31,7 +31,8 @@
 // window comes just before it (lone_after_crowd_p50_ms), as one comes before each of ours: the step's
 // instructions are the same with and without the crowd (about 90,000 for its delivery), and most of what
 // the 2,000 other blocks add is the caches that frame leaves cold. That frame, with nothing changed in it,
-// takes 6-12 ms of CPU (crowd_frame_ms), against 0.05-0.1 ms for the empty grid's. That cold cache lands
+// took 6-12 ms of CPU (crowd_frame_ms) and 1.4-7.5 ms once faded check buttons and grips left the scene,
+// against 0.05-0.1 ms for the empty grid's. That cold cache lands
 // on the floor's hover too: with the blocks outside the view never shown, both fell by about 2.5x and the
 // ratios stayed near 5. A step of one block alone is 1.9-2.1x the floor when nothing crowds the caches.
 // See docs/build.md.
