@@ -362,8 +362,11 @@ void WebSocketService::receive(const QString& text) {
   if (inbox_.size() >= inboxLimits_.maxMessages || inboxBytes_ + bytes.size() > inboxLimits_.maxBytes) {
     log().error(QStringLiteral("WebSocket inbox full: %1 messages unread; dropping them and reconnecting")
                     .arg(inbox_.size()));
-    // The restart drops the channel with its unread messages and ends the read of one in flight.
-    restart();
+    // Dropped like a message past its bound: the channel goes with its unread messages (a read in flight
+    // is not handled) and reconnects after the usual wait, which paces a server that keeps flooding.
+    dropSocket();
+    connected_ = false;
+    scheduleReconnect();
     return;
   }
   inboxBytes_ += bytes.size();
