@@ -23,7 +23,10 @@ class SocketHubControl {
 
   explicit SocketHubControl(QString origin) : origin_(std::move(origin)) {}
 
-  void push(const nlohmann::json& message) { call("POST", "/push", {{"message", message}}); }
+  // `count` copies go out in one burst, faster than a client reads them.
+  void push(const nlohmann::json& message, int count = 1) {
+    call("POST", "/push", {{"message", message}, {"count", count}});
+  }
   // A message of about `bytes` made by the service, {"type", "data": {"tags": [{},{},…]}}, text or binary.
   void pushFiller(qint64 bytes, const std::string& type = "data_update", bool binary = false) {
     call("POST", "/push-filler", {{"bytes", bytes}, {"type", type}, {"binary", binary}});

@@ -94,10 +94,14 @@ RouteTable SocketHub::controlRoutes() {
   table.add("POST", QStringLiteral("/push"), [this](Call& call) {
     if (!call.json.is_object() || !call.json.contains("message") || !call.json["message"].is_object())
       return Reply::error(400, QStringLiteral("\"message\" must be an object"));
+    const int count = call.json.value("count", 1);
+    if (count < 1)
+      return Reply::error(400, QStringLiteral("\"count\" must be positive"));
     int sent = 0;
     for (const Client& client : clients_) {
       if (client.socket && client.authenticated) {
-        send(client.socket, call.json["message"]);
+        for (int i = 0; i < count; ++i)
+          send(client.socket, call.json["message"]);
         ++sent;
       }
     }

@@ -14,7 +14,8 @@ namespace quelta::cloud {
 // The realtime channel at "/ws": a client sends {"type": "auth", "token"} first and is answered
 // "auth_success" or "auth_error"; "ping" is answered "pong". Tests push notices and break the channel
 // through the control API under "/__control/ws/":
-//   POST /__control/ws/push     {"message"}   sends the message to every authenticated socket
+//   POST /__control/ws/push     {"message", "count"?}   sends the message (count times, in one burst) to
+//        every authenticated socket
 //   POST /__control/ws/push-filler {"bytes", "type"?, "binary"?}   sends a message of about that many
 //        bytes, {"type": type (default "data_update"), "data": {"tags": [{},{},…]}}, made here so that a
 //        test's own memory holds none of it; as binary when asked

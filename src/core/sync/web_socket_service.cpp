@@ -6,6 +6,7 @@
 
 #include <QCoroFuture>
 #include <QCoroSignal>
+#include <QScopeGuard>
 #include <QWebSocket>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -43,7 +44,7 @@ constexpr std::array<std::string_view, 6> kKnownTypes{"auth_success", "auth_erro
 
 }  // namespace
 
-std::expected<std::optional<nlohmann::json>, std::string> readRealtimeMessage(std::string_view utf8) {
+RealtimeRead readRealtimeMessage(std::string_view utf8) {
   // Most messages are read without a tree: the type first, and a notice of no known type goes unbuilt.
   FlatJsonObject flat;
   if (flat.read(utf8)) {
@@ -93,11 +94,12 @@ std::chrono::milliseconds reconnectDelay(int attempt, const WebSocketTimings& ti
 }
 
 WebSocketService::WebSocketService(std::shared_ptr<AuthService> auth, QUrl endpoint, WebSocketTimings timings,
-                                   std::shared_ptr<const Clock> clock)
+                                   std::shared_ptr<const Clock> clock, WebSocketInboxLimits inboxLimits)
     : auth_(std::move(auth)),
       endpoint_(std::move(endpoint)),
       timings_(timings),
       clock_(std::move(clock)),
+      inboxLimits_(std::move(inboxLimits)),
       socket_(nullptr, &deleteSocket),
       lastMessageAt_(clock_->now()),
       lastTickAt_(lastMessageAt_) {
@@ -263,6 +265,7 @@ void WebSocketService::dropSocket() {
   socket->abort();
   socket_.reset();
   inbox_.clear();
+  inboxBytes_ = 0;
   ++inboxChannel_;
 }
 
@@ -355,7 +358,19 @@ void WebSocketService::send(const nlohmann::json& message) {
 void WebSocketService::receive(const QString& text) {
   ++messagesSeen_;
   lastMessageAt_ = clock_->now();
-  inbox_.enqueue(text.toUtf8());
+  QByteArray bytes = text.toUtf8();
+  if (inbox_.size() >= inboxLimits_.maxMessages || inboxBytes_ + bytes.size() > inboxLimits_.maxBytes) {
+    log().error(QStringLiteral("WebSocket inbox full: %1 messages unread; dropping them and reconnecting")
+                    .arg(inbox_.size()));
+    // Dropped like a message past its bound: the channel goes with its unread messages (a read in flight
+    // is not handled) and reconnects after the usual wait, which paces a server that keeps flooding.
+    dropSocket();
+    connected_ = false;
+    scheduleReconnect();
+    return;
+  }
+  inboxBytes_ += bytes.size();
+  inbox_.enqueue(std::move(bytes));
   if (!readingInbox_) {
     auto reading = readInbox();
   }
@@ -364,15 +379,32 @@ void WebSocketService::receive(const QString& text) {
 QCoro::Task<void> WebSocketService::readInbox() {
   const LifetimeGuard guard = lifetime_.guard();
   readingInbox_ = true;
+  // Whatever ends the reading, the next message starts it again; once the service is gone there is
+  // nothing to reset.
+  const auto stopReading = qScopeGuard([this, &guard] {
+    if (guard)
+      readingInbox_ = false;
+  });
   while (!inbox_.isEmpty()) {
     const quint64 channel = inboxChannel_;
-    // Read on the pool, where what the reader does not hand back is also freed; in arrival order.
-    using Read = std::expected<std::optional<nlohmann::json>, std::string>;
-    QFuture<std::shared_ptr<Read>> reading = QtConcurrent::run([bytes = inbox_.dequeue()] {
-      return std::make_shared<Read>(
-          readRealtimeMessage(std::string_view(bytes.constData(), size_t(bytes.size()))));
-    });
-    const std::shared_ptr<Read> read = co_await reading;
+    QByteArray bytes = inbox_.dequeue();
+    inboxBytes_ -= bytes.size();
+    std::shared_ptr<RealtimeRead> read;
+    try {
+      // Read on the pool, where what the reader does not hand back is also freed; in arrival order.
+      QFuture<std::shared_ptr<RealtimeRead>> reading =
+          QtConcurrent::run([bytes = std::move(bytes), reader = inboxLimits_.read] {
+            return std::make_shared<RealtimeRead>(
+                reader(std::string_view(bytes.constData(), size_t(bytes.size()))));
+          });
+      read = co_await reading;
+    } catch (...) {
+      if (!guard)
+        co_return;
+      log().error(QStringLiteral("Error handling WebSocket message"),
+                  describeException(std::current_exception()));
+      continue;
+    }
     if (!guard)
       co_return;
     if (channel != inboxChannel_)
@@ -392,7 +424,6 @@ QCoro::Task<void> WebSocketService::readInbox() {
     if (!guard)
       co_return;
   }
-  readingInbox_ = false;
 }
 
 bool WebSocketService::isOwnDevice(const nlohmann::json& message) const {

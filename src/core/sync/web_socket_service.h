@@ -44,7 +44,18 @@ std::chrono::milliseconds reconnectDelay(int attempt, const WebSocketTimings& ti
 // of that type, and for "data_update" its "data" too. A message of a type the channel does not act on is
 // none, and nothing of it is built; "data_update" is built under the build budget of its size. The error
 // says why a message could not be read.
-std::expected<std::optional<nlohmann::json>, std::string> readRealtimeMessage(std::string_view utf8);
+using RealtimeRead = std::expected<std::optional<nlohmann::json>, std::string>;
+RealtimeRead readRealtimeMessage(std::string_view utf8);
+
+// How much of the open channel may wait unread. Notices are small and read faster than a server sends
+// them; a channel that runs past this is flooding, and what it queued is dropped with the channel (the
+// reconnect's sync pulls what was missed).
+struct WebSocketInboxLimits {
+  qsizetype maxMessages = 512;
+  qint64 maxBytes = 8 * 1024 * 1024;
+  // Reads one message on the thread pool; tests put a failing reader here.
+  std::function<RealtimeRead(std::string_view)> read = readRealtimeMessage;
+};
 
 // Opens the gate of one connect attempt once the channel is open, has failed, timed out or was given up.
 class ChannelGate final : public QObject {
@@ -81,7 +92,8 @@ class WebSocketService {
   static constexpr qint64 kMaxMessageBytes = 1024 * 1024;
 
   WebSocketService(std::shared_ptr<AuthService> auth, QUrl endpoint, WebSocketTimings timings = {},
-                   std::shared_ptr<const Clock> clock = std::make_shared<SystemClock>());
+                   std::shared_ptr<const Clock> clock = std::make_shared<SystemClock>(),
+                   WebSocketInboxLimits inboxLimits = {});
   ~WebSocketService();
   WebSocketService(const WebSocketService&) = delete;
   WebSocketService& operator=(const WebSocketService&) = delete;
@@ -124,6 +136,7 @@ class WebSocketService {
   QUrl endpoint_;
   WebSocketTimings timings_;
   std::shared_ptr<const Clock> clock_;
+  WebSocketInboxLimits inboxLimits_;
 
   QObject context_;  // receiver of every connection, so none outlives the service
   std::unique_ptr<QWebSocket, void (*)(QWebSocket*)> socket_;
@@ -148,6 +161,7 @@ class WebSocketService {
   // Messages of the open channel not yet read, in arrival order; read one at a time off this thread. A
   // dropped channel drops them, and a message being read when its channel goes is not handled.
   QQueue<QByteArray> inbox_;
+  qint64 inboxBytes_ = 0;
   quint64 inboxChannel_ = 0;
   bool readingInbox_ = false;
 

@@ -72,8 +72,10 @@ class TestWebSocketService : public QObject {
     test::wait(auth_->registerAccount(QStringLiteral("ada@example.org"), QStringLiteral("Ada"),
                                       QStringLiteral("lovelace-1815")));
   }
-  WebSocketService& makeService(WebSocketTimings timings, std::optional<QUrl> at = std::nullopt) {
-    service_ = std::make_unique<WebSocketService>(auth_, at.value_or(endpoint()), timings, clock_);
+  WebSocketService& makeService(WebSocketTimings timings, std::optional<QUrl> at = std::nullopt,
+                                WebSocketInboxLimits inboxLimits = {}) {
+    service_ = std::make_unique<WebSocketService>(auth_, at.value_or(endpoint()), timings, clock_,
+                                                  std::move(inboxLimits));
     service_->setOnConnected([this] { ++received_.connected; });
     service_->setOnSyncRequired([this] { ++received_.syncRequired; });
     service_->setOnDataUpdate([this](const nlohmann::json& data, std::optional<QString> workspaceId) {
@@ -235,6 +237,59 @@ class TestWebSocketService : public QObject {
     QCOMPARE(log.count(QStringLiteral("Error handling WebSocket message")), pastTheBudget ? 1 : 0);
     QCOMPARE(log.count(QStringLiteral("The message is too large to read")), pastTheBudget ? 1 : 0);
     QVERIFY2(memory.growth() < 16 * 1024 * 1024, qPrintable(QString::number(memory.growth())));
+  }
+
+  void aFloodPastTheInboxBoundIsDroppedWithItsChannel_data() {
+    QTest::addColumn<int>("maxMessages");
+    QTest::addColumn<int>("maxBytes");
+    QTest::addColumn<int>("padding");  // characters in each notice
+    QTest::addColumn<int>("count");
+    QTest::newRow("past the count") << 16 << 8 * 1024 * 1024 << 0 << 3000;
+    QTest::newRow("past the bytes") << 100000 << 64 * 1024 << 4096 << 400;
+  }
+  void aFloodPastTheInboxBoundIsDroppedWithItsChannel() {
+    QFETCH(int, maxMessages);
+    QFETCH(int, maxBytes);
+    QFETCH(int, padding);
+    QFETCH(int, count);
+    signIn();
+    testing::LogCapture log;
+    WebSocketInboxLimits limits;
+    limits.maxMessages = maxMessages;
+    limits.maxBytes = maxBytes;
+    makeService(quiet(), std::nullopt, limits);
+    connectAndAuthenticate();
+    // A burst arrives far faster than it is read, one message at a time on the pool.
+    hub_->push({{"type", "sync_required"}, {"padding", std::string(size_t(padding), 'x')}}, count);
+    QTRY_COMPARE(hub_->state().auths, 2);
+    QTRY_COMPARE(hub_->state().authenticated, 1);
+    QVERIFY(log.count(QStringLiteral("WebSocket inbox full")) >= 1);
+    QCOMPARE(received_.connected, 2);  // the reconnect's sync pulls what was dropped
+    hub_->push({{"type", "data_update"}, {"data", {{"marker", true}}}});
+    QTRY_COMPARE(received_.updates.size(), 1);
+    QVERIFY(received_.syncRequired < count);
+    QVERIFY(service_->isConnected());
+  }
+
+  void aReadThatFailsLeavesLaterMessagesRead() {
+    signIn();
+    testing::LogCapture log;
+    WebSocketInboxLimits limits;
+    limits.read = [](std::string_view utf8) -> RealtimeRead {
+      if (utf8.find("\"fail\"") != std::string_view::npos)
+        throw std::runtime_error("the reader failed");
+      return readRealtimeMessage(utf8);
+    };
+    makeService(quiet(), std::nullopt, limits);
+    connectAndAuthenticate();
+    hub_->push({{"type", "sync_required"}, {"fail", true}});
+    hub_->push({{"type", "sync_required"}});  // may queue behind the failing read
+    QTRY_COMPARE(received_.syncRequired, 1);
+    settle();
+    hub_->push({{"type", "data_update"}, {"data", {{"marker", true}}}});  // starts a new read
+    QTRY_COMPARE(received_.updates.size(), 1);
+    QCOMPARE(log.count(QStringLiteral("Error handling WebSocket message")), 1);
+    QCOMPARE(hub_->state().auths, 1);
   }
 
   void aRefusedTokenIsRenewedOnceThenTheChannelStops_data() {

@@ -4,6 +4,9 @@
 #include "core/attachments/attachment_store.h"
 #include "core/database/attachments_dao.h"
 
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
 
 namespace quelta {
@@ -55,6 +58,25 @@ std::vector<std::pair<QString, QStringList>> knowledgeByWorkspace(const nlohmann
       contents.append(QString::fromStdString(content->get<std::string>()));
     }
     out.emplace_back(QString::fromStdString(workspaceId), contents);
+  }
+  return out;
+}
+
+// The attachments each workspace's pages name, workspaces in data-set order; in each, every page's ids in
+// order, each id once. Workspaces that name none are left out.
+std::vector<std::pair<QString, QStringList>> referencedByWorkspace(const nlohmann::json& dataSet) {
+  std::vector<std::pair<QString, QStringList>> out;
+  for (const auto& [workspaceId, contents] : knowledgeByWorkspace(dataSet)) {
+    QStringList referenced;
+    for (const QString& content : contents) {
+      QStringList hashes = AttachmentRefs::inContent(content).values();
+      std::sort(hashes.begin(), hashes.end());
+      for (const QString& hash : hashes)
+        if (!referenced.contains(hash))
+          referenced.append(hash);
+    }
+    if (!referenced.isEmpty())
+      out.emplace_back(workspaceId, std::move(referenced));
   }
   return out;
 }
@@ -116,17 +138,20 @@ QCoro::Task<void> LanAttachmentTransfer::requestMissing(QString connectionId, nl
       clock_->now().add(-std::chrono::duration_cast<Microseconds>(limits_.stallTime));
   std::erase_if(incoming_, [&](const Entry& e) { return e.second.lastChunkAt < stalledBefore; });
 
-  for (const auto& [workspaceId, contents] : knowledgeByWorkspace(dataSet)) {
-    QStringList referenced;
-    for (const QString& content : contents) {
-      QStringList hashes = AttachmentRefs::inContent(content).values();
-      std::sort(hashes.begin(), hashes.end());
-      for (const QString& hash : hashes)
-        if (!referenced.contains(hash))
-          referenced.append(hash);
-    }
-    if (referenced.isEmpty())
-      continue;
+  // Every page's content is parsed for the ids it names: on the pool, as the page's rows were read, and the
+  // data set is freed there too.
+  using Referenced = std::vector<std::pair<QString, QStringList>>;
+  // A pointer: the future hands out copies of its result.
+  QFuture<std::shared_ptr<Referenced>> reading = QtConcurrent::run([dataSet = std::move(dataSet)]() mutable {
+    auto referenced = std::make_shared<Referenced>(referencedByWorkspace(dataSet));
+    dataSet = nlohmann::json();
+    return referenced;
+  });
+  const std::shared_ptr<Referenced> referencedByPeer = co_await reading;
+  if (!guard)
+    co_return;
+
+  for (const auto& [workspaceId, referenced] : *referencedByPeer) {
     auto placing = localWorkspace(workspaceId);
     const std::optional<QString> local = co_await placing;
     if (!guard)

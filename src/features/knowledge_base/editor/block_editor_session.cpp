@@ -906,9 +906,9 @@ QCoro::Task<void> BlockEditorSession::pasteImageFromClipboard(const EditorClipbo
   std::optional<QByteArray> bytes;
   if (QByteArray encoded = clipboard.encodedImage(); !encoded.isEmpty()) {
     // Its size is read from its header: an image beyond the pixel cap is refused before anything of it
-    // is decoded.
+    // is decoded, and so is one whose header tells no size, as nothing else bounds its decoding.
     if (const QSize size = declaredImageSize(encoded);
-        qint64(size.width()) * qint64(size.height()) > ImageIngest::kMaxPixels) {
+        size.isEmpty() || qint64(size.width()) * qint64(size.height()) > ImageIngest::kMaxPixels) {
       showImageRefusal(ImageIngestFailure::tooManyPixels);
       co_return;
     }

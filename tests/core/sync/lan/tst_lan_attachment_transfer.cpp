@@ -7,8 +7,11 @@
 
 #include "../../attachments/image_fixtures.h"
 
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace quelta;
 using namespace std::chrono_literals;
@@ -26,6 +29,12 @@ QCoro::Task<void> record(std::shared_ptr<QList<Sent>> sent, QString kind, std::s
   co_return;
 }
 
+// Tells where each peer workspace's files are kept (where the peer holds them) and notes the asking.
+QCoro::Task<std::optional<QString>> placeNoted(std::shared_ptr<QStringList> placed, QString peerWorkspaceId) {
+  placed->append(peerWorkspaceId);
+  co_return peerWorkspaceId;
+}
+
 // One side of a transfer: its own database file and store, and what its transfer sent.
 struct Side {
   QTemporaryDir dir;
@@ -36,13 +45,13 @@ struct Side {
   QSet<QString> provisional;
   LanAttachmentTransfer transfer;
 
-  explicit Side(LanAttachmentTransfer::Limits limits)
+  explicit Side(LanAttachmentTransfer::Limits limits, LanAttachmentTransfer::Place place = {})
       : transfer(
             store, db.attachmentsDao(),
             [sent = sent](QString, QString kind, std::string data) {
               return record(sent, kind, std::move(data));
             },
-            [this] { return provisional; }, limits, clock) {}
+            [this] { return provisional; }, limits, clock, std::move(place)) {}
 };
 
 LanAttachmentTransfer::Limits smallChunks(qsizetype bytes) {
@@ -174,6 +183,61 @@ class TestLanAttachmentTransfer : public QObject {
     receiver.clock->advance(31s);
     test::wait(receiver.transfer.requestMissing(u"c"_s, nlohmann::json::object()));
     QCOMPARE(receiver.transfer.transfersInFlight(), 0);
+  }
+
+  // The pages of a data set are read for the files they name on the pool, not on the event loop: while
+  // every pool thread is held, the loop turns and no workspace has been placed (which follows the read);
+  // once they are let go, the files this device lacks are asked for, per workspace.
+  void missingFilesAreFoundOffTheEventLoop() {
+    auto placed = std::make_shared<QStringList>();
+    Side receiver(smallChunks(4096), [placed](QString peerWorkspaceId) {
+      return placeNoted(placed, std::move(peerWorkspaceId));
+    });
+    const QString held = test::wait(receiver.store.put(picture(), u"w"_s));
+    const std::string missing(64, 'b'), elsewhere(64, 'c'), ofADeletedPage(64, 'd');
+    const auto page = [](std::initializer_list<std::string> hashes, bool deleted) {
+      nlohmann::json blocks = nlohmann::json::array();
+      for (const std::string& hash : hashes)
+        blocks.push_back({{"attachmentId", hash}});
+      return nlohmann::json{{"content", nlohmann::json{{"blocks", blocks}}.dump()}, {"is_deleted", deleted}};
+    };
+    const nlohmann::json dataSet{
+        {"ws",
+         {{"w", {{"knowledge", {page({missing, held.toStdString()}, false), page({ofADeletedPage}, true)}}}},
+          {"v", {{"knowledge", {page({elsewhere}, false)}}}}}}};
+
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    auto started = std::make_shared<QSemaphore>();
+    auto letGo = std::make_shared<QSemaphore>();
+    bool holding = true;
+    const auto letAllGo = [&] {
+      if (std::exchange(holding, false))
+        letGo->release(threads);
+    };
+    const auto onFailure = qScopeGuard(letAllGo);
+    for (int i = 0; i < threads; ++i) {
+      pool.start([started, letGo] {
+        started->release();
+        letGo->acquire();
+      });
+    }
+    started->acquire(threads);
+
+    QCoro::Task<void> requesting = receiver.transfer.requestMissing(u"c"_s, dataSet);
+    QVERIFY(placed->isEmpty());
+    for (int turn = 0; turn < 20; ++turn)
+      QCoreApplication::processEvents();
+    QVERIFY(placed->isEmpty());
+    QVERIFY(!requesting.isReady());
+
+    letAllGo();
+    QCoro::waitFor(requesting);
+    QCOMPARE(*placed, (QStringList{u"v"_s, u"w"_s}));
+    QCOMPARE(receiver.sent->size(), 2);
+    QCOMPARE(receiver.sent->at(0).kind, u"attach_want"_s);
+    QVERIFY(receiver.sent->at(0).data == (nlohmann::json{{"w", "v"}, {"h", {elsewhere}}}));
+    QVERIFY(receiver.sent->at(1).data == (nlohmann::json{{"w", "w"}, {"h", {missing}}}));
   }
 
   void provisionalWorkspaceIsNotServed() {

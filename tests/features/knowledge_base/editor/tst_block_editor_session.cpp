@@ -1452,6 +1452,18 @@ void TestBlockEditorSession::pasteOfMimeData_data() {
   QTest::newRow("PNG beyond the pixel cap") << u"image/png"_s << pngOf(huge) << QByteArray() << tooLarge;
   QTest::newRow("bitmap header beyond the pixel cap")
       << u"image/x-portable-bitmap"_s << QByteArray("P4\n10001 5000\n") << QByteArray() << tooLarge;
+  // A header that tells no size leaves nothing to bound the decoding by: refused as too large, unread.
+  QTest::newRow("PNG signature, header unreadable")
+      << u"image/png"_s << QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(40, 'z') << QByteArray()
+      << tooLarge;
+  QTest::newRow("bytes of no image") << u"image/x-portable-pixmap"_s << QByteArray("P6\n\x13\x37 junk")
+                                     << QByteArray() << tooLarge;
+  QByteArray icons;
+  QBuffer iconBuffer(&icons);
+  iconBuffer.open(QIODevice::WriteOnly);
+  QVERIFY(redSquare().save(&iconBuffer, "ICNS"));
+  // Its reader decodes it but cannot tell its size beforehand.
+  QTest::newRow("icon set, decodable, size untold") << u"image/x-icns"_s << icons << QByteArray() << tooLarge;
   const QByteArray png = pngOf(redSquare());
   QTest::newRow("PNG stored as it is") << u"image/png"_s << png << png << QString();
   QByteArray ppm;
