@@ -15,4 +15,11 @@ DateTime editTime(const DateTime& now, const std::optional<DateTime>& stored) {
   return now;
 }
 
+DateTime mergeTime(const DateTime& now, const std::optional<DateTime>& a, const std::optional<DateTime>& b) {
+  if (!a && !b)
+    return now;
+  const DateTime& later = !b || (a && a->isAfter(*b)) ? *a : *b;
+  return DateTime::fromMicrosecondsSinceEpoch(later.microsecondsSinceEpoch() + 1, now.isUtc());
+}
+
 }  // namespace quelta

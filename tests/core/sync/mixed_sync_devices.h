@@ -32,12 +32,14 @@ struct LanSide {
   int peersChanged = 0;
   std::unique_ptr<LanSyncService> service;
 
-  LanSide(QString deviceId, AppDatabase& db, AttachmentStore& attachments)
+  // `clockStart`: where the applier's clock starts.
+  LanSide(QString deviceId, AppDatabase& db, AttachmentStore& attachments,
+          DateTime clockStart = DateTime::utc(2025, 1, 1))
       : id(std::move(deviceId)),
         applier(
             db, transformer,
             std::make_shared<ServerWriteRegistry>(std::make_shared<TickingClock>(DateTime::utc(2025, 3, 1))),
-            std::make_shared<TickingClock>(DateTime::utc(2025, 1, 1))) {
+            std::make_shared<TickingClock>(clockStart)) {
     service = std::make_unique<LanSyncService>(
         LanSyncService::Dependencies{
             &discovery, &connectivity, db, transformer, applier, identity, trusted, attachments, *store, {}},

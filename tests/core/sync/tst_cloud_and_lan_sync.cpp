@@ -16,8 +16,12 @@ namespace {
 const QString kMarker = u"marker"_s;
 const QString kSyncAll = CloudTestServer::api(u"/sync/all"_s);
 
+// Markers written on C, when B and C send at once, carry this id.
+const QString kMarkerOfC = kMarker + u"-c"_s;
+
 bool isMarker(const QString& row) {
-  return row.startsWith(u"activity_exception:"_s + kMarker + u' ');
+  return row.startsWith(u"activity_exception:"_s + kMarker + u' ') ||
+         row.startsWith(u"activity_exception:"_s + kMarkerOfC + u' ');
 }
 
 CalendarDate march(int day) {
@@ -47,7 +51,8 @@ class TestCloudAndLanSync : public QObject {
   std::unique_ptr<Hands> onC_;
   int marks_ = 0;
 
-  void devices(bool withLan) {
+  // `bLanClock`: where the clock of B's LAN applier starts.
+  void devices(bool withLan, DateTime bLanClock = DateTime::utc(2025, 1, 1)) {
     a_ = std::make_unique<Device>(server_->origin());
     b_ = std::make_unique<Device>(server_->origin());
     a_->signIn(true);
@@ -58,7 +63,7 @@ class TestCloudAndLanSync : public QObject {
     onB_ = std::make_unique<Hands>(*b_->db, *b_->active);
     if (!withLan)
       return;
-    bLan_ = std::make_unique<LanSide>(u"device-b"_s, *b_->db, *b_->attachments);
+    bLan_ = std::make_unique<LanSide>(u"device-b"_s, *b_->db, *b_->attachments, bLanClock);
     c_ = std::make_unique<LanDevice>(u"device-c"_s);
     QVERIFY(wait(c_->workspace.setActive(b_->workspace())));
     onC_ = std::make_unique<Hands>(*c_->db, c_->workspace);
@@ -89,25 +94,37 @@ class TestCloudAndLanSync : public QObject {
     QFAIL("the cloud queue did not drain");
   }
 
-  // Sends the whole data set of `from` over LAN and waits until `to` has applied it.
-  void send(AppDatabase& from, LanSyncService& service, AppDatabase& to) {
+  // Writes a new marker `id` on `from`; `to` holds its time once it has applied what `from` sent after it.
+  ActivityExceptionModel mark(AppDatabase& from, const QString& id) {
     ActivityExceptionModel marker;
-    marker.id = kMarker;
+    marker.id = id;
     marker.seriesId = kMarker;
     marker.originalDate = DateTime::local(2026, 1, 1);
     marker.createdAt = editAt(0);
     marker.updatedAt = DateTime::utc(2030, 1, 1).add(std::chrono::seconds(++marks_));
-    QVERIFY(wait(from.activitiesDao().putException(marker)));
+    [&] { QVERIFY(wait(from.activitiesDao().putException(marker))); }();
+    return marker;
+  }
+  static bool holds(AppDatabase& to, const ActivityExceptionModel& marker) {
+    const std::optional<ActivityExceptionModel> held = *wait(to.activitiesDao().getException(marker.id));
+    return held && held->updatedAt.isAtSameMomentAs(marker.updatedAt);
+  }
+  // Sends the whole data set of `from` over LAN and waits until `to` has applied it.
+  void send(AppDatabase& from, LanSyncService& service, AppDatabase& to) {
+    const ActivityExceptionModel marker = mark(from, kMarker);
     QVERIFY(service.syncNow());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-          const std::optional<ActivityExceptionModel> held = *wait(to.activitiesDao().getException(kMarker));
-          return held && held->updatedAt.isAtSameMomentAs(marker.updatedAt);
-        }(),
-        10000);
+    QTRY_VERIFY_WITH_TIMEOUT(holds(to, marker), 10000);
   }
   void toB() { send(*c_->db, *c_->service, *b_->db); }
   void toC() { send(*b_->db, *bLan_->service, *c_->db); }
+  // B and C send their data sets at once, each read before the other's arrives, and each applies the other's.
+  void crossing() {
+    const ActivityExceptionModel ofB = mark(*b_->db, kMarker);
+    const ActivityExceptionModel ofC = mark(*c_->db, kMarkerOfC);
+    QVERIFY(bLan_->service->syncNow());
+    QVERIFY(c_->service->syncNow());
+    QTRY_VERIFY_WITH_TIMEOUT(holds(*c_->db, ofB) && holds(*b_->db, ofC), 10000);
+  }
 
   static QStringList rows(AppDatabase& db) {
     QStringList all = wireRows(db);
@@ -287,16 +304,18 @@ class TestCloudAndLanSync : public QObject {
     QCOMPARE(daysOf(onA_->activity(u"h"_s)), (QSet{march(2), march(3), march(4)}));
   }
 
-  // Completing yesterday after today makes yesterday B's last completed day; C's merge keeps the later
-  // one, which is neither side's row, so it is a new edit that every device takes.
+  // Completing yesterday after today makes yesterday B's last completed day. B's row holds every day C
+  // holds, so C takes it as it is: nothing is merged, and no device makes a new edit of it.
   void completingAnEarlierDayAfterALaterOneSettlesOnEveryDevice() {
     devices(true);
     onB_->putActivity(u"h"_s, u"habit"_s, 1, false, true);
     onB_->complete(u"h"_s, march(3), 2);
     toC();
     onB_->complete(u"h"_s, march(2), 3);
-    QCOMPARE(onB_->activity(u"h"_s)->lastCompletedOn, std::optional(march(2)));
+    const ActivityModel completed = *onB_->activity(u"h"_s);
+    QCOMPARE(completed.lastCompletedOn, std::optional(march(2)));
     toC();
+    QCOMPARE(onC_->activity(u"h"_s)->updatedAt, completed.updatedAt);
     toB();
     cloud(*b_);
     cloud(*a_);
@@ -305,7 +324,89 @@ class TestCloudAndLanSync : public QObject {
     allHoldTheSameRows();
     const ActivityModel settled = *onA_->activity(u"h"_s);
     QCOMPARE(daysOf(settled), (QSet{march(2), march(3)}));
-    QCOMPARE(settled.lastCompletedOn, std::optional(march(3)));
+    QCOMPARE(settled.lastCompletedOn, std::optional(march(2)));
+    QVERIFY(settled.updatedAt->isAtSameMomentAs(*completed.updatedAt));
+  }
+
+  // B's LAN side merges C's completion into the row as B, A and the service hold it, with B's clock a day
+  // ahead; A renames the habit after that, before B pushes its merge. The merge is stamped just after the
+  // rows it merged, not at B's clock, so the rename stays the later edit: it survives on every device, and
+  // so does every day.
+  void aMergeDoesNotOutlastAnEditMadeMeanwhileElsewhere() {
+    devices(true, editAt(24 * 3600));
+    onB_->putActivity(u"h"_s, u"habit"_s, 1, false, true);
+    toC();
+    cloud(*b_);
+    cloud(*a_);
+    onC_->complete(u"h"_s, march(2), 2);
+    onB_->complete(u"h"_s, march(3), 3);
+    cloud(*b_);
+    cloud(*a_);
+    toB();
+    QCOMPARE(daysOf(onB_->activity(u"h"_s)), (QSet{march(2), march(3)}));
+    onA_->putActivity(u"h"_s, u"renamed"_s, 5);
+    cloud(*a_);
+    cloud(*b_);  // B's merge was made on the version A's rename replaced
+    cloud(*a_);
+    toC();
+
+    allHoldTheSameRows();
+    const ActivityModel settled = *onA_->activity(u"h"_s);
+    QCOMPARE(settled.title, u"renamed"_s);
+    QCOMPARE(daysOf(settled), (QSet{march(2), march(3)}));
+  }
+
+  // A's clock runs an hour ahead; B and C edit A's exception before their clocks catch up, so both stamp
+  // A's time + 1 µs. However the two LAN pages arrive, both settle on the same edit (the greater row,
+  // C's), and so does the service.
+  void aTieOfEditTimesBetweenLanPeersSettlesOnOneEdit_data() {
+    QTest::addColumn<QString>("order");  // "B first", "C first" or "crossing"
+    QTest::newRow("B's page first") << u"B first"_s;
+    QTest::newRow("C's page first") << u"C first"_s;
+    QTest::newRow("pages crossing") << u"crossing"_s;
+  }
+  void aTieOfEditTimesBetweenLanPeersSettlesOnOneEdit() {
+    QFETCH(QString, order);
+    devices(true);
+    ActivitiesRepositoryImpl onA(*a_->db, *a_->active,
+                                 std::make_shared<TickingClock>(DateTime::utc(2026, 3, 1, 13)));
+    ActivitiesRepositoryImpl onB(*b_->db, *b_->active,
+                                 std::make_shared<TickingClock>(DateTime::utc(2026, 3, 1, 12)));
+    ActivitiesRepositoryImpl onC(*c_->db, c_->workspace,
+                                 std::make_shared<TickingClock>(DateTime::utc(2026, 3, 1, 12)));
+    ActivityException exception;
+    exception.id = u"e"_s;
+    exception.seriesId = u"s"_s;
+    exception.originalDate = DateTime::local(2026, 3, 2, 9);
+    exception.createdAt = editAt(0);
+    exception.overrideTitle = u"from A"_s;
+    QVERIFY(wait(onA.saveException(exception)));
+    cloud(*a_);
+    cloud(*b_);
+    toC();
+    exception.overrideTitle = u"from B"_s;
+    QVERIFY(wait(onB.saveException(exception)));
+    exception.overrideTitle = u"from C"_s;
+    QVERIFY(wait(onC.saveException(exception)));
+    QCOMPARE(onB_->exception(u"e"_s)->updatedAt, onC_->exception(u"e"_s)->updatedAt);
+
+    if (order == u"B first"_s) {
+      toC();
+      toB();
+    } else if (order == u"C first"_s) {
+      toB();
+      toC();
+    } else {
+      crossing();
+    }
+    QCOMPARE(onB_->exception(u"e"_s)->overrideTitle, std::optional<QString>(u"from C"_s));
+    QCOMPARE(onC_->exception(u"e"_s)->overrideTitle, std::optional<QString>(u"from C"_s));
+    cloud(*b_);
+    cloud(*a_);
+    toC();
+
+    allHoldTheSameRows();
+    QCOMPARE(onA_->exception(u"e"_s)->overrideTitle, std::optional<QString>(u"from C"_s));
   }
 
   // C's clock runs an hour behind B's: C's edit of the exception B saved is still the later edit, on the

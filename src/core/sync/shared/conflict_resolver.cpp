@@ -34,34 +34,47 @@ SyncConflict SyncConflict::fromJson(const WireValue& object) {
   return conflict;
 }
 
-bool ConflictResolver::shouldSkipServerData(std::optional<qint64> localVersion, const WireValue& incoming,
-                                            bool localDeleted, const std::optional<DateTime>& localUpdatedAt,
-                                            bool symmetricPeer) {
+ConflictResolver::Newer ConflictResolver::newerRow(std::optional<qint64> localVersion,
+                                                   const WireValue& incoming, bool localDeleted,
+                                                   const std::optional<DateTime>& localUpdatedAt,
+                                                   bool symmetricPeer) {
   const WireValue* deleted = member(incoming, "is_deleted");
   if (deleted != nullptr && deleted->is_boolean() && deleted->get<bool>())
-    return false;
+    return Newer::incoming;
   const bool localVersioned = localVersion && *localVersion != 0;
   if (!localVersioned && !symmetricPeer)
-    return false;
+    return Newer::incoming;
   // A peer's version is only the service version its edit was made on: a copy edited later on top of an
   // older version is still the later edit, so between peers only deletions and edit times decide.
   const WireValue* version = symmetricPeer ? nullptr : member(incoming, "version");
   if (localVersioned && version != nullptr && version->is_number()) {
     const std::optional<qint64> incomingVersion = DataTransformer::parseInteger(*version);
     if (incomingVersion && *incomingVersion > *localVersion)
-      return false;
+      return Newer::incoming;
     if (incomingVersion && *incomingVersion < *localVersion)
-      return true;
+      return Newer::local;
   }
   if (localDeleted)
-    return true;
+    return Newer::local;
   const WireValue* updated = member(incoming, "updated_at");
   if (updated == nullptr || !localUpdatedAt)
-    return false;
+    return Newer::incoming;
   const std::optional<DateTime> incomingUpdatedAt = DataTransformer::parseDate(*updated);
   if (!incomingUpdatedAt)
-    return false;
-  return localUpdatedAt->isAfter(*incomingUpdatedAt);
+    return Newer::incoming;
+  if (localUpdatedAt->isAfter(*incomingUpdatedAt))
+    return Newer::local;
+  return incomingUpdatedAt->isAfter(*localUpdatedAt) ? Newer::incoming : Newer::sameEditTime;
+}
+
+bool ConflictResolver::shouldSkipServerData(std::optional<qint64> localVersion, const WireValue& incoming,
+                                            bool localDeleted, const std::optional<DateTime>& localUpdatedAt,
+                                            bool symmetricPeer) {
+  return newerRow(localVersion, incoming, localDeleted, localUpdatedAt, symmetricPeer) == Newer::local;
+}
+
+bool ConflictResolver::winsTie(std::string_view canonicalText, std::string_view otherCanonicalText) {
+  return canonicalText > otherCanonicalText;
 }
 
 QList<SyncConflict> ConflictResolver::detectConflicts(const WireValue& answer) {

@@ -82,14 +82,6 @@ QList<CalendarDate> mergeDays(const QList<CalendarDate>& local, const QList<Cale
   return merged;
 }
 
-std::optional<DateTime> laterTime(const std::optional<DateTime>& a, const std::optional<DateTime>& b) {
-  if (!a)
-    return b;
-  if (!b)
-    return a;
-  return a->isAfter(*b) ? a : b;
-}
-
 std::optional<qint64> higherVersion(const std::optional<qint64>& a, const std::optional<qint64>& b) {
   if (!a)
     return b;
@@ -174,9 +166,52 @@ struct ApplyContext {
   DateTime now;
 };
 
-bool skipFor(const std::optional<qint64>& version, const WireValue& item, bool deleted,
-             const std::optional<DateTime>& updatedAt, const ApplyContext& c) {
-  return ConflictResolver::shouldSkipServerData(version, item, deleted, updatedAt, c.options.symmetricPeer);
+// A row's text as every device writes it, for a tie of edit times: its wire text without the version (a
+// peer's copy may lack the one the service gave since) and with its completed days in order.
+template <typename Model>
+std::string canonicalText(const DataTransformer& t, Model m) {
+  m.version = std::nullopt;
+  if constexpr (std::is_same_v<Model, ActivityModel>)
+    canonicalDays(m.completedDates);
+  return wireOf(t, m).dump();
+}
+
+// Of two rows with one edit time, whether the first holds: two contents under one time are two edits, and
+// every device (and the settlement of a cloud conflict) keeps the same one of them, whatever order they
+// arrive in. The same content is one edit, which does not hold against the other copy of it.
+template <typename Model>
+bool winsTie(const DataTransformer& t, const Model& row, const Model& other) {
+  if (sameContent(t, row, other))
+    return false;
+  return ConflictResolver::winsTie(canonicalText(t, row), canonicalText(t, other));
+}
+
+// Whether the local row outlives the incoming one. A tie of edit times reads the incoming row to decide,
+// into `incoming`, so that it is not read twice.
+template <typename Kind>
+bool skipFor(const std::optional<qint64>& version, const typename Kind::Model& local, const WireValue& item,
+             std::optional<typename Kind::Model>& incoming, const ApplyContext& c) {
+  switch (
+      ConflictResolver::newerRow(version, item, local.isDeleted, local.updatedAt, c.options.symmetricPeer)) {
+    case ConflictResolver::Newer::local:
+      return true;
+    case ConflictResolver::Newer::incoming:
+      return false;
+    case ConflictResolver::Newer::sameEditTime:
+      break;
+  }
+  incoming.emplace(Kind::read(c.transformer, item));
+  return winsTie(c.transformer, local, *incoming);
+}
+
+// Whether the newer row holds every completed day of the older one: then it is taken as it is, since a
+// merge would only reorder its days or bring back an earlier edit's last day.
+bool holdsEveryDay(const ActivityModel& newer, const ActivityModel& older) {
+  QList<CalendarDate> held = newer.completedDates;
+  QList<CalendarDate> wanted = older.completedDates;
+  canonicalDays(held);
+  canonicalDays(wanted);
+  return std::includes(held.cbegin(), held.cend(), wanted.cbegin(), wanted.cend());
 }
 
 struct TagKind {
@@ -210,9 +245,10 @@ struct TagKind {
   }
 
   static std::optional<Model> decide(const WireValue& item, const Model* local, const ApplyContext& c) {
-    if (local && skipFor(local->version, item, local->isDeleted, local->updatedAt, c))
+    std::optional<Model> incoming;
+    if (local && skipFor<TagKind>(local->version, *local, item, incoming, c))
       return std::nullopt;
-    return read(c.transformer, item);
+    return incoming ? std::move(incoming) : read(c.transformer, item);
   }
 };
 
@@ -247,9 +283,10 @@ struct KnowledgeKind {
   }
 
   static std::optional<Model> decide(const WireValue& item, const Model* local, const ApplyContext& c) {
-    if (local && skipFor(local->version, item, local->isDeleted, local->updatedAt, c))
+    std::optional<Model> incoming;
+    if (local && skipFor<KnowledgeKind>(local->version, *local, item, incoming, c))
       return std::nullopt;
-    Model result = read(c.transformer, item);
+    Model result = incoming ? std::move(*incoming) : read(c.transformer, item);
     if (!local)
       return result;
     // A writer that lacks a key cannot clear what the key holds here.
@@ -298,9 +335,10 @@ struct ExceptionKind {
   }
 
   static std::optional<Model> decide(const WireValue& item, const Model* local, const ApplyContext& c) {
-    if (local && skipFor(local->version.value_or(0), item, local->isDeleted, local->updatedAt, c))
+    std::optional<Model> incoming;
+    if (local && skipFor<ExceptionKind>(local->version.value_or(0), *local, item, incoming, c))
       return std::nullopt;
-    return read(c.transformer, item);
+    return incoming ? std::move(incoming) : read(c.transformer, item);
   }
 };
 
@@ -336,25 +374,28 @@ struct ActivityKind {
 
   static std::optional<Model> decide(const WireValue& item, const Model* local, const ApplyContext& c) {
     const bool symmetric = c.options.symmetricPeer;
-    const bool skip = local && skipFor(local->version, item, local->isDeleted, local->updatedAt, c);
+    std::optional<Model> incoming;
+    const bool skip = local && skipFor<ActivityKind>(local->version, *local, item, incoming, c);
     if (skip && !symmetric)
       return std::nullopt;
-    Model read = ActivityKind::read(c.transformer, item);
+    Model read = incoming ? std::move(*incoming) : ActivityKind::read(c.transformer, item);
     if (!local)
       return read;
     keepWhatWriterCannotSend(read, *local, item);
     if (symmetric && !local->isDeleted && !read.isDeleted) {
       // Two devices completing different days of one habit both keep their days, and the later last day.
-      const Model& winner = skip ? *local : read;
-      Model merged = winner;
+      // A newer row that holds every day of the older one is taken as it is: its last day is the one its
+      // person chose, even when it is earlier than the older row's.
+      const Model& newer = skip ? *local : read;
+      const Model& older = skip ? read : *local;
+      if (holdsEveryDay(newer, older))
+        return skip ? std::nullopt : std::optional<Model>(std::move(read));
+      Model merged = newer;
       merged.completedDates = mergeDays(local->completedDates, read.completedDates);
       merged.lastCompletedOn = laterDay(local->lastCompletedOn, read.lastCompletedOn);
-      if (sameContent(c.transformer, merged, winner))
-        return skip ? std::nullopt : std::optional<Model>(std::move(read));
-      // A merge that is neither side's row is an edit of this device: it takes an edit time later than
-      // both, since the winner's time already stands for the winner's content on other devices, and the
-      // higher service version either side knew.
-      merged.updatedAt = editTime(c.now, laterTime(local->updatedAt, read.updatedAt));
+      // A merge is neither side's row: it takes a time just after both, since the newer row's time already
+      // stands for its content on other devices, and the higher service version either side knew.
+      merged.updatedAt = mergeTime(c.now, local->updatedAt, read.updatedAt);
       merged.version = higherVersion(local->version, read.version);
       return merged;
     }
@@ -695,10 +736,10 @@ Settled settleWhole(DbContext& context, const typename Kind::Model& local, const
   return Settled::retryable;
 }
 
-// Activities: the newer row wins, with the completed days of both and the later last day. A merge that
-// is the service's row is taken as it is; one that is the local row goes back as it is; one that is
-// neither is a new edit, later than both (the other devices hold each side's content under its time),
-// and goes back too.
+// Activities: the newer row wins, with the completed days of both and the later last day when it lacks a
+// day of the older one (otherwise it is taken as it is). A result that is the service's row is taken as it
+// is; one that is the local row goes back as it is; a merge that is neither goes back too, stamped just
+// after both (the other devices hold each side's content under its time).
 Settled settleActivity(DbContext& context, const ActivityModel& local, const WireValue& server,
                        qint64 serverVersion, bool serverNewer, const DataTransformer& transformer,
                        ServerWriteRegistry& registry, const DateTime& now) {
@@ -706,8 +747,10 @@ Settled settleActivity(DbContext& context, const ActivityModel& local, const Wir
   keepWhatWriterCannotSend(read, local, server);
   read.version = serverVersion;
   ActivityModel merged = serverNewer ? read : local;
-  merged.completedDates = mergeDays(local.completedDates, read.completedDates);
-  merged.lastCompletedOn = laterDay(local.lastCompletedOn, read.lastCompletedOn);
+  if (!holdsEveryDay(merged, serverNewer ? local : read)) {
+    merged.completedDates = mergeDays(local.completedDates, read.completedDates);
+    merged.lastCompletedOn = laterDay(local.lastCompletedOn, read.lastCompletedOn);
+  }
   merged.version = serverVersion;
   if (sameContent(transformer, merged, read)) {
     registry.registerWrite(ServerWriteRegistry::signature(u"activity"_s, read.id, read.updatedAt));
@@ -718,7 +761,7 @@ Settled settleActivity(DbContext& context, const ActivityModel& local, const Wir
     merged = local;
     merged.version = serverVersion;
   } else {
-    merged.updatedAt = editTime(now, laterTime(local.updatedAt, read.updatedAt));
+    merged.updatedAt = mergeTime(now, local.updatedAt, read.updatedAt);
   }
   ActivitiesDao::putActivity(context, merged);
   return Settled::retryable;
@@ -738,8 +781,11 @@ Settled settleKey(DbContext& context, const QString& id, const WireValue& data,
   const std::optional<DateTime> serverUpdatedAt =
       updated ? DataTransformer::parseDate(*updated) : std::nullopt;
   const std::optional<DateTime> localUpdatedAt = updatedAtOf(*local);
-  const bool serverNewer = serverUpdatedAt && (!localUpdatedAt || serverUpdatedAt->isAfter(*localUpdatedAt));
   try {
+    bool serverNewer = serverUpdatedAt && (!localUpdatedAt || serverUpdatedAt->isAfter(*localUpdatedAt));
+    // One edit time with two contents: the same row holds here as on every device that meets both.
+    if (serverUpdatedAt && localUpdatedAt && serverUpdatedAt->isAtSameMomentAs(*localUpdatedAt))
+      serverNewer = winsTie(transformer, Kind::read(transformer, *server), *local);
     if constexpr (std::is_same_v<Kind, ActivityKind>)
       return settleActivity(context, *local, *server, *serverVersion, serverNewer, transformer, registry,
                             now);

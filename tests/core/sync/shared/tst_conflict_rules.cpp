@@ -80,6 +80,44 @@ class TestConflictRules : public QObject {
              skip);
   }
 
+  // Where the edit times decide and are equal, the rows' contents are left to decide; where the
+  // deletion or version rules decide, an equal time changes nothing.
+  void equalEditTimesAreLeftToTheContents_data() {
+    QTest::addColumn<QByteArray>("incoming");
+    QTest::addColumn<qint64>("localVersion");  // -1: none
+    QTest::addColumn<bool>("localDeleted");
+    QTest::addColumn<bool>("symmetricPeer");
+    QTest::addColumn<int>("newer");  // ConflictResolver::Newer
+    using Newer = ConflictResolver::Newer;
+    QTest::newRow("cloud, equal versions")
+        << QByteArray(R"({"version":3})") << qint64(3) << false << false << int(Newer::sameEditTime);
+    QTest::newRow("LAN peer, other versions")
+        << QByteArray(R"({"version":1})") << qint64(2) << false << true << int(Newer::sameEditTime);
+    QTest::newRow("LAN peer, never synced")
+        << QByteArray(R"({})") << qint64(-1) << false << true << int(Newer::sameEditTime);
+    QTest::newRow("cloud, higher version")
+        << QByteArray(R"({"version":4})") << qint64(3) << false << false << int(Newer::incoming);
+    QTest::newRow("cloud, never synced")
+        << QByteArray(R"({"version":1})") << qint64(-1) << false << false << int(Newer::incoming);
+    QTest::newRow("local deletion") << QByteArray(R"({"version":3})") << qint64(3) << true << true
+                                    << int(Newer::local);
+    QTest::newRow("incoming deletion") << QByteArray(R"({"version":3,"is_deleted":true})") << qint64(3)
+                                       << false << true << int(Newer::incoming);
+  }
+  void equalEditTimesAreLeftToTheContents() {
+    QFETCH(QByteArray, incoming);
+    QFETCH(qint64, localVersion);
+    QFETCH(bool, localDeleted);
+    QFETCH(bool, symmetricPeer);
+    QFETCH(int, newer);
+    WireValue object = WireValue::parse(incoming.constData());
+    object["updated_at"] = incomingAt(0);
+    const std::optional<qint64> version =
+        localVersion < 0 ? std::nullopt : std::optional<qint64>(localVersion);
+    QCOMPARE(int(ConflictResolver::newerRow(version, object, localDeleted, kLocalEdit, symmetricPeer)),
+             newer);
+  }
+
   void detectConflicts() {
     const auto answer = WireValue::parse(
         R"({"conflicts":[{"type":"tag","id":"t1","reason":"version","local":{},"server":null},)"

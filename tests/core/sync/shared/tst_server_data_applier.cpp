@@ -144,17 +144,28 @@ class TestServerDataApplier : public QObject {
     QTest::addColumn<int>("incomingMinutes");
     QTest::addColumn<bool>("incomingDeleted");
     QTest::addColumn<bool>("written");
-    QTest::newRow("new row") << qint64(-1) << 0 << false << qint64(1) << 0 << false << true;
-    QTest::newRow("newer version") << qint64(2) << 10 << false << qint64(3) << 0 << false << true;
-    QTest::newRow("older version") << qint64(3) << 0 << false << qint64(2) << 10 << false << false;
-    QTest::newRow("equal version, newer edit") << qint64(3) << 0 << false << qint64(3) << 1 << false << true;
-    QTest::newRow("equal version, older edit") << qint64(3) << 1 << false << qint64(3) << 0 << false << false;
-    // One edit time never stands for two contents: this is no repeat of the stored edit.
-    QTest::newRow("same version and edit time, other content")
-        << qint64(3) << 0 << false << qint64(3) << 0 << false << true;
-    QTest::newRow("never synced local") << qint64(0) << 10 << false << qint64(1) << 0 << false << true;
-    QTest::newRow("deletion beats newer local") << qint64(5) << 10 << false << qint64(1) << 0 << true << true;
-    QTest::newRow("local deletion stays") << qint64(3) << 0 << true << qint64(3) << 5 << false << false;
+    QTest::addColumn<QString>("incomingName");  // the local row's is "Tag t"
+    QTest::newRow("new row") << qint64(-1) << 0 << false << qint64(1) << 0 << false << true << u"Incoming"_s;
+    QTest::newRow("newer version") << qint64(2) << 10 << false << qint64(3) << 0 << false << true
+                                   << u"Incoming"_s;
+    QTest::newRow("older version") << qint64(3) << 0 << false << qint64(2) << 10 << false << false
+                                   << u"Incoming"_s;
+    QTest::newRow("equal version, newer edit")
+        << qint64(3) << 0 << false << qint64(3) << 1 << false << true << u"Incoming"_s;
+    QTest::newRow("equal version, older edit")
+        << qint64(3) << 1 << false << qint64(3) << 0 << false << false << u"Incoming"_s;
+    // One edit time never stands for two contents: this is no repeat of the stored edit, but two edits,
+    // of which the greater row holds.
+    QTest::newRow("same version and edit time, a greater content")
+        << qint64(3) << 0 << false << qint64(3) << 0 << false << true << u"Tagged"_s;
+    QTest::newRow("same version and edit time, a lesser content")
+        << qint64(3) << 0 << false << qint64(3) << 0 << false << false << u"Incoming"_s;
+    QTest::newRow("never synced local")
+        << qint64(0) << 10 << false << qint64(1) << 0 << false << true << u"Incoming"_s;
+    QTest::newRow("deletion beats newer local")
+        << qint64(5) << 10 << false << qint64(1) << 0 << true << true << u"Incoming"_s;
+    QTest::newRow("local deletion stays")
+        << qint64(3) << 0 << true << qint64(3) << 5 << false << false << u"Incoming"_s;
   }
   void incomingRowsAgainstLocalRows() {
     QFETCH(qint64, localVersion);
@@ -164,6 +175,7 @@ class TestServerDataApplier : public QObject {
     QFETCH(int, incomingMinutes);
     QFETCH(bool, incomingDeleted);
     QFETCH(bool, written);
+    QFETCH(QString, incomingName);
     Device d;
     if (localVersion >= 0) {
       // Stored as a local value: the comparison is by instant, whatever the text looks like.
@@ -173,12 +185,12 @@ class TestServerDataApplier : public QObject {
     }
     const int before = d.writes();
     TagModel incoming = tag(u"t"_s, incomingVersion, incomingMinutes, incomingDeleted);
-    incoming.name = u"Incoming"_s;
+    incoming.name = incomingName;
 
     QVERIFY(d.apply(d.tags({incoming})));
 
     QCOMPARE(d.writes() - before, written ? 1 : 0);
-    QCOMPARE(d.storedTag(u"t"_s)->name == u"Incoming"_s, written);
+    QCOMPARE(d.storedTag(u"t"_s)->name == incomingName, written);
     const QString signature = ServerWriteRegistry::signature(u"tag"_s, u"t"_s, incoming.updatedAt);
     QCOMPARE(d.registry->consume(signature), written);
   }
@@ -395,7 +407,7 @@ class TestServerDataApplier : public QObject {
     QTest::addColumn<QList<CalendarDate>>("peerDays");
     QTest::addColumn<QList<CalendarDate>>("storedDays");
     QTest::addColumn<QString>("storedTitle");
-    QTest::addColumn<bool>("stampedNow");
+    QTest::addColumn<bool>("merged");
     QTest::newRow("local newer, peer has more")
         << -10 << daysOfJune({1, 3, 4}) << daysOfJune({1, 2, 3, 4}) << u"Local"_s << true;
     QTest::newRow("local newer, same days")
@@ -405,16 +417,19 @@ class TestServerDataApplier : public QObject {
     QTest::newRow("peer newer, no days") << 10 << daysOfJune({}) << daysOfJune({1, 2}) << u"Peer"_s << true;
     QTest::newRow("peer newer, superset")
         << 10 << daysOfJune({1, 2, 5}) << daysOfJune({1, 2, 5}) << u"Peer"_s << false;
-    // The peer completed the 1st after the 2nd, which made the 1st its last day; the merge keeps the later.
+    // The peer completed the 1st after the 2nd, which made the 1st its last day. Its row holds every day,
+    // so it is taken as it is, its last day and the order of its days included.
     QTest::newRow("peer newer, same days, an earlier last day")
-        << 10 << daysOfJune({2, 1}) << daysOfJune({1, 2}) << u"Peer"_s << true;
+        << 10 << daysOfJune({2, 1}) << daysOfJune({2, 1}) << u"Peer"_s << false;
+    QTest::newRow("peer newer, superset, an earlier last day")
+        << 10 << daysOfJune({2, 5, 1}) << daysOfJune({2, 5, 1}) << u"Peer"_s << false;
   }
   void peersMergeCompletedDays() {
     QFETCH(int, peerMinutes);
     QFETCH(QList<CalendarDate>, peerDays);
     QFETCH(QList<CalendarDate>, storedDays);
     QFETCH(QString, storedTitle);
-    QFETCH(bool, stampedNow);
+    QFETCH(bool, merged);
     Device d;
     ActivityModel local = activity(u"a"_s, std::nullopt, 0);
     local.title = u"Local"_s;
@@ -432,12 +447,73 @@ class TestServerDataApplier : public QObject {
     const ActivityModel stored = *d.storedActivity(u"a"_s);
     QCOMPARE(stored.completedDates, storedDays);
     QCOMPARE(stored.lastCompletedOn, std::optional(storedDays.last()));
-    const bool nothingWritten = storedTitle == u"Local"_s && !stampedNow;
+    const bool nothingWritten = storedTitle == u"Local"_s && !merged;
     QCOMPARE(d.writes() - before, nothingWritten ? 0 : 1);
     QCOMPARE(stored.title, storedTitle);
-    // A merge that adds days is a new edit of this device, later than both.
-    QCOMPARE(stored.updatedAt->isAfter(DateTime::utc(2025, 1, 1).subtract(std::chrono::seconds(1))),
-             stampedNow);
+    // A merge is a new edit, stamped just after both rows whatever the device's clock (a year later) reads;
+    // otherwise the row keeps its own edit time.
+    const DateTime newer = std::max(*local.updatedAt, *peer.updatedAt);
+    const DateTime expected = merged                      ? newer.add(Microseconds(1))
+                              : storedTitle == u"Local"_s ? *local.updatedAt
+                                                          : *peer.updatedAt;
+    QVERIFY(stored.updatedAt->isAtSameMomentAs(expected));
+  }
+
+  // Two rows under one edit time with different contents: each device decides the tie alike, whichever
+  // row it holds, so both end on the same row, between LAN peers and from the cloud on one version. Peers
+  // whose greater row lacks a day of the other both merge, into the same row under the same time.
+  void aTieOfEditTimesSettlesOnOneRowOnBothDevices_data() {
+    QTest::addColumn<bool>("symmetricPeer");
+    QTest::addColumn<QString>("titleOfB");
+    QTest::addColumn<QList<CalendarDate>>("daysOfB");
+    QTest::addColumn<QList<CalendarDate>>("settledDays");
+    for (const bool peer : {true, false}) {
+      const QByteArray path = peer ? "LAN: " : "cloud: ";
+      QTest::newRow(path + "other titles") << peer << u"Habit B"_s << daysOfJune({1}) << daysOfJune({1});
+      QTest::newRow(path + "other days")
+          << peer << u"Habit A"_s << daysOfJune({2}) << (peer ? daysOfJune({1, 2}) : daysOfJune({2}));
+    }
+  }
+  void aTieOfEditTimesSettlesOnOneRowOnBothDevices() {
+    QFETCH(bool, symmetricPeer);
+    QFETCH(QString, titleOfB);
+    QFETCH(QList<CalendarDate>, daysOfB);
+    QFETCH(QList<CalendarDate>, settledDays);
+    Device a;
+    Device b;
+    ActivityModel ofA = activity(u"h"_s, 3, 0);
+    ofA.title = u"Habit A"_s;
+    ofA.completedDates = daysOfJune({1});
+    ofA.lastCompletedOn = ofA.completedDates.last();
+    ActivityModel ofB = ofA;
+    ofB.title = titleOfB;
+    ofB.completedDates = daysOfB;
+    ofB.lastCompletedOn = daysOfB.last();
+    QVERIFY(await(a.t.db->activitiesDao().putActivity(ofA)));
+    QVERIFY(await(b.t.db->activitiesDao().putActivity(ofB)));
+    // A tag too, for the rule of the kinds that are taken whole.
+    TagModel tagOfA = tag(u"t"_s, 3, 0);
+    TagModel tagOfB = tagOfA;
+    tagOfA.name = u"Tag A"_s;
+    tagOfB.name = u"Tag B"_s;
+    QVERIFY(await(a.t.db->tagsDao().put(tagOfA)));
+    QVERIFY(await(b.t.db->tagsDao().put(tagOfB)));
+
+    WireValue fromA = a.activities({ofA});
+    fromA["tags"] = a.tags({tagOfA})["tags"];
+    WireValue fromB = b.activities({ofB});
+    fromB["tags"] = b.tags({tagOfB})["tags"];
+    QVERIFY(a.apply(fromB, {.symmetricPeer = symmetricPeer}));
+    QVERIFY(b.applyReadAhead(fromA, {.symmetricPeer = symmetricPeer}));
+
+    const ActivityModel onA = *a.storedActivity(u"h"_s);
+    const ActivityModel onB = *b.storedActivity(u"h"_s);
+    QCOMPARE(a.transformer->activityToJson(onA).dump(), b.transformer->activityToJson(onB).dump());
+    QCOMPARE(QSet<CalendarDate>(onA.completedDates.cbegin(), onA.completedDates.cend()),
+             QSet<CalendarDate>(settledDays.cbegin(), settledDays.cend()));
+    QCOMPARE(onA.title, titleOfB);
+    QCOMPARE(a.storedTag(u"t"_s)->name, u"Tag B"_s);
+    QCOMPARE(b.storedTag(u"t"_s)->name, u"Tag B"_s);
   }
 
   // A row from an older writer cannot clear what it does not know about.
@@ -536,6 +612,13 @@ class TestServerDataApplier : public QObject {
     QTest::newRow("server row without version")
         << u"tag:t"_s << QByteArray(R"({"name":"Server","version":null})") << u"stuck"_s << u"Local"_s
         << qint64(2);
+    // One edit time, two contents: the greater row holds, as on every device.
+    QTest::newRow("same time, the server's row greater")
+        << u"tag:t"_s << QByteArray(R"({"name":"Server","version":7})") << u"neither"_s << u"Server"_s
+        << qint64(7);
+    QTest::newRow("same time, the local row greater")
+        << u"tag:t"_s << QByteArray(R"({"name":"Aaron","version":7})") << u"retryable"_s << u"Local"_s
+        << qint64(7);
     QTest::newRow("no server row") << u"tag:t"_s << QByteArray(R"({"id":"other"})") << u"stuck"_s
                                    << u"Local"_s << qint64(2);
     QTest::newRow("unknown kind") << u"label:t"_s << QByteArray(R"({"version":7})") << u"neither"_s
@@ -603,8 +686,9 @@ class TestServerDataApplier : public QObject {
     // The local row: days 1 and 2, the 2nd last, at minute 0.
     QTest::newRow("server newer, holding another day")
         << 10 << daysOfJune({2, 3}) << daysOfJune({1, 2, 3}) << 3 << u"Server"_s << u"new"_s;
+    // The service's row holds every local day: it is taken as it is, its earlier last day included.
     QTest::newRow("server newer, the same days, an earlier last day")
-        << 10 << daysOfJune({2, 1}) << daysOfJune({1, 2}) << 2 << u"Server"_s << u"new"_s;
+        << 10 << daysOfJune({2, 1}) << daysOfJune({1, 2}) << 1 << u"Server"_s << u"server"_s;
     QTest::newRow("server newer, holding every day")
         << 10 << daysOfJune({1, 2, 3}) << daysOfJune({1, 2, 3}) << 3 << u"Server"_s << u"server"_s;
     QTest::newRow("local newer, holding every day")
@@ -645,8 +729,9 @@ class TestServerDataApplier : public QObject {
       QCOMPARE(stored.updatedAt, server.updatedAt);
     else if (stamp == u"local"_s)
       QCOMPARE(stored.updatedAt, local.updatedAt);
-    else
-      QVERIFY(stored.updatedAt->isAfter(std::max(*local.updatedAt, *server.updatedAt)));
+    else  // just after both, whatever the device's clock (a year later) reads
+      QVERIFY(stored.updatedAt->isAtSameMomentAs(
+          std::max(*local.updatedAt, *server.updatedAt).add(Microseconds(1))));
     // Only the service's own row is registered; the queue pushes anything else back as a local edit.
     QCOMPARE(d.registry->consume(ServerWriteRegistry::signature(u"activity"_s, u"a"_s, stored.updatedAt)),
              stamp == u"server"_s);
