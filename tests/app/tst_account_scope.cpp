@@ -75,6 +75,12 @@ QCoro::Task<void> failWhenOpened(QFuture<void> gate, std::shared_ptr<bool> start
   throw std::runtime_error("the switch broke");
 }
 
+// Notes that the switch ran.
+QCoro::Task<void> noteRun(std::shared_ptr<bool> ran) {
+  *ran = true;
+  co_return;
+}
+
 // Opens once the test says so; what waits on it goes on inside the emit.
 class Gate final : public QObject {
   Q_OBJECT
@@ -356,6 +362,28 @@ class TestAccountScope : public QObject {
     QCOMPARE(journal_->entries.count(u"sync init"_s), 1);
     QCOMPARE(shell.phase(), AppShell::Phase::Ready);
     QCOMPARE(shell.generation(), 2);
+    test::wait(bootstrap.shutdown());
+  }
+
+  // The shell's switch writes the pending saves while the account's views still stand (they hold the open
+  // panel's "write now"). The window closing meanwhile stops the switch there, the account left open.
+  void theShellSettlesPendingSavesBeforeTheViewsGo() {
+    AppBootstrap bootstrap(environment());
+    auto shell = std::make_unique<AppShell>(bootstrap);
+    QVERIFY(test::wait(shell->start()));
+    AccountServices* old = bootstrap.services();
+    auto writing = std::make_shared<std::optional<PendingSaves::Hold>>();
+    PendingSaves::Registration saver = old->pendingSaves().onFlush(
+        [writing, saves = &old->pendingSaves()] { writing->emplace(saves->hold()); });
+    auto ran = std::make_shared<bool>(false);
+    QCoro::Task<void> switching = shell->runSwitch([ran] { return noteRun(ran); });
+    QVERIFY(writing->has_value());
+    QCOMPARE(shell->phase(), AppShell::Phase::Ready);
+    shell.reset();
+    writing->reset();
+    test::wait(std::move(switching));
+    QVERIFY(!*ran);
+    QCOMPARE(bootstrap.services(), old);
     test::wait(bootstrap.shutdown());
   }
 

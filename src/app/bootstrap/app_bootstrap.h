@@ -46,6 +46,11 @@ class AppBootstrap {
   // while its database still runs, then it is disposed.
   QCoro::Task<void> shutdown();
 
+  // Writes the account's pending saves and awaits them, at most `quitSaveLimit`, while its database runs.
+  // The shell runs it before it lets go of the views whose savers are registered; the switch and the end
+  // run it again for what was left.
+  QCoro::Task<void> settlePendingSaves();
+
   // Runs `action` and logs a failure as "Failed to initialize " + label; never fails itself.
   static QCoro::Task<void> initSafely(QString label, std::function<QCoro::Task<void>()> action);
 
@@ -71,8 +76,6 @@ class AppBootstrap {
   static QCoro::Task<void> initNotificationsAfterContent(AccountServices* services, LifetimeGuard alive,
                                                          std::chrono::milliseconds wait);
   QCoro::Task<void> reattachDesktopWindow();
-  // Writes the account's pending saves and awaits them, at most `quitSaveLimit`, while its database runs.
-  QCoro::Task<void> settlePendingSaves();
 
   std::shared_ptr<const AccountEnvironment> environment_;
   BootstrapTimings timings_;

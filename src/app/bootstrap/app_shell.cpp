@@ -116,13 +116,19 @@ QCoro::Task<void> AppShell::runSwitch(std::function<QCoro::Task<void>()> action)
   // A failure is still reported when the shell has closed meanwhile, so the logger must not be its own.
   const Logger log = log_;
   busy_ = true;
-  // The content goes first, with the views and their state holders, then the services behind them.
-  setPhase(Phase::Switching);
-  co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-  if (!alive)
-    co_return;
   bool switched = false;
   try {
+    // What the person typed last is written first, while the views that hold it still stand: an open panel
+    // registers its "write now" with the account and takes it along when it goes.
+    auto settling = bootstrap_.settlePendingSaves();
+    co_await settling;
+    if (!alive)
+      co_return;
+    // Then the content goes, with the views and their state holders, then the services behind them.
+    setPhase(Phase::Switching);
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!alive)
+      co_return;
     auto running = action();
     co_await running;
     switched = true;

@@ -138,4 +138,31 @@ JourneyCase {
         waitForTask(id, "Call the bank about the card", 8000)
         shoot("j7_05_task_after_restart")
     }
+
+    // The activity panel over an account that switches, from the shell: a sign-in elsewhere, a log-out.
+    // What was typed in the open panel is written to the account being left before its views go.
+    function test_7c_anActivityPanelEditIsKeptWhenTheAccountSwitches_data() {
+        return [{ tag: "switch", leave: () => host.shell.switchAccount(), location: "/" },
+                { tag: "log out", leave: () => host.shell.logOut(), location: "/login" }]
+    }
+    function test_7c_anActivityPanelEditIsKeptWhenTheAccountSwitches(data) {
+        startAsGuest()
+        const id = createTask("Pay the rent", 100)
+        click(waitShown(() => namedStarting("tl-block-" + id + "_", timeline()), "the task"))
+        const field = settled(waitShown(() => named("titleField"), "the task's panel"))
+        click(field)
+        tryVerify(() => field.field.activeFocus, 3000, "the title field has the caret")
+        keySequence(StandardKey.SelectAll)
+        type("Pay the rent by Friday")
+        tryCompare(field.field, "text", "Pay the rent by Friday")
+
+        const generation = host.shell.generation
+        data.leave()
+        tryVerify(() => host.shell.generation > generation, 30000, "the account open again")
+        atLocation(data.location, 15000)
+        waitForSplash()
+        const rows = host.queryStore("SELECT title FROM activities WHERE id = '" + id + "'")
+        compare(rows.length, 1)
+        compare(rows[0].title, "Pay the rent by Friday")
+    }
 }

@@ -56,8 +56,9 @@ class TestActivitiesTimelineGallery : public QObject {
       const QString key = inside ? u"tl-block-plan_0"_s : u"tl-block-late_0"_s;
       const QQuickItem* block = sceneItemNamed(view.rootObject(), key);
       QVERIFY(block);
-      // The middle of the right grip: the block's last 10 px, or the 10 px after a narrow block.
-      grip = block->mapToScene(QPointF(inside ? block->width() - 5 : block->width() + 5, 19));
+      // The middle of a grip: the wide block's first 10 px (its title runs under the right grip, which
+      // then shows no look), or the 10 px after a narrow block.
+      grip = block->mapToScene(QPointF(inside ? 5 : block->width() + 5, 19));
       // A move to where the pointer already is delivers nothing: start away from the block.
       QTest::mouseMove(&view, QPoint(2, 410));
       QTest::mouseMove(&view, block->mapToScene(QPointF(block->width() / 2, 19)).toPoint());

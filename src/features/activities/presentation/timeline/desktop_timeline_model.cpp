@@ -8,6 +8,7 @@
 #include "features/activities/domain/occurrence_queries.h"
 #include "features/activities/presentation/timeline/timeline_drag_selection.h"
 #include "shared/timeline/grip_look.h"
+#include "shared/timeline/pill_card.h"
 
 #include <QCursor>
 #include <QFontMetricsF>
@@ -318,6 +319,16 @@ bool inFamilyOf(const Activity& a, const std::optional<QString>& id, const QStri
   return !parentId.isEmpty() && parentId == a.id && *id != a.id;
 }
 
+// Whether the block's title text (its icon left out) runs over the stretch [from, to) of the strip.
+bool titleCrosses(const TimelineBlockPlacement& p, double from, double to) {
+  constexpr double iconPart = TimelinePill::iconBox + TimelinePill::gap;
+  if (p.contentEnd - p.contentStart <= iconPart)
+    return false;
+  const double start = p.alignEnd ? p.contentStart : p.contentStart + iconPart;
+  const double end = p.alignEnd ? p.contentEnd - iconPart : p.contentEnd;
+  return start < to && end > from;
+}
+
 }  // namespace
 
 bool DesktopTimelineModel::highlighted(const Activity& a) const {
@@ -524,9 +535,13 @@ void DesktopTimelineModel::updateGripLooks() {
         looks.append(QRectF(p.right(), p.y(), grip, p.bottom() - p.y()));
       }
     } else if (!p.followsGroup && !p.dragged && pointerOver(p) && pointerZone_ != TimelineBlockZone::spill) {
-      // Over the block's spilled title the pointer hovers no block: the grips would lie over its letters.
-      looks.append(QRectF(p.left, p.y(), grip, p.bottom() - p.y()));
-      looks.append(QRectF(p.right() - grip, p.y(), grip, p.bottom() - p.y()));
+      // Over the block's spilled title the pointer hovers no block: the grips would lie over its letters. So
+      // would an inside grip that the block's own title runs under (a title that fills the block, or runs out
+      // of it): its look is left out, and the edge still resizes under the resize cursor.
+      for (const double x : {p.left, p.right() - grip}) {
+        if (!titleCrosses(p, x, x + grip))
+          looks.append(QRectF(x, p.y(), grip, p.bottom() - p.y()));
+      }
     }
   }
   if (looks == gripLooks_)

@@ -180,9 +180,9 @@ class DesktopTimelineModel : public QAbstractListModel, public QQmlParserStatus 
   // The same as a TimelineDragSurface.Mode, for QML (its values are those of TimelineBlockDragMode).
   Q_INVOKABLE int pointerDragModeValue() const { return int(pointerDragMode()); }
   // Where grips show, in the rows area's coordinates: the inside grips of the block under the pointer
-  // (unless it is dragged, or the pointer is on its spilled title) and the outer grips of every narrow
-  // occurrence of the hovered record (none while a block is dragged). Left grip first, then right, block by
-  // block.
+  // (unless it is dragged, or the pointer is on its spilled title), each but where the block's title runs
+  // under it, and the outer grips of every narrow occurrence of the hovered record (none while a block is
+  // dragged). Left grip first, then right, block by block.
   const QList<QRectF>& gripLooks() const { return gripLooks_; }
   double measureTitle(const QString& title);
   // The task a double click makes: "Untitled" (or the Russian title) at `at`, open-ended, no form.

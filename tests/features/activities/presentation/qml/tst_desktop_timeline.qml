@@ -200,8 +200,9 @@ Item {
         // on the next hover, made once for the whole timeline (two pairs: one fading out, one fading in),
         // and the edge takes the drag at once, while its look fades in.
         function test_gripsHideWhenThePointerLeavesAndComeBack() {
-            const view = make([{ id: "a", time: test.on(0, 10), minutes: 60 },
-                               { id: "b", time: test.on(0, 12), minutes: 60 }])
+            // Untitled: a title would run under the right grips of blocks this short, and they would not show.
+            const view = make([{ id: "a", title: "", time: test.on(0, 10), minutes: 60 },
+                               { id: "b", title: "", time: test.on(0, 12), minutes: 60 }])
             const a = block(view, "a_0")
             const b = block(view, "b_0")
             const looks = findChild(view, "gripLooks")
@@ -401,7 +402,8 @@ Item {
             const view = make([{ id: "a", title: "Quarterly review", time: test.on(0, 10), minutes: 90 }])
             const a = block(view, "a_0")
             const looks = findChild(view, "gripLooks")
-            const edge = a.mapToItem(looks, a.width - 5, 19)
+            // The left grip: the title runs under the right one, which therefore never shows.
+            const edge = a.mapToItem(looks, 5, 19)
             mouseMove(a, a.width / 2, 19)
             tryVerify(() => looks.lookOpacity(looks.lookAt(edge)) === 1)
             const spill = findChild(view, "tl-overflow-a_0")
@@ -419,6 +421,46 @@ Item {
             compare(looks.lookAt(edge), -1)
             mouseMove(a, a.width / 2, 19)
             verify(looks.lookAt(edge) >= 0)
+        }
+
+        // A block's grips never lie over its own title. Dragged or resized to two hours, "Draft plan" fills
+        // the block to its right edge: with the pointer left on the block the grips show, the left one
+        // beside the icon, and none where the title's letters run. On three hours the title ends short of
+        // the right grip, which shows.
+        function test_gripsLeaveTheTitleClear_data() {
+            return [{ tag: "resized to two hours", minutes: 180, from: "right", dx: -50, hours: 2, start: 10, fills: true },
+                    { tag: "moved at two hours", minutes: 120, from: "middle", dx: 50, hours: 2, start: 11, fills: true },
+                    { tag: "resized to three hours", minutes: 120, from: "right", dx: 50, hours: 3, start: 10, fills: false }]
+        }
+        function test_gripsLeaveTheTitleClear(data) {
+            const title = "Draft plan"
+            const view = make([{ id: "a", title: title, time: test.on(0, 10), minutes: data.minutes }])
+            let a = block(view, "a_0")
+            mouseMove(a, a.width / 2, 19)
+            dragBy(a, data.from === "right" ? a.width - 5 : a.width / 2, data.dx)
+            tryCompare(recordingPort, "count", 1)
+            const call = recordingPort.calls[0]
+            compare(call.start.slice(11), data.start + ":00")
+            // The store answers with the new times, as the activities holder does.
+            view.snapshot = fixture.snapshot([{ id: "a", title: title, time: test.on(0, data.start),
+                                                minutes: data.hours * 60 }])
+            a = block(view, "a_0")
+            tryCompare(a, "width", data.hours * Timeline.hourWidth)
+            // The pointer where the drag left it, moved on a little, on the block's right edge.
+            mouseMove(a, a.width - 3, 19)
+            mouseMove(a, a.width - 4, 19)
+            const looks = findChild(view, "gripLooks")
+            tryVerify(() => looks.lookOpacity(looks.lookAt(a.mapToItem(looks, 5, 19))) === 1, 1000, "the left grip")
+            const row = a.pill.contentRow
+            const titleLeft = row.x + 32
+            const titleRight = row.x + row.width
+            // The title reaches the right grip's place only on the shorter block.
+            compare(titleRight > a.width - 10, data.fills)
+            for (let x = titleLeft; x < titleRight; x += 1)
+                compare(looks.lookAt(a.mapToItem(looks, x, 19)), -1, "a grip over the title at " + x)
+            compare(looks.lookAt(a.mapToItem(looks, a.width - 5, 19)) >= 0, !data.fills, "the right grip shows")
+            wait(200)
+            grabImage(view).save("timeline_grips_beside_title_" + data.hours + "h.png")
         }
 
         function test_aCutTitleShowsItsTooltipUnderThePointer() {
