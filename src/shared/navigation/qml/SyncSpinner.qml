@@ -62,6 +62,7 @@ Item {
 
     NumberAnimation {
         id: spinAnimation
+        objectName: "spin"
         target: root
         property: "spin"
         from: 0

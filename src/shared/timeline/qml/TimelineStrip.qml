@@ -87,8 +87,9 @@ Item {
     // The now dot pulses only while a now line shows: with the current time scrolled away, each pulse step
     // would still redraw the window.
     SequentialAnimation on pulse {
+        objectName: "pulse"
         loops: Animation.Infinite
-        running: root.visible && (scrollingNowLine.visible || pinnedNowLine.visible)
+        running: root.visible && (scrollingNowLine.visible || pinnedNowLine.inView)
         NumberAnimation { from: 0; to: 1; duration: 2000 }
         NumberAnimation { from: 1; to: 0; duration: 2000 }
     }
@@ -246,6 +247,8 @@ Item {
     NowLineVertical {
         id: pinnedNowLine
         readonly property var place: Timeline.pinnedNowLine(root.nowX, root.h, root.v, root.contentHeight)
+        // Placed whatever the horizontal scroll, and clipped by the strip.
+        readonly property bool inView: visible && x + width > 0 && x < root.width
         objectName: "pinnedNowLine"
         visible: place.shown
         x: place.x
