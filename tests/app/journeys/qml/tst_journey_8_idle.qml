@@ -18,14 +18,20 @@ JourneyCase {
         return frames
     }
 
-    // Lets what just opened finish sliding and fading in: over once no frame has followed for a while, and
-    // after a few seconds for a window that never stops.
+    // Lets what just opened finish sliding and fading in: over once no frame has followed for a while (at
+    // least twice the longest gap between two frames, which a loaded machine stretches), and after a few
+    // seconds for a window that never stops.
     function settle() {
         let last = Date.now()
-        const count = () => last = Date.now()
+        let longestGap = 0
+        const count = () => {
+            const at = Date.now()
+            longestGap = Math.max(longestGap, at - last)
+            last = at
+        }
         journey.window.frameSwapped.connect(count)
         const start = Date.now()
-        while (Date.now() - last < 500 && Date.now() - start < 6000)
+        while (Date.now() - last < Math.max(500, 2 * longestGap) && Date.now() - start < 6000)
             wait(50)
         journey.window.frameSwapped.disconnect(count)
     }
@@ -42,7 +48,11 @@ JourneyCase {
         tryVerify(() => drawn, 5000, screen + " drawn")
         journey.window.frameSwapped.disconnect(mark)
         settle()
-        const frames = framesOver(2000)
+        // The views' clocks turn once a minute and may move a line then: such a frame can fall in one spell
+        // of two seconds, never in two in a row.
+        let frames = framesOver(2000)
+        if (frames > 0)
+            frames = framesOver(2000)
         if (frames > 0)
             fail(screen + ": " + frames + " frames over 2 s while idle; running: "
                  + host.runningAnimations(journey.window).join("; "))
