@@ -19,7 +19,10 @@
 #include <QProcess>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QVariantMap>
@@ -124,6 +127,38 @@ class JourneyHost : public QObject {
         return item.content;
     }
     return {};
+  }
+
+  // The animations of `window` that run, each as its kind and the five objects it sits under, for a journey's
+  // failure message: what keeps a window drawing that should stand still.
+  Q_INVOKABLE QStringList runningAnimations(QQuickWindow* window) const {
+    QStringList found;
+    if (!window)
+      return found;
+    // The objects the window made and those under each item of the scene: not every item of the scene (a
+    // popup's, a view's delegate) descends from the window as an object.
+    QList<QObject*> objects = window->findChildren<QObject*>();
+    QList<QQuickItem*> items{window->contentItem()};
+    while (!items.isEmpty()) {
+      QQuickItem* item = items.takeLast();
+      objects.append(item->children());
+      items.append(item->childItems());
+    }
+    QSet<QObject*> seen;
+    for (QObject* object : objects) {
+      if (seen.contains(object) || !object->inherits("QQuickAbstractAnimation") ||
+          !object->property("running").toBool())
+        continue;
+      seen.insert(object);
+      QString place = QString::fromLatin1(object->metaObject()->className());
+      int depth = 0;
+      for (QObject* at = object->parent(); at && depth < 5; at = at->parent(), ++depth) {
+        const QString name = at->objectName();
+        place += u" < "_s + (name.isEmpty() ? QString::fromLatin1(at->metaObject()->className()) : name);
+      }
+      found.append(place);
+    }
+    return found;
   }
 
   // The local cloud service for this process's journeys, started on first use; answers its origin.

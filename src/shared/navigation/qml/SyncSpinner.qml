@@ -40,7 +40,11 @@ Item {
     opacity: root.presence
     scale: 0.7 + 0.3 * root.presence
 
-    onSpinningChanged: root.spinning ? spinAnimation.start() : spinAnimation.stop()
+    // The arc breathes only while it can be seen: a hidden spinner's animation would still ask the
+    // window for a frame on every tick.
+    readonly property bool turning: root.spinning && root.visible
+
+    onTurningChanged: root.turning ? spinAnimation.start() : spinAnimation.stop()
     onCompletedChanged: {
         if (root.completed) {
             root.settleFrom = spinAnimation.running || root.spin > 0 && root.spinning ? breathingArc() : pulledArc()
@@ -52,12 +56,13 @@ Item {
         }
     }
     Component.onCompleted: {
-        if (root.spinning)
+        if (root.turning)
             spinAnimation.start()
     }
 
     NumberAnimation {
         id: spinAnimation
+        objectName: "spin"
         target: root
         property: "spin"
         from: 0

@@ -84,9 +84,12 @@ Item {
         dragging: root.dragging
     }
 
+    // The now dot pulses only while a now line shows: with the current time scrolled away, each pulse step
+    // would still redraw the window.
     SequentialAnimation on pulse {
+        objectName: "pulse"
         loops: Animation.Infinite
-        running: root.visible
+        running: root.visible && (scrollingNowLine.visible || pinnedNowLine.inView)
         NumberAnimation { from: 0; to: 1; duration: 2000 }
         NumberAnimation { from: 1; to: 0; duration: 2000 }
     }
@@ -193,6 +196,7 @@ Item {
         color: root.lineColor
     }
     NowLineVertical {
+        id: scrollingNowLine
         readonly property var place: Timeline.scrollingNowLine(root.nowX, root.h, root.v, root.contentHeight, root.width)
         objectName: "scrollingNowLine"
         visible: place.shown
@@ -241,7 +245,10 @@ Item {
         }
     }
     NowLineVertical {
+        id: pinnedNowLine
         readonly property var place: Timeline.pinnedNowLine(root.nowX, root.h, root.v, root.contentHeight)
+        // Placed whatever the horizontal scroll, and clipped by the strip.
+        readonly property bool inView: visible && x + width > 0 && x < root.width
         objectName: "pinnedNowLine"
         visible: place.shown
         x: place.x

@@ -385,13 +385,18 @@ Item {
             }
         }
 
+        // The progress turns only while it shows: hidden, it would still redraw the window on every step.
         function test_settingsNotLoadedShowsOnlyProgress() {
             settingsStub.loaded = false
             const page = make()
-            verify(findChild(page, "settingsProgress").visible)
+            const progress = findChild(page, "settingsProgress")
+            verify(progress.visible)
+            verify(findChild(progress, "spin").running)
             verify(!findChild(page, "desktopShellLoader").active)
             settingsStub.loaded = true
             tryVerify(() => findChild(page, "desktopShellLoader").active)
+            verify(!progress.visible)
+            verify(!findChild(progress, "spin").running)
         }
 
         function test_ctrlRSyncs_data() {

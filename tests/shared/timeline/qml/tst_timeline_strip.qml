@@ -173,6 +173,26 @@ Item {
             verify(findChild(strip, "day_header_-7") === null)
         }
 
+        // The now dot pulses while a now line shows it, and stands still (drawing nothing) while the current
+        // time is scrolled out of view or the strip is hidden.
+        function test_theNowDotPulsesOnlyWhileShown() {
+            const strip = createTemporaryObject(stripComponent, scene)
+            tryCompare(strip.infiniteScroll, "ready", true)
+            const pulse = findChild(strip, "pulse")
+            verify(pulse.running)
+            strip.scrollToX(strip.nowX + 1200, 0.5)
+            verify(!findChild(strip, "scrollingNowLine").visible)
+            verify(!pulse.running)
+            // The pinned line is clipped rather than hidden out of view.
+            strip.flickable.contentY = 70.5
+            verify(!pulse.running)
+            strip.scrollToNow()
+            verify(findChild(strip, "pinnedNowLine").visible)
+            verify(pulse.running)
+            strip.visible = false
+            verify(!pulse.running)
+        }
+
         function test_doubleClickCreatesAtTheSnappedTime_data() {
             return [
                 { tag: "23:45", x: 8400 + 1190, expected: new Date(2026, 5, 10, 23, 45) },

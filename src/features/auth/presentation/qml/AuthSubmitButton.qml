@@ -26,6 +26,7 @@ FilledButton {
             elide: Text.ElideRight
         }
         ProgressRing {
+            id: submitSpinner
             objectName: "submitSpinner"
             anchors.centerIn: parent
             visible: control.loading
@@ -41,7 +42,8 @@ FilledButton {
                 to: 360
                 duration: 900
                 loops: Animation.Infinite
-                running: control.loading
+                // Only while it shows: a page left loading under another would still be drawn each tick.
+                running: submitSpinner.visible
             }
         }
     }

@@ -95,7 +95,9 @@ Item {
                     value: 0.25
                     color: root.colors.textSecondary
                     RotationAnimation on rotation {
-                        running: placeholder.busy
+                        // Picking a new image over one shown hides the placeholder: a spin under it would
+                        // still ask for a frame on every tick.
+                        running: placeholder.busy && placeholder.visible
                         from: 0
                         to: 360
                         duration: 900
