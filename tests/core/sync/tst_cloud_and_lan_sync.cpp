@@ -105,6 +105,17 @@ class TestCloudAndLanSync : public QObject {
     [&] { QVERIFY(wait(from.activitiesDao().putException(marker))); }();
     return marker;
   }
+
+  // The one occurrence edit the clock tests make on several devices.
+  static ActivityException seriesException() {
+    ActivityException exception;
+    exception.id = u"e"_s;
+    exception.seriesId = u"s"_s;
+    exception.originalDate = DateTime::local(2026, 3, 2, 9);
+    exception.createdAt = editAt(0);
+    return exception;
+  }
+
   static bool holds(AppDatabase& to, const ActivityExceptionModel& marker) {
     const std::optional<ActivityExceptionModel> held = *wait(to.activitiesDao().getException(marker.id));
     return held && held->updatedAt.isAtSameMomentAs(marker.updatedAt);
@@ -374,11 +385,7 @@ class TestCloudAndLanSync : public QObject {
                                  std::make_shared<TickingClock>(DateTime::utc(2026, 3, 1, 12)));
     ActivitiesRepositoryImpl onC(*c_->db, c_->workspace,
                                  std::make_shared<TickingClock>(DateTime::utc(2026, 3, 1, 12)));
-    ActivityException exception;
-    exception.id = u"e"_s;
-    exception.seriesId = u"s"_s;
-    exception.originalDate = DateTime::local(2026, 3, 2, 9);
-    exception.createdAt = editAt(0);
+    ActivityException exception = seriesException();
     exception.overrideTitle = u"from A"_s;
     QVERIFY(wait(onA.saveException(exception)));
     cloud(*a_);
@@ -417,11 +424,7 @@ class TestCloudAndLanSync : public QObject {
                                  std::make_shared<TickingClock>(DateTime::utc(2026, 3, 1, 13)));
     ActivitiesRepositoryImpl onC(*c_->db, c_->workspace,
                                  std::make_shared<TickingClock>(DateTime::utc(2026, 3, 1, 12)));
-    ActivityException exception;
-    exception.id = u"e"_s;
-    exception.seriesId = u"s"_s;
-    exception.originalDate = DateTime::local(2026, 3, 2, 9);
-    exception.createdAt = editAt(0);
+    ActivityException exception = seriesException();
     exception.overrideTitle = u"from B"_s;
     QVERIFY(wait(onB.saveException(exception)));
     toC();
