@@ -103,19 +103,25 @@ WireObject wireOf(const DataTransformer& t, const ActivityExceptionModel& m) {
   return t.activityExceptionToJson(m);
 }
 
+// A row's content as devices exchange it: without the version (a peer's copy may lack the one the service
+// gave since), and with its completed days in order.
+template <typename Model>
+Model contentOf(Model m) {
+  m.version = std::nullopt;
+  if constexpr (std::is_same_v<Model, ActivityModel>)
+    canonicalDays(m.completedDates);
+  return m;
+}
+
 // Whether two rows hold the same content as devices exchange it: the version aside, and the completed
 // days as a set. Only such rows may share an edit time; rows that differ are two edits.
 template <typename Model>
-bool sameContent(const DataTransformer& t, Model a, Model b) {
-  a.version = std::nullopt;
-  b.version = std::nullopt;
-  if constexpr (std::is_same_v<Model, ActivityModel>) {
-    canonicalDays(a.completedDates);
-    canonicalDays(b.completedDates);
-  }
+bool sameContent(const DataTransformer& t, const Model& a, const Model& b) {
+  const Model ofA = contentOf(a);
+  const Model ofB = contentOf(b);
   // The wire form leaves out what a device keeps for itself (a tag's creation time): rows that differ
   // only there are the same content.
-  return a == b || wireOf(t, a) == wireOf(t, b);
+  return ofA == ofB || wireOf(t, ofA) == wireOf(t, ofB);
 }
 
 std::optional<CalendarDate> laterDay(const std::optional<CalendarDate>& a,
@@ -166,24 +172,13 @@ struct ApplyContext {
   DateTime now;
 };
 
-// A row's text as every device writes it, for a tie of edit times: its wire text without the version (a
-// peer's copy may lack the one the service gave since) and with its completed days in order.
-template <typename Model>
-std::string canonicalText(const DataTransformer& t, Model m) {
-  m.version = std::nullopt;
-  if constexpr (std::is_same_v<Model, ActivityModel>)
-    canonicalDays(m.completedDates);
-  return wireOf(t, m).dump();
-}
-
 // Of two rows with one edit time, whether the first holds: two contents under one time are two edits, and
 // every device (and the settlement of a cloud conflict) keeps the same one of them, whatever order they
-// arrive in. The same content is one edit, which does not hold against the other copy of it.
+// arrive in, by the text of their content as every device writes it. The same content is one edit (the
+// same text), which does not hold against the other copy of it.
 template <typename Model>
 bool winsTie(const DataTransformer& t, const Model& row, const Model& other) {
-  if (sameContent(t, row, other))
-    return false;
-  return ConflictResolver::winsTie(canonicalText(t, row), canonicalText(t, other));
+  return ConflictResolver::winsTie(wireOf(t, contentOf(row)).dump(), wireOf(t, contentOf(other)).dump());
 }
 
 // Whether the local row outlives the incoming one. A tie of edit times reads the incoming row to decide,
