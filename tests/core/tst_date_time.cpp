@@ -1,4 +1,5 @@
 #include "core/time/calendar_date.h"
+#include "core/time/clock.h"
 #include "core/time/date_time.h"
 #include "core/time/wall_clock.h"
 
@@ -229,6 +230,46 @@ class TestDateTime : public QObject {
              DateTime::local(2024, 3, 5, 8, 15));
     QCOMPARE(TimeAnchor::anchorToDate(DateTime::local(2024, 3, 5, 6), TimeOfDay{7, 45}),
              DateTime::local(2024, 3, 5, 7, 45));
+  }
+
+  // A person's edit of a row comes out after a merge of that row made meanwhile elsewhere, whatever the
+  // editing device's clock reads against the row's time, and a merge is stamped alike on every device.
+  void anEditOutranksAMergeOfTheRowItWasMadeOn_data() {
+    QTest::addColumn<qint64>("storedMicros");  // past the base instant, so both parities are met
+    QTest::addColumn<qint64>("clockMicros");   // the editing device's clock against the stored row
+    for (const qint64 stored : {qint64(0), qint64(1)}) {
+      for (const qint64 clock : {qint64(-3'600'000'000), qint64(0), qint64(1), qint64(2), qint64(3)}) {
+        QTest::addRow("stored %s, clock %+lld µs", stored == 0 ? "even" : "odd",
+                      static_cast<long long>(clock))
+            << stored << clock;
+      }
+    }
+  }
+  void anEditOutranksAMergeOfTheRowItWasMadeOn() {
+    QFETCH(qint64, storedMicros);
+    QFETCH(qint64, clockMicros);
+    const DateTime base = DateTime::utc(2026, 3, 1, 13);
+    const DateTime stored = base.add(Microseconds(storedMicros));
+    const DateTime now = stored.add(Microseconds(clockMicros));
+    const DateTime older = base.add(std::chrono::hours(-1));
+    const DateTime elsewhere = DateTime::utc(2030, 1, 1);  // the merging device's clock
+
+    const DateTime edit = editTime(now, stored);
+    const DateTime merge = mergeTime(elsewhere, stored, older);
+    QVERIFY(edit.isAfter(stored));
+    QVERIFY(!edit.isBefore(now));
+    QVERIFY(merge.isAfter(stored));
+    QVERIFY2(edit.isAfter(merge), "a merge of the row outlasts the edit made on it");
+    QCOMPARE(mergeTime(base, older, stored), merge);
+
+    // Devices whose clocks are behind, from one row: a merge of it, an edit of it, then an edit of the merge
+    // made before that edit arrived. The edit of the merge is the later edit, and outranks the merge of the
+    // two as well.
+    const DateTime behind = older.add(std::chrono::hours(-1));
+    const DateTime editOfRow = editTime(behind, stored);
+    const DateTime editOfMerge = editTime(behind, merge);
+    QVERIFY(editOfMerge.isAfter(editOfRow));
+    QVERIFY(editOfMerge.isAfter(mergeTime(elsewhere, merge, editOfRow)));
   }
 
   void isSameDayReadsEachValuesOwnFields() {

@@ -342,7 +342,7 @@ class TestDatabaseFiles : public QObject {
     QCOMPARE(s1->completedDates, (QList<CalendarDate>{CalendarDate(2024, 3, 3), CalendarDate(2024, 3, 5)}));
     QCOMPARE(s1->lastCompletedOn, std::optional<CalendarDate>(CalendarDate(2024, 3, 5)));
     // Folded twice while the clock stood still: the second write still lands after the first.
-    QCOMPARE(s1->updatedAt, std::optional<DateTime>(clock.now().add(Microseconds(1))));
+    QCOMPARE(s1->updatedAt, std::optional<DateTime>(clock.now().add(Microseconds(2))));
     // Already listed: the series is not written.
     QCOMPARE(await(dao.getActivity(u"s2"_s)).value()->updatedAt,
              std::optional<DateTime>(DateTime::utc(2024, 1, 2)));

@@ -367,9 +367,58 @@ class TestCloudAndLanSync : public QObject {
     QCOMPARE(daysOf(settled), (QSet{march(2), march(3)}));
   }
 
+  // C's clock runs an hour ahead of A's and B's. A completes a day offline; C completes another, and B takes
+  // C's row over LAN and pushes it; B, offline, renames the habit, while A's push meets C's row and merges
+  // both days. Both the rename and the merge are stamped by the row C made, since the other clocks are
+  // behind it: the rename, a person's edit, is still the later, whichever title it gives, and the days of
+  // both reach every device with it.
+  void aRenameOutlastsAMergeOfTheRowItWasMadeOn_data() {
+    QTest::addColumn<QString>("renamed");
+    QTest::newRow("a title before the merge's") << u"Apple habit"_s;
+    QTest::newRow("a title after the merge's") << u"Zumba habit"_s;
+  }
+  void aRenameOutlastsAMergeOfTheRowItWasMadeOn() {
+    QFETCH(QString, renamed);
+    devices(true);
+    const auto clockOfA = std::make_shared<TickingClock>(DateTime::utc(2026, 3, 1, 12));
+    const auto clockOfB = std::make_shared<TickingClock>(DateTime::utc(2026, 3, 1, 12));
+    const auto clockOfC = std::make_shared<TickingClock>(DateTime::utc(2026, 3, 1, 13));
+    ActivitiesRepositoryImpl onA(*a_->db, *a_->active, clockOfA);
+    ActivitiesRepositoryImpl onB(*b_->db, *b_->active, clockOfB);
+    ActivitiesRepositoryImpl onC(*c_->db, c_->workspace, clockOfC);
+    const auto complete = [](ActivitiesRepositoryImpl& on, const Clock& clock, const CalendarDate& day) {
+      const Result<Activity> current = wait(on.getActivityById(u"h"_s));
+      QVERIFY(current);
+      const DateTime at = DateTime::local(day.year(), day.month(), day.day(), 9);
+      QVERIFY(wait(on.updateActivity(toggleActivityCompletion({}, true, at, *current, clock.now()))));
+    };
+    onC_->putActivity(u"h"_s, u"Habit"_s, 0, false, true);
+    toB();
+    cloud(*b_);
+    cloud(*a_);
+
+    complete(onA, *clockOfA, march(2));
+    complete(onC, *clockOfC, march(3));
+    toB();
+    cloud(*b_);
+    Result<Activity> habit = wait(onB.getActivityById(u"h"_s));
+    QVERIFY(habit);
+    habit->title = renamed;
+    QVERIFY(wait(onB.updateActivity(*habit)));
+    cloud(*a_);  // A's completion meets C's row at the service: the two are merged
+    cloud(*b_);  // B's rename meets the merge
+    cloud(*a_);
+    toC();
+
+    allHoldTheSameRows();
+    const ActivityModel settled = *onC_->activity(u"h"_s);
+    QCOMPARE(settled.title, renamed);
+    QCOMPARE(daysOf(settled), (QSet{march(2), march(3)}));
+  }
+
   // A's clock runs an hour ahead; B and C edit A's exception before their clocks catch up, so both stamp
-  // A's time + 1 µs. However the two LAN pages arrive, both settle on the same edit (the greater row,
-  // C's), and so does the service.
+  // the same step past A's time. However the two LAN pages arrive, both settle on the same edit (the
+  // greater row, C's), and so does the service.
   void aTieOfEditTimesBetweenLanPeersSettlesOnOneEdit_data() {
     QTest::addColumn<QString>("order");  // "B first", "C first" or "crossing"
     QTest::newRow("B's page first") << u"B first"_s;

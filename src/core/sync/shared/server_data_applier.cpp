@@ -778,9 +778,12 @@ Settled settleKey(DbContext& context, const QString& id, const WireValue& data,
   const std::optional<DateTime> localUpdatedAt = updatedAtOf(*local);
   try {
     bool serverNewer = serverUpdatedAt && (!localUpdatedAt || serverUpdatedAt->isAfter(*localUpdatedAt));
-    // One edit time with two contents: the same row holds here as on every device that meets both.
-    if (serverUpdatedAt && localUpdatedAt && serverUpdatedAt->isAtSameMomentAs(*localUpdatedAt))
-      serverNewer = winsTie(transformer, Kind::read(transformer, *server), *local);
+    // One edit time with two contents: the same row holds here as on every device that meets both. A
+    // deletion holds such a tie before contents are compared, as it does between LAN peers.
+    if (serverUpdatedAt && localUpdatedAt && serverUpdatedAt->isAtSameMomentAs(*localUpdatedAt)) {
+      const typename Kind::Model read = Kind::read(transformer, *server);
+      serverNewer = read.isDeleted != local->isDeleted ? read.isDeleted : winsTie(transformer, read, *local);
+    }
     if constexpr (std::is_same_v<Kind, ActivityKind>)
       return settleActivity(context, *local, *server, *serverVersion, serverNewer, transformer, registry,
                             now);

@@ -619,6 +619,10 @@ class TestServerDataApplier : public QObject {
     QTest::newRow("same time, the local row greater")
         << u"tag:t"_s << QByteArray(R"({"name":"Aaron","version":7})") << u"retryable"_s << u"Local"_s
         << qint64(7);
+    // A deletion holds a tie before the contents are compared, as between LAN peers.
+    QTest::newRow("same time, the server's row deleted, the local row greater")
+        << u"tag:t"_s << QByteArray(R"({"name":"Aaron","is_deleted":true,"version":7})") << u"neither"_s
+        << u"Aaron"_s << qint64(7);
     QTest::newRow("no server row") << u"tag:t"_s << QByteArray(R"({"id":"other"})") << u"stuck"_s
                                    << u"Local"_s << qint64(2);
     QTest::newRow("unknown kind") << u"label:t"_s << QByteArray(R"({"version":7})") << u"neither"_s
@@ -648,6 +652,7 @@ class TestServerDataApplier : public QObject {
     QCOMPARE(settlement->retryable.size() + settlement->stuck.size(), settled == u"neither" ? 0 : 1);
     QCOMPARE(d.storedTag(u"t"_s)->name, storedName);
     QCOMPARE(d.storedTag(u"t"_s)->version, std::optional<qint64>(storedVersion));
+    QCOMPARE(d.storedTag(u"t"_s)->isDeleted, storedName != u"Local"_s && row.value("is_deleted", false));
   }
 
   void activityConflictKeepsLocalCompletions() {

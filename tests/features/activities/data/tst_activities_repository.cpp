@@ -161,7 +161,8 @@ class TestActivitiesRepository : public QObject {
     QCOMPARE(stored.title, u"edited"_s);
     QCOMPARE(stored.version, std::optional<qint64>(7));
     QVERIFY(stored.updatedAt->isAfter(storedTime));
-    const DateTime expected = storedOffsetSeconds < 0 ? f.clock->now() : storedTime.add(Microseconds(1));
+    // Two steps past a stored row the clock has not passed: the first is where a merge of it is stamped.
+    const DateTime expected = storedOffsetSeconds < 0 ? f.clock->now() : storedTime.add(Microseconds(2));
     QCOMPARE(stored.updatedAt->microsecondsSinceEpoch(), expected.microsecondsSinceEpoch());
     QVERIFY(f.storedException(u"e"_s).has_value());
   }
