@@ -54,13 +54,28 @@ JourneyCase {
         if (frames > 0)
             frames = framesOver(2000)
         if (frames > 0)
-            fail(screen + ": " + frames + " frames over 2 s while idle; running: "
-                 + host.runningAnimations(journey.window).join("; "))
+            fail(screen + ": " + frames + " frames over 2 s while idle" + running())
+    }
+
+    // What keeps the window drawing, for a failure message.
+    function running() {
+        return "; running: " + host.runningAnimations(journey.window).join("; ")
+    }
+
+    // The now dot is the one thing that moves on its own while it shows: its glow steps at most 15 times a
+    // second, so the window draws, but far below the display's rate.
+    function expectOnlyThePulse(screen) {
+        mouseMove(journey.window.contentItem, -20, -20)
+        settle()
+        const frames = framesOver(5000)
+        verify(frames > 0, screen + ": the now dot pulses")
+        if (frames > 80)
+            fail(screen + ": " + frames + " frames over 5 s while only the now dot pulses" + running())
     }
 
     // Every main screen held idle: sign-in, welcome, the activities' views, the knowledge base, an open
-    // page and the settings. The timeline and the days grid show a day without the current time, as the
-    // now dot is the one thing that moves on its own while it shows.
+    // page and the settings. The timeline and the days grid show a day without the current time; the
+    // timeline held at the current time pulses its dot, slowly.
     function test_8_anIdleWindowDrawsNothing() {
         verify(host.startFresh(), "the app started")
         openWindow()
@@ -77,6 +92,8 @@ JourneyCase {
         waitForSplash()
 
         const strip = timeline()
+        tryVerify(() => named("scrollingNowLine", strip) !== null, 3000, "the timeline opens at the current time")
+        expectOnlyThePulse("the timeline at the current time")
         strip.scrollToX(strip.nowX + Timeline.dayWidth, 0.5)
         tryVerify(() => !named("scrollingNowLine", strip) && !named("pinnedNowLine", strip), 3000,
                   "the now line off screen")
