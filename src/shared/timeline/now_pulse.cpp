@@ -24,13 +24,67 @@ void NowPulse::setActive(bool active) {
   refresh();
 }
 
-void NowPulse::componentComplete() {
-  complete_ = true;
+void NowPulse::setItem(QQuickItem* item) {
+  if (item_ == item)
+    return;
+  for (const QMetaObject::Connection& c : std::as_const(itemConnections_))
+    disconnect(c);
+  itemConnections_.clear();
+  item_ = item;
+  hasItem_ = item != nullptr;
+  if (item) {
+    itemConnections_ << connect(item, &QQuickItem::windowChanged, this, [this] {
+      watchWindow();
+      refresh();
+    });
+    itemConnections_ << connect(item, &QQuickItem::visibleChanged, this, &NowPulse::refresh);
+    itemConnections_ << connect(item, &QObject::destroyed, this, &NowPulse::refresh);
+  }
+  Q_EMIT itemChanged();
+  watchWindow();
   refresh();
 }
 
+void NowPulse::watchWindow() {
+  QQuickWindow* window = item_ ? item_->window() : nullptr;
+  if (window_ == window)
+    return;
+  for (const QMetaObject::Connection& c : std::as_const(windowConnections_))
+    disconnect(c);
+  windowConnections_.clear();
+  window_ = window;
+  if (window) {
+    windowConnections_ << connect(window, &QQuickWindow::afterAnimating, this, &NowPulse::refresh);
+    windowConnections_ << connect(window, &QWindow::visibleChanged, this, &NowPulse::refresh);
+  }
+}
+
+void NowPulse::componentComplete() {
+  complete_ = true;
+  watchWindow();
+  refresh();
+}
+
+bool NowPulse::itemInView() const {
+  if (!hasItem_)
+    return true;
+  if (!item_)
+    return false;
+  const QQuickWindow* window = item_->window();
+  if (!window || !window->isVisible() || !item_->isVisible())
+    return false;
+  QRectF seen = item_->mapRectToScene(item_->boundingRect()).intersected(QRectF(QPointF(), window->size()));
+  for (const QQuickItem* at = item_; at && !seen.isEmpty(); at = at->parentItem()) {
+    if (at->opacity() <= 0)
+      return false;
+    if (at != item_ && at->clip())
+      seen = seen.intersected(at->mapRectToScene(at->clipRect()));
+  }
+  return !seen.isEmpty();
+}
+
 void NowPulse::refresh() {
-  const bool run = complete_ && active_;
+  const bool run = complete_ && active_ && itemInView();
   if (run == running_)
     return;
   if (!ticker_)

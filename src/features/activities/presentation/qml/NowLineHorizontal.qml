@@ -3,8 +3,9 @@ import Quelta.Theme
 import Quelta.Timeline
 
 // The current-time marker across a day column: the pulsing dot, then a 2 px line fading out to the right.
-// Each line pulses on its own (2 s forwards, 2 s back), from the moment it is made; a hidden line (a days
-// grid without today's column) does not pulse, since every pulse step redraws the window.
+// Each line pulses on its own (2 s forwards, 2 s back), from the moment it is made. Its dot pulses only
+// while it lies in view: a hidden line (a days grid without today's column) or one scrolled away with the
+// hours of the grid or the column does not, since every pulse step redraws the window.
 Item {
     id: line
 
@@ -17,7 +18,7 @@ Item {
     NowPulse {
         id: pulser
         objectName: "pulse"
-        active: line.visible
+        item: dot
     }
 
     NowDot {
