@@ -123,6 +123,12 @@ NowLinePlacement pinnedNowLine(double nowX, double h, double v, double contentHe
   return {true, nowX - h - 5, 44, height};
 }
 
+double nowPulseAt(qint64 ms) {
+  const qint64 into = std::max<qint64>(ms, 0) % (2 * kNowPulseHalfCycleMs);
+  const qint64 up = into <= kNowPulseHalfCycleMs ? into : 2 * kNowPulseHalfCycleMs - into;
+  return double(up) / double(kNowPulseHalfCycleMs);
+}
+
 void dayHeaderLabels(std::vector<DayHeaderLabel>& out, const CalendarDate& anchorDay,
                      const CalendarDate& today, int daysBefore, DayWindow days,
                      std::optional<int> highlightedDay, const QString& localeName) {

@@ -92,6 +92,14 @@ NowLinePlacement scrollingNowLine(double nowX, double h, double v, double conten
                                   double viewportWidth);
 NowLinePlacement pinnedNowLine(double nowX, double h, double v, double contentHeight);
 
+// The glow of a now dot, 0..1: up over two seconds and down over two, linearly, `ms` after the dot's pulse
+// began (a time before it counts as its start).
+inline constexpr qint64 kNowPulseHalfCycleMs = 2000;
+// Between two steps of the pulse: at most 15 a second, since each step redraws the window and the glow's
+// change over one step is too small to see.
+inline constexpr int kNowPulseStepMs = 67;
+double nowPulseAt(qint64 ms);
+
 // One day label above the band: the boundary label at the day's start, and for the highlighted day a
 // plate label centred on the day.
 struct DayHeaderLabel {

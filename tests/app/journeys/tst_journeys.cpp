@@ -129,8 +129,9 @@ class JourneyHost : public QObject {
     return {};
   }
 
-  // The animations of `window` that run, each as its kind and the five objects it sits under, for a journey's
-  // failure message: what keeps a window drawing that should stand still.
+  // The animations of `window` that run (and the now dots' pulses, which step on a timer of their own), each
+  // as its kind and the five objects it sits under, for a journey's failure message: what keeps a window
+  // drawing that should stand still.
   Q_INVOKABLE QStringList runningAnimations(QQuickWindow* window) const {
     QStringList found;
     if (!window)
@@ -146,7 +147,8 @@ class JourneyHost : public QObject {
     }
     QSet<QObject*> seen;
     for (QObject* object : objects) {
-      if (seen.contains(object) || !object->inherits("QQuickAbstractAnimation") ||
+      if (seen.contains(object) ||
+          !(object->inherits("QQuickAbstractAnimation") || object->inherits("quelta::NowPulse")) ||
           !object->property("running").toBool())
         continue;
       seen.insert(object);

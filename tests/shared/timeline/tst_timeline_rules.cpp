@@ -71,6 +71,8 @@ class TestTimelineRules : public QObject {
   void gridFrameFollowsScroll();
   void nowLines_data();
   void nowLines();
+  void nowPulse_data();
+  void nowPulse();
   void dayHeaders_data();
   void dayHeaders();
   void pinnedDayHeaders_data();
@@ -528,6 +530,25 @@ void TestTimelineRules::nowLines() {
     QCOMPARE(p.height, 1000 - v - 50 + 6);
   }
   QVERIFY(!pinnedNowLine(nowX, 8000, 990, 1000).shown);  // nothing left of the content below the axis
+}
+
+// Linear, two seconds up and two down, over and over; never outside 0..1.
+void TestTimelineRules::nowPulse_data() {
+  QTest::addColumn<qint64>("ms");
+  QTest::addColumn<double>("pulse");
+  QTest::newRow("start") << qint64(0) << 0.0;
+  QTest::newRow("a quarter up") << qint64(500) << 0.25;
+  QTest::newRow("top") << qint64(2000) << 1.0;
+  QTest::newRow("on the way down") << qint64(3000) << 0.5;
+  QTest::newRow("back at the start") << qint64(4000) << 0.0;
+  QTest::newRow("the next cycle") << qint64(4000 * 1000 + 1500) << 0.75;
+  QTest::newRow("before the start") << qint64(-700) << 0.0;
+}
+
+void TestTimelineRules::nowPulse() {
+  QFETCH(qint64, ms);
+  QFETCH(double, pulse);
+  QCOMPARE(nowPulseAt(ms), pulse);
 }
 
 void TestTimelineRules::dayHeaders_data() {

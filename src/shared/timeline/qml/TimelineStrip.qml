@@ -55,7 +55,7 @@ Item {
         const into = root.h - Math.floor(root.h / Timeline.dayWidth) * Timeline.dayWidth
         return Math.floor(into * root.pr + 1e-6) / root.pr
     }
-    property real pulse: 0
+    readonly property real pulse: pulser.value
     default property alias content: items.data
 
     signal createRequested(date at)
@@ -86,12 +86,10 @@ Item {
 
     // The now dot pulses only while a now line shows: with the current time scrolled away, each pulse step
     // would still redraw the window.
-    SequentialAnimation on pulse {
+    NowPulse {
+        id: pulser
         objectName: "pulse"
-        loops: Animation.Infinite
-        running: root.visible && (scrollingNowLine.visible || pinnedNowLine.inView)
-        NumberAnimation { from: 0; to: 1; duration: 2000 }
-        NumberAnimation { from: 1; to: 0; duration: 2000 }
+        active: root.visible && (scrollingNowLine.visible || pinnedNowLine.inView)
     }
 
     // Behind the content: the highlighted day, the day and hour lines and the end of the content.

@@ -54,13 +54,81 @@ JourneyCase {
         if (frames > 0)
             frames = framesOver(2000)
         if (frames > 0)
-            fail(screen + ": " + frames + " frames over 2 s while idle; running: "
-                 + host.runningAnimations(journey.window).join("; "))
+            fail(screen + ": " + frames + " frames over 2 s while idle" + running())
+    }
+
+    // What keeps the window drawing, for a failure message.
+    function running() {
+        return "; running: " + host.runningAnimations(journey.window).join("; ")
+    }
+
+    // The now dot is the one thing that moves on its own while it shows: its glow steps at most 15 times a
+    // second, so the window draws, but far below the display's rate.
+    function expectOnlyThePulse(screen) {
+        mouseMove(journey.window.contentItem, -20, -20)
+        settle()
+        const frames = framesOver(5000)
+        verify(frames > 0, screen + ": the now dot pulses")
+        if (frames > 80)
+            fail(screen + ": " + frames + " frames over 5 s while only the now dot pulses" + running())
+    }
+
+    // Scrolls `scroll` so that `line` lies above its view and then below it, as far as the content lets
+    // at this hour (one of the two always can), and holds each idle: a now dot out of view draws nothing.
+    // The view ends where it started, with the controls above the content in view again.
+    function expectIdleAwayFromTheNowLine(screen, scroll, line) {
+        // Read where the line lies once the view has taken its size and finished its switch (a scale pop).
+        settle()
+        const start = scroll.contentY
+        const top = line.mapToItem(scroll.contentItem, 0, 0).y
+        const lowest = scroll.originY + scroll.contentHeight - scroll.height
+        // The dot's glow reaches 10 px beyond it.
+        const places = [{ where: "above", contentY: top + line.height + 20 },
+                        { where: "below", contentY: top - scroll.height - 20 }]
+        let held = 0
+        for (const place of places) {
+            if (place.contentY < scroll.originY || place.contentY > lowest) {
+                console.log(screen + ": the now line cannot lie " + place.where + " the view at this hour")
+                continue
+            }
+            scroll.contentY = place.contentY
+            const y = line.mapToItem(scroll, 0, 0).y
+            verify(place.where === "above" ? y + line.height < 0 : y > scroll.height,
+                   screen + ": the now line " + place.where + " the view, at " + y)
+            expectIdle(screen + ", the now line " + place.where + " the view")
+            ++held
+        }
+        scroll.contentY = start
+        verify(held > 0, screen + ": the now line scrolled out of view")
+    }
+
+    function resizeWindow(width, height) {
+        journey.window.width = width
+        journey.window.height = height
+        tryVerify(() => journey.window.contentItem.width === width && journey.window.contentItem.height === height,
+                  3000, "the window at " + width + " × " + height)
+    }
+
+    // Makes tasks on today's timeline (opened at the current time) four before the current time and four
+    // after it, so that the compact day column draws its now line between them, with more than a low
+    // window's height of rows on either side; false when the time of day leaves no room for that.
+    function createTasksAroundNow() {
+        const now = new Date()
+        const minutes = now.getHours() * 60 + now.getMinutes()
+        // The nearest ones lie half an hour away: both stay today from one o'clock to eleven.
+        if (minutes < 60 || minutes > 23 * 60)
+            return false
+        // Half an hour apart (50 px an hour), so that each gap between them is labelled; from right to
+        // left, since a pill's title runs on to the right of it, over the place of a later one.
+        for (const dx of [100, 75, 50, 25, -25, -50, -75, -100])
+            createTask("Around " + dx, dx)
+        return true
     }
 
     // Every main screen held idle: sign-in, welcome, the activities' views, the knowledge base, an open
-    // page and the settings. The timeline and the days grid show a day without the current time, as the
-    // now dot is the one thing that moves on its own while it shows.
+    // page and the settings. The timeline and the days grid are held away from the current time, and the
+    // days grid (wide and narrow) and the compact day column at it with the now line scrolled out of view;
+    // the timeline held at the current time pulses its dot, slowly.
     function test_8_anIdleWindowDrawsNothing() {
         verify(host.startFresh(), "the app started")
         openWindow()
@@ -77,6 +145,10 @@ JourneyCase {
         waitForSplash()
 
         const strip = timeline()
+        tryVerify(() => named("scrollingNowLine", strip) !== null, 3000, "the timeline opens at the current time")
+        expectOnlyThePulse("the timeline at the current time")
+        // For the compact day column below, while the timeline is at the current time.
+        const around = createTasksAroundNow()
         strip.scrollToX(strip.nowX + Timeline.dayWidth, 0.5)
         tryVerify(() => !named("scrollingNowLine", strip) && !named("pinnedNowLine", strip), 3000,
                   "the now line off screen")
@@ -91,6 +163,30 @@ JourneyCase {
         clickNamed("nextButton", named("dayNavigation"))
         tryVerify(() => !named("nowLine", named("shellDays")), 3000, "the days without today")
         expectIdle("the days grid")
+        // Today's days, in a low window, so that the current time can lie above the view and below it at
+        // most hours; the shell's days open at midnight.
+        clickNamed("previousButton", named("dayNavigation"))
+        resizeWindow(1280, 480)
+        expectIdleAwayFromTheNowLine("today's days grid", named("desktopShellScroll"),
+                                     waitShown(() => named("nowLine", named("shellDays")), "today's now line"))
+
+        // A narrow window: the compact shell's days grid and its day column.
+        resizeWindow(400, 480)
+        const compact = waitShown(() => named("mobileActivitiesShell"), "the compact activities")
+        const compactScroll = named("mobileShellScroll", compact)
+        clickNamed("currentModeButton", named("headerModePicker", compact))
+        clickNamed("modeMenu_days")
+        expectIdleAwayFromTheNowLine("the compact days grid", compactScroll,
+                                     waitShown(() => named("nowLine", named("shellDaysMode")), "today's now line"))
+        clickNamed("currentModeButton", named("headerModePicker", compact))
+        clickNamed("modeMenu_timeline")
+        if (around)
+            expectIdleAwayFromTheNowLine("the compact day column", compactScroll,
+                                         waitShown(() => named("nowLine", named("timelineDayView")),
+                                                   "the column's now line"))
+        else
+            console.log("the compact day column: no room for tasks around the current time at this hour")
+        resizeWindow(1280, 800)
 
         clickNamed("modeTab_calendar")
         if (!named("shellMonth"))

@@ -3,23 +3,22 @@ import Quelta.Theme
 import Quelta.Timeline
 
 // The current-time marker across a day column: the pulsing dot, then a 2 px line fading out to the right.
-// Each line pulses on its own (2 s forwards, 2 s back), from the moment it shows; a hidden line (a days
-// grid without today's column) does not pulse, since every pulse step redraws the dot's glow.
+// Each line pulses on its own (2 s forwards, 2 s back), from the moment it is made. Its dot pulses only
+// while it lies in view: a hidden line (a days grid without today's column) or one scrolled away with the
+// hours of the grid or the column does not, since every pulse step redraws the window.
 Item {
     id: line
 
     property color color: Theme.colors.accent
-    property real pulse: 0
+    readonly property real pulse: pulser.value
 
     implicitHeight: 12
     height: implicitHeight
 
-    SequentialAnimation on pulse {
+    NowPulse {
+        id: pulser
         objectName: "pulse"
-        running: line.visible
-        loops: Animation.Infinite
-        NumberAnimation { from: 0; to: 1; duration: 2000 }
-        NumberAnimation { from: 1; to: 0; duration: 2000 }
+        item: dot
     }
 
     NowDot {

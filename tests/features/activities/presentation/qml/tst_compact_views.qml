@@ -293,6 +293,22 @@ Item {
             tryVerify(() => !findChild(made.mode, "nowLine") || !findChild(made.mode, "nowLine").visible)
         }
 
+        // Each pulse step of the now dot redraws the window: scrolled out of view with the rows, it rests.
+        function test_theNowDotPulsesOnlyInView() {
+            const made = makeMode()
+            const page = made.stack.currentItem
+            const line = findChild(made.mode, "nowLine")
+            const pulse = findChild(line, "pulse")
+            tryVerify(() => line.visible && pulse.running)
+            const top = line.mapToItem(page.contentItem, 0, 0).y
+            for (const where of ["above", "below"]) {
+                page.contentY = where === "above" ? top + line.height + 20 : top - page.height - 20
+                tryVerify(() => !pulse.running, 3000, where)
+                page.contentY = 0
+                tryVerify(() => pulse.running, 3000, "back from " + where)
+            }
+        }
+
         function test_gapRows() {
             const made = makeMode()
             // 9:30 to 11:00 and 12:00 to 14:00.

@@ -484,6 +484,44 @@ Item {
             verify(!findChild(view, "nowLine").visible)
         }
 
+        // Scrolls `scroll` so that `line` lies above its view, below it or in its middle.
+        function placeNowLine(scroll, line, where) {
+            const top = line.mapToItem(scroll.contentItem, 0, 0).y
+            scroll.contentY = where === "above" ? top + line.height + 20
+                            : where === "below" ? top - scroll.height - 20 : top - scroll.height / 2
+        }
+
+        // Each pulse step of the now dot redraws the window: the dot pulses only while it lies in view,
+        // not while the hours in view are others or today's column is scrolled aside.
+        function test_theNowDotPulsesOnlyInView_data() {
+            return [{ tag: "desktop, above", mobile: false, where: "above" },
+                    { tag: "desktop, below", mobile: false, where: "below" },
+                    { tag: "mobile, above", mobile: true, where: "above" },
+                    { tag: "mobile, below", mobile: true, where: "below" },
+                    { tag: "mobile, today's column aside", mobile: true, where: "aside" }]
+        }
+        function test_theNowDotPulsesOnlyInView(data) {
+            fakeFeed.load([])
+            const made = createTemporaryObject(data.mobile ? mobileComponent : desktopComponent, scene)
+            const view = data.mobile ? made.mode : made
+            view.dayCount = 7
+            const scroll = data.mobile ? made : made.scrollView
+            if (!data.mobile)
+                tryVerify(() => view.scrolledToNow)
+            const line = findChild(view, "nowLine")
+            const pulse = findChild(line, "pulse")
+            placeNowLine(scroll, line, "middle")
+            tryVerify(() => pulse.running, 3000, "in view")
+            if (data.where === "aside")
+                findChild(view, "dayStrip").contentX = 300
+            else
+                placeNowLine(scroll, line, data.where)
+            tryVerify(() => !pulse.running, 3000, "out of view")
+            findChild(view, "dayStrip").contentX = 0
+            placeNowLine(scroll, line, "middle")
+            tryVerify(() => pulse.running, 3000, "back in view")
+        }
+
         function test_mobileFlingRestsOnAColumn() {
             fakeFeed.load([])
             const shell = createTemporaryObject(mobileComponent, scene)

@@ -186,6 +186,27 @@ Item {
             verify(first.pulse - second.pulse > 0.2)
         }
 
+        // Each pulse step redraws the window: the lines on screen step together, at most 15 times a second
+        // however many there are, and a line that stood out of view comes back on its own phase (that of
+        // a line made with it) rather than where it stopped or from the start.
+        function test_nowLinesStepTogetherAndKeepTheirPhase() {
+            const window = scene.Window.window
+            const shown = createTemporaryObject(nowLineComponent, scene)
+            const hidden = createTemporaryObject(nowLineComponent, scene, { y: 40 })
+            wait(300)
+            createTemporaryObject(nowLineComponent, scene, { y: 80 })
+            hidden.visible = false
+            let frames = 0
+            const count = () => ++frames
+            window.frameSwapped.connect(count)
+            wait(2000)
+            window.frameSwapped.disconnect(count)
+            verify(frames > 0, "the lines pulse")
+            verify(frames <= 32, frames + " frames over 2 s")
+            hidden.visible = true
+            verify(Math.abs(hidden.pulse - shown.pulse) < 0.05, hidden.pulse + " vs " + shown.pulse)
+        }
+
         // The sheet from opening to Save, and dismissed.
         function test_rescheduleSheet() {
             const activity = fakeFeed.make({ id: "a", title: "Dentist", day: new Date(2026, 5, 10),
