@@ -84,12 +84,13 @@ Item {
         dragging: root.dragging
     }
 
-    // The now dot pulses only while a now line shows: with the current time scrolled away, each pulse step
-    // would still redraw the window.
+    // The now dot pulses only while a now line shows, and lies in view of whatever holds the strip (a page
+    // that scrolls the whole strip away): otherwise each pulse step would still redraw the window.
     NowPulse {
         id: pulser
         objectName: "pulse"
         active: root.visible && (scrollingNowLine.visible || pinnedNowLine.inView)
+        item: scrollingNowLine.visible ? scrollingNowLine : pinnedNowLine
     }
 
     // Behind the content: the highlighted day, the day and hour lines and the end of the content.

@@ -18,6 +18,27 @@ Item {
         }
     }
 
+    // A strip on a page that scrolls it, as a tag's page holds its timeline.
+    Component {
+        id: heldStripComponent
+        Flickable {
+            property alias strip: held
+            width: 800
+            height: 400
+            clip: true
+            contentHeight: 1200
+            TimelineStrip {
+                id: held
+                y: 300
+                width: 600
+                height: 400
+                anchorDay: new Date(2026, 2, 27)
+                now: new Date(2026, 2, 27, 9, 30)
+                contentHeight: 600
+            }
+        }
+    }
+
     Component {
         id: layerComponent
         Item {
@@ -191,6 +212,23 @@ Item {
             verify(pulse.running)
             strip.visible = false
             verify(!pulse.running)
+        }
+
+        // A page scrolled so that the strip lies outside it stops the dot; scrolled back, the dot pulses.
+        function test_theNowDotStopsWhileItsPageScrollsTheStripAway() {
+            const page = createTemporaryObject(heldStripComponent, scene)
+            tryCompare(page.strip.infiniteScroll, "ready", true)
+            const pulse = findChild(page.strip, "pulse")
+            tryVerify(() => pulse.running)
+            // Over the page beside the strip, wheel by wheel, as a person scrolls the page down.
+            for (let turns = 0; page.contentY < 700 && turns < 40; ++turns) {
+                mouseWheel(page, 750, 200, 0, -120)
+                wait(30)
+            }
+            tryVerify(() => page.contentY >= 700 && !page.moving, 3000, "the page scrolled past the strip")
+            tryVerify(() => !pulse.running)
+            page.contentY = 0
+            tryVerify(() => pulse.running)
         }
 
         function test_doubleClickCreatesAtTheSnappedTime_data() {
