@@ -150,6 +150,21 @@ TestCase {
         mouseClick(item, x === undefined ? item.width / 2 : x, y === undefined ? item.height / 2 : y)
     }
 
+    // Clicks into a text field until it has the caret, as a user would: a page still sliding in takes no
+    // clicks (its stack holds them back meanwhile), and on a loaded machine no frame may come between two
+    // looks at where the field stands, so it can seem still while it slides.
+    function clickIntoField(field, what) {
+        for (let attempt = 0; attempt < 3 && !field.activeFocus; ++attempt) {
+            click(field, 10, field.height / 2)
+            let waited = 0
+            do {
+                wait(50)
+                waited += 50
+            } while (waited < 3000 && !field.activeFocus)
+        }
+        verify(field.activeFocus, what)
+    }
+
     function clickNamed(name, under) {
         const item = waitShown(() => named(name, under), name)
         wait(50)

@@ -96,8 +96,7 @@ JourneyCase {
         shoot("j3_01_new_page")
 
         const title = page.titleField.edit
-        click(title, 10, title.height / 2)
-        tryVerify(() => title.activeFocus, 3000, "the title takes the keys")
+        clickIntoField(title, "the title takes the keys")
         type("Lisbon")
         keyClick(Qt.Key_Down)
         tryVerify(() => page.editor.liveBlockId !== "", 3000, "the first block live")
@@ -254,8 +253,7 @@ JourneyCase {
         clickNamed("addPageTile")
         const page = editorPage()
         const title = page.titleField.edit
-        click(title, 10, title.height / 2)
-        tryVerify(() => title.activeFocus, 3000, "the title takes the keys")
+        clickIntoField(title, "the title takes the keys")
         type("Reading")
         keyClick(Qt.Key_Down)
         tryVerify(() => page.editor.liveBlockId !== "", 3000, "the first block live")
@@ -298,8 +296,7 @@ JourneyCase {
         clickNamed("addAction")
         const page = editorPage()
         const title = page.titleField.edit
-        click(title, 10, title.height / 2)
-        tryVerify(() => title.activeFocus, 3000, "the title takes the keys")
+        clickIntoField(title, "the title takes the keys")
         type("Journal")
         keyClick(Qt.Key_Down)
         tryVerify(() => page.editor.liveBlockId !== "", 3000, "the first block live")

@@ -79,8 +79,7 @@ JourneyCase {
         const page = waitShown(() => editorPage(), "the new page's editor", 8000)
         const editor = page.editor
         const title = page.titleField.edit
-        click(title, 10, title.height / 2)
-        tryVerify(() => title.activeFocus, 3000, "the title takes the keys")
+        clickIntoField(title, "the title takes the keys")
         type("Garden notes")
         keyClick(Qt.Key_Down)
         tryVerify(() => editor.liveBlockId !== "", 3000, "the first block live")
